@@ -1,0 +1,43 @@
+#pragma once
+// The one seam through which every modal question and message box of the
+// program passes, so that tests can answer it instead of a person.
+
+#include <wx/string.h>
+
+#include <functional>
+
+class wxWindow;
+class wxDialog;
+
+struct pqModalRequest
+{
+    enum Kind
+    {
+        MessageBox,  // a message box: message, caption and style are set
+        Dialog       // a modal dialog: dialog is set
+    };
+    Kind kind = MessageBox;
+    wxString message;
+    wxString caption;
+    long style = 0;
+    wxWindow* parent = nullptr;
+    wxDialog* dialog = nullptr;
+};
+
+// Answers a request with what the real call would return: wxYES, wxNO, wxOK or
+// wxCANCEL for a message box, the dialog's return code for a dialog.
+using pqModalHandler = std::function<int(const pqModalRequest&)>;
+
+// Installs a handler for every later request; an empty handler restores the
+// real, interactive behaviour. Returns the handler that was installed before.
+pqModalHandler pqSetModalHandler(pqModalHandler handler);
+bool pqHasModalHandler();
+
+// wxMessageBox through the seam.
+int pqMessageBox(const wxString& message, const wxString& caption = wxT("Message"), long style = 0x0004 /* wxOK */ | 0x0001 /* wxCENTRE */,
+                 wxWindow* parent = nullptr);
+
+// dialog->ShowModal() through the seam. With a handler installed the dialog is
+// not shown; the handler may fill its controls and returns its end code, which
+// is also stored as the dialog's return code.
+int pqShowModal(wxDialog* dialog);

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the application and starts it. Arguments are passed to the program
+# (for example a show file to open).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBRA_TESTS=OFF -DTEMBRA_BENCH=OFF
+export TEMBRA_RESOURCES="$PWD/resources"
+exec ./build/common/tembra "$@"

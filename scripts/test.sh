@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
+# so the fuzz targets share the build) and runs every test under Xvfb inside a
+# private network namespace that has only loopback. Fuzz targets then run
+# briefly on their seed corpora.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+export CC=clang CXX=clang++
+bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DTEMBRA_SANITIZE=ON -DTEMBRA_FUZZ=ON -DTEMBRA_BENCH=ON
+
+export LANG=C LC_ALL=C
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export NO_AT_BRIDGE=1 GTK_A11Y=none
+
+jobs="$(nproc)"
+# unshare needs root; a non-root developer gets the same isolation through a user namespace.
+ns=(unshare -n)
+if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
+
+"${ns[@]}" bash -c '
+  set -euo pipefail
+  ip link set lo up
+  xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+    ctest --test-dir build-test --output-on-failure -j '"$jobs"' --timeout 300
+  bash scripts/run-fuzz.sh build-test
+'

@@ -1,0 +1,105 @@
+#include "support/TestSupport.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/dir.h>
+#include <wx/evtloop.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tbtest
+{
+
+ModalRecorder::ModalRecorder(int fallbackMessageAnswer, int fallbackDialogAnswer)
+    : m_FallbackMessage(fallbackMessageAnswer), m_FallbackDialog(fallbackDialogAnswer)
+{
+    m_Previous = pqSetModalHandler([this](const pqModalRequest& req) { return Answer(req); });
+}
+
+ModalRecorder::~ModalRecorder()
+{
+    pqSetModalHandler(m_Previous);
+}
+
+int ModalRecorder::Answer(const pqModalRequest& req)
+{
+    m_Requests.push_back(req);
+    int fromHook = -1;
+    if (req.kind == pqModalRequest::Dialog && m_OnDialog)
+        fromHook = m_OnDialog(req.dialog);
+    if (!m_Answers.empty())
+    {
+        const int a = m_Answers.front();
+        m_Answers.pop_front();
+        return a;
+    }
+    if (fromHook != -1)
+        return fromHook;
+    return req.kind == pqModalRequest::Dialog ? m_FallbackDialog : m_FallbackMessage;
+}
+
+void PumpEvents(int ms)
+{
+    if (!wxTheApp)
+        return;
+    wxStopWatch sw;
+    do
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (loop)
+        {
+            while (loop->Pending())
+                loop->Dispatch();
+            loop->ProcessIdle();
+        }
+        else
+        {
+            wxYield();
+        }
+        wxTheApp->ProcessPendingEvents();
+        if (ms > 0)
+            wxMilliSleep(1);
+    } while (sw.Time() < ms);
+}
+
+TempDir::TempDir()
+{
+    wxString base = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + wxT("/tembra-test-"));
+    wxRemoveFile(base);
+    wxFileName::Mkdir(base, 0700, wxPATH_MKDIR_FULL);
+    m_Path = base;
+}
+
+TempDir::~TempDir()
+{
+    if (!m_Path.empty())
+        wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE);
+}
+
+wxString TempDir::File(const wxString& name) const
+{
+    return m_Path + wxT("/") + name;
+}
+
+std::string ReadFile(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace tbtest

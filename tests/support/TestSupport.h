@@ -1,0 +1,69 @@
+#pragma once
+// Shared helpers of the test programs. The test main (TestMain.cpp) starts a
+// wx application object and installs a modal handler that answers every
+// message box with its default and every dialog with wxID_CANCEL, so no test
+// blocks on a dialog; use ModalRecorder to see and steer the questions.
+
+#include "Library/Dialogs/ModalSeam.h"
+
+#include <wx/string.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tbtest
+{
+
+// Records every modal request while it lives and answers them from a queue
+// (or with the fallback once the queue is empty). Restores the previous
+// handler on destruction.
+class ModalRecorder
+{
+public:
+    explicit ModalRecorder(int fallbackMessageAnswer = 0x0004 /* wxOK */, int fallbackDialogAnswer = 5101 /* wxID_CANCEL */);
+    ~ModalRecorder();
+    ModalRecorder(const ModalRecorder&) = delete;
+    ModalRecorder& operator=(const ModalRecorder&) = delete;
+
+    void QueueAnswer(int answer) { m_Answers.push_back(answer); }
+    // Called for every dialog request before it is answered (fill controls, etc.).
+    void OnDialog(std::function<int(wxDialog*)> fn) { m_OnDialog = std::move(fn); }
+
+    const std::vector<pqModalRequest>& Requests() const { return m_Requests; }
+    size_t Count() const { return m_Requests.size(); }
+
+private:
+    int Answer(const pqModalRequest& req);
+
+    std::vector<pqModalRequest> m_Requests;
+    std::deque<int> m_Answers;
+    int m_FallbackMessage;
+    int m_FallbackDialog;
+    std::function<int(wxDialog*)> m_OnDialog;
+    pqModalHandler m_Previous;
+};
+
+// Runs the wx event loop's pending work: queued events, idle handlers and,
+// for ms > 0, timers for about that long.
+void PumpEvents(int ms = 0);
+
+// A fresh folder below the system temp folder, removed with its contents.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    const wxString& Path() const { return m_Path; }
+    wxString File(const wxString& name) const;
+
+private:
+    wxString m_Path;
+};
+
+// Text of a file, read as bytes (UTF-8).
+std::string ReadFile(const wxString& path);
+void WriteFile(const wxString& path, const std::string& bytes);
+
+}  // namespace tbtest
