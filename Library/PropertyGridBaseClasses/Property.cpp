@@ -79,11 +79,28 @@ bool pqProperty::IsCategory() const
     return false;
 }
 
+wxString pqProperty::GetRowText(wxPGProperty* row)
+{
+    if (!row)
+        return wxString();
+    const wxVariant value = row->GetValue();
+    if (value.IsNull())
+        return wxString();
+    return row->ValueToString(const_cast<wxVariant&>(value), wxPG_FULL_VALUE);
+}
+
 wxString pqProperty::GetChangeConfirmation(wxPGProperty* row) const
 {
-    wxString rowText = row ? row->GetValueAsString() : wxString();
+    wxString from = GetValueAsString();
+    wxString to = GetRowText(row);
+    if (HasFlag(pqPROPERTY_PASSWORD))
+    {
+        // A question on screen never shows a password.
+        from = wxString(wxT('*'), from.length());
+        to = wxString(wxT('*'), to.length());
+    }
     return wxGetTranslation(wxT("Are you sure you want to change the ")) + m_Label + wxGetTranslation(wxT(" from '")) +
-           GetValueAsString() + wxGetTranslation(wxT("' to '")) + rowText + wxGetTranslation(wxT("'?"));
+           from + wxGetTranslation(wxT("' to '")) + to + wxGetTranslation(wxT("'?"));
 }
 
 void pqProperty::UpdateXmlName()

@@ -112,6 +112,10 @@ public:
     wxString MakeXmlName(const wxString& text) const;
 
 protected:
+    // The full text of a grid row's value (a password row is not masked);
+    // works for rows that are not in a grid; empty for an unspecified value.
+    static wxString GetRowText(wxPGProperty* row);
+
     wxUint32 m_Flags = 0;
     wxString m_Name;
     wxString m_Label;

@@ -75,8 +75,7 @@ bool pqStringProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)
 {
     if (!row)
         return false;
-    // The full value: a password row would give its mask otherwise.
-    m_Value = row->GetValueAsString(wxPG_FULL_VALUE);
+    m_Value = GetRowText(row);
     CutToMaxLength();
     return false;
 }
@@ -104,7 +103,7 @@ void pqStringProperty::SetValueFromVariant(const wxVariant& value, int)
 
 void pqStringProperty::MergeGridValue(wxPGProperty* row)
 {
-    if (row && row->GetValueAsString(wxPG_FULL_VALUE) != m_Value)
+    if (row && GetRowText(row) != m_Value)
         row->SetValueToUnspecified();
 }
 
