@@ -141,9 +141,18 @@ public:
 
     void Store(const wxString& key, const wxString& value) override
     {
+        // Waits a little, so that a value set just before the program ends
+        // still reaches the store, but never as long as an unlock prompt may take.
+        struct Done
+        {
+            std::mutex lock;
+            std::condition_variable cv;
+            bool finished = false;
+        };
+        auto done = std::make_shared<Done>();
         const std::string k(key.utf8_str());
         const std::string v(value.utf8_str());
-        std::thread([k, v]() {
+        std::thread([done, k, v]() {
             GError* error = nullptr;
             if (v.empty())
                 secret_password_clear_sync(Schema(), nullptr, &error, "key", k.c_str(), nullptr);
@@ -151,7 +160,12 @@ public:
                 secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, ("Tembra " + k).c_str(), v.c_str(), nullptr, &error, "key",
                                            k.c_str(), nullptr);
             g_clear_error(&error);
+            std::lock_guard<std::mutex> guard(done->lock);
+            done->finished = true;
+            done->cv.notify_all();
         }).detach();
+        std::unique_lock<std::mutex> guard(done->lock);
+        done->cv.wait_for(guard, std::chrono::milliseconds(1500), [&] { return done->finished; });
     }
 };
 #endif
