@@ -15,7 +15,7 @@ void AddOnce(wxArrayString& list, const wxString& text)
     if (list.Index(text) == wxNOT_FOUND)
         list.Add(text);
 }
-}  // namespace
+} // namespace
 
 bool tbNetworkInterfaceList::Scan()
 {

@@ -110,14 +110,14 @@ unsigned char LowByteOf(const wxString& text, size_t from, size_t to)
         negative = text[i] == '-';
         ++i;
     }
-    unsigned value = 0;  // kept modulo 256: only the low byte survives anyway
+    unsigned value = 0; // kept modulo 256: only the low byte survives anyway
     for (; i < to && text[i] >= '0' && text[i] <= '9'; ++i)
         value = (value * 10 + unsigned(text[i] - '0')) & 0xFF;
     if (negative)
         value = (256 - value) & 0xFF;
     return (unsigned char)value;
 }
-}  // namespace
+} // namespace
 
 void tbPreferences::LoadUniverse(wxConfigBase* config)
 {
@@ -350,9 +350,9 @@ tbPreferenceValues tbPreferences::Current()
 
 void tbPreferences::ResetAll()
 {
-    for (std::atomic<int>* i : {&ms_DefaultUniverseType, &ms_UniverseControlWindow, &ms_UniverseEnumerateStyle, &ms_DefaultHighlightLevel,
-                                &ms_DefaultNodeChoice, &ms_SoftpatchGeneration, &ms_RdmMode, &ms_WebServerPort, &ms_LogTime, &ms_GridSize,
-                                &ms_ControlFadeTime})
+    for (std::atomic<int>* i :
+         {&ms_DefaultUniverseType, &ms_UniverseControlWindow, &ms_UniverseEnumerateStyle, &ms_DefaultHighlightLevel, &ms_DefaultNodeChoice,
+          &ms_SoftpatchGeneration, &ms_RdmMode, &ms_WebServerPort, &ms_LogTime, &ms_GridSize, &ms_ControlFadeTime})
         *i = 0;
     for (std::atomic<bool>* b : {&ms_ArtNetHex, &ms_UseDefaultLayout, &ms_EnableWebServer, &ms_LogEnable, &ms_UseLogSound, &ms_AlwaysFade,
                                  &ms_OnlyAllowValidPatch, &ms_SaveRdmMatch})

@@ -68,8 +68,8 @@ wxStaticBoxSizer* MakeBox(wxWindow* page, int orient, const wxString& label)
 
 wxRadioBox* MakeRadio(wxWindow* parent, int id, const wxString& label, const wxArrayString& choices, bool oneRow)
 {
-    wxRadioBox* radio = new wxRadioBox(parent, id, label, wxDefaultPosition, wxDefaultSize, choices, oneRow ? int(choices.size()) : 1,
-                                       wxRA_SPECIFY_COLS);
+    wxRadioBox* radio =
+        new wxRadioBox(parent, id, label, wxDefaultPosition, wxDefaultSize, choices, oneRow ? int(choices.size()) : 1, wxRA_SPECIFY_COLS);
     radio->SetBackgroundColour(kGrey);
     return radio;
 }
@@ -86,14 +86,14 @@ wxSpinCtrl* MakeSpin(wxWindow* parent, int id, int min, int max)
 {
     return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, min, max, 0);
 }
-}  // namespace
+} // namespace
 
 // One preference shown by one control: how to read it from the control into
 // a value set, put it into the control, and compare or copy it.
 struct tbSettingsDialog::Field
 {
     Page page;
-    bool alwaysFromControl = false;  // the control is the only writer
+    bool alwaysFromControl = false; // the control is the only writer
     std::function<void(tbPreferenceValues&)> read;
     std::function<void(const tbPreferenceValues&)> fill;
     std::function<bool(const tbPreferenceValues&, const tbPreferenceValues&)> differs;
@@ -114,24 +114,23 @@ tbSettingsDialog::Field MakeField(tbSettingsDialog::Page page, T tbPreferenceVal
     f.copy = [member](tbPreferenceValues& dst, const tbPreferenceValues& src) { dst.*member = src.*member; };
     return f;
 }
-}  // namespace
+} // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbSettingsDialog, wxDialog);
 
-wxBEGIN_EVENT_TABLE(tbSettingsDialog, wxDialog)
-    EVT_CLOSE(tbSettingsDialog::OnClose)
+wxBEGIN_EVENT_TABLE(tbSettingsDialog, wxDialog) EVT_CLOSE(tbSettingsDialog::OnClose)
     EVT_BUTTON(tbSettingsDialog::ID_BROWSE_FIXTURE_LIBRARY, tbSettingsDialog::OnBrowseFixtureLibrary)
-    EVT_BUTTON(tbSettingsDialog::ID_BROWSE_CUSTOM_LIBRARY, tbSettingsDialog::OnBrowseCustomLibrary)
-    EVT_BUTTON(tbSettingsDialog::ID_BROWSE_DEFAULT_LAYOUT, tbSettingsDialog::OnBrowseDefaultLayout)
-    EVT_BUTTON(tbSettingsDialog::ID_BROWSE_RDM_PROFILES, tbSettingsDialog::OnBrowseRdmProfiles)
-    EVT_BUTTON(tbSettingsDialog::ID_SAVE_CURRENT_LAYOUT, tbSettingsDialog::OnSaveCurrentLayout)
-    EVT_BUTTON(tbSettingsDialog::ID_BACKGROUND_COLOUR, tbSettingsDialog::OnPickColour)
-    EVT_BUTTON(tbSettingsDialog::ID_GRID_COLOUR, tbSettingsDialog::OnPickColour)
-    EVT_BUTTON(tbSettingsDialog::ID_BACKGROUND_COLOUR_DEFAULT, tbSettingsDialog::OnDefaultColour)
-    EVT_BUTTON(tbSettingsDialog::ID_GRID_COLOUR_DEFAULT, tbSettingsDialog::OnDefaultColour)
-wxEND_EVENT_TABLE()
+        EVT_BUTTON(tbSettingsDialog::ID_BROWSE_CUSTOM_LIBRARY, tbSettingsDialog::OnBrowseCustomLibrary)
+            EVT_BUTTON(tbSettingsDialog::ID_BROWSE_DEFAULT_LAYOUT, tbSettingsDialog::OnBrowseDefaultLayout)
+                EVT_BUTTON(tbSettingsDialog::ID_BROWSE_RDM_PROFILES, tbSettingsDialog::OnBrowseRdmProfiles)
+                    EVT_BUTTON(tbSettingsDialog::ID_SAVE_CURRENT_LAYOUT, tbSettingsDialog::OnSaveCurrentLayout)
+                        EVT_BUTTON(tbSettingsDialog::ID_BACKGROUND_COLOUR, tbSettingsDialog::OnPickColour)
+                            EVT_BUTTON(tbSettingsDialog::ID_GRID_COLOUR, tbSettingsDialog::OnPickColour)
+                                EVT_BUTTON(tbSettingsDialog::ID_BACKGROUND_COLOUR_DEFAULT, tbSettingsDialog::OnDefaultColour)
+                                    EVT_BUTTON(tbSettingsDialog::ID_GRID_COLOUR_DEFAULT, tbSettingsDialog::OnDefaultColour)
+                                        wxEND_EVENT_TABLE()
 
-tbSettingsDialog::tbSettingsDialog() = default;
+                                            tbSettingsDialog::tbSettingsDialog() = default;
 
 tbSettingsDialog::tbSettingsDialog(wxWindow* parent, const wxString& title, wxConfigBase* config)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(600, 450), wxDEFAULT_DIALOG_STYLE, wxT("dialogBox")), m_Config(config)
@@ -158,8 +157,8 @@ tbSettingsDialog::tbSettingsDialog(wxWindow* parent, const wxString& title, wxCo
     CreatePlanViewPage();
     CreateFixturePage();
 
-    const wxChar* const labels[PAGE_COUNT] = {wxT("Universe"), wxT("Node"), wxT("Paths"), wxT("Log"),
-                                              wxT("Network"), wxT("Plan View"), wxT("Fixture")};
+    const wxChar* const labels[PAGE_COUNT] = {wxT("Universe"), wxT("Node"),      wxT("Paths"),  wxT("Log"),
+                                              wxT("Network"),  wxT("Plan View"), wxT("Fixture")};
     const wxChar* const icons[PAGE_COUNT] = {wxT("U"), wxT("Nd"), wxT("P"), wxT("L"), wxT("Net"), wxT("PV"), wxT("Fx")};
     m_ImageList = std::make_unique<wxImageList>(32, 32, true);
     for (const wxChar* icon : icons)
@@ -195,28 +194,33 @@ wxPanel* tbSettingsDialog::MakePage()
 
 void tbSettingsDialog::DefineFields()
 {
-    auto radio = [](wxRadioBox** box) {
+    auto radio = [](wxRadioBox** box)
+    {
         return std::make_pair(std::function<int()>([box] { return (*box)->GetSelection(); }),
-                              std::function<void(const int&)>([box](const int& v) {
-                                  if (v >= 0 && v < int((*box)->GetCount()))
-                                      (*box)->SetSelection(v);
-                              }));
+                              std::function<void(const int&)>(
+                                  [box](const int& v)
+                                  {
+                                      if (v >= 0 && v < int((*box)->GetCount()))
+                                          (*box)->SetSelection(v);
+                                  }));
     };
-    auto spin = [](wxSpinCtrl** ctrl) {
+    auto spin = [](wxSpinCtrl** ctrl)
+    {
         return std::make_pair(std::function<int()>([ctrl] { return (*ctrl)->GetValue(); }),
                               std::function<void(const int&)>([ctrl](const int& v) { (*ctrl)->SetValue(v); }));
     };
-    auto check = [](wxCheckBox** ctrl) {
+    auto check = [](wxCheckBox** ctrl)
+    {
         return std::make_pair(std::function<bool()>([ctrl] { return (*ctrl)->GetValue(); }),
                               std::function<void(const bool&)>([ctrl](const bool& v) { (*ctrl)->SetValue(v); }));
     };
-    auto text = [](wxTextCtrl** ctrl) {
+    auto text = [](wxTextCtrl** ctrl)
+    {
         return std::make_pair(std::function<wxString()>([ctrl] { return (*ctrl)->GetValue(); }),
                               std::function<void(const wxString&)>([ctrl](const wxString& v) { (*ctrl)->ChangeValue(v); }));
     };
-    auto add = [this](Page page, auto member, auto accessors) {
-        m_Fields.push_back(MakeField(page, member, accessors.first, accessors.second));
-    };
+    auto add = [this](Page page, auto member, auto accessors)
+    { m_Fields.push_back(MakeField(page, member, accessors.first, accessors.second)); };
 
     add(PAGE_UNIVERSE, &tbPreferenceValues::defaultUniverseType, radio(&m_UniverseTypeRadio));
     add(PAGE_UNIVERSE, &tbPreferenceValues::artNetHex,
@@ -228,14 +232,18 @@ void tbSettingsDialog::DefineFields()
 
     // Text typed into the editable combo box names no model: it is no change.
     add(PAGE_NODE, &tbPreferenceValues::defaultNodeChoice,
-        std::make_pair(std::function<int()>([this] {
-                           const int sel = m_NodeCombo->GetSelection();
-                           return sel >= 0 ? sel : m_Shown.defaultNodeChoice;
-                       }),
-                       std::function<void(const int&)>([this](const int& v) {
-                           if (v >= 0 && v < int(m_NodeCombo->GetCount()))
-                               m_NodeCombo->SetSelection(v);
-                       })));
+        std::make_pair(std::function<int()>(
+                           [this]
+                           {
+                               const int sel = m_NodeCombo->GetSelection();
+                               return sel >= 0 ? sel : m_Shown.defaultNodeChoice;
+                           }),
+                       std::function<void(const int&)>(
+                           [this](const int& v)
+                           {
+                               if (v >= 0 && v < int(m_NodeCombo->GetCount()))
+                                   m_NodeCombo->SetSelection(v);
+                           })));
     add(PAGE_NODE, &tbPreferenceValues::softpatchGeneration,
         std::make_pair(std::function<int()>([this] { return m_SoftpatchCheck->GetValue() ? 3 : 2; }),
                        std::function<void(const int&)>([this](const int& v) { m_SoftpatchCheck->SetValue(v == 3); })));
@@ -256,25 +264,29 @@ void tbSettingsDialog::DefineFields()
 
     // The interface choice: the name behind the selected entry.
     add(PAGE_NETWORK, &tbPreferenceValues::networkInterface,
-        std::make_pair(std::function<wxString()>([this] {
-                           const int sel = m_NetworkRadio->GetSelection();
-                           return sel > 0 && sel < int(m_NetworkChoiceNames.size()) ? m_NetworkChoiceNames[sel] : wxString(wxT("All"));
-                       }),
-                       std::function<void(const wxString&)>([this](const wxString& v) {
-                           const int pos = v == wxT("All") ? 0 : m_NetworkChoiceNames.Index(v);
-                           m_NetworkRadio->SetSelection(pos > 0 ? pos : 0);
-                       })));
+        std::make_pair(std::function<wxString()>(
+                           [this]
+                           {
+                               const int sel = m_NetworkRadio->GetSelection();
+                               return sel > 0 && sel < int(m_NetworkChoiceNames.size()) ? m_NetworkChoiceNames[sel] : wxString(wxT("All"));
+                           }),
+                       std::function<void(const wxString&)>(
+                           [this](const wxString& v)
+                           {
+                               const int pos = v == wxT("All") ? 0 : m_NetworkChoiceNames.Index(v);
+                               m_NetworkRadio->SetSelection(pos > 0 ? pos : 0);
+                           })));
     m_Fields.back().alwaysFromControl = true;
 
     add(PAGE_PLAN_VIEW, &tbPreferenceValues::gridColour,
         std::make_pair(std::function<wxString()>([this] { return FormatColour(m_GridColour); }),
-                       std::function<void(const wxString&)>(
-                           [this](const wxString& v) { SetSwatch(m_GridColourButton, m_GridColour, ParseColour(v)); })));
+                       std::function<void(const wxString&)>([this](const wxString& v)
+                                                            { SetSwatch(m_GridColourButton, m_GridColour, ParseColour(v)); })));
     add(PAGE_PLAN_VIEW, &tbPreferenceValues::gridSize, spin(&m_GridSizeSpin));
     add(PAGE_PLAN_VIEW, &tbPreferenceValues::backgroundColour,
         std::make_pair(std::function<wxString()>([this] { return FormatColour(m_BackgroundColour); }),
-                       std::function<void(const wxString&)>(
-                           [this](const wxString& v) { SetSwatch(m_BackgroundColourButton, m_BackgroundColour, ParseColour(v)); })));
+                       std::function<void(const wxString&)>([this](const wxString& v)
+                                                            { SetSwatch(m_BackgroundColourButton, m_BackgroundColour, ParseColour(v)); })));
 
     add(PAGE_FIXTURE, &tbPreferenceValues::alwaysFade, check(&m_AlwaysFadeCheck));
     add(PAGE_FIXTURE, &tbPreferenceValues::controlFadeTime, spin(&m_FadeTimeSpin));
@@ -290,10 +302,10 @@ void tbSettingsDialog::CreateUniversePage()
     m_UniverseTypeRadio =
         MakeRadio(page, ID_UNIVERSE_TYPE, _("Standard Universe Type"), Choices({wxT("sACN"), wxT("Art-Net"), wxT("Orbalis")}), true);
     sizer->Add(m_UniverseTypeRadio, 0, wxEXPAND | wxALL, 5);
-    m_ArtNetHexRadio = MakeRadio(page, ID_ARTNET_HEX, _("Art-Net ID mode"),
-                                 Choices({wxT("Art-Net ID in Decimal value (1 = Subnet 0, Universe 0)"),
-                                          wxT("Art-Net ID in HEX value (1 = Subnet 0, Universe 1)")}),
-                                 false);
+    m_ArtNetHexRadio = MakeRadio(
+        page, ID_ARTNET_HEX, _("Art-Net ID mode"),
+        Choices({wxT("Art-Net ID in Decimal value (1 = Subnet 0, Universe 0)"), wxT("Art-Net ID in HEX value (1 = Subnet 0, Universe 1)")}),
+        false);
     sizer->Add(m_ArtNetHexRadio, 0, wxEXPAND | wxALL, 5);
     // "Alphabetical" is spelled right here; only the number is stored.
     m_EnumerateStyleRadio =
@@ -336,10 +348,10 @@ void tbSettingsDialog::CreateNodePage()
     softpatch->Add(m_SoftpatchCheck, 0, wxEXPAND | wxALL, 5);
     sizer->Add(softpatch, 0, wxEXPAND | wxALL, 5);
 
-    m_RdmModeRadio = MakeRadio(page, ID_RDM_MODE, _("RDM Mode"),
-                               Choices({wxT("RDM Disabled"), wxT("RDM Enabled, Load properties on Refresh"),
-                                        wxT("RDM Enabled, Load properties Automatically")}),
-                               false);
+    m_RdmModeRadio = MakeRadio(
+        page, ID_RDM_MODE, _("RDM Mode"),
+        Choices({wxT("RDM Disabled"), wxT("RDM Enabled, Load properties on Refresh"), wxT("RDM Enabled, Load properties Automatically")}),
+        false);
     sizer->Add(m_RdmModeRadio, 0, wxEXPAND | wxALL, 5);
 
     wxStaticBoxSizer* passwordBox = MakeBox(page, wxHORIZONTAL, _("Password"));
@@ -357,7 +369,8 @@ void tbSettingsDialog::CreatePathsPage()
     wxPanel* page = m_Pages[PAGE_PATHS] = MakePage();
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
 
-    auto fileRow = [&](const wxString& label, int textId, int buttonId, wxTextCtrl** text) {
+    auto fileRow = [&](const wxString& label, int textId, int buttonId, wxTextCtrl** text)
+    {
         wxStaticBoxSizer* box = MakeBox(page, wxHORIZONTAL, label);
         *text = new wxTextCtrl(box->GetStaticBox(), textId, wxEmptyString);
         box->Add(*text, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -575,14 +588,29 @@ void tbSettingsDialog::WritePage(Page page, wxConfigBase* config)
 
     switch (page)
     {
-    case PAGE_UNIVERSE: WriteUniverse(config, values); break;
-    case PAGE_NODE: WriteNode(config, values); break;
-    case PAGE_PATHS: WritePaths(config, values); break;
-    case PAGE_LOG: WriteLog(config, values); break;
-    case PAGE_NETWORK: WriteNetwork(config, values); break;
-    case PAGE_PLAN_VIEW: WritePlanView(config, values); break;
-    case PAGE_FIXTURE: WriteFixture(config, values); break;
-    default: break;
+    case PAGE_UNIVERSE:
+        WriteUniverse(config, values);
+        break;
+    case PAGE_NODE:
+        WriteNode(config, values);
+        break;
+    case PAGE_PATHS:
+        WritePaths(config, values);
+        break;
+    case PAGE_LOG:
+        WriteLog(config, values);
+        break;
+    case PAGE_NETWORK:
+        WriteNetwork(config, values);
+        break;
+    case PAGE_PLAN_VIEW:
+        WritePlanView(config, values);
+        break;
+    case PAGE_FIXTURE:
+        WriteFixture(config, values);
+        break;
+    default:
+        break;
     }
     FillPage(page, Current());
 }
@@ -656,7 +684,7 @@ bool tbSettingsDialog::BuildBroadcastList()
     if (sel >= 0 && sel < int(m_NetworkChoiceNames.size()))
         list = m_Interfaces.BroadcastsFor(m_NetworkChoiceNames[sel]);
     else
-        list = m_Interfaces.BroadcastsFor(wxString());  // nothing chosen: the two fixed addresses
+        list = m_Interfaces.BroadcastsFor(wxString()); // nothing chosen: the two fixed addresses
     return ms_BroadcastAddresses.Replace(list);
 }
 

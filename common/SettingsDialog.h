@@ -173,7 +173,6 @@ public:
     struct Field;
 
 private:
-
     void CreateUniversePage();
     void CreateNodePage();
     void CreatePathsPage();

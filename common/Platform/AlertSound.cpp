@@ -14,7 +14,7 @@ tbAlertSound::tbAlertSound(const wxString& path)
         file = tbResourceLocator::GetResourcePath(file);
     if (file.empty() || !wxFileName::FileExists(file))
         return;
-    wxLogNull quiet;  // a machine without a sound device is not an error worth a message
+    wxLogNull quiet; // a machine without a sound device is not an error worth a message
     auto sound = std::make_unique<wxSound>();
     if (sound->Create(file) && sound->IsOk())
         m_Sound = std::move(sound);

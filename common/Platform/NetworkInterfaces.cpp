@@ -34,7 +34,7 @@ bool ListWithGetifaddrs(std::vector<tbSystemInterface>& out)
     freeifaddrs(list);
     return true;
 }
-}  // namespace
+} // namespace
 
 bool tbListSystemInterfaces(std::vector<tbSystemInterface>& out)
 {

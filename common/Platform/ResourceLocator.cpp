@@ -23,7 +23,7 @@ bool IsDir(const wxString& dir)
 {
     return !dir.empty() && wxFileName::DirExists(dir);
 }
-}  // namespace
+} // namespace
 
 wxString tbResourceLocator::GetResourceDir()
 {

@@ -44,7 +44,8 @@ std::shared_ptr<tbSecretStore::Backend> BackendLocked(State& s)
 #ifdef TEMBRA_HAVE_LIBSECRET
 const SecretSchema* Schema()
 {
-    static const SecretSchema schema = [] {
+    static const SecretSchema schema = []
+    {
         SecretSchema made{};
         made.name = "net.tembra.Tembrav4.Secret";
         made.flags = SECRET_SCHEMA_NONE;
@@ -87,8 +88,8 @@ bool SecretServiceRuns()
     }
     bool owned = false;
     GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                                  "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 500, nullptr, &error);
+                                                  "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
+                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, 500, nullptr, &error);
     if (reply)
     {
         gboolean has = FALSE;
@@ -118,20 +119,23 @@ public:
         };
         auto result = std::make_shared<Result>();
         const std::string k(key.utf8_str());
-        std::thread([result, k]() {
-            GError* error = nullptr;
-            gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "key", k.c_str(), nullptr);
-            std::lock_guard<std::mutex> guard(result->lock);
-            if (found)
+        std::thread(
+            [result, k]()
             {
-                result->found = true;
-                result->text = found;
-                secret_password_free(found);
-            }
-            g_clear_error(&error);
-            result->finished = true;
-            result->done.notify_all();
-        }).detach();
+                GError* error = nullptr;
+                gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "key", k.c_str(), nullptr);
+                std::lock_guard<std::mutex> guard(result->lock);
+                if (found)
+                {
+                    result->found = true;
+                    result->text = found;
+                    secret_password_free(found);
+                }
+                g_clear_error(&error);
+                result->finished = true;
+                result->done.notify_all();
+            })
+            .detach();
         std::unique_lock<std::mutex> guard(result->lock);
         if (!result->done.wait_for(guard, std::chrono::milliseconds(1500), [&] { return result->finished; }) || !result->found)
             return false;
@@ -152,24 +156,27 @@ public:
         auto done = std::make_shared<Done>();
         const std::string k(key.utf8_str());
         const std::string v(value.utf8_str());
-        std::thread([done, k, v]() {
-            GError* error = nullptr;
-            if (v.empty())
-                secret_password_clear_sync(Schema(), nullptr, &error, "key", k.c_str(), nullptr);
-            else
-                secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, ("Tembra " + k).c_str(), v.c_str(), nullptr, &error, "key",
-                                           k.c_str(), nullptr);
-            g_clear_error(&error);
-            std::lock_guard<std::mutex> guard(done->lock);
-            done->finished = true;
-            done->cv.notify_all();
-        }).detach();
+        std::thread(
+            [done, k, v]()
+            {
+                GError* error = nullptr;
+                if (v.empty())
+                    secret_password_clear_sync(Schema(), nullptr, &error, "key", k.c_str(), nullptr);
+                else
+                    secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, ("Tembra " + k).c_str(), v.c_str(), nullptr, &error,
+                                               "key", k.c_str(), nullptr);
+                g_clear_error(&error);
+                std::lock_guard<std::mutex> guard(done->lock);
+                done->finished = true;
+                done->cv.notify_all();
+            })
+            .detach();
         std::unique_lock<std::mutex> guard(done->lock);
         done->cv.wait_for(guard, std::chrono::milliseconds(1500), [&] { return done->finished; });
     }
 };
 #endif
-}  // namespace
+} // namespace
 
 std::unique_ptr<tbSecretStore::Backend> tbSecretStore::MakeSystemBackend()
 {

@@ -20,7 +20,7 @@ wxArrayString Texts(std::initializer_list<const char*> texts)
 class NetworkInterfaceListTest : public tbtest::PreferencesTest
 {
 };
-}  // namespace
+} // namespace
 
 TEST_F(NetworkInterfaceListTest, OneInterfaceGivesItsLabelAndBroadcasts)
 {
@@ -57,14 +57,11 @@ TEST_F(NetworkInterfaceListTest, BroadcastListCases)
          {Iface("en0", "10.0.0.2", "255.0.0.0"), Iface("en1", "192.168.2.7", "255.255.255.0")},
          "en1",
          Texts({"192.168.2.255"})},
-        {"chosen interface gone",
-         {Iface("en0", "10.0.0.2", "255.0.0.0")},
-         "en1",
-         Texts({"2.255.255.255", "255.255.255.255"})},
+        {"chosen interface gone", {Iface("en0", "10.0.0.2", "255.0.0.0")}, "en1", Texts({"2.255.255.255", "255.255.255.255"})},
         {"no interface at all", {}, "All", Texts({"2.255.255.255", "255.255.255.255"})},
         {"loopback alias, multicast and down interfaces left out",
-         {Iface("lo:1", "127.0.0.2", "255.0.0.0"), Iface("mc", "224.0.0.1", "255.255.255.0"), Iface("down", "10.1.1.1", "255.255.255.0", false),
-          Iface("en3", "172.16.0.9", "255.255.0.0")},
+         {Iface("lo:1", "127.0.0.2", "255.0.0.0"), Iface("mc", "224.0.0.1", "255.255.255.0"),
+          Iface("down", "10.1.1.1", "255.255.255.0", false), Iface("en3", "172.16.0.9", "255.255.0.0")},
          "All",
          Texts({"172.16.255.255", "2.255.255.255", "255.255.255.255"})},
     };
@@ -113,15 +110,16 @@ TEST_F(NetworkInterfaceListTest, ChangeIsReportedOnce)
 
 TEST_F(NetworkInterfaceListTest, GetLocalInterfacesZeroesAndFillsInSystemOrder)
 {
-    interfaces = {Iface("lo", "127.0.0.1", "255.0.0.0"), Iface("en0", "10.0.0.1", "255.0.0.0"), Iface("down", "10.9.9.9", "255.0.0.0", false),
-                  Iface("en1", "10.0.0.2", "255.0.0.0"), Iface("en2", "10.0.0.3", "255.0.0.0")};
+    interfaces = {Iface("lo", "127.0.0.1", "255.0.0.0"), Iface("en0", "10.0.0.1", "255.0.0.0"),
+                  Iface("down", "10.9.9.9", "255.0.0.0", false), Iface("en1", "10.0.0.2", "255.0.0.0"),
+                  Iface("en2", "10.0.0.3", "255.0.0.0")};
     uint32_t addresses[3] = {7, 7, 7};
     uint32_t netmasks[3] = {7, 7, 7};
     const wxArrayString names = GetLocalInterfaces(addresses, 2, netmasks);
     EXPECT_EQ(names, Texts({"en0", "en1"}));
     EXPECT_EQ(addresses[0], interfaces[1].address);
     EXPECT_EQ(addresses[1], interfaces[3].address);
-    EXPECT_EQ(addresses[2], 7u);  // only max entries are touched
+    EXPECT_EQ(addresses[2], 7u); // only max entries are touched
     EXPECT_EQ(netmasks[1], interfaces[3].netmask);
 
     interfacesReadable = false;
@@ -142,14 +140,16 @@ TEST(BroadcastAddressList, ReplaceReportsChangesAndReadersNeverSeeAHalfList)
 
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
-    std::thread reader([&] {
-        while (!stop)
+    std::thread reader(
+        [&]
         {
-            const wxArrayString seen = list.Get();
-            if (seen != one && seen != three)
-                ++bad;
-        }
-    });
+            while (!stop)
+            {
+                const wxArrayString seen = list.Get();
+                if (seen != one && seen != three)
+                    ++bad;
+            }
+        });
     for (int i = 0; i < 20000; ++i)
         list.Replace(i % 2 ? one : three);
     stop = true;

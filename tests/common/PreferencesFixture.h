@@ -88,10 +88,12 @@ protected:
         tbResourceLocator::SetUserDataDir(m_Dir.File(wxT("data")));
         tbSecretStore::SetBackend(nullptr);
         tbPreferences::ResetAll();
-        m_PreviousSource = tbSetInterfaceSource([this](std::vector<tbSystemInterface>& out) {
-            out = interfaces;
-            return interfacesReadable;
-        });
+        m_PreviousSource = tbSetInterfaceSource(
+            [this](std::vector<tbSystemInterface>& out)
+            {
+                out = interfaces;
+                return interfacesReadable;
+            });
     }
     void TearDown() override
     {
@@ -121,4 +123,4 @@ private:
     tbInterfaceSource m_PreviousSource;
 };
 
-}  // namespace tbtest
+} // namespace tbtest

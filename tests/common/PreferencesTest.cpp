@@ -87,8 +87,8 @@ TEST_F(PreferencesTest, TextsAndColoursOnLoading)
 {
     const wxString custom = m_Dir.File(wxT("custom.txt"));
     tbtest::WriteFile(custom, "x");
-    auto config = MakeConfig("GridColour=(10,20,30)\nBackgroundColour=(300, -1,x)\nCustomFixtureLibraryLocation=" +
-                             custom.utf8_string() + "\nFixtureLibraryLocation=/no/such/fixture.txt\nNetworkInterface=eth7\n");
+    auto config = MakeConfig("GridColour=(10,20,30)\nBackgroundColour=(300, -1,x)\nCustomFixtureLibraryLocation=" + custom.utf8_string() +
+                             "\nFixtureLibraryLocation=/no/such/fixture.txt\nNetworkInterface=eth7\n");
     tbPreferences::LoadAll(config.get());
     EXPECT_EQ(tbPreferences::ms_GridColour, wxString(wxT("(10,20,30)")));
     EXPECT_EQ(tbPreferences::ms_BackgroundColour, wxString(wxT("(44,255,0)")));
@@ -109,8 +109,8 @@ TEST_F(PreferencesTest, ParseColourReadsLikeTheStoredForm)
         const char* text;
         int r, g, b;
     } cases[] = {
-        {"(150,150,150)", 150, 150, 150}, {"( 1, 2, 3)", 1, 2, 3},  {"(256,257,-1)", 0, 1, 255},
-        {"(1,2,3,4)", 1, 2, 4},           {"garbage", 0, 0, 0},     {"(12x,7,9)", 12, 7, 9},
+        {"(150,150,150)", 150, 150, 150}, {"( 1, 2, 3)", 1, 2, 3}, {"(256,257,-1)", 0, 1, 255},
+        {"(1,2,3,4)", 1, 2, 4},           {"garbage", 0, 0, 0},    {"(12x,7,9)", 12, 7, 9},
     };
     for (const Case& c : cases)
     {
@@ -142,12 +142,12 @@ TEST_F(PreferencesTest, WritersUseTheKeysTypesAndOrder)
     auto config = MakeConfig();
     tbPreferenceValues v;
     v.artNetHex = false;
-    v.softpatchGeneration = 7;  // anything but 3 is the unticked box
+    v.softpatchGeneration = 7; // anything but 3 is the unticked box
     tbPreferences::WriteUniverse(config.get(), v);
     tbPreferences::WriteNode(config.get(), v);
     const std::vector<std::pair<std::string, char>> expected = {
-        {"DefaultUniverseType", 'l'}, {"ArtNetHex", 'l'}, {"UniverseControlWindow", 'l'}, {"Default Highlight Level", 'l'},
-        {"UniverseEnumerateStyle", 'l'}, {"DefaultNodeChoice", 'l'}, {"SoftpatchGeneration", 'l'}, {"RdmMode2", 'l'},
+        {"DefaultUniverseType", 'l'},    {"ArtNetHex", 'l'},         {"UniverseControlWindow", 'l'}, {"Default Highlight Level", 'l'},
+        {"UniverseEnumerateStyle", 'l'}, {"DefaultNodeChoice", 'l'}, {"SoftpatchGeneration", 'l'},   {"RdmMode2", 'l'},
     };
     EXPECT_EQ(config->writes, expected);
     long hex = -1;
@@ -208,7 +208,7 @@ public:
 private:
     std::map<wxString, wxString>* m_Store;
 };
-}  // namespace
+} // namespace
 
 TEST_F(PreferencesTest, PasswordComesFromAndGoesToThePersistentSecretStore)
 {

@@ -21,10 +21,7 @@ class RecordingHost : public tbSettingsHost
 public:
     void DisableRdmOnNodes() override { ++disableRdm; }
     void ReloadFixtureLibrary() override { ++reloads; }
-    void SaveCurrentLayout(wxXmlNode* currentLayout) override
-    {
-        new wxXmlNode(currentLayout, wxXML_ELEMENT_NODE, wxT("Layout"));
-    }
+    void SaveCurrentLayout(wxXmlNode* currentLayout) override { new wxXmlNode(currentLayout, wxXML_ELEMENT_NODE, wxT("Layout")); }
     int disableRdm = 0;
     int reloads = 0;
 };
@@ -58,7 +55,7 @@ protected:
     RecordingHost host;
     tbSettingsDialog* m_Dialog = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST_F(SettingsDialogTest, SevenPagesShowingTheDefaults)
 {
@@ -124,12 +121,32 @@ TEST_F(SettingsDialogTest, CloseWritesEveryPageInOrderAndOnlyHides)
     EXPECT_FALSE(d->IsBeingDeleted());
 
     const std::vector<std::pair<std::string, char>> close = {
-        {"DefaultUniverseType", 'l'}, {"ArtNetHex", 'l'}, {"UniverseControlWindow", 'l'}, {"Default Highlight Level", 'l'},
-        {"UniverseEnumerateStyle", 'l'}, {"FixtureLibraryLocation", 's'}, {"CustomFixtureLibraryLocation", 's'},
-        {"DefaultLayoutLocation", 's'}, {"UseDefaultLayout", 'b'}, {"RdmFixtureProfilesLocation", 's'}, {"DefaultWebServerPort", 'l'},
-        {"EnableWebServer", 'b'}, {"DefaultNodeChoice", 'l'}, {"SoftpatchGeneration", 'l'}, {"RdmMode2", 'l'}, {"LogTime", 'l'},
-        {"LogEnable", 'b'}, {"UseLogSound", 'b'}, {"NetworkInterface", 's'}, {"BackgroundColour", 's'}, {"GridColour", 's'},
-        {"GridSize", 'l'}, {"ControlFadeTime", 'l'}, {"AlwaysFade", 'b'}, {"OnlyAllowValidPatch", 'b'}, {"SaveRDMMatch", 'b'},
+        {"DefaultUniverseType", 'l'},
+        {"ArtNetHex", 'l'},
+        {"UniverseControlWindow", 'l'},
+        {"Default Highlight Level", 'l'},
+        {"UniverseEnumerateStyle", 'l'},
+        {"FixtureLibraryLocation", 's'},
+        {"CustomFixtureLibraryLocation", 's'},
+        {"DefaultLayoutLocation", 's'},
+        {"UseDefaultLayout", 'b'},
+        {"RdmFixtureProfilesLocation", 's'},
+        {"DefaultWebServerPort", 'l'},
+        {"EnableWebServer", 'b'},
+        {"DefaultNodeChoice", 'l'},
+        {"SoftpatchGeneration", 'l'},
+        {"RdmMode2", 'l'},
+        {"LogTime", 'l'},
+        {"LogEnable", 'b'},
+        {"UseLogSound", 'b'},
+        {"NetworkInterface", 's'},
+        {"BackgroundColour", 's'},
+        {"GridColour", 's'},
+        {"GridSize", 'l'},
+        {"ControlFadeTime", 'l'},
+        {"AlwaysFade", 'b'},
+        {"OnlyAllowValidPatch", 'b'},
+        {"SaveRDMMatch", 'b'},
     };
     ASSERT_GE(config->writes.size(), close.size());
     const std::vector<std::pair<std::string, char>> first(config->writes.begin(), config->writes.begin() + close.size());
@@ -282,19 +299,21 @@ TEST_F(SettingsDialogTest, BrowseAndColourDialogs)
     tbtest::ModalRecorder modal;
     const wxString chosen = m_Dir.File(wxT("fixture.txt"));
     tbtest::WriteFile(chosen, "x");
-    modal.OnDialog([&](wxDialog* dialog) {
-        if (auto* file = dynamic_cast<wxFileDialog*>(dialog))
+    modal.OnDialog(
+        [&](wxDialog* dialog)
         {
-            file->SetPath(chosen);
-            return int(wxID_OK);
-        }
-        if (auto* colour = dynamic_cast<wxColourDialog*>(dialog))
-        {
-            colour->GetColourData().SetColour(wxColour(1, 2, 3));
-            return int(wxID_OK);
-        }
-        return int(wxID_CANCEL);
-    });
+            if (auto* file = dynamic_cast<wxFileDialog*>(dialog))
+            {
+                file->SetPath(chosen);
+                return int(wxID_OK);
+            }
+            if (auto* colour = dynamic_cast<wxColourDialog*>(dialog))
+            {
+                colour->GetColourData().SetColour(wxColour(1, 2, 3));
+                return int(wxID_OK);
+            }
+            return int(wxID_CANCEL);
+        });
     Click(tbSettingsDialog::ID_BROWSE_FIXTURE_LIBRARY);
     EXPECT_EQ(tbPreferences::ms_FixtureLibraryLocation, chosen);
     EXPECT_EQ(d->m_FixtureLibraryText->GetValue(), chosen);
@@ -319,10 +338,12 @@ TEST_F(SettingsDialogTest, SaveCurrentLayoutWritesTheDefaultLayoutFile)
     tbSettingsDialog* d = Make(config.get());
     tbtest::ModalRecorder modal;
     wxString target = m_Dir.File(wxT("x.TMB"));
-    modal.OnDialog([&](wxDialog* dialog) {
-        static_cast<wxFileDialog*>(dialog)->SetPath(target);
-        return int(wxID_OK);
-    });
+    modal.OnDialog(
+        [&](wxDialog* dialog)
+        {
+            static_cast<wxFileDialog*>(dialog)->SetPath(target);
+            return int(wxID_OK);
+        });
     Click(tbSettingsDialog::ID_SAVE_CURRENT_LAYOUT);
     const wxString written = m_Dir.File(wxT("x.TMB.tmb"));
     EXPECT_EQ(d->m_DefaultLayoutText->GetValue(), written);

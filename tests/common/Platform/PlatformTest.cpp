@@ -41,7 +41,7 @@ TEST(ResourceLocator, UserDataFolderAndConfiguration)
     {
         std::unique_ptr<wxFileConfig> config(tbResourceLocator::CreateConfig(file));
         config->Write(wxT("LastShow"), wxT("/shows/a.tmb"));
-    }  // deleting the configuration writes its file
+    } // deleting the configuration writes its file
     EXPECT_NE(tbtest::ReadFile(file).find("LastShow=/shows/a.tmb"), std::string::npos);
 }
 
@@ -50,19 +50,23 @@ TEST(InterfaceSource, InjectedListReplacesTheSystemsAndCanBeRestored)
     tbSystemInterface one;
     one.name = wxT("test0");
     one.up = true;
-    auto previous = tbSetInterfaceSource([&](std::vector<tbSystemInterface>& out) {
-        out = {one};
-        return true;
-    });
+    auto previous = tbSetInterfaceSource(
+        [&](std::vector<tbSystemInterface>& out)
+        {
+            out = {one};
+            return true;
+        });
     std::vector<tbSystemInterface> list;
     EXPECT_TRUE(tbListSystemInterfaces(list));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, wxString(wxT("test0")));
 
-    tbSetInterfaceSource([](std::vector<tbSystemInterface>& out) {
-        out.resize(3);
-        return false;
-    });
+    tbSetInterfaceSource(
+        [](std::vector<tbSystemInterface>& out)
+        {
+            out.resize(3);
+            return false;
+        });
     EXPECT_FALSE(tbListSystemInterfaces(list));
     EXPECT_TRUE(list.empty());
 
