@@ -1,0 +1,423 @@
+#include "common/Preferences.h"
+
+#include "common/Platform/ResourceLocator.h"
+#include "common/Platform/SecretStore.h"
+
+#include <wx/confbase.h>
+#include <wx/filename.h>
+
+std::atomic<int> tbPreferences::ms_DefaultUniverseType{0};
+std::atomic<bool> tbPreferences::ms_ArtNetHex{false};
+std::atomic<int> tbPreferences::ms_UniverseControlWindow{0};
+std::atomic<int> tbPreferences::ms_UniverseEnumerateStyle{0};
+std::atomic<int> tbPreferences::ms_DefaultHighlightLevel{0};
+std::atomic<int> tbPreferences::ms_DefaultNodeChoice{0};
+std::atomic<int> tbPreferences::ms_SoftpatchGeneration{0};
+std::atomic<int> tbPreferences::ms_RdmMode{0};
+wxString tbPreferences::ms_Password;
+wxString tbPreferences::ms_FixtureLibraryLocation;
+wxString tbPreferences::ms_CustomFixtureLibraryLocation;
+wxString tbPreferences::ms_DefaultLayoutLocation;
+std::atomic<bool> tbPreferences::ms_UseDefaultLayout{false};
+wxString tbPreferences::ms_RdmFixtureProfilesLocation;
+std::atomic<int> tbPreferences::ms_WebServerPort{0};
+std::atomic<bool> tbPreferences::ms_EnableWebServer{false};
+std::atomic<bool> tbPreferences::ms_LogEnable{false};
+std::atomic<int> tbPreferences::ms_LogTime{0};
+std::atomic<bool> tbPreferences::ms_UseLogSound{false};
+wxString tbPreferences::ms_NetworkInterface;
+wxString tbPreferences::ms_GridColour;
+std::atomic<int> tbPreferences::ms_GridSize{0};
+wxString tbPreferences::ms_BackgroundColour;
+std::atomic<bool> tbPreferences::ms_AlwaysFade{false};
+std::atomic<int> tbPreferences::ms_ControlFadeTime{0};
+std::atomic<bool> tbPreferences::ms_OnlyAllowValidPatch{false};
+std::atomic<bool> tbPreferences::ms_SaveRdmMatch{false};
+tbBroadcastAddressList tbPreferences::ms_BroadcastAddresses;
+
+const wxChar* const tbPreferences::kPasswordSecretKey = wxT("Password");
+
+namespace
+{
+const tbPreferenceValues kDefaults;
+
+// An integer key: the default when missing or not one of [min, max].
+int ReadChoice(wxConfigBase* config, const wxString& key, int def, int min, int max)
+{
+    long value = def;
+    if (config && config->Read(key, &value) && value >= min && value <= max)
+        return int(value);
+    return def;
+}
+
+// An integer key brought to the nearest bound of [min, max].
+int ReadClamped(wxConfigBase* config, const wxString& key, int def, int min, int max)
+{
+    long value = def;
+    if (!config || !config->Read(key, &value))
+        return def;
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
+    return int(value);
+}
+
+bool ReadBool(wxConfigBase* config, const wxString& key, bool def)
+{
+    bool value = def;
+    if (config)
+        config->Read(key, &value);
+    return value;
+}
+
+wxString ReadText(wxConfigBase* config, const wxString& key, const wxString& def)
+{
+    wxString value = def;
+    if (config)
+        config->Read(key, &value);
+    return value;
+}
+
+void WriteLong(wxConfigBase* config, const wxChar* key, long value)
+{
+    if (config)
+        config->Write(key, value);
+}
+
+void WriteBool(wxConfigBase* config, const wxChar* key, bool value)
+{
+    if (config)
+        config->Write(key, value);
+}
+
+void WriteText(wxConfigBase* config, const wxChar* key, const wxString& value)
+{
+    if (config)
+        config->Write(key, value);
+}
+
+// A decimal integer as strtol reads it (leading blanks, a sign, the digits up
+// to the first other character; none give 0), reduced to its low 8 bits.
+unsigned char LowByteOf(const wxString& text, size_t from, size_t to)
+{
+    size_t i = from;
+    while (i < to && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '\f' || text[i] == '\v'))
+        ++i;
+    bool negative = false;
+    if (i < to && (text[i] == '+' || text[i] == '-'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    unsigned value = 0; // kept modulo 256: only the low byte survives anyway
+    for (; i < to && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = (value * 10 + unsigned(text[i] - '0')) & 0xFF;
+    if (negative)
+        value = (256 - value) & 0xFF;
+    return (unsigned char)value;
+}
+} // namespace
+
+void tbPreferences::LoadUniverse(wxConfigBase* config)
+{
+    ms_DefaultUniverseType = kDefaults.defaultUniverseType;
+    ms_ArtNetHex = kDefaults.artNetHex;
+    ms_UniverseControlWindow = kDefaults.universeControlWindow;
+    ms_UniverseEnumerateStyle = kDefaults.universeEnumerateStyle;
+    ms_DefaultHighlightLevel = kDefaults.defaultHighlightLevel;
+
+    ms_DefaultUniverseType = ReadChoice(config, wxT("DefaultUniverseType"), kDefaults.defaultUniverseType, 0, 2);
+    ms_ArtNetHex = ReadBool(config, wxT("ArtNetHex"), kDefaults.artNetHex);
+    ms_UniverseControlWindow = ReadChoice(config, wxT("UniverseControlWindow"), kDefaults.universeControlWindow, 0, 1);
+    ms_UniverseEnumerateStyle = ReadChoice(config, wxT("UniverseEnumerateStyle"), kDefaults.universeEnumerateStyle, 0, 1);
+    ms_DefaultHighlightLevel =
+        ReadClamped(config, wxT("Default Highlight Level"), kDefaults.defaultHighlightLevel, kHighlightMin, kHighlightMax);
+}
+
+void tbPreferences::LoadNode(wxConfigBase* config)
+{
+    ms_DefaultNodeChoice = kDefaults.defaultNodeChoice;
+    ms_SoftpatchGeneration = kDefaults.softpatchGeneration;
+    ms_RdmMode = kDefaults.rdmMode;
+    ms_Password = kDefaults.password;
+
+    ms_DefaultNodeChoice = ReadChoice(config, wxT("DefaultNodeChoice"), kDefaults.defaultNodeChoice, 0, kNodeChoices - 1);
+    ms_SoftpatchGeneration = ReadChoice(config, wxT("SoftpatchGeneration"), kDefaults.softpatchGeneration, 2, 3);
+    ms_RdmMode = ReadChoice(config, wxT("RdmMode2"), kDefaults.rdmMode, 0, 2);
+
+    // A password left in the configuration by an older version moves to the
+    // secret store and out of the file.
+    if (config && config->HasEntry(wxT("Password")))
+    {
+        const wxString legacy = ReadText(config, wxT("Password"), wxString());
+        if (tbSecretStore::Get(kPasswordSecretKey).empty() && !legacy.empty())
+            tbSecretStore::Set(kPasswordSecretKey, legacy);
+        config->DeleteEntry(wxT("Password"), false);
+    }
+    ms_Password = tbSecretStore::Get(kPasswordSecretKey);
+}
+
+void tbPreferences::LoadPaths(wxConfigBase* config)
+{
+    ms_FixtureLibraryLocation = DefaultFixtureLibraryLocation();
+    ms_CustomFixtureLibraryLocation = kDefaults.customFixtureLibraryLocation;
+    ms_DefaultLayoutLocation = kDefaults.defaultLayoutLocation;
+    ms_UseDefaultLayout = kDefaults.useDefaultLayout;
+    ms_RdmFixtureProfilesLocation = kDefaults.rdmFixtureProfilesLocation;
+    ms_WebServerPort = kDefaults.webServerPort;
+    ms_EnableWebServer = kDefaults.enableWebServer;
+
+    ms_FixtureLibraryLocation = CheckFixtureLibraryLocation(ReadText(config, wxT("FixtureLibraryLocation"), wxString()));
+    const wxString custom = ReadText(config, wxT("CustomFixtureLibraryLocation"), kDefaults.customFixtureLibraryLocation);
+    ms_CustomFixtureLibraryLocation = PathExists(custom) ? custom : wxString();
+    ms_DefaultLayoutLocation = ReadText(config, wxT("DefaultLayoutLocation"), kDefaults.defaultLayoutLocation);
+    ms_UseDefaultLayout = ReadBool(config, wxT("UseDefaultLayout"), kDefaults.useDefaultLayout);
+    ms_RdmFixtureProfilesLocation = ReadText(config, wxT("RdmFixtureProfilesLocation"), kDefaults.rdmFixtureProfilesLocation);
+    ms_WebServerPort = ReadClamped(config, wxT("DefaultWebServerPort"), kDefaults.webServerPort, kWebPortMin, kWebPortMax);
+    ms_EnableWebServer = ReadBool(config, wxT("EnableWebServer"), kDefaults.enableWebServer);
+}
+
+void tbPreferences::LoadLog(wxConfigBase* config)
+{
+    ms_LogEnable = kDefaults.logEnable;
+    ms_LogTime = kDefaults.logTime;
+    ms_UseLogSound = kDefaults.useLogSound;
+
+    ms_LogEnable = ReadBool(config, wxT("LogEnable"), kDefaults.logEnable);
+    ms_LogTime = ReadClamped(config, wxT("LogTime"), kDefaults.logTime, kLogTimeMin, kLogTimeMax);
+    ms_UseLogSound = ReadBool(config, wxT("UseLogSound"), kDefaults.useLogSound);
+}
+
+void tbPreferences::LoadNetwork(wxConfigBase* config)
+{
+    ms_NetworkInterface = kDefaults.networkInterface;
+    ms_NetworkInterface = ReadText(config, wxT("NetworkInterface"), kDefaults.networkInterface);
+}
+
+void tbPreferences::LoadPlanView(wxConfigBase* config)
+{
+    ms_GridColour = kDefaults.gridColour;
+    ms_GridSize = kDefaults.gridSize;
+    ms_BackgroundColour = kDefaults.backgroundColour;
+
+    // Read through the colour, so a malformed text comes back in its stored form.
+    ms_GridColour = FormatColour(ParseColour(ReadText(config, wxT("GridColour"), kDefaults.gridColour)));
+    ms_GridSize = ReadClamped(config, wxT("GridSize"), kDefaults.gridSize, kGridSizeMin, kGridSizeMax);
+    ms_BackgroundColour = FormatColour(ParseColour(ReadText(config, wxT("BackgroundColour"), kDefaults.backgroundColour)));
+}
+
+void tbPreferences::LoadFixture(wxConfigBase* config)
+{
+    ms_AlwaysFade = kDefaults.alwaysFade;
+    ms_ControlFadeTime = kDefaults.controlFadeTime;
+    ms_OnlyAllowValidPatch = kDefaults.onlyAllowValidPatch;
+    ms_SaveRdmMatch = kDefaults.saveRdmMatch;
+
+    ms_AlwaysFade = ReadBool(config, wxT("AlwaysFade"), kDefaults.alwaysFade);
+    ms_ControlFadeTime = ReadClamped(config, wxT("ControlFadeTime"), kDefaults.controlFadeTime, kFadeTimeMin, kFadeTimeMax);
+    ms_OnlyAllowValidPatch = ReadBool(config, wxT("OnlyAllowValidPatch"), kDefaults.onlyAllowValidPatch);
+    ms_SaveRdmMatch = ReadBool(config, wxT("SaveRDMMatch"), kDefaults.saveRdmMatch);
+}
+
+void tbPreferences::LoadAll(wxConfigBase* config)
+{
+    LoadUniverse(config);
+    LoadNode(config);
+    LoadPaths(config);
+    LoadLog(config);
+    LoadNetwork(config);
+    LoadPlanView(config);
+    LoadFixture(config);
+}
+
+void tbPreferences::WriteUniverse(wxConfigBase* config, const tbPreferenceValues& v)
+{
+    WriteLong(config, wxT("DefaultUniverseType"), v.defaultUniverseType);
+    ms_DefaultUniverseType = v.defaultUniverseType;
+    // Written as the radio box's selection, a number, and read back as a bool.
+    WriteLong(config, wxT("ArtNetHex"), v.artNetHex ? 1 : 0);
+    ms_ArtNetHex = v.artNetHex;
+    WriteLong(config, wxT("UniverseControlWindow"), v.universeControlWindow);
+    ms_UniverseControlWindow = v.universeControlWindow;
+    WriteLong(config, wxT("Default Highlight Level"), v.defaultHighlightLevel);
+    ms_DefaultHighlightLevel = v.defaultHighlightLevel;
+    WriteLong(config, wxT("UniverseEnumerateStyle"), v.universeEnumerateStyle);
+    ms_UniverseEnumerateStyle = v.universeEnumerateStyle;
+}
+
+void tbPreferences::WriteNode(wxConfigBase* config, const tbPreferenceValues& v)
+{
+    WriteLong(config, wxT("DefaultNodeChoice"), v.defaultNodeChoice);
+    ms_DefaultNodeChoice = v.defaultNodeChoice;
+    WriteLong(config, wxT("SoftpatchGeneration"), v.softpatchGeneration == 3 ? 3 : 2);
+    ms_SoftpatchGeneration = v.softpatchGeneration == 3 ? 3 : 2;
+    WriteLong(config, wxT("RdmMode2"), v.rdmMode);
+    ms_RdmMode = v.rdmMode;
+    // Never into the configuration file.
+    tbSecretStore::Set(kPasswordSecretKey, v.password);
+    ms_Password = v.password;
+}
+
+void tbPreferences::WritePaths(wxConfigBase* config, const tbPreferenceValues& v)
+{
+    WriteText(config, wxT("FixtureLibraryLocation"), v.fixtureLibraryLocation);
+    ms_FixtureLibraryLocation = v.fixtureLibraryLocation;
+    WriteText(config, wxT("CustomFixtureLibraryLocation"), v.customFixtureLibraryLocation);
+    ms_CustomFixtureLibraryLocation = v.customFixtureLibraryLocation;
+    WriteText(config, wxT("DefaultLayoutLocation"), v.defaultLayoutLocation);
+    ms_DefaultLayoutLocation = v.defaultLayoutLocation;
+    WriteBool(config, wxT("UseDefaultLayout"), v.useDefaultLayout);
+    ms_UseDefaultLayout = v.useDefaultLayout;
+    WriteText(config, wxT("RdmFixtureProfilesLocation"), v.rdmFixtureProfilesLocation);
+    ms_RdmFixtureProfilesLocation = v.rdmFixtureProfilesLocation;
+    WriteLong(config, wxT("DefaultWebServerPort"), v.webServerPort);
+    ms_WebServerPort = v.webServerPort;
+    WriteBool(config, wxT("EnableWebServer"), v.enableWebServer);
+    ms_EnableWebServer = v.enableWebServer;
+}
+
+void tbPreferences::WriteLog(wxConfigBase* config, const tbPreferenceValues& v)
+{
+    WriteLong(config, wxT("LogTime"), v.logTime);
+    ms_LogTime = v.logTime;
+    WriteBool(config, wxT("LogEnable"), v.logEnable);
+    ms_LogEnable = v.logEnable;
+    WriteBool(config, wxT("UseLogSound"), v.useLogSound);
+    ms_UseLogSound = v.useLogSound;
+}
+
+void tbPreferences::WriteNetwork(wxConfigBase* config, const tbPreferenceValues& v)
+{
+    WriteText(config, wxT("NetworkInterface"), v.networkInterface);
+    ms_NetworkInterface = v.networkInterface;
+}
+
+void tbPreferences::WritePlanView(wxConfigBase* config, const tbPreferenceValues& v)
+{
+    WriteText(config, wxT("BackgroundColour"), v.backgroundColour);
+    ms_BackgroundColour = v.backgroundColour;
+    WriteText(config, wxT("GridColour"), v.gridColour);
+    ms_GridColour = v.gridColour;
+    WriteLong(config, wxT("GridSize"), v.gridSize);
+    ms_GridSize = v.gridSize;
+}
+
+void tbPreferences::WriteFixture(wxConfigBase* config, const tbPreferenceValues& v)
+{
+    WriteLong(config, wxT("ControlFadeTime"), v.controlFadeTime);
+    ms_ControlFadeTime = v.controlFadeTime;
+    WriteBool(config, wxT("AlwaysFade"), v.alwaysFade);
+    ms_AlwaysFade = v.alwaysFade;
+    WriteBool(config, wxT("OnlyAllowValidPatch"), v.onlyAllowValidPatch);
+    ms_OnlyAllowValidPatch = v.onlyAllowValidPatch;
+    WriteBool(config, wxT("SaveRDMMatch"), v.saveRdmMatch);
+    ms_SaveRdmMatch = v.saveRdmMatch;
+}
+
+tbPreferenceValues tbPreferences::Current()
+{
+    tbPreferenceValues v;
+    v.defaultUniverseType = ms_DefaultUniverseType;
+    v.artNetHex = ms_ArtNetHex;
+    v.universeControlWindow = ms_UniverseControlWindow;
+    v.universeEnumerateStyle = ms_UniverseEnumerateStyle;
+    v.defaultHighlightLevel = ms_DefaultHighlightLevel;
+    v.defaultNodeChoice = ms_DefaultNodeChoice;
+    v.softpatchGeneration = ms_SoftpatchGeneration;
+    v.rdmMode = ms_RdmMode;
+    v.password = ms_Password;
+    v.fixtureLibraryLocation = ms_FixtureLibraryLocation;
+    v.customFixtureLibraryLocation = ms_CustomFixtureLibraryLocation;
+    v.defaultLayoutLocation = ms_DefaultLayoutLocation;
+    v.useDefaultLayout = ms_UseDefaultLayout;
+    v.rdmFixtureProfilesLocation = ms_RdmFixtureProfilesLocation;
+    v.webServerPort = ms_WebServerPort;
+    v.enableWebServer = ms_EnableWebServer;
+    v.logEnable = ms_LogEnable;
+    v.logTime = ms_LogTime;
+    v.useLogSound = ms_UseLogSound;
+    v.networkInterface = ms_NetworkInterface;
+    v.gridColour = ms_GridColour;
+    v.gridSize = ms_GridSize;
+    v.backgroundColour = ms_BackgroundColour;
+    v.alwaysFade = ms_AlwaysFade;
+    v.controlFadeTime = ms_ControlFadeTime;
+    v.onlyAllowValidPatch = ms_OnlyAllowValidPatch;
+    v.saveRdmMatch = ms_SaveRdmMatch;
+    return v;
+}
+
+void tbPreferences::ResetAll()
+{
+    for (std::atomic<int>* i :
+         {&ms_DefaultUniverseType, &ms_UniverseControlWindow, &ms_UniverseEnumerateStyle, &ms_DefaultHighlightLevel, &ms_DefaultNodeChoice,
+          &ms_SoftpatchGeneration, &ms_RdmMode, &ms_WebServerPort, &ms_LogTime, &ms_GridSize, &ms_ControlFadeTime})
+        *i = 0;
+    for (std::atomic<bool>* b : {&ms_ArtNetHex, &ms_UseDefaultLayout, &ms_EnableWebServer, &ms_LogEnable, &ms_UseLogSound, &ms_AlwaysFade,
+                                 &ms_OnlyAllowValidPatch, &ms_SaveRdmMatch})
+        *b = false;
+    for (wxString* s : {&ms_Password, &ms_FixtureLibraryLocation, &ms_CustomFixtureLibraryLocation, &ms_DefaultLayoutLocation,
+                        &ms_RdmFixtureProfilesLocation, &ms_NetworkInterface, &ms_GridColour, &ms_BackgroundColour})
+        s->clear();
+    ms_BroadcastAddresses.Clear();
+}
+
+wxString tbPreferences::DefaultFixtureLibraryLocation()
+{
+    return tbResourceLocator::GetUserDataDir() + wxT("/Fixture Library/fixture.txt");
+}
+
+wxString tbPreferences::CheckFixtureLibraryLocation(const wxString& path)
+{
+    if (!path.empty())
+    {
+        // A relative location (older files stored "./Fixture Library/...") is
+        // the user's data folder's, never the working folder's.
+        wxFileName fn(path);
+        if (!fn.IsAbsolute())
+        {
+            fn.MakeAbsolute(tbResourceLocator::GetUserDataDir());
+            fn.Normalize(wxPATH_NORM_DOTS);
+        }
+        if (fn.FileExists())
+            return fn.GetFullPath();
+    }
+    return DefaultFixtureLibraryLocation();
+}
+
+bool tbPreferences::PathExists(const wxString& path)
+{
+    if (path.empty())
+        return false;
+    wxFileName fn(path);
+    fn.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+    return fn.FileExists();
+}
+
+wxString tbPreferences::FormatColour(const wxColour& colour)
+{
+    return wxString::Format(wxT("(%d,%d,%d)"), int(colour.Red()), int(colour.Green()), int(colour.Blue()));
+}
+
+wxColour tbPreferences::ParseColour(const wxString& text)
+{
+    const size_t npos = wxString::npos;
+    size_t open = text.find('(');
+    open = open == npos ? 0 : open + 1;
+    size_t comma = text.find(',', open);
+    if (comma == npos)
+        comma = text.length();
+    const unsigned char red = LowByteOf(text, open, comma);
+    const unsigned char green = comma < text.length() ? LowByteOf(text, comma + 1, text.length()) : 0;
+    unsigned char blue = 0;
+    const size_t last = text.rfind(',');
+    if (last != npos)
+    {
+        size_t close = text.find(')', last);
+        if (close == npos)
+            close = text.length();
+        blue = LowByteOf(text, last + 1, close);
+    }
+    return wxColour(red, green, blue, 255);
+}

@@ -1,0 +1,156 @@
+#include "common/Platform/AlertSound.h"
+#include "common/Platform/ExternalProgram.h"
+#include "common/Platform/NetworkInterfaces.h"
+#include "common/Platform/ResourceLocator.h"
+#include "common/Platform/SecretStore.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+TEST(ResourceLocator, EnvironmentOverrideNamesTheResourceFolder)
+{
+    tbtest::TempDir dir;
+    wxString previous;
+    const bool had = wxGetEnv(wxT("TEMBRA_RESOURCES"), &previous);
+    wxSetEnv(wxT("TEMBRA_RESOURCES"), dir.Path());
+    EXPECT_EQ(tbResourceLocator::GetResourceDir(), dir.Path());
+    EXPECT_EQ(tbResourceLocator::GetResourcePath(wxT("web/index.html")), dir.Path() + wxT("/web/index.html"));
+    // A folder that does not exist is no override.
+    wxSetEnv(wxT("TEMBRA_RESOURCES"), dir.File(wxT("missing")));
+    EXPECT_NE(tbResourceLocator::GetResourceDir(), dir.File(wxT("missing")));
+    if (had)
+        wxSetEnv(wxT("TEMBRA_RESOURCES"), previous);
+    else
+        wxUnsetEnv(wxT("TEMBRA_RESOURCES"));
+}
+
+TEST(ResourceLocator, UserDataFolderAndConfiguration)
+{
+    tbtest::TempDir dir;
+    tbResourceLocator::SetUserDataDir(dir.File(wxT("data")));
+    EXPECT_EQ(tbResourceLocator::GetUserDataDir(), dir.File(wxT("data")));
+    tbResourceLocator::SetUserDataDir(wxString());
+    EXPECT_TRUE(tbResourceLocator::GetUserDataDir().EndsWith(wxT("/Tembrav4")));
+
+    const wxString file = dir.File(wxT("config.ini"));
+    {
+        std::unique_ptr<wxFileConfig> config(tbResourceLocator::CreateConfig(file));
+        config->Write(wxT("LastShow"), wxT("/shows/a.tmb"));
+    } // deleting the configuration writes its file
+    EXPECT_NE(tbtest::ReadFile(file).find("LastShow=/shows/a.tmb"), std::string::npos);
+}
+
+TEST(InterfaceSource, InjectedListReplacesTheSystemsAndCanBeRestored)
+{
+    tbSystemInterface one;
+    one.name = wxT("test0");
+    one.up = true;
+    auto previous = tbSetInterfaceSource(
+        [&](std::vector<tbSystemInterface>& out)
+        {
+            out = {one};
+            return true;
+        });
+    std::vector<tbSystemInterface> list;
+    EXPECT_TRUE(tbListSystemInterfaces(list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, wxString(wxT("test0")));
+
+    tbSetInterfaceSource(
+        [](std::vector<tbSystemInterface>& out)
+        {
+            out.resize(3);
+            return false;
+        });
+    EXPECT_FALSE(tbListSystemInterfaces(list));
+    EXPECT_TRUE(list.empty());
+
+    tbSetInterfaceSource(previous);
+    // The real system: inside the test namespace at least the loopback interface.
+    EXPECT_TRUE(tbListSystemInterfaces(list));
+}
+
+TEST(SecretStore, MemoryOnlyKeepsValuesForTheRunningProgram)
+{
+    tbSecretStore::SetBackend(nullptr);
+    EXPECT_FALSE(tbSecretStore::IsPersistent());
+    EXPECT_EQ(tbSecretStore::Get(wxT("k")), wxString());
+    tbSecretStore::Set(wxT("k"), wxT("v1"));
+    EXPECT_EQ(tbSecretStore::Get(wxT("k")), wxString(wxT("v1")));
+    // Installing another store forgets the memory copy.
+    tbSecretStore::SetBackend(nullptr);
+    EXPECT_EQ(tbSecretStore::Get(wxT("k")), wxString());
+}
+
+TEST(SecretStore, NoSessionBusMeansNoPersistentStoreAndNoWait)
+{
+    wxString previous;
+    const bool had = wxGetEnv(wxT("DBUS_SESSION_BUS_ADDRESS"), &previous);
+    wxString runtime;
+    const bool hadRuntime = wxGetEnv(wxT("XDG_RUNTIME_DIR"), &runtime);
+    wxUnsetEnv(wxT("DBUS_SESSION_BUS_ADDRESS"));
+    wxUnsetEnv(wxT("XDG_RUNTIME_DIR"));
+    EXPECT_EQ(tbSecretStore::MakeSystemBackend(), nullptr);
+    // A bus address that nobody serves.
+    tbtest::TempDir dir;
+    wxSetEnv(wxT("DBUS_SESSION_BUS_ADDRESS"), wxT("unix:path=") + dir.File(wxT("no-bus")));
+    EXPECT_EQ(tbSecretStore::MakeSystemBackend(), nullptr);
+    if (had)
+        wxSetEnv(wxT("DBUS_SESSION_BUS_ADDRESS"), previous);
+    else
+        wxUnsetEnv(wxT("DBUS_SESSION_BUS_ADDRESS"));
+    if (hadRuntime)
+        wxSetEnv(wxT("XDG_RUNTIME_DIR"), runtime);
+}
+
+TEST(AlertSound, MissingSoundIsSilent)
+{
+    tbAlertSound sound(wxT("/no/such/alert.wav"));
+    EXPECT_FALSE(sound.IsOk());
+    EXPECT_FALSE(sound.Play());
+    tbAlertSound relative(wxT("sounds/no-such-sound.wav"));
+    EXPECT_FALSE(relative.Play());
+}
+
+TEST(ExternalProgram, NotAvailableWhenUnsetOrNotExecutable)
+{
+    tbtest::TempDir dir;
+    wxFileConfig config(wxT("Tembrav4"), wxEmptyString, dir.File(wxT("c.ini")), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    const tbExternalProgram& editor = tbExternalProgram::LibraryEditor();
+    wxString error;
+    EXPECT_FALSE(editor.IsAvailable(&config));
+    EXPECT_FALSE(editor.Launch(&config, wxArrayString(), &error));
+    EXPECT_EQ(error, wxString(wxT("Lanternbook is not available.")));
+
+    tbtest::WriteFile(dir.File(wxT("plain.txt")), "x");
+    config.Write(editor.GetConfigKey(), dir.File(wxT("plain.txt")));
+    EXPECT_FALSE(editor.IsAvailable(&config));
+    // A relative name would be looked up in the working folder: refused.
+    config.Write(editor.GetConfigKey(), wxT("touch"));
+    EXPECT_FALSE(editor.IsAvailable(&config));
+}
+
+TEST(ExternalProgram, ArgumentsReachTheProgramWithoutAShell)
+{
+    tbtest::TempDir dir;
+    wxFileConfig config(wxT("Tembrav4"), wxEmptyString, dir.File(wxT("c.ini")), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    const tbExternalProgram& updater = tbExternalProgram::FirmwareUpdater();
+    config.Write(updater.GetConfigKey(), wxT("/usr/bin/touch"));
+    ASSERT_TRUE(updater.IsAvailable(&config));
+
+    // A shell would split this at the blank and the ";" and expand "$(...)".
+    const wxString odd = dir.File(wxT("a b;touch c $(echo d) *"));
+    wxArrayString args;
+    args.Add(odd);
+    wxString error;
+    ASSERT_TRUE(updater.Launch(&config, args, &error)) << error;
+    for (int i = 0; i < 200 && !wxFileName::FileExists(odd); ++i)
+        tbtest::PumpEvents(10);
+    EXPECT_TRUE(wxFileName::FileExists(odd));
+    EXPECT_FALSE(wxFileName::FileExists(dir.File(wxT("a b"))));
+}

@@ -1,0 +1,227 @@
+#include "tests/common/PreferencesFixture.h"
+
+#include <wx/filename.h>
+
+using tbtest::PreferencesTest;
+
+TEST_F(PreferencesTest, EmptyConfigurationGivesEveryDefault)
+{
+    auto config = MakeConfig();
+    tbPreferences::LoadAll(config.get());
+
+    EXPECT_EQ(tbPreferences::ms_DefaultUniverseType, 1);
+    EXPECT_TRUE(tbPreferences::ms_ArtNetHex);
+    EXPECT_EQ(tbPreferences::ms_UniverseControlWindow, 0);
+    EXPECT_EQ(tbPreferences::ms_UniverseEnumerateStyle, 0);
+    EXPECT_EQ(tbPreferences::ms_DefaultHighlightLevel, 80);
+    EXPECT_EQ(tbPreferences::ms_DefaultNodeChoice, 0);
+    EXPECT_EQ(tbPreferences::ms_SoftpatchGeneration, 3);
+    EXPECT_EQ(tbPreferences::ms_RdmMode, 1);
+    EXPECT_EQ(tbPreferences::ms_Password, wxString());
+    EXPECT_EQ(tbPreferences::ms_FixtureLibraryLocation, m_Dir.File(wxT("data")) + wxT("/Fixture Library/fixture.txt"));
+    EXPECT_EQ(tbPreferences::ms_CustomFixtureLibraryLocation, wxString());
+    EXPECT_EQ(tbPreferences::ms_DefaultLayoutLocation, wxString());
+    EXPECT_FALSE(tbPreferences::ms_UseDefaultLayout);
+    EXPECT_EQ(tbPreferences::ms_RdmFixtureProfilesLocation, wxString());
+    EXPECT_EQ(tbPreferences::ms_WebServerPort, 8080);
+    EXPECT_TRUE(tbPreferences::ms_EnableWebServer);
+    EXPECT_TRUE(tbPreferences::ms_LogEnable);
+    EXPECT_EQ(tbPreferences::ms_LogTime, 300);
+    EXPECT_TRUE(tbPreferences::ms_UseLogSound);
+    EXPECT_EQ(tbPreferences::ms_NetworkInterface, wxString(wxT("All")));
+    EXPECT_EQ(tbPreferences::ms_GridColour, wxString(wxT("(150,150,150)")));
+    EXPECT_EQ(tbPreferences::ms_GridSize, 50);
+    EXPECT_EQ(tbPreferences::ms_BackgroundColour, wxString(wxT("(30,30,30)")));
+    EXPECT_TRUE(tbPreferences::ms_AlwaysFade);
+    EXPECT_EQ(tbPreferences::ms_ControlFadeTime, 1);
+    EXPECT_TRUE(tbPreferences::ms_OnlyAllowValidPatch);
+    EXPECT_FALSE(tbPreferences::ms_SaveRdmMatch);
+    // Loading reads; it never writes.
+    EXPECT_TRUE(config->writes.empty());
+}
+
+TEST_F(PreferencesTest, StoredValuesAreBroughtIntoRange)
+{
+    struct Case
+    {
+        const char* key;
+        const char* stored;
+        const std::atomic<int>* value;
+        int expected;
+    } cases[] = {
+        {"DefaultUniverseType", "2", &tbPreferences::ms_DefaultUniverseType, 2},
+        {"DefaultUniverseType", "3", &tbPreferences::ms_DefaultUniverseType, 1},
+        {"DefaultUniverseType", "-1", &tbPreferences::ms_DefaultUniverseType, 1},
+        {"UniverseControlWindow", "2", &tbPreferences::ms_UniverseControlWindow, 0},
+        {"UniverseEnumerateStyle", "1", &tbPreferences::ms_UniverseEnumerateStyle, 1},
+        {"UniverseEnumerateStyle", "9", &tbPreferences::ms_UniverseEnumerateStyle, 0},
+        {"Default Highlight Level", "0", &tbPreferences::ms_DefaultHighlightLevel, 1},
+        {"Default Highlight Level", "250", &tbPreferences::ms_DefaultHighlightLevel, 100},
+        {"DefaultNodeChoice", "1", &tbPreferences::ms_DefaultNodeChoice, 1},
+        {"DefaultNodeChoice", "5", &tbPreferences::ms_DefaultNodeChoice, 0},
+        {"DefaultNodeChoice", "-3", &tbPreferences::ms_DefaultNodeChoice, 0},
+        {"SoftpatchGeneration", "2", &tbPreferences::ms_SoftpatchGeneration, 2},
+        {"SoftpatchGeneration", "7", &tbPreferences::ms_SoftpatchGeneration, 3},
+        {"RdmMode2", "0", &tbPreferences::ms_RdmMode, 0},
+        {"RdmMode2", "3", &tbPreferences::ms_RdmMode, 1},
+        {"DefaultWebServerPort", "0", &tbPreferences::ms_WebServerPort, 1},
+        {"DefaultWebServerPort", "70000", &tbPreferences::ms_WebServerPort, 64000},
+        {"LogTime", "5", &tbPreferences::ms_LogTime, 10},
+        {"LogTime", "99999999999", &tbPreferences::ms_LogTime, 1000},
+        {"GridSize", "1", &tbPreferences::ms_GridSize, 10},
+        {"GridSize", "1200", &tbPreferences::ms_GridSize, 1000},
+        {"ControlFadeTime", "-4", &tbPreferences::ms_ControlFadeTime, 0},
+        {"ControlFadeTime", "601", &tbPreferences::ms_ControlFadeTime, 600},
+        {"ControlFadeTime", "abc", &tbPreferences::ms_ControlFadeTime, 1},
+    };
+    for (const Case& c : cases)
+    {
+        tbPreferences::ResetAll();
+        auto config = MakeConfig(std::string(c.key) + "=" + c.stored + "\n");
+        tbPreferences::LoadAll(config.get());
+        EXPECT_EQ(c.value->load(), c.expected) << c.key << "=" << c.stored;
+    }
+}
+
+TEST_F(PreferencesTest, TextsAndColoursOnLoading)
+{
+    const wxString custom = m_Dir.File(wxT("custom.txt"));
+    tbtest::WriteFile(custom, "x");
+    auto config = MakeConfig("GridColour=(10,20,30)\nBackgroundColour=(300, -1,x)\nCustomFixtureLibraryLocation=" + custom.utf8_string() +
+                             "\nFixtureLibraryLocation=/no/such/fixture.txt\nNetworkInterface=eth7\n");
+    tbPreferences::LoadAll(config.get());
+    EXPECT_EQ(tbPreferences::ms_GridColour, wxString(wxT("(10,20,30)")));
+    EXPECT_EQ(tbPreferences::ms_BackgroundColour, wxString(wxT("(44,255,0)")));
+    EXPECT_EQ(tbPreferences::ms_CustomFixtureLibraryLocation, custom);
+    EXPECT_EQ(tbPreferences::ms_FixtureLibraryLocation, tbPreferences::DefaultFixtureLibraryLocation());
+    EXPECT_EQ(tbPreferences::ms_NetworkInterface, wxString(wxT("eth7")));
+
+    tbPreferences::ResetAll();
+    auto missing = MakeConfig("CustomFixtureLibraryLocation=/no/such/custom.txt\n");
+    tbPreferences::LoadAll(missing.get());
+    EXPECT_EQ(tbPreferences::ms_CustomFixtureLibraryLocation, wxString());
+}
+
+TEST_F(PreferencesTest, ParseColourReadsLikeTheStoredForm)
+{
+    struct Case
+    {
+        const char* text;
+        int r, g, b;
+    } cases[] = {
+        {"(150,150,150)", 150, 150, 150}, {"( 1, 2, 3)", 1, 2, 3}, {"(256,257,-1)", 0, 1, 255},
+        {"(1,2,3,4)", 1, 2, 4},           {"garbage", 0, 0, 0},    {"(12x,7,9)", 12, 7, 9},
+    };
+    for (const Case& c : cases)
+    {
+        const wxColour colour = tbPreferences::ParseColour(wxString::FromUTF8(c.text));
+        EXPECT_EQ(int(colour.Red()), c.r) << c.text;
+        EXPECT_EQ(int(colour.Green()), c.g) << c.text;
+        EXPECT_EQ(int(colour.Blue()), c.b) << c.text;
+        EXPECT_EQ(int(colour.Alpha()), 255) << c.text;
+    }
+}
+
+TEST_F(PreferencesTest, FixtureLibraryLocationIsTheUserDataFoldersNotTheWorkingFolders)
+{
+    const wxString data = m_Dir.File(wxT("data"));
+    wxFileName::Mkdir(data + wxT("/Fixture Library"), 0700, wxPATH_MKDIR_FULL);
+    tbtest::WriteFile(data + wxT("/Fixture Library/fixture.txt"), "x");
+
+    EXPECT_EQ(tbPreferences::CheckFixtureLibraryLocation(wxT("./Fixture Library/fixture.txt")), data + wxT("/Fixture Library/fixture.txt"));
+    EXPECT_EQ(tbPreferences::CheckFixtureLibraryLocation(wxString()), data + wxT("/Fixture Library/fixture.txt"));
+    EXPECT_EQ(tbPreferences::CheckFixtureLibraryLocation(wxT("/no/such/file.txt")), data + wxT("/Fixture Library/fixture.txt"));
+
+    const wxString other = m_Dir.File(wxT("other.txt"));
+    tbtest::WriteFile(other, "x");
+    EXPECT_EQ(tbPreferences::CheckFixtureLibraryLocation(other), other);
+}
+
+TEST_F(PreferencesTest, WritersUseTheKeysTypesAndOrder)
+{
+    auto config = MakeConfig();
+    tbPreferenceValues v;
+    v.artNetHex = false;
+    v.softpatchGeneration = 7; // anything but 3 is the unticked box
+    tbPreferences::WriteUniverse(config.get(), v);
+    tbPreferences::WriteNode(config.get(), v);
+    const std::vector<std::pair<std::string, char>> expected = {
+        {"DefaultUniverseType", 'l'},    {"ArtNetHex", 'l'},         {"UniverseControlWindow", 'l'}, {"Default Highlight Level", 'l'},
+        {"UniverseEnumerateStyle", 'l'}, {"DefaultNodeChoice", 'l'}, {"SoftpatchGeneration", 'l'},   {"RdmMode2", 'l'},
+    };
+    EXPECT_EQ(config->writes, expected);
+    long hex = -1;
+    EXPECT_TRUE(config->Read(wxT("ArtNetHex"), &hex));
+    EXPECT_EQ(hex, 0);
+    EXPECT_EQ(config->ReadLong(wxT("SoftpatchGeneration"), 0), 2);
+    EXPECT_EQ(tbPreferences::ms_SoftpatchGeneration, 2);
+
+    // The number 0 reads back as false.
+    tbPreferences::ms_ArtNetHex = true;
+    tbPreferences::LoadUniverse(config.get());
+    EXPECT_FALSE(tbPreferences::ms_ArtNetHex);
+}
+
+TEST_F(PreferencesTest, PasswordNeverReachesTheConfigurationFile)
+{
+    auto config = MakeConfig();
+    tbPreferenceValues v;
+    v.password = wxT("s3cret-Pw");
+    tbPreferences::WriteNode(config.get(), v);
+    EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("s3cret-Pw")));
+    const std::string file = FlushAndRead(*config);
+    EXPECT_EQ(file.find("s3cret-Pw"), std::string::npos) << file;
+    EXPECT_EQ(file.find("Password"), std::string::npos) << file;
+
+    // The running program still has it for the next load.
+    tbPreferences::ms_Password.clear();
+    tbPreferences::LoadNode(config.get());
+    EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("s3cret-Pw")));
+}
+
+TEST_F(PreferencesTest, PasswordLeftInTheFileByAnOlderVersionMovesOut)
+{
+    auto config = MakeConfig("Password=legacy-Pw\nLogTime=20\n");
+    tbPreferences::LoadNode(config.get());
+    EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
+    const std::string file = FlushAndRead(*config);
+    EXPECT_EQ(file.find("legacy-Pw"), std::string::npos) << file;
+    EXPECT_NE(file.find("LogTime=20"), std::string::npos) << file;
+}
+
+namespace
+{
+class FakeBackend : public tbSecretStore::Backend
+{
+public:
+    explicit FakeBackend(std::map<wxString, wxString>* store) : m_Store(store) {}
+    bool Lookup(const wxString& key, wxString& value) override
+    {
+        auto it = m_Store->find(key);
+        if (it == m_Store->end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    void Store(const wxString& key, const wxString& value) override { (*m_Store)[key] = value; }
+
+private:
+    std::map<wxString, wxString>* m_Store;
+};
+} // namespace
+
+TEST_F(PreferencesTest, PasswordComesFromAndGoesToThePersistentSecretStore)
+{
+    std::map<wxString, wxString> keyring{{wxT("Password"), wxT("from-keyring")}};
+    tbSecretStore::SetBackend(std::make_unique<FakeBackend>(&keyring));
+    EXPECT_TRUE(tbSecretStore::IsPersistent());
+    auto config = MakeConfig();
+    tbPreferences::LoadNode(config.get());
+    EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("from-keyring")));
+
+    tbPreferenceValues v = tbPreferences::Current();
+    v.password = wxT("changed");
+    tbPreferences::WriteNode(config.get(), v);
+    EXPECT_EQ(keyring[wxT("Password")], wxString(wxT("changed")));
+    EXPECT_EQ(FlushAndRead(*config).find("changed"), std::string::npos);
+}
