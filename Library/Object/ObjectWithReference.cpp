@@ -1,0 +1,80 @@
+#include "Library/Object/ObjectWithReference.h"
+
+#include <wx/listimpl.cpp>
+
+WX_DEFINE_LIST(pqEventHandlerList);
+
+wxDEFINE_EVENT(pqEVT_OBJECT_DELETED, wxCommandEvent);
+
+wxIMPLEMENT_DYNAMIC_CLASS(pqObjectWithReference, pqObject);
+
+pqObjectWithReference::pqObjectWithReference() = default;
+
+pqObjectWithReference::~pqObjectWithReference()
+{
+    // The base version on purpose: the derived parts are gone already.
+    pqObjectWithReference::NotifyListeners(pqEVT_OBJECT_DELETED, nullptr, -1, wxEmptyString);
+    m_References.Clear();
+}
+
+void pqObjectWithReference::AddReference(wxEvtHandler* handler)
+{
+    wxCHECK_RET(handler, wxT("null listener"));
+    if (!m_References.Find(handler))
+        m_References.Append(handler);
+}
+
+bool pqObjectWithReference::RemoveReference(wxEvtHandler* handler)
+{
+    return m_References.DeleteObject(handler);
+}
+
+void pqObjectWithReference::RemoveAllReferences()
+{
+    m_References.Clear();
+}
+
+bool pqObjectWithReference::HasReference(wxEvtHandler* handler) const
+{
+    return m_References.Find(handler) != nullptr;
+}
+
+wxCommandEvent pqObjectWithReference::MakeEvent(wxEventType type, void* clientData, int integer,
+                                                const wxString& text)
+{
+    wxCommandEvent event(type, -1);
+    event.SetEventObject(this);
+    event.SetClientData(clientData);
+    event.SetInt(integer);
+    event.SetString(text);
+    return event;
+}
+
+void pqObjectWithReference::NotifyListeners(wxEventType type, void* clientData, int integer,
+                                            const wxString& text)
+{
+    if (m_References.IsEmpty())
+        return;
+    wxCommandEvent event = MakeEvent(type, clientData, integer, text);
+    // A listener may add or remove listeners while it handles the event.
+    std::vector<wxEvtHandler*> snapshot;
+    snapshot.reserve(m_References.GetCount());
+    for (auto node = m_References.GetFirst(); node; node = node->GetNext())
+        snapshot.push_back(node->GetData());
+    for (wxEvtHandler* handler : snapshot)
+        handler->ProcessEvent(event);
+}
+
+void pqObjectWithReference::PostToListeners(wxEventType type, void* clientData, int integer,
+                                            const wxString& text)
+{
+    if (m_References.IsEmpty())
+        return;
+    wxCommandEvent event = MakeEvent(type, clientData, integer, text);
+    for (auto node = m_References.GetFirst(); node; node = node->GetNext())
+        node->GetData()->AddPendingEvent(event);
+}
+
+void pqObjectWithReference::OnReferenceHook()
+{
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "Library/PropertyGridBaseClasses/Property.h"
+
+#include <wx/arrstr.h>
+
+// Base of the properties with several named values. A value is named by the
+// property's name, "." and its child name.
+class pqMultiProperty : public pqProperty
+{
+public:
+    explicit pqMultiProperty(pqObjectWithProperties* owner = nullptr);
+    ~pqMultiProperty() override = default;
+
+    wxString GetDisplayString() const override;
+    bool IsCategory() const override;
+
+    // True when name is exactly this property's name, "." and a child name.
+    virtual bool HasChildName(const wxString& name) const;
+    virtual wxString GetSummaryString() const;
+    // Copies the other property's values (base: nothing).
+    virtual void CopyFrom(pqMultiProperty* other);
+    virtual wxArrayString GetChildNames() const;
+    virtual wxArrayString& GetChildNamesRef();
+
+protected:
+    wxArrayString m_ChildNames;
+};

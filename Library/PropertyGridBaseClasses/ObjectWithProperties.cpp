@@ -1,0 +1,365 @@
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+
+#include "Library/PropertyGridBaseClasses/MultiProperty.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
+
+#include <wx/listctrl.h>
+#include <wx/listimpl.cpp>
+
+WX_DEFINE_LIST(pqObjectWithPropertiesPool);
+
+wxDEFINE_EVENT(pqEVT_OBJECT_SELECTED, wxCommandEvent);
+wxDEFINE_EVENT(pqEVT_OBJECT_DESELECTED, wxCommandEvent);
+wxDEFINE_EVENT(pqEVT_OBJECT_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(pqEVT_OBJECT_STATE_CHANGED, wxCommandEvent);
+
+wxIMPLEMENT_DYNAMIC_CLASS(pqObjectWithProperties, pqObjectWithReference);
+
+pqObjectWithProperties::pqObjectWithProperties(pqPropertyGrid* owner) : m_Owner(owner)
+{
+}
+
+pqObjectWithProperties::~pqObjectWithProperties()
+{
+    // Saved undo values of the object's properties are purged by the undo
+    // controller (pqUndoController::RemoveOwner) once that controller exists.
+    m_Properties.Clear();
+}
+
+void pqObjectWithProperties::NotifyListeners(wxEventType type, void* clientData, int integer, const wxString& text)
+{
+    if (type == pqEVT_OBJECT_CHANGED)
+    {
+        m_ChangeSource = clientData;
+        m_Changed = true;
+    }
+    pqObjectWithReference::NotifyListeners(type, clientData, integer, text);
+}
+
+// ---------------------------------------------------------------------------
+// Building the property list
+
+void pqObjectWithProperties::AddProperty(pqProperty* property)
+{
+    if (property->IsCategory())
+        m_CurrentCategory = MakeKey(property->GetLabel());
+    else
+        property->SetName(m_CurrentCategory + property->GetLabel());
+    property->SetCategory(m_CurrentCategory);
+    RemoveProperty(property);
+    m_Properties.Append(property);
+}
+
+void pqObjectWithProperties::AddPropertyToCategory(pqProperty* property, const wxString& categoryLabel)
+{
+    RemoveProperty(property);
+    const wxString key = property->MakeXmlName(categoryLabel);
+    property->SetName(key + property->GetLabel());
+    property->SetCategory(key);
+    property->UpdateXmlName();
+
+    const wxString runKey = MakeKey(categoryLabel);
+    bool inCategory = false;
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    {
+        pqProperty* p = node->GetData();
+        if (!inCategory)
+        {
+            if (p->IsCategory() && p->GetName() == categoryLabel)
+                inCategory = true;
+            continue;
+        }
+        if (p->GetCategory() != runKey)
+        {
+            m_Properties.Insert(node, property);
+            return;
+        }
+    }
+    if (inCategory)
+        m_Properties.Append(property);
+}
+
+void pqObjectWithProperties::InsertProperty(pqProperty* category, const wxString& categoryName)
+{
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    {
+        pqProperty* p = node->GetData();
+        if (p->IsCategory() && p->GetName() == category->GetName())
+            return;
+    }
+    category->SetCategory(MakeKey(category->GetLabel()));
+
+    bool afterNamed = false;
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    {
+        pqProperty* p = node->GetData();
+        if (!p->IsCategory())
+            continue;
+        if (afterNamed)
+        {
+            m_Properties.Insert(node, category);
+            return;
+        }
+        if (p->GetName() == categoryName)
+            afterNamed = true;
+    }
+    m_Properties.Append(category);
+}
+
+void pqObjectWithProperties::RemoveProperty(pqProperty* property)
+{
+    const wxString& name = property->GetName();
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    {
+        if (node->GetData()->GetName() == name)
+        {
+            m_Properties.Erase(node);
+            return;
+        }
+    }
+}
+
+void pqObjectWithProperties::SetXmlName(const wxString& name)
+{
+    m_XmlName = MakeKey(name);
+}
+
+wxString pqObjectWithProperties::MakeKey(const wxString& text)
+{
+    wxString key = text;
+    key.Replace(wxT(" "), wxT("_"));
+    return key;
+}
+
+// ---------------------------------------------------------------------------
+// Finding properties
+
+pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
+{
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    {
+        pqProperty* p = node->GetData();
+        if (p->IsMulti() && static_cast<pqMultiProperty*>(p)->HasChildName(name))
+            return p;
+        if (p->GetName() == name)
+            return p;
+    }
+    return nullptr;
+}
+
+pqProperty* pqObjectWithProperties::FindPropertyByLabel(const wxString& label) const
+{
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+        if (node->GetData()->GetLabel() == label)
+            return node->GetData();
+    return nullptr;
+}
+
+pqProperty* pqObjectWithProperties::FindPropertyById(int id) const
+{
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+        if (node->GetData()->GetId() == id)
+            return node->GetData();
+    return nullptr;
+}
+
+pqProperty* pqObjectWithProperties::GetChangedProperty(const wxString& name) const
+{
+    pqProperty* p = FindProperty(name);
+    return (p && p->IsModified()) ? p : nullptr;
+}
+
+pqProperty* pqObjectWithProperties::GetProperty(size_t index) const
+{
+    wxCHECK_MSG(index < m_Properties.GetCount(), nullptr, wxT("property index out of range"));
+    return m_Properties.Item(index)->GetData();
+}
+
+pqPropertyList* pqObjectWithProperties::GetProperties(pqPropertyList* list)
+{
+    if (!list)
+        return &m_Properties;
+    list->Clear();
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+        list->Append(node->GetData());
+    return list;
+}
+
+void pqObjectWithProperties::GetKeyProperties(pqPropertyList& list) const
+{
+    list.Clear();
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+        if (node->GetData()->HasFlag(pqPROPERTY_KEY))
+            list.Append(node->GetData());
+}
+
+wxArrayString pqObjectWithProperties::GetPropertyNames(const wxString& categoryKey) const
+{
+    wxArrayString names;
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    {
+        pqProperty* p = node->GetData();
+        if (!p->IsCategory() && p->GetCategory() == categoryKey)
+            names.Add(p->GetName());
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Texts of properties
+
+namespace
+{
+pqProperty* FindByWholeName(const pqPropertyList& list, const wxString& name)
+{
+    const wxString whole = name.BeforeFirst(wxT('.'));
+    for (auto node = list.GetFirst(); node; node = node->GetNext())
+        if (node->GetData()->GetName() == whole)
+            return node->GetData();
+    return nullptr;
+}
+}  // namespace
+
+wxString pqObjectWithProperties::GetValueText(const wxString& name) const
+{
+    pqProperty* p = FindByWholeName(m_Properties, name);
+    return p ? p->GetValueAsString() : wxString();
+}
+
+wxString pqObjectWithProperties::GetDisplayText(const wxString& name)
+{
+    pqProperty* p = FindByWholeName(m_Properties, name);
+    return p ? p->GetDisplayString() : wxString();
+}
+
+wxString pqObjectWithProperties::GetValueByLabel(const wxString& label) const
+{
+    pqProperty* p = FindPropertyByLabel(label);
+    return p ? p->GetValueAsString() : wxString();
+}
+
+void pqObjectWithProperties::GetCellInfo(const wxString& name, wxListItem& cell)
+{
+    cell.SetMask(cell.GetMask() | wxLIST_MASK_TEXT);
+    cell.SetText(GetDisplayText(name));
+}
+
+// ---------------------------------------------------------------------------
+// Selection and change state
+
+void pqObjectWithProperties::SetSelected(bool select, bool notify, int /*modifiers*/)
+{
+    if (m_Selected == select)
+        return;
+    m_Selected = select;
+    OnSelectionChanged(select);
+    if (notify)
+        NotifyListeners(select ? pqEVT_OBJECT_SELECTED : pqEVT_OBJECT_DESELECTED, nullptr, -1, wxEmptyString);
+    if (m_Owner)
+    {
+        if (select)
+            m_Owner->ObjectSelected(this);
+        else
+            m_Owner->ObjectDeselected(this, true);
+    }
+}
+
+void pqObjectWithProperties::SetChangeSource(void* source, bool changed)
+{
+    m_ChangeSource = source;
+    m_Changed = changed;
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+void pqObjectWithProperties::CopyPropertiesFrom(pqObjectWithProperties* source)
+{
+    if (!source || source == this)
+        return;
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    {
+        pqProperty* p = node->GetData();
+        pqProperty* from = source->FindProperty(p->GetName());
+        if (!from)
+            continue;
+        if (from->IsMulti())
+        {
+            if (p->IsMulti())
+                static_cast<pqMultiProperty*>(p)->CopyFrom(static_cast<pqMultiProperty*>(from));
+        }
+        else
+        {
+            p->SetValueFromVariant(wxVariant(from->GetValueAsString()), 0);
+        }
+        p->SetFlags(from->GetFlags());
+    }
+}
+
+pqObjectWithProperties* pqObjectWithProperties::CreateInstance()
+{
+    return new pqObjectWithProperties(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Hooks (empty in the base)
+
+void pqObjectWithProperties::SaveExtraXml(wxXmlNode*)
+{
+}
+
+void pqObjectWithProperties::LoadExtraXml(wxXmlNode*)
+{
+}
+
+void pqObjectWithProperties::AppendContextMenu(wxMenu*)
+{
+}
+
+void pqObjectWithProperties::OnContextMenu(wxCommandEvent&, wxWindow*)
+{
+}
+
+void pqObjectWithProperties::UpdateChoices(pqProperty*, wxPGChoices&)
+{
+}
+
+void pqObjectWithProperties::OnPropertyChanged(const wxString&)
+{
+}
+
+void pqObjectWithProperties::OnTimer(int)
+{
+}
+
+void pqObjectWithProperties::MoveOrder(bool)
+{
+}
+
+void pqObjectWithProperties::OnActivated()
+{
+}
+
+wxArrayString pqObjectWithProperties::GetSortKeys()
+{
+    return wxArrayString();
+}
+
+wxString pqObjectWithProperties::GetHtmlHeader()
+{
+    return wxString();
+}
+
+wxString pqObjectWithProperties::GetHtmlRow()
+{
+    return wxString();
+}
+
+wxString pqObjectWithProperties::GetHtmlFooter()
+{
+    return wxString();
+}
+
+void pqObjectWithProperties::OnSelectionChanged(bool)
+{
+}

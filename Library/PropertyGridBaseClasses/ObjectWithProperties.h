@@ -1,0 +1,133 @@
+#pragma once
+#include "Library/Object/ObjectWithReference.h"
+#include "Library/PropertyGridBaseClasses/Property.h"
+
+#include <wx/arrstr.h>
+#include <wx/list.h>
+#include <wx/string.h>
+
+class pqPropertyGrid;
+class pqUndoController;
+class wxXmlNode;
+class wxListItem;
+class wxMenu;
+class wxWindow;
+class wxPGChoices;
+
+wxDECLARE_EVENT(pqEVT_OBJECT_SELECTED, wxCommandEvent);
+wxDECLARE_EVENT(pqEVT_OBJECT_DESELECTED, wxCommandEvent);
+wxDECLARE_EVENT(pqEVT_OBJECT_CHANGED, wxCommandEvent);
+wxDECLARE_EVENT(pqEVT_OBJECT_STATE_CHANGED, wxCommandEvent);
+
+// Modifier code carried by SetSelected: how the user selected.
+enum pqModifierCode : int
+{
+    pqMODIFIER_CONTROL = 0x01,  // Ctrl (the command key)
+    pqMODIFIER_SHIFT = 0x02,
+    pqMODIFIER_ALT = 0x04,
+    pqMODIFIER_LEFT_BUTTON = 8,
+    pqMODIFIER_RIGHT_BUTTON = 16,
+    pqMODIFIER_MIDDLE_BUTTON = 32,
+};
+
+class pqObjectWithProperties;
+// Typed list of objects with properties passed between pools, filters, grids
+// and canvases; it never owns its objects.
+WX_DECLARE_LIST(pqObjectWithProperties, pqObjectWithPropertiesPool);
+
+// Base of every editable show object: an ordered list of properties grouped
+// under category properties, selection, a changed flag with the source of the
+// last change, the owner grid and the undo controller.
+class pqObjectWithProperties : public pqObjectWithReference
+{
+public:
+    explicit pqObjectWithProperties(pqPropertyGrid* owner = nullptr);
+    ~pqObjectWithProperties() override;
+
+    // Records client data as change source and sets the changed flag for
+    // pqEVT_OBJECT_CHANGED, then tells the listeners.
+    void NotifyListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
+                         const wxString& text = wxEmptyString) override;
+
+    // --- virtual operations ---
+    virtual void CopyPropertiesFrom(pqObjectWithProperties* source);
+    virtual pqObjectWithProperties* CreateInstance();
+    // Writes the object's element as the parent's first child.
+    virtual void SaveToXml(wxXmlNode* parent);
+    virtual void SaveExtraXml(wxXmlNode* element);
+    virtual void LoadFromXml(wxXmlNode* element);
+    virtual void LoadExtraXml(wxXmlNode* element);
+    virtual wxString GetDisplayText(const wxString& name);
+    virtual void GetCellInfo(const wxString& name, wxListItem& cell);
+    virtual void SetSelected(bool select, bool notify = true, int modifiers = 0);
+    virtual void AppendContextMenu(wxMenu* menu);
+    virtual void OnContextMenu(wxCommandEvent& event, wxWindow* window = nullptr);
+    virtual void UpdateChoices(pqProperty* property, wxPGChoices& choices);
+    virtual void OnPropertyChanged(const wxString& name);
+    virtual void OnTimer(int elapsedMs);
+    virtual void MoveOrder(bool up);
+    virtual void OnActivated();
+    virtual wxArrayString GetSortKeys();
+    virtual wxString GetHtmlHeader();
+    virtual wxString GetHtmlRow();
+    virtual wxString GetHtmlFooter();
+    virtual void OnSelectionChanged(bool selected);
+
+    // --- building the property list ---
+    void AddProperty(pqProperty* property);
+    void AddPropertyToCategory(pqProperty* property, const wxString& categoryLabel);
+    void InsertProperty(pqProperty* category, const wxString& categoryName);
+    void RemoveProperty(pqProperty* property);
+    void SetXmlName(const wxString& name);
+    const wxString& GetXmlName() const { return m_XmlName; }
+    static wxString MakeKey(const wxString& text);
+
+    // --- finding properties ---
+    pqProperty* FindProperty(const wxString& name) const;
+    pqProperty* FindPropertyByLabel(const wxString& label) const;
+    pqProperty* FindPropertyById(int id) const;
+    pqProperty* GetChangedProperty(const wxString& name) const;
+    pqProperty* GetProperty(size_t index) const;
+    size_t GetPropertyCount() const { return m_Properties.GetCount(); }
+    pqPropertyList* GetProperties(pqPropertyList* list = nullptr);
+    void GetKeyProperties(pqPropertyList& list) const;
+    wxArrayString GetPropertyNames(const wxString& categoryKey) const;
+
+    // --- texts of properties ---
+    wxString GetValueText(const wxString& name) const;
+    wxString GetValueByLabel(const wxString& label) const;
+
+    // --- selection and change state ---
+    bool IsSelected() const { return m_Selected; }
+    bool IsChanged() const { return m_Changed; }
+    void* GetChangeSource() const { return m_ChangeSource; }
+    void SetChangeSource(void* source, bool changed);
+
+    pqPropertyGrid* GetOwner() const { return m_Owner; }
+    void SetOwner(pqPropertyGrid* owner) { m_Owner = owner; }
+    pqUndoController* GetUndoController() const { return m_UndoController; }
+    void SetUndoController(pqUndoController* controller) { m_UndoController = controller; }
+    bool IsPrintable() const { return m_Printable; }
+    void SetPrintable(bool printable) { m_Printable = printable; }
+
+    // --- saving many objects ---
+    // Elements end in list order, all before the parent's earlier children.
+    static void SaveObjectsToXml(wxXmlNode* parent, pqObjectWithPropertiesPool& objects);
+    // Elements end in the order of the sort keys (needs the sorted pool).
+    static void SaveSortedObjectsToXml(wxXmlNode* parent, pqObjectWithPropertiesPool& objects,
+                                       const wxString& sortKeys, bool continuing);
+
+protected:
+    pqPropertyList m_Properties;
+    wxString m_CurrentCategory;
+    wxString m_XmlName;
+    bool m_Selected = false;
+    bool m_Changed = false;
+    void* m_ChangeSource = nullptr;
+    pqPropertyGrid* m_Owner = nullptr;
+    pqUndoController* m_UndoController = nullptr;
+    bool m_Printable = true;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(pqObjectWithProperties);
+};
