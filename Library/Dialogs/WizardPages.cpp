@@ -1,6 +1,7 @@
 #include "Library/Dialogs/WizardPages.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>
@@ -329,5 +330,73 @@ void pqWizardPageRadio::OnChar(wxKeyEvent& event)
     m_RadioBox->SetSelection(next);
     if (m_Answer)
         *m_Answer = next;
+    RebuildNext();
+}
+
+// ---------------------------------------------------------------- text and number
+
+pqWizardPageTextAndSpinCtrl::pqWizardPageTextAndSpinCtrl(pqWizard* wizard, int nextPageId, pqWizardPage* previous,
+                                                         const wxString& textPrompt, const wxString& initialText,
+                                                         pqStringProperty* textAnswer, int* numberAnswer,
+                                                         const wxString& numberPrompt, int minimum, int maximum,
+                                                         const wxString& hint)
+    : pqWizardPage(wizard, nextPageId, previous, hint),
+      m_TextAnswer(textAnswer),
+      m_Min(minimum),
+      m_Max(maximum),
+      m_NumberAnswer(numberAnswer)
+{
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    AddPrompt(this, sizer, textPrompt, wxTOP, 7);
+    m_Text = new wxTextCtrl(this, 6000, initialText, wxDefaultPosition, wxSize(250, -1));
+    sizer->Add(m_Text, 0, wxALL | wxEXPAND, 5);
+
+    int value = m_NumberAnswer ? *m_NumberAnswer : minimum;
+    if (m_NumberAnswer)
+        value = *m_NumberAnswer = SpinStart(value, minimum, maximum);
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    AddPrompt(this, row, numberPrompt, wxTOP, 10);
+    m_SpinCtrl = new wxSpinCtrl(this, 6001, wxString::Format(wxT("%d"), value), wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS | wxSP_WRAP, minimum, maximum, value);
+    row->Add(m_SpinCtrl, 0, wxALL, 5);
+    sizer->Add(row, 0, wxALL, 5);
+    sizer->Add(m_hintSizer, 0, wxALL, 5);
+    SetSizer(sizer);
+
+    m_Text->SelectAll();
+    Bind(wxEVT_TEXT, &pqWizardPageTextAndSpinCtrl::OnChange, this);
+    Bind(wxEVT_SPINCTRL, &pqWizardPageTextAndSpinCtrl::OnChange, this);
+}
+
+void pqWizardPageTextAndSpinCtrl::OnChange(wxCommandEvent& event)
+{
+    if (event.GetId() == 6000 && m_TextAnswer)
+        m_TextAnswer->SetValue(m_Text->GetValue());
+    else if (event.GetId() == 6001 && m_NumberAnswer)
+        *m_NumberAnswer = m_SpinCtrl->GetValue();
+    RebuildNext();
+}
+
+// ---------------------------------------------------------------- text
+
+pqWizardPageTextCtrl::pqWizardPageTextCtrl(pqWizard* wizard, int nextPageId, pqWizardPage* previous, const wxString& prompt,
+                                           const wxString& initialText, pqStringProperty* textAnswer, const wxString& hint)
+    : pqWizardPage(wizard, nextPageId, previous, hint), m_TextAnswer(textAnswer)
+{
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    AddPrompt(this, sizer, prompt, wxTOP, 7);
+    m_Text = new wxTextCtrl(this, 6000, initialText, wxDefaultPosition, wxSize(250, -1));
+    sizer->Add(m_Text, 0, wxALL | wxEXPAND, 5);
+    sizer->Add(m_hintSizer, 0, wxALL, 5);
+    SetSizer(sizer);
+
+    m_Text->SelectAll();
+    Bind(wxEVT_TEXT, &pqWizardPageTextCtrl::OnTextChanged, this, 6000);
+}
+
+void pqWizardPageTextCtrl::OnTextChanged(wxCommandEvent&)
+{
+    if (m_TextAnswer)
+        m_TextAnswer->SetValue(m_Text->GetValue());
     RebuildNext();
 }

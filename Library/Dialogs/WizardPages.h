@@ -20,6 +20,7 @@ class wxSpinCtrl;
 class wxSpinEvent;
 class wxTextCtrl;
 class wxButton;
+class pqStringProperty;
 
 // Ticks options whose bit is set in a mask; option i has the bit 2^i. Only
 // the mask's 32 bits exist: options from 32 on are never ticked from the
@@ -152,4 +153,39 @@ public:
 private:
     void OnRadio(wxCommandEvent& event);
     void OnChar(wxKeyEvent& event);
+};
+
+// A text and a number: the text goes into a text property (marked changed and
+// cut to its maximum length as the property does it), the number as on the
+// spin page. Text field id 6000, spin control id 6001.
+class pqWizardPageTextAndSpinCtrl : public pqWizardPage
+{
+public:
+    pqWizardPageTextAndSpinCtrl(pqWizard* wizard, int nextPageId, pqWizardPage* previous, const wxString& textPrompt,
+                                const wxString& initialText, pqStringProperty* textAnswer, int* numberAnswer,
+                                const wxString& numberPrompt, int minimum, int maximum, const wxString& hint);
+
+    pqStringProperty* m_TextAnswer;
+    int m_Min;
+    int m_Max;
+    int* m_NumberAnswer;
+    wxTextCtrl* m_Text = nullptr;
+    wxSpinCtrl* m_SpinCtrl = nullptr;
+
+private:
+    void OnChange(wxCommandEvent& event);
+};
+
+// A text written into a text property on every change (field id 6000). The
+// field keeps what was typed even where the property cuts it.
+class pqWizardPageTextCtrl : public pqWizardPage
+{
+public:
+    pqWizardPageTextCtrl(pqWizard* wizard, int nextPageId, pqWizardPage* previous, const wxString& prompt,
+                         const wxString& initialText, pqStringProperty* textAnswer, const wxString& hint);
+
+    virtual void OnTextChanged(wxCommandEvent& event);
+
+    pqStringProperty* m_TextAnswer;
+    wxTextCtrl* m_Text = nullptr;
 };
