@@ -85,8 +85,9 @@ TEST(MessageDialog, ButtonsDefaultAndAnswersPerStyle)
         EXPECT_EQ(DefaultLabel(dialog.get()), c.defaultButton);
         for (const Press& press : c.presses)
         {
-            dialog->Show(true);
+            dlgtest::ShowAndSettle(dialog.get());
             ASSERT_TRUE(dlgtest::Click(dialog.get(), press.id));
+            tbtest::PumpEvents();
             EXPECT_EQ(dialog->GetReturnCode(), press.answer);
             EXPECT_FALSE(dialog->IsShown());  // hidden, not destroyed
             EXPECT_EQ(dialog->GetId(), 6094);
@@ -104,7 +105,7 @@ TEST(MessageDialog, ButtonsTheDialogDoesNotMakeStillAnswer)
     for (const Case& c : cases)
     {
         DialogPtr dialog = Make(wxOK);
-        dialog->Show(true);
+        dlgtest::ShowAndSettle(dialog.get());
         wxCommandEvent click(wxEVT_BUTTON, c.id);
         dialog->GetEventHandler()->ProcessEvent(click);
         EXPECT_EQ(dialog->GetReturnCode(), c.answer);
@@ -132,15 +133,17 @@ TEST(MessageDialog, CloseBoxAndEscape)
         SCOPED_TRACE(c.style);
         {
             DialogPtr dialog = Make(c.style);
-            dialog->Show(true);
+            dlgtest::ShowAndSettle(dialog.get());
             dialog->Close();
+            tbtest::PumpEvents();
             EXPECT_FALSE(dialog->IsShown());
             EXPECT_EQ(dialog->GetReturnCode(), c.closeAnswer);
         }
         {
             DialogPtr dialog = Make(c.style);
-            dialog->Show(true);
+            dlgtest::ShowAndSettle(dialog.get());
             dlgtest::PressEscape(dialog.get());
+            tbtest::PumpEvents();
             EXPECT_EQ(dialog->IsShown(), !c.escapeHides);
             EXPECT_EQ(dialog->GetReturnCode(), c.escapeAnswer);
         }

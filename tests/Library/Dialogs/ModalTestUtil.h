@@ -4,6 +4,7 @@
 // the loop with -999 so that a test never waits for a person.
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "support/TestSupport.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -27,6 +28,14 @@ inline int RunRealModal(wxDialog* dialog, std::function<void()> action)
     safety.Stop();
     pqSetModalHandler(previous);
     return rc;
+}
+
+// Shows a dialog modeless and lets the toolkit finish showing it: GTK shows a
+// new top-level window late, and would show it again after an early Hide.
+inline void ShowAndSettle(wxWindow* window)
+{
+    window->Show(true);
+    tbtest::PumpEvents(50);
 }
 
 // A click of the button with that id below window, as the toolkit sends it.
