@@ -39,7 +39,7 @@ bool pqWizard::Run()
 void pqWizard::FocusNextButton(wxWizardEvent& event)
 {
     // Our own Next button, not one of another window with the same id.
-    if (wxButton* next = wxDynamicCast(FindWindow(wxID_FORWARD), wxButton))
+    if (wxButton* next = dynamic_cast<wxButton*>(FindWindow(wxID_FORWARD)))
     {
         next->SetDefault();
         next->SetFocus();

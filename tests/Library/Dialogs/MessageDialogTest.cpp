@@ -31,7 +31,7 @@ std::vector<wxString> ButtonLabels(pqMessageDialog* dialog)
     dialog->Layout();
     std::vector<wxButton*> buttons;
     for (wxWindow* child : dialog->m_Panel->GetChildren())
-        if (wxButton* button = wxDynamicCast(child, wxButton))
+        if (wxButton* button = dynamic_cast<wxButton*>(child))
             buttons.push_back(button);
     std::sort(buttons.begin(), buttons.end(),
               [](wxButton* a, wxButton* b) { return a->GetPosition().x < b->GetPosition().x; });
@@ -43,7 +43,7 @@ std::vector<wxString> ButtonLabels(pqMessageDialog* dialog)
 
 wxString DefaultLabel(pqMessageDialog* dialog)
 {
-    wxButton* button = wxDynamicCast(dialog->GetDefaultItem(), wxButton);
+    wxButton* button = dynamic_cast<wxButton*>(dialog->GetDefaultItem());
     return button ? button->GetLabel() : wxString(wxT("(none)"));
 }
 }  // namespace
@@ -169,7 +169,7 @@ TEST(MessageDialog, ImageStandsLeftOfTheText)
 
     DialogPtr withImage = Make(wxOK, GetLogoMedium());
     withImage->Layout();
-    wxStaticBitmap* bitmap = wxDynamicCast(withImage->m_Panel->FindWindow(wxT("staticBitmap")), wxStaticBitmap);
+    wxStaticBitmap* bitmap = dynamic_cast<wxStaticBitmap*>(withImage->m_Panel->FindWindow(wxT("staticBitmap")));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->GetPosition(), wxPoint(20, 20));
     EXPECT_EQ(bitmap->GetBitmap().GetWidth(), 64);

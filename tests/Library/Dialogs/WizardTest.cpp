@@ -25,7 +25,7 @@ void PressReturn(wxWindow* page)
 
 wxButton* NextButton(pqWizard* wizard)
 {
-    return wxDynamicCast(wizard->FindWindow(wxID_FORWARD), wxButton);
+    return dynamic_cast<wxButton*>(wizard->FindWindow(wxID_FORWARD));
 }
 }  // namespace
 

@@ -35,7 +35,7 @@ public:
     {
         int n = 0;
         for (wxWindow* child : GetChildren())
-            if (wxDynamicCast(child, pqWizardPage))
+            if (dynamic_cast<pqWizardPage*>(child))
                 ++n;
         return n;
     }

@@ -56,7 +56,7 @@ TEST(AssertDialog, DetailsFieldAndEnding)
         tbAssertDialog* dialog =
             new tbAssertDialog(nullptr, wxID_ANY, wxT("Sorry.."), wxT("A problem occurred; the program will try to continue."), details);
         EXPECT_EQ(dialog->GetTitle(), wxT("Sorry.."));
-        wxTextCtrl* field = wxDynamicCast(dialog->FindWindow(wxT("text")), wxTextCtrl);
+        wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(wxT("text")));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->GetValue(), details);
         EXPECT_FALSE(field->IsEditable());
@@ -69,7 +69,7 @@ TEST(AssertDialog, DetailsFieldAndEnding)
     }
 
     tbAssertDialog* empty = new tbAssertDialog(nullptr, wxID_ANY, wxT("Sorry.."), wxT("header"), wxEmptyString);
-    wxTextCtrl* field = wxDynamicCast(empty->FindWindow(wxT("text")), wxTextCtrl);
+    wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(empty->FindWindow(wxT("text")));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->GetSize().GetHeight(), 120);
     empty->Destroy();

@@ -86,7 +86,7 @@ TEST(StringDialogs, StringDialogLayoutAndPassword)
     EXPECT_EQ(plain->m_Text->GetStringSelection(), wxT("Fixtures"));  // typing replaces it
     EXPECT_FALSE(plain->m_Text->HasFlag(wxTE_PASSWORD));
     EXPECT_EQ(plain->m_Text->GetSize().GetWidth(), 300);
-    wxStaticBitmap* logo = wxDynamicCast(plain->FindWindow(wxT("staticBitmap")), wxStaticBitmap);
+    wxStaticBitmap* logo = dynamic_cast<wxStaticBitmap*>(plain->FindWindow(wxT("staticBitmap")));
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->GetBitmap().GetWidth(), 32);
     EXPECT_LT(logo->GetPosition().x, plain->m_Text->GetPosition().x);
