@@ -1,6 +1,7 @@
 #include "common/SettingsDialog.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SharedLook.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -26,9 +27,6 @@
 
 namespace
 {
-// The shared look's two colours, until the dialog base provides them.
-const wxColour kGrey(150, 150, 150);
-const wxColour kDark(30, 30, 30);
 const int kSwatchSize = 32;
 
 wxBitmap MakeSwatchBitmap(const wxColour& colour)
@@ -46,13 +44,13 @@ wxBitmap MakePageIcon(const wxString& caption)
 {
     wxBitmap bitmap(32, 32);
     wxMemoryDC dc(bitmap);
-    dc.SetBackground(wxBrush(kGrey));
+    dc.SetBackground(wxBrush(GetGreyColour()));
     dc.Clear();
-    dc.SetBrush(wxBrush(kDark));
-    dc.SetPen(wxPen(wxColour(178, 25, 42), 2));
+    dc.SetBrush(wxBrush(GetDarkColour()));
+    dc.SetPen(wxPen(GetBrandRedColour(), 2));
     dc.DrawRoundedRectangle(1, 1, 30, 30, 5);
-    dc.SetFont(wxFont(caption.length() > 2 ? 7 : 10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-    dc.SetTextForeground(kGrey);
+    dc.SetFont(MakeBoldFont(caption.length() > 2 ? 7 : 10));
+    dc.SetTextForeground(GetGreyColour());
     const wxSize extent = dc.GetTextExtent(caption);
     dc.DrawText(caption, (32 - extent.x) / 2, (32 - extent.y) / 2);
     dc.SelectObject(wxNullBitmap);
@@ -70,7 +68,7 @@ wxRadioBox* MakeRadio(wxWindow* parent, int id, const wxString& label, const wxA
 {
     wxRadioBox* radio =
         new wxRadioBox(parent, id, label, wxDefaultPosition, wxDefaultSize, choices, oneRow ? int(choices.size()) : 1, wxRA_SPECIFY_COLS);
-    radio->SetBackgroundColour(kGrey);
+    radio->SetBackgroundColour(GetGreyColour());
     return radio;
 }
 
@@ -116,9 +114,9 @@ tbSettingsDialog::Field MakeField(tbSettingsDialog::Page page, T tbPreferenceVal
 }
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(tbSettingsDialog, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(tbSettingsDialog, tbBaseDialog);
 
-wxBEGIN_EVENT_TABLE(tbSettingsDialog, wxDialog) EVT_CLOSE(tbSettingsDialog::OnClose)
+wxBEGIN_EVENT_TABLE(tbSettingsDialog, tbBaseDialog) EVT_CLOSE(tbSettingsDialog::OnClose)
     EVT_BUTTON(tbSettingsDialog::ID_BROWSE_FIXTURE_LIBRARY, tbSettingsDialog::OnBrowseFixtureLibrary)
         EVT_BUTTON(tbSettingsDialog::ID_BROWSE_CUSTOM_LIBRARY, tbSettingsDialog::OnBrowseCustomLibrary)
             EVT_BUTTON(tbSettingsDialog::ID_BROWSE_DEFAULT_LAYOUT, tbSettingsDialog::OnBrowseDefaultLayout)
@@ -133,19 +131,13 @@ wxBEGIN_EVENT_TABLE(tbSettingsDialog, wxDialog) EVT_CLOSE(tbSettingsDialog::OnCl
                                             tbSettingsDialog::tbSettingsDialog() = default;
 
 tbSettingsDialog::tbSettingsDialog(wxWindow* parent, const wxString& title, wxConfigBase* config)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(600, 450), wxDEFAULT_DIALOG_STYLE, wxT("dialogBox")), m_Config(config)
+    : tbBaseDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(600, 450), wxDEFAULT_DIALOG_STYLE, wxT("dialogBox")),
+      m_Config(config)
 {
-    // The application's dialog base: one grey panel with dark text.
-    m_Panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
-    m_Panel->SetBackgroundColour(kGrey);
-    m_Panel->SetForegroundColour(kDark);
-    m_Sizer = new wxBoxSizer(wxVERTICAL);
-    m_Sizer->Add(m_Panel, 1, wxEXPAND, 0);
-
     wxBoxSizer* content = new wxBoxSizer(wxVERTICAL);
     m_Book = new wxListbook(m_Panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_LEFT);
-    m_Book->GetListView()->SetBackgroundColour(kDark);
-    m_Book->GetListView()->SetForegroundColour(kGrey);
+    SetDarkBackground(m_Book->GetListView());
+    SetGreyForeground(m_Book->GetListView());
     content->Add(m_Book, 1, wxEXPAND | wxALL, 5);
 
     DefineFields();
@@ -169,9 +161,7 @@ tbSettingsDialog::tbSettingsDialog(wxWindow* parent, const wxString& title, wxCo
 
     m_Panel->SetSizer(content);
     content->Fit(m_Panel);
-    SetSizer(m_Sizer);
-    m_Sizer->Fit(this);
-    m_Sizer->SetSizeHints(this);
+    FitToSizer();
     SetSize(wxSize(600, 500));
     Centre();
 }
@@ -186,7 +176,7 @@ tbSettingsDialog::~tbSettingsDialog()
 wxPanel* tbSettingsDialog::MakePage()
 {
     wxPanel* page = new wxPanel(m_Book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
-    page->SetBackgroundColour(kGrey);
+    page->SetBackgroundColour(GetGreyColour());
     page->SetForegroundColour(*wxBLACK);
     page->Hide();
     return page;
@@ -725,7 +715,7 @@ bool tbSettingsDialog::Show(bool show)
         RefreshUnedited();
         SavePathSettings(m_Config);
     }
-    return wxDialog::Show(show);
+    return tbBaseDialog::Show(show);
 }
 
 void tbSettingsDialog::OnClose(wxCloseEvent& event)
@@ -841,7 +831,7 @@ void tbSettingsDialog::OnPickColour(wxCommandEvent& event)
 void tbSettingsDialog::OnDefaultColour(wxCommandEvent& event)
 {
     if (event.GetId() == ID_GRID_COLOUR_DEFAULT)
-        SetSwatch(m_GridColourButton, m_GridColour, kGrey);
+        SetSwatch(m_GridColourButton, m_GridColour, GetGreyColour());
     else
-        SetSwatch(m_BackgroundColourButton, m_BackgroundColour, kDark);
+        SetSwatch(m_BackgroundColourButton, m_BackgroundColour, GetDarkColour());
 }

@@ -7,10 +7,9 @@
 // A write-back takes from a control only what the user changed since the
 // control was filled; a value the program changed meanwhile is kept.
 
+#include "common/Dialogs/BaseDialog.h"
 #include "common/NetworkInterfaceList.h"
 #include "common/Preferences.h"
-
-#include <wx/dialog.h>
 
 #include <memory>
 
@@ -43,7 +42,7 @@ public:
     virtual void SaveCurrentLayout(wxXmlNode* currentLayout) { (void)currentLayout; }
 };
 
-class tbSettingsDialog : public wxDialog, public tbPreferences
+class tbSettingsDialog : public tbBaseDialog, public tbPreferences
 {
 public:
     enum
@@ -203,8 +202,6 @@ private:
     // Asks for a file; empty when cancelled.
     wxString AskFile(const wxString& title, const wxString& wildcard, long style);
 
-    wxPanel* m_Panel = nullptr;
-    wxBoxSizer* m_Sizer = nullptr;
     std::unique_ptr<wxImageList> m_ImageList;
     wxBoxSizer* m_NetworkSizer = nullptr;
     wxConfigBase* m_Config = nullptr;

@@ -1,12 +1,16 @@
 #include "common/SettingsDialog.h"
 #include "tests/common/PreferencesFixture.h"
 
+#include "Library/Dialogs/SharedLook.h"
+
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listbook.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -67,6 +71,17 @@ TEST_F(SettingsDialogTest, SevenPagesShowingTheDefaults)
         EXPECT_EQ(d->m_Book->GetPageText(i), wxString::FromUTF8(labels[i]));
     EXPECT_EQ(d->m_Book->GetSelection(), 0);
     EXPECT_FALSE(d->IsShown());
+    EXPECT_EQ(d->GetName(), wxString(wxT("dialogBox")));
+    EXPECT_EQ(d->GetSize(), wxSize(600, 500));
+
+    // The book stands on the dialog base's grey panel, which fills the window.
+    EXPECT_EQ(d->m_Book->GetParent(), d->m_Panel);
+    EXPECT_EQ(d->GetSizer(), d->m_Sizer);
+    EXPECT_EQ(d->m_Panel->GetBackgroundColour(), GetGreyColour());
+    EXPECT_EQ(d->m_Book->GetListView()->GetBackgroundColour(), GetDarkColour());
+    EXPECT_EQ(d->m_Book->GetListView()->GetForegroundColour(), GetGreyColour());
+    for (wxPanel* page : d->m_Pages)
+        EXPECT_EQ(page->GetBackgroundColour(), GetGreyColour());
 
     EXPECT_EQ(d->m_UniverseTypeRadio->GetSelection(), 1);
     EXPECT_EQ(d->m_ArtNetHexRadio->GetSelection(), 1);
