@@ -62,7 +62,12 @@ bool pqBoolProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)
 {
     if (!row)
         return false;
-    m_Value = GetRowText(row) == wxT("True");
+    // The row's texts are "True" and "False"; its value is a boolean.
+    const wxVariant value = row->GetValue();
+    if (!value.IsNull() && value.GetType() == wxT("bool"))
+        m_Value = value.GetBool();
+    else
+        m_Value = row->GetValueAsString(0) == wxT("True");
     return false;
 }
 

@@ -188,7 +188,7 @@ private:
     {
         m_Values.assign(childNames.GetCount(), Value());
         m_ElementName = label;
-        pqProperty::Init(owner, label, wxPG_LABEL, flags);
+        pqProperty::Init(owner, label, wxPG_LABEL_STRING, flags);
         m_ChildNames.Clear();
         for (const wxString& child : childNames)
             m_ChildNames.Add(child);

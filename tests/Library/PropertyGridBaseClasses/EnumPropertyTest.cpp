@@ -32,7 +32,7 @@ public:
     {
         generic.Init(this, wxT("Generic"));
         mode.Init(this, wxT("Mode"), Levels(), wxPG_LABEL, 0, 3);
-        level.Init(this, wxT("Level"), Levels(), wxPG_LABEL, 0, 1);
+        level.Init(this, wxT("Level"), Levels(), wxPG_LABEL, 0, 0);  // index 0: Min
         level.SetRange(1, 5);
         AddProperty(&generic);
         AddProperty(&mode);

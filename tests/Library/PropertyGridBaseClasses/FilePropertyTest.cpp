@@ -30,7 +30,7 @@ TEST(FileProperty, RelativeFormFromAPickedFile)
     p.m_BaseFolder = wxT("/shows/");
     p.m_UseRelative = true;
     wxPGProperty* row = p.AddPropertyToPropertyGrid(nullptr);
-    row->SetValueFromString(wxT("/shows/images/a.png"));
+    row->SetValue(wxVariant(wxT("/shows/images/a.png")));  // as the chooser sets it
     StdoutCapture out;
     EXPECT_FALSE(p.SetValueFromGrid(row, nullptr));
     const std::string trace = out.Text();

@@ -36,7 +36,7 @@ private:
 class AssertCapture
 {
 public:
-    AssertCapture() { s_Conditions.clear(); m_Previous = wxSetAssertHandler(&Handler); }
+    AssertCapture() { s_Conditions.clear(); s_Files.clear(); m_Previous = wxSetAssertHandler(&Handler); }
     ~AssertCapture() { wxSetAssertHandler(m_Previous); }
     AssertCapture(const AssertCapture&) = delete;
     AssertCapture& operator=(const AssertCapture&) = delete;

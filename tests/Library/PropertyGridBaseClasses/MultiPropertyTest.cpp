@@ -228,5 +228,5 @@ TEST(MultiProperty, UndoAndIndexAssertions)
     ASSERT_EQ(asserts.Conditions().size(), 3u);
     EXPECT_EQ(asserts.Conditions()[0], "GetChildrenCount()>(int)index");
     EXPECT_EQ(asserts.Conditions()[2], "GetChildrenCount()>index");
-    EXPECT_NE(asserts.Files()[2].find("Library/PropertyGridBaseClasses/MultiIntProperty"), std::string::npos);
+    EXPECT_NE(asserts.Files()[2].find("Library/PropertyGridBaseClasses/MultiIntProperty"), std::string::npos) << asserts.Files()[2];
 }
