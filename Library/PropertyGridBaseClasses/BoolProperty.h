@@ -10,7 +10,7 @@ public:
     pqBoolProperty();
     pqBoolProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                    wxUint32 flags = 0, bool value = false);
-    ~pqBoolProperty() override = default;
+    ~pqBoolProperty() override;
 
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, bool value = false);

@@ -15,7 +15,7 @@ public:
     pqEditEnumProperty();
     pqEditEnumProperty(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
                        const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int index = 0);
-    ~pqEditEnumProperty() override = default;
+    ~pqEditEnumProperty() override;
 
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
               const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int index = 0);

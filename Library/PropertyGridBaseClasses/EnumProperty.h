@@ -12,7 +12,7 @@ public:
     pqEnumProperty();
     pqEnumProperty(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
                    const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int value = 0);
-    ~pqEnumProperty() override = default;
+    ~pqEnumProperty() override;
 
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
               const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int value = 0);

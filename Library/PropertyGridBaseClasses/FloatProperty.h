@@ -9,7 +9,7 @@ public:
     pqFloatProperty();
     pqFloatProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                     wxUint32 flags = 0, float value = 0.0f);
-    ~pqFloatProperty() override = default;
+    ~pqFloatProperty() override;
 
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, float value = 0.0f);
