@@ -8,7 +8,7 @@ PKGS=(
   clang libclang-rt-dev lld
   libwxgtk3.2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsecret-1-dev libglib2.0-dev
+  libsecret-1-dev libglib2.0-dev libx11-dev
   xvfb xauth xfonts-base fonts-dejavu-core
   iproute2 util-linux libxml2-utils python3
 )

@@ -8,7 +8,13 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +44,8 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 int main(int argc, char** argv)
 {
+    std::vector<char*> originalArgs(argv, argv + argc);
+    originalArgs.push_back(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
 
     bool listOnly = false;
@@ -47,8 +55,30 @@ int main(int argc, char** argv)
     if (listOnly)
         return RUN_ALL_TESTS();
 
+    // Under a loaded machine many test processes connect to one Xvfb at
+    // once and a connection is now and then refused; wait for the display
+    // before GTK gives up on it.
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        if (Display* d = XOpenDisplay(nullptr))
+        {
+            XCloseDisplay(d);
+            break;
+        }
+        usleep(200 * 1000);
+    }
     if (!wxEntryStart(argc, argv))
     {
+        // GTK now and then fails to open a display that many processes
+        // connect to at once; start over a few times before giving up.
+        const char* tries = getenv("TEMBRA_TEST_DISPLAY_RETRY");
+        const int done = tries ? atoi(tries) : 0;
+        if (done < 5)
+        {
+            setenv("TEMBRA_TEST_DISPLAY_RETRY", std::to_string(done + 1).c_str(), 1);
+            usleep(300 * 1000);
+            execv("/proc/self/exe", originalArgs.data());
+        }
         fprintf(stderr, "cannot start the wx application (no display?)\n");
         return 2;
     }
