@@ -5,6 +5,14 @@
 
 namespace
 {
+// A menu item whose help text is exactly what it is given: the toolkit fills
+// an empty help of a standard id with a text of its own.
+class tbMenuItem : public wxMenuItem
+{
+public:
+    tbMenuItem(wxMenu* menu, int id, const wxString& text, const wxString& help) : wxMenuItem(menu, id, text, help) { m_help = help; }
+};
+
 std::vector<tbMenuEntry> BuildTable()
 {
     using E = tbMenuEntry;
@@ -155,7 +163,10 @@ wxMenuBar* tbBuildMainMenuBar(wxFileHistory* history, int* openRecentItemId)
                 menuTitle = wxString::FromUTF8(e.label);
                 break;
             case tbMenuEntry::Item:
-                current()->Append(e.id, tbMenuItemText(e), wxGetTranslation(wxString::FromUTF8(e.help)));
+            {
+                const wxString help = e.help[0] ? wxGetTranslation(wxString::FromUTF8(e.help)) : wxString();
+                current()->Append(new tbMenuItem(current(), e.id, tbMenuItemText(e), help));
+            }
                 break;
             case tbMenuEntry::Separator:
                 current()->AppendSeparator();

@@ -157,18 +157,24 @@ void tbLog::Export(wxCommandEvent&)
                         wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
     if (pqShowModal(&dialog) != wxID_OK)
         return;
-    const wxString chosen = dialog.GetPath();
+    ExportTo(dialog.GetPath());
+}
+
+bool tbLog::ExportTo(const wxString& chosen)
+{
+    if (chosen.empty())
+        return false;
     const wxString path = tbLogRows::ExportPath(chosen);
     // The dialog asked about the name as typed; the name with ".txt" may be
     // another, existing file.
     if (path != chosen && wxFileName::FileExists(path) &&
         pqMessageBox(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), wxT("Warning"), wxYES_NO | wxNO_DEFAULT,
                      this) != wxYES)
-        return;
+        return false;
     wxFile file;
     if (!file.Create(path, true, wxS_DEFAULT))
-        return;
+        return false;
     const std::string text = m_Rows.ExportText();
-    file.Write(text.data(), text.size());
-    file.Close();
+    const bool written = file.Write(text.data(), text.size()) == text.size();
+    return file.Close() && written;
 }

@@ -45,6 +45,9 @@ public:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnClear(wxCommandEvent& event);
     void Export(wxCommandEvent& event);
+    // Writes the rows to the chosen path (".txt" appended when missing),
+    // asking before it replaces a file the save dialog did not ask about.
+    bool ExportTo(const wxString& chosen);
 
     const tbLogRows& GetRows() const { return m_Rows; }
     tbLogListCtrl* m_List = nullptr;
