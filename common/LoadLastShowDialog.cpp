@@ -109,11 +109,6 @@ tbLoadingShowDialog::tbLoadingShowDialog(wxWindow* parent, const wxString& fileP
     Centre();
 }
 
-bool tbLoadingShowDialog::Update(int value, const wxString& message)
-{
-    return wxProgressDialog::Update(value, message);
-}
-
 wxString tbLoadingShowDialog::MakeTitle(const wxString& title, const wxString& filePath)
 {
     if (filePath.empty())

@@ -63,7 +63,6 @@ class tbLoadingShowDialog : public wxProgressDialog
 {
 public:
     tbLoadingShowDialog(wxWindow* parent, const wxString& filePath, const wxString& title);
-    bool Update(int value, const wxString& message);
     // "title 'name.tmb'" for a path, the title alone without one.
     static wxString MakeTitle(const wxString& title, const wxString& filePath);
 };

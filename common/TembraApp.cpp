@@ -53,7 +53,7 @@ public:
         const wxString path = data;
         if (!path.empty() && wxTheApp)
             wxTheApp->CallAfter([path]() {
-                if (tbTembrav4App* app = wxDynamicCast(wxTheApp, tbTembrav4App))
+                if (tbTembrav4App* app = dynamic_cast<tbTembrav4App*>(wxTheApp))
                     app->MacOpenFile(path);
             });
         return true;
@@ -109,7 +109,10 @@ bool tbTembrav4App::OnInit()
     m_InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
     if (m_InstanceChecker->Create(wxT("tembrav4-") + wxGetUserId() + wxT(".lock"), InstanceFolder()) &&
         m_InstanceChecker->IsAnotherRunning() && !m_StartDocuments.empty() && HandToRunningInstance(m_StartDocuments))
-        return false;
+    {
+        m_HandedOver = true;
+        return true;
+    }
 
     if (!wxSocketBase::Initialize())
         OnAssertFailure(wxT(__FILE__), __LINE__, wxT("OnInit"), wxT("wxSocketBase::Initialize()"), nullptr);
@@ -124,6 +127,12 @@ bool tbTembrav4App::OnInit()
     if (!m_StartDocuments.empty())
         CallAfter(&tbTembrav4App::OnCommandLineDocuments);
     return true;
+}
+
+int tbTembrav4App::OnRun()
+{
+    // Nothing to run when a copy that runs already took the documents.
+    return m_HandedOver ? 0 : wxApp::OnRun();
 }
 
 int tbTembrav4App::OnExit()

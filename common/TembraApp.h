@@ -22,6 +22,7 @@ public:
     ~tbTembrav4App() override;
 
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
     bool OnExceptionInMainLoop() override;
     void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond, const wxChar* msg) override;
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_InstanceChecker;
     std::unique_ptr<wxServer> m_DocumentServer;
     wxArrayString m_StartDocuments;
+    bool m_HandedOver = false;  // a running copy took the documents
 };
 
 wxDECLARE_APP(tbTembrav4App);

@@ -770,7 +770,7 @@ void tbMainFrame::ProcessClosedDialogs()
             break;
         case ID_LOAD_LAST_SHOW_QUESTION:
         {
-            tbLoadLastShowDialog* question = wxDynamicCast(dialog, tbLoadLastShowDialog);
+            tbLoadLastShowDialog* question = dynamic_cast<tbLoadLastShowDialog*>(dialog);
             const bool superseded = question && question->m_Superseded;
             dialog->Destroy();
             // A document that arrived during the question was opened already;
@@ -829,13 +829,13 @@ void tbMainFrame::CheckRdmMatches()
     if (g_RdmDevicesChanged)
         g_Pool->GetFiltered(devices, wxT("GenericDescription==RDM Device"));
     for (pqObjectWithProperties* o : fixtures)
-        if (tbFixture* f = wxDynamicCast(o, tbFixture))
+        if (tbFixture* f = dynamic_cast<tbFixture*>(o))
             f->CheckRdmLink(devices);
 }
 
 void tbMainFrame::CloseLoadLastShowDialog()
 {
-    if (tbLoadLastShowDialog* d = wxDynamicCast(m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION), tbLoadLastShowDialog))
+    if (tbLoadLastShowDialog* d = dynamic_cast<tbLoadLastShowDialog*>(m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION)))
         d->Supersede();
 }
 
@@ -873,7 +873,7 @@ void tbMainFrame::OnPollReply(tbArtPollReplyEvent& event)
 
 void tbMainFrame::OnPlaceObject(wxCommandEvent& event)
 {
-    PlaceNewObject(wxDynamicCast(event.GetEventObject(), pqCanvasObjectWithProperties));
+    PlaceNewObject(dynamic_cast<pqCanvasObjectWithProperties*>(event.GetEventObject()));
 }
 
 void tbMainFrame::OnRvtnetSocketEvent(wxSocketEvent& event)
@@ -927,10 +927,10 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
         if (child->GetName() == wxT("frame"))
         {
             for (wxWindow* c : child->GetChildren())
-                if (tbTabPanel* p = wxDynamicCast(c, tbTabPanel))
+                if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(c))
                     p->ClearTabContents();
         }
-        else if (tbTabPanel* p = wxDynamicCast(child, tbTabPanel))
+        else if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(child))
             p->ClearTabContents();
     }
     if (g_Pool)
@@ -950,8 +950,8 @@ void tbMainFrame::LoadDefaultLayout(int mode)
         return;
     }
     auto isFixed = [](wxWindow* w) {
-        return wxDynamicCast(w, tbPropertyGridWithPool) || wxDynamicCast(w, tbControlPanel) || wxDynamicCast(w, tbToolBar) ||
-               wxDynamicCast(w, tbLog) || wxDynamicCast(w, tbChatPanel);
+        return dynamic_cast<tbPropertyGridWithPool*>(w) || dynamic_cast<tbControlPanel*>(w) || dynamic_cast<tbToolBar*>(w) ||
+               dynamic_cast<tbLog*>(w) || dynamic_cast<tbChatPanel*>(w);
     };
     const wxWindowList snapshot = GetChildren();
     std::vector<wxWindow*> before(snapshot.begin(), snapshot.end());
@@ -964,7 +964,7 @@ void tbMainFrame::LoadDefaultLayout(int mode)
             {
                 if (isFixed(c))
                     m_AuiManager.DetachPane(c);
-                else if (wxDynamicCast(c, tbTabPanel))
+                else if (dynamic_cast<tbTabPanel*>(c))
                 {
                     m_AuiManager.DetachPane(c);
                     c->Destroy();
@@ -975,7 +975,7 @@ void tbMainFrame::LoadDefaultLayout(int mode)
     {
         if (isFixed(w))
             m_AuiManager.DetachPane(w);
-        else if (wxDynamicCast(w, tbTabPanel))
+        else if (dynamic_cast<tbTabPanel*>(w))
         {
             m_AuiManager.DetachPane(w);
             w->Destroy();

@@ -28,7 +28,7 @@ wxString tbTabPanel::NewPanelName(const wxWindowList& windows)
     std::set<long> used;
     auto take = [&used](wxWindow* w) {
         long n;
-        if (wxDynamicCast(w, tbTabPanel) && w->GetName().ToLong(&n))
+        if (dynamic_cast<tbTabPanel*>(w) && w->GetName().ToLong(&n))
             used.insert(n);
     };
     for (wxWindow* w : windows)

@@ -26,7 +26,7 @@ tbUniverse* tbUniverse::FindInPool(int number, int type)
     const wxString id = wxString::Format(wxT("%d"), number);
     const wxString t = wxString::Format(wxT("%d"), type);
     for (pqObjectWithProperties* o : g_Pool->GetList())
-        if (tbUniverse* u = wxDynamicCast(o, tbUniverse))
+        if (tbUniverse* u = dynamic_cast<tbUniverse*>(o))
             if (u->GetValueText(wxT("GenericID")) == id && u->GetValueText(wxT("GenericUniverse Type")) == t)
                 return u;
     return nullptr;

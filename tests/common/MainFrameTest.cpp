@@ -295,7 +295,7 @@ TEST_F(MainFrameTest, LastShowOfferedOnFirstTickAnswersAndDocumentRequest)
 
     // First tick: the question is listed and shown.
     Ticks(1);
-    tbLoadLastShowDialog* q = wxDynamicCast(m_Frame->m_DialogList.FindById(6095), tbLoadLastShowDialog);
+    tbLoadLastShowDialog* q = dynamic_cast<tbLoadLastShowDialog*>(m_Frame->m_DialogList.FindById(6095));
     ASSERT_NE(q, nullptr);
     EXPECT_TRUE(q->IsShown());
     EXPECT_EQ(q->m_ShowPath, wxT("/shows/venue.tmb"));
@@ -317,7 +317,7 @@ TEST_F(MainFrameTest, LastShowCountdownOpensTheShowAndADocumentRequestWins)
     StartFrame();
     StopRealTimer();
     Ticks(1);
-    tbLoadLastShowDialog* q = wxDynamicCast(m_Frame->m_DialogList.FindById(6095), tbLoadLastShowDialog);
+    tbLoadLastShowDialog* q = dynamic_cast<tbLoadLastShowDialog*>(m_Frame->m_DialogList.FindById(6095));
     ASSERT_NE(q, nullptr);
     wxTimerEvent te(q->m_Timer);
     for (int i = 0; i < 140; ++i)
