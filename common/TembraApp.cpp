@@ -4,6 +4,7 @@
 #include "Library/Object/DebugPrint.h"
 #include "common/StandIns/tbAssertDialog.h"
 #include "TembraMainFrame.h"
+#include "common/DocumentHandover.h"
 
 #include <wx/filename.h>
 #include <wx/ipc.h>
@@ -42,32 +43,6 @@ wxString DocumentSocketPath()
     return InstanceFolder() + wxT("/tembrav4-") + wxGetUserId() + wxT(".sock");
 }
 
-// The running copy's side: every document handed over is opened like one
-// the desktop hands to the program.
-class tbDocumentConnection : public wxConnection
-{
-public:
-    bool OnExec(const wxString& topic, const wxString& data) override
-    {
-        (void)topic;
-        const wxString path = data;
-        if (!path.empty() && wxTheApp)
-            wxTheApp->CallAfter([path]() {
-                if (tbTembrav4App* app = dynamic_cast<tbTembrav4App*>(wxTheApp))
-                    app->MacOpenFile(path);
-            });
-        return true;
-    }
-};
-
-class tbDocumentServer : public wxServer
-{
-public:
-    wxConnectionBase* OnAcceptConnection(const wxString& topic) override
-    {
-        return topic == wxT("open") ? new tbDocumentConnection() : nullptr;
-    }
-};
 }  // namespace
 
 wxString tbFormatAssertDetails(const wxChar* file, int line, const wxChar* func, const wxChar* cond, const wxChar* msg)
@@ -151,24 +126,13 @@ void tbTembrav4App::OnCommandLineDocuments()
 
 bool tbTembrav4App::HandToRunningInstance(const wxArrayString& documents)
 {
-    wxLogNull quiet;
-    wxClient client;
-    std::unique_ptr<wxConnectionBase> conn(client.MakeConnection(wxT("localhost"), DocumentSocketPath(), wxT("open")));
-    if (!conn)
-        return false;
-    for (const wxString& doc : documents)
-        if (!conn->Execute(doc))
-            return false;
-    conn->Disconnect();
-    return true;
+    return tbDocumentHandover::Send(DocumentSocketPath(), documents);
 }
 
 void tbTembrav4App::StartDocumentServer()
 {
-    wxLogNull quiet;
-    auto server = std::make_unique<tbDocumentServer>();
-    if (server->Create(DocumentSocketPath()))
-        m_DocumentServer = std::move(server);
+    // Documents a second start hands over take the desktop's way in.
+    m_DocumentServer = tbDocumentHandover::Listen(DocumentSocketPath(), [this](const wxString& path) { MacOpenFile(path); });
 }
 
 void tbTembrav4App::MacOpenFile(const wxString& fileName)
