@@ -150,6 +150,7 @@ TEST_F(MainFrameTest, FullStartInOrderAndShutdownInOrder)
     EXPECT_EQ(m_Frame->GetSize(), wxSize(1200, 700));
     EXPECT_EQ(m_Frame->GetMinSize(), wxSize(800, 350));
     EXPECT_EQ(wxTheApp->GetVendorName(), wxT("RVT lighting"));
+    EXPECT_EQ(m_Frame->m_WebServerController.GetPort(), 8080);  // enabled by default
     ASSERT_NE(g_Log, nullptr);
     EXPECT_EQ(g_Log->GetId(), 6054);
     EXPECT_EQ(g_Log->GetName(), wxT("Log"));
@@ -261,7 +262,7 @@ TEST_F(MainFrameTest, RecentFilesPrunedAtStartAndWrittenWithPreferencesAtExit)
     tbtest::WriteFile(b, "x");
     tbtest::WriteFile(c, "x");
     WriteConfig("file1=" + a.utf8_string() + "\nfile2=" + shows.File(wxT("gone.tmb")).utf8_string() + "\nfile3=" + b.utf8_string() +
-                "\nUseLogSound=0\n");
+                "\nUseLogSound=0\nEnableWebServer=0\n");
     tbtest::ModalRecorder rec;
     StartFrame();
     ASSERT_EQ(m_Frame->m_FileHistory.GetCount(), 2u);
@@ -270,6 +271,7 @@ TEST_F(MainFrameTest, RecentFilesPrunedAtStartAndWrittenWithPreferencesAtExit)
     EXPECT_NE(m_Frame->GetMenuBar()->FindItem(6024), nullptr);
     EXPECT_EQ(m_Frame->GetMenuBar()->FindItem(6025), nullptr);
     EXPECT_FALSE(tbSettingsDialog::ms_UseLogSound);
+    EXPECT_EQ(m_Frame->m_WebServerController.GetPort(), 0);  // not started when switched off
 
     // A show saved during the run stands first; a preference changed in memory
     // reaches the file at exit.
