@@ -645,6 +645,8 @@ void tbMainFrame::TickAt(uint32_t nowMs)
 
 void tbMainFrame::OnFirstTick()
 {
+    if (m_DocumentBeforeFirstTick)
+        return;
     if (HasShowStem(m_CurrentFile))
     {
         tbLoadLastShowDialog* dialog = new tbLoadLastShowDialog(nullptr, ID_LOAD_LAST_SHOW_QUESTION, m_CurrentFile);
@@ -835,6 +837,8 @@ void tbMainFrame::CheckRdmMatches()
 
 void tbMainFrame::CloseLoadLastShowDialog()
 {
+    if (m_Schedule.m_FirstTick)
+        m_DocumentBeforeFirstTick = true;
     if (tbLoadLastShowDialog* d = dynamic_cast<tbLoadLastShowDialog*>(m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION)))
         d->Supersede();
 }

@@ -201,6 +201,8 @@ public:
     // The fixture, universe and network item counters of new plan positions.
     tbPlacementCounters m_Placement;
     bool m_ReadOnly = false;
+    // A document was opened before the first tick: nothing is offered then.
+    bool m_DocumentBeforeFirstTick = false;
     int m_Closing = 0;
     wxPowerResourceBlocker* m_PowerBlocker = nullptr;
 

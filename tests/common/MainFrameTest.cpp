@@ -342,6 +342,18 @@ TEST_F(MainFrameTest, LastShowCountdownOpensTheShowAndADocumentRequestWins)
     Ticks(40);
     EXPECT_EQ(m_Frame->m_DialogList.FindById(6095), nullptr);
     EXPECT_EQ(m_Frame->m_CurrentFile, wxT("/shows/other.tmb"));
+
+    // A document named on the command line arrives before the first tick:
+    // the opened document is not offered as the last show.
+    CloseFrame();
+    WriteConfig("LastShow=/shows/venue.tmb\n");
+    StartFrame();
+    StopRealTimer();
+    m_Frame->CloseLoadLastShowDialog();
+    m_Frame->OpenShow(wxT("/shows/cli.tmb"));
+    Ticks(21);
+    EXPECT_EQ(m_Frame->m_DialogList.FindById(6095), nullptr);
+    EXPECT_EQ(m_Frame->m_CurrentFile, wxT("/shows/cli.tmb"));
 }
 
 TEST_F(MainFrameTest, NoLastShowNoQuestion)
