@@ -112,7 +112,7 @@ wxBitmap MakeButtonImage(const wxString& sign, const wxColour& colour)
     return bmp;
 }
 
-// The ends of a show path: offered only with a stem before its last ".".
+// A last show is offered only when its path has a stem before its last ".".
 bool HasShowStem(const wxString& path)
 {
     const int dot = path.Find('.', true);
