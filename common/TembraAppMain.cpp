@@ -2,4 +2,4 @@
 // can link the application with an application object of their own).
 #include "TembraApp.h"
 
-wxIMPLEMENT_APP(tbApp);
+wxIMPLEMENT_APP(tbTembrav4App);

@@ -1,21 +1,597 @@
 #include "TembraMainFrame.h"
 
+#include "Library/Dialogs/ModalSeam.h"
+#include "Library/Object/DebugPrint.h"
+#include "common/Canvas/FilterCanvas.h"
+#include "common/Control/ControlPanel.h"
+#include "common/FilterList.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
+#include "common/Layout.h"
+#include "common/LoadLastShowDialog.h"
+#include "common/MainFrameMenus.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/Socket/AcnSocket.h"
+#include "common/Socket/ArtNetSocket.h"
+#include "common/Socket/ChatPanel.h"
+#include "common/Socket/FileUploader.h"
+#include "common/Socket/OrbalisSocket.h"
+#include "common/Socket/ReceiveThreads.h"
+#include "common/Socket/RvtnetSocket.h"
+#include "common/Socket/SacnDetection.h"
+#include "common/Socket/SocketEvents.h"
+#include "common/Socket/TakeOverThread.h"
+#include "common/StandIns/SharedLook.h"
+#include "common/StandIns/pqCanvasObjectWithProperties.h"
+#include "common/StandIns/pqPool.h"
+#include "common/StandIns/pqUndoController.h"
+#include "common/StandIns/tbPropertyGridWithPool.h"
+#include "common/StandIns/tbSettingsDialog.h"
+#include "common/StandIns/tbSingleTypeList.h"
+#include "common/TabPanel/TabPanel.h"
+#include "common/TembraApp.h"
+#include "common/TembraLog.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
+#include "common/TembraObjects/UniverseTimer.h"
+#include "common/ToolBar/ToolBar.h"
+#include "common/UpdatePropList.h"
+
+#include <wx/aboutdlg.h>
+#include <wx/aui/dockart.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/generic/aboutdlgg.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/power.h>
+#include <wx/stopwatch.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include <set>
 
 tbMainFrame* g_MainFrame = nullptr;
+bool g_Loading = false;
 bool g_RdmEnabled = false;
+bool g_HighlightOn = false;
+std::atomic<bool> g_RdmPacketSent{false};
+bool g_RdmDevicesChanged = false;
+bool g_InequalityDialogOpen = false;
+int g_NodeHoldOff = -1;
 
-tbMainFrame::tbMainFrame() : wxFrame(nullptr, wxID_ANY, wxString())
+pqPool* g_Pool = nullptr;
+tbSingleTypeList* g_UniverseList = nullptr;
+tbSingleTypeList* g_NetworkItemList = nullptr;
+tbPropertyGridWithPool* g_PropertyGrid = nullptr;
+pqUndoController* g_UndoController = nullptr;
+tbUpdatePropList* g_UpdatePropList = nullptr;
+
+wxDEFINE_EVENT(tbEVT_PLACE_OBJECT, wxCommandEvent);
+
+std::function<void(const wxString&)> tbMainFrame::ms_Trace;
+
+namespace
 {
+enum
+{
+    ID_RVTNET_SOCKET = 6000,
+    ID_ARTNET_SOCKET = 6001,
+    ID_ACN_SOCKET = 6002,
+    ID_ORBALIS_SOCKET = 6003,
+    ID_FILE_UPLOADER = 6004,
+    ID_WEB_SERVER = 6006,
+    ID_MAIN_TIMER = 6052,
+    ID_LOG = 6054,
+    ID_CHAT = 6055,
+    ID_HIGHLIGHT_QUESTION = 6094,
+    ID_LOAD_LAST_SHOW_QUESTION = 6095,
+    ID_RDM_LIST_QUESTION = 6096
+};
+
+const wxColour kOrange(243, 125, 33);
+
+// A 32 x 32 button image: a rounded tile with a short sign.
+wxBitmap MakeButtonImage(const wxString& sign, const wxColour& colour)
+{
+    wxBitmap bmp(32, 32, 24);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(wxBrush(GetDarkColour()));
+    dc.Clear();
+    dc.SetBrush(wxBrush(colour));
+    dc.SetPen(wxPen(*wxWHITE, 1));
+    dc.DrawRoundedRectangle(2, 2, 28, 28, 5);
+    dc.SetTextForeground(*wxWHITE);
+    wxFont f(wxFontInfo(9).Bold());
+    dc.SetFont(f);
+    const wxSize ext = dc.GetTextExtent(sign);
+    dc.DrawText(sign, (32 - ext.x) / 2, (32 - ext.y) / 2);
+    dc.SelectObject(wxNullBitmap);
+    return bmp;
+}
+
+// A last show is offered only when its path has a stem before its last ".".
+bool HasShowStem(const wxString& path)
+{
+    const int dot = path.Find('.', true);
+    return dot != wxNOT_FOUND && dot > 0;
+}
+}  // namespace
+
+const std::vector<tbMainFrame::Command>& tbMainFrame::GetCommandTable()
+{
+    using F = tbMainFrame;
+    static const std::vector<Command> table = {
+        {5000, 5000, &F::OnOpen, "OnOpen"},
+        {5002, 5002, &F::OnNew, "OnNew"},
+        {5003, 5003, &F::OnSave, "OnSave"},
+        {5004, 5004, &F::OnSaveAs, "OnSaveAs"},
+        {5006, 5006, &F::OnExit, "OnExit"},
+        {5010, 5010, &F::OnPrint, "OnPrint"},
+        {5014, 5014, &F::OnAbout, "OnAbout"},
+        {5022, 5022, &F::OnPreferences, "OnPreferences"},
+        {5136, 5136, &F::OnZoom, "OnZoom"},
+        {6007, 6007, &F::OnAddPanel, "OnAddPanel"},
+        {6008, 6008, &F::OnAddTab, "OnAddTab"},
+        {6009, 6009, &F::OnShowPropertyPanel, "OnShowPropertyPanel"},
+        {6010, 6010, &F::OnShowControlPanel, "OnShowControlPanel"},
+        {6011, 6011, &F::OnShowToolBar, "OnShowToolBar"},
+        {6012, 6012, &F::OnLaunchPyrewright, "OnLaunchPyrewright"},
+        {6013, 6013, &F::OnLaunchLanternbook, "OnLaunchLanternbook"},
+        {6014, 6014, &F::OnGetFileInfo, "OnGetFileInfo"},
+        {6015, 6015, &F::OnCheckPatch, "OnCheckPatch"},
+        {6016, 6016, &F::OnUpdateFirmware, "OnUpdateFirmware"},
+        {6017, 6017, &F::OnDetectSacnUniverses, "OnDetectSacnUniverses"},
+        {6018, 6018, &F::OnUpdateFixtureLibrary, "OnUpdateFixtureLibrary"},
+        {6019, 6019, &F::OnUpdateNetworkItems, "OnUpdateNetworkItems"},
+        {6021, 6021, &F::OnHighlight, "OnHighlight"},
+        {6023, 6032, &F::OnOpenRecent, "OnOpenRecent"},
+        {6033, 6033, &F::OnSaveReadOnly, "OnSaveReadOnly"},
+        {6034, 6034, &F::OnSynchronizeShowFile, "OnSynchronizeShowFile"},
+        {6035, 6035, &F::OnSynchronizeFixtureLibrary, "OnSynchronizeFixtureLibrary"},
+        {6036, 6036, &F::ExportCsv, "ExportCsv"},
+        {6037, 6037, &F::OnImportPatch, "OnImportPatch"},
+        {6038, 6038, &F::PublishZip, "PublishZip"},
+        {6039, 6039, &F::OnPartialSave, "OnPartialSave"},
+        {6040, 6040, &F::OnPartialLoad, "OnPartialLoad"},
+        {6042, 6042, &F::ImportShowFile, "ImportShowFile"},
+        {6043, 6043, &F::OnAddFixture, "OnAddFixture"},
+        {6044, 6044, &F::OnAddNetworkItem, "OnAddNetworkItem"},
+        {6045, 6045, &F::OnAddUniverse, "OnAddUniverse"},
+        {6046, 6046, &F::OnAddTool, "OnAddTool"},
+        {6047, 6047, &F::OnAddVLAN, "OnAddVLAN"},
+        {6048, 6048, &F::OnCaptureScene, "OnCaptureScene"},
+        {6049, 6049, &F::OnRemoveSelected, "OnRemoveSelected"},
+        {6050, 6050, &F::OnRecordGroup, "OnRecordGroup"},
+        {6051, 6051, &F::OnAutoGenerateGroups, "OnAutoGenerateGroups"},
+        {6056, 6056, &F::OnShowLog, "OnShowLog"},
+        {6057, 6057, &F::OnShowChatPanel, "OnShowChatPanel"},
+        {6058, 6058, &F::OnLoadDefaultLayout, "OnLoadDefaultLayout"},
+        {6059, 6059, &F::OnSaveLayout, "OnSaveLayout"},
+        {6060, 6069, &F::OnLoadLayoutShortcut, "OnLoadLayoutShortcut"},
+        {6070, 6079, &F::OnUpdateLayoutShortcut, "OnUpdateLayoutShortcut"},
+        {6080, 6080, &F::OnSetPassword, "OnSetPassword"},
+        {6082, 6082, &F::OnUndo, "OnUndo"},
+        {6083, 6083, &F::OnRedo, "OnRedo"},
+        {6084, 6084, &F::OnEnableRdm, "OnEnableRdm"},
+        // The RDM menu's discovery items run what the tool-bar buttons run.
+        {6085, 6085, &F::OnRdmDiscovery, "OnRdmDiscovery"},
+        {6086, 6086, &F::OnRdmAdditionalDiscovery, "OnRdmAdditionalDiscovery"},
+        {6087, 6087, &F::OnAutoMatchFixtures, "OnAutoMatchFixtures"},
+        {6088, 6088, &F::OnManualMatchFixtures, "OnManualMatchFixtures"},
+    };
+    return table;
+}
+
+wxString tbMainFrame::FindCommand(int id)
+{
+    for (const Command& c : GetCommandTable())
+        if (id >= c.first && id <= c.last)
+            return wxString::FromUTF8(c.name);
+    return wxString();
+}
+
+void tbMainFrame::Trace(const char* step)
+{
+    if (ms_Trace)
+        ms_Trace(wxString::FromUTF8(step));
+}
+
+void tbMainFrame::BindCommands()
+{
+    for (const Command& c : GetCommandTable())
+    {
+        const Command cmd = c;
+        Bind(
+            wxEVT_MENU,
+            [this, cmd](wxCommandEvent& ev) {
+                m_LastCommand = wxString::FromUTF8(cmd.name);
+                (this->*cmd.handler)(ev);
+            },
+            cmd.first, cmd.last);
+    }
+    Bind(wxEVT_SOCKET, &tbMainFrame::OnRvtnetSocketEvent, this, ID_RVTNET_SOCKET);
+    Bind(wxEVT_CLOSE_WINDOW, &tbMainFrame::OnClose, this);
+    Bind(tbEVT_REQUEST_UNIVERSE, &tbMainFrame::OnUniverseSeen, this);
+    Bind(tbEVT_ARTPOLL_REPLY, &tbMainFrame::OnPollReply, this);
+    Bind(tbEVT_PLACE_OBJECT, &tbMainFrame::OnPlaceObject, this);
+    Bind(wxEVT_TIMER, &tbMainFrame::OnTimer, this, ID_MAIN_TIMER);
+}
+
+tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size, long style)
+    : wxFrame(parent, id, title, pos, size, style, wxT("frame")),
+      m_FileHistory(10, 6023),
+      m_WebServerController(this, ID_WEB_SERVER),
+      m_Timer(this, ID_MAIN_TIMER)
+{
+    Trace("frame");
+    BindCommands();
+    m_DialogList.Init(nullptr);
+    Trace("members");
+
+    m_PowerBlocker = new wxPowerResourceBlocker(wxPOWER_RESOURCE_SYSTEM, _("Tembra should not stop sending takeover packets"));
+    Trace("power blocker");
+
+    g_NodeHoldOff = -1;
+    g_InequalityDialogOpen = false;
+    g_HighlightOn = false;
+    g_UniverseTimer = nullptr;
     g_MainFrame = this;
+    g_Loading = false;
+    g_RdmEnabled = false;
+    m_RdmActivityCountdown = 0;
+    g_RdmPacketSent = false;
+    g_RdmDevicesChanged = false;
+    m_RdmEnabledShown = false;
+    m_RDMEnableTool = nullptr;
+    Trace("flags");
+
+    if (wxTheApp)
+        wxTheApp->SetVendorName(wxT("RVT lighting"));
+    SetIcon(wxIcon(GetLogoSmall()));
+    Trace("vendor and icon");
+
+    g_UpdatePropList = new tbUpdatePropList();
+    Trace("update list");
+
+    m_RvtnetSocket = new tbRvtnetSocket(this, ID_RVTNET_SOCKET);
+    m_ArtNetSocket = new tbArtNetSocket(this, ID_ARTNET_SOCKET);
+    m_AcnSocket = new tbAcnSocket(this, ID_ACN_SOCKET);
+    m_OrbalisSocket = new tbOrbalisSocket(this, ID_ORBALIS_SOCKET);
+    Trace("sockets");
+    m_RvtnetSocket->SetBlocked(true);
+
+    m_Config = new wxFileConfig(wxT("Tembrav4"), wxEmptyString, wxEmptyString, wxEmptyString,
+                                wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    Trace("config");
+
+    m_CurrentFile.clear();
     UpdateTitle();
+    Trace("title");
+
+    g_UndoController = new pqUndoController();
+    Trace("undo controller");
+
+    g_TabDragState.m_Dragging = false;
+    g_TabDragState.m_MouseDragPhase = 0;
+
+    CreateMenuBar();
+    Trace("menu bar");
+
+    g_Pool = new pqPool(2147483647);
+    Trace("pool");
+
+    g_UniverseList = new tbSingleTypeList(this, wxT("Universe"), g_Pool);
+    g_Pool->AddReference(g_UniverseList);
+    g_NetworkItemList = new tbSingleTypeList(this, wxT("Network Item"), g_Pool);
+    g_Pool->AddReference(g_NetworkItemList);
+    Trace("live lists");
+
+    g_PropertyGrid = new tbPropertyGridWithPool(this, g_Pool);
+    g_PropertyGrid->SetName(wxT("PropertyGrid"));
+    g_PropertyGrid->SetCaptionBackgroundColour(GetDarkColour());
+    g_PropertyGrid->SetCellBackgroundColour(GetBrandRedColour());
+    g_PropertyGrid->SetCellTextColour(wxColour(255, 255, 255));
+    g_PropertyGrid->SetEmptySpaceColour(GetDarkColour());
+    g_PropertyGrid->SetCellDisabledTextColour(GetGreyColour());
+    g_PropertyGrid->SetMarginColour(GetDarkColour());
+    g_PropertyGrid->SetLineColour(GetDarkColour());
+    g_PropertyGrid->m_OnlyRebuildWhenShown = true;
+    g_PropertyGrid->m_UndoController = g_UndoController;
+    Trace("property grid");
+
+    m_AuiManager.SetManagedWindow(this);
+    m_AuiManager.SetFlags(m_AuiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_TRANSPARENT_DRAG);
+    Trace("pane manager");
+
+    g_Log = new tbLog(this, ID_LOG);
+    g_Log->SetName(wxT("Log"));
+    Trace("log");
+
+    m_SettingsDialog = new tbSettingsDialog(this, _("Preferences"), m_Config);
+    Trace("preferences");
+
+    g_FixtureLibrary = new tbFixtureLibrary(this);
+    Trace("fixture library");
+
+    m_ControlPanel = new tbControlPanel(this, wxID_ANY);
+    m_ControlPanel->SetName(wxT("ControlPanel"));
+    Trace("control panel");
+
+    m_ToolBar = new tbToolBar(this, wxID_ANY);
+    m_ToolBar->SetName(wxT("ToolBar"));
+    Trace("tool bar");
+    AddFixedButtons();
+    Trace("fixed buttons");
+
+    g_ChatPanel = new tbChatPanel(this, ID_CHAT, m_RvtnetSocket);
+    g_ChatPanel->SetName(wxT("Chat"));
+    Trace("chat panel");
+
+    g_TabDragState.m_NoMovePending = true;
+
+    m_SettingsDialog->UpdateNetworkInterfaces();
+    Trace("network interfaces");
+
+    SetDarkBackground(this);
+    SetGreyForeground(this);
+
+    wxAuiDockArt* art = m_AuiManager.GetArtProvider();
+    art->SetColour(wxAUI_DOCKART_SASH_COLOUR, *wxWHITE);
+    art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR, GetBrandRedColour());
+    art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_GRADIENT_COLOUR, GetBrandRedColour());
+    art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR, GetBrandRedColour());
+    art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR, GetBrandRedColour());
+    art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_TEXT_COLOUR, *wxWHITE);
+    art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR, *wxWHITE);
+    art->SetColour(wxAUI_DOCKART_BORDER_COLOUR, wxColour(50, 50, 50));
+    m_AuiManager.Update();
+
     SetSize(wxSize(1200, 700));
     SetMinSize(wxSize(800, 350));
+    Centre(wxBOTH);
+    Trace("size");
+
+    if (tbSettingsDialog::ms_EnableWebServer)
+        m_WebServerController.SetPort(tbSettingsDialog::ms_WebServerPort);
+    Trace("web server");
+
+    LoadDefaultLayout(1);
+    Trace("default layout");
+
+    m_CurrentFile = m_Config->Read(wxT("LastShow"), wxString());
+    Trace("last show");
+
+    if (!m_RvtnetSocket->Open())
+    {
+        Trace("rvt-net failed");
+        pqMessageBox(wxString::Format(_("Error initializing RVT-Net socket on UDP port %d.\nThere might be another Tembra application running."),
+                                      (int)tbRvtnetSocket::ms_Port),
+                     wxT("Message"), wxOK | wxCENTRE);
+        return;
+    }
+    Trace("rvt-net open");
+
+    const bool artNetOpen = m_ArtNetSocket->Open();
+    if (!artNetOpen)
+        pqMessageBox(wxString::Format(_("Error initializing Art-Net socket on UDP port %d"), (int)tbArtNetSocket::ms_Port), wxT("Message"),
+                     wxOK | wxCENTRE);
+    Trace(artNetOpen ? "art-net open" : "art-net failed");
+
+    const bool orbalisOpen = m_OrbalisSocket->Open();
+    if (!orbalisOpen)
+        pqMessageBox(wxString::Format(_("Error initializing Orbalis socket on UDP port %d"), (int)tbOrbalisSocket::ms_Port), wxT("Message"),
+                     wxOK | wxCENTRE);
+    Trace(orbalisOpen ? "orbalis open" : "orbalis failed");
+
+    // The clock first: everything the other threads use exists by now.
+    tbUniverseTimer* clock = new tbUniverseTimer();
+    g_UniverseTimer = clock;
+    if (StartWorkerThread(clock, 90))
+        Trace("clock thread");
+    else
+        g_UniverseTimer = nullptr;
+
+    // A receive thread is started only over a socket that opened.
+    if (artNetOpen)
+    {
+        m_ArtNetReceiveThread = new tbArtNetReceiveThread(this, m_ArtNetSocket);
+        if (StartWorkerThread(m_ArtNetReceiveThread, 80))
+            Trace("art-net thread");
+        else
+            m_ArtNetReceiveThread = nullptr;
+    }
+    if (m_AcnSocket->m_Open)
+    {
+        m_AcnReceiveThread = new tbACNReceiveThread(this, m_AcnSocket);
+        if (StartWorkerThread(m_AcnReceiveThread, 80))
+            Trace("sacn thread");
+        else
+            m_AcnReceiveThread = nullptr;
+    }
+    if (orbalisOpen)
+    {
+        m_OrbalisReceiveThread = new tbOrbalisReceiveThread(this, m_OrbalisSocket);
+        if (StartWorkerThread(m_OrbalisReceiveThread, 80))
+            Trace("orbalis thread");
+        else
+            m_OrbalisReceiveThread = nullptr;
+    }
+    m_TakeOverThread = new tbRVTNetTakeOverThread(this, m_RvtnetSocket, g_NetworkItemList);
+    if (StartWorkerThread(m_TakeOverThread, -1))
+        Trace("take-over thread");
+    else
+        m_TakeOverThread = nullptr;
+
+    m_FileUploader = new tbFileUploader(this, ID_FILE_UPLOADER);
+    Trace("file uploader");
+
+    m_SacnDetection = new tbsACNDetection(this, m_AcnSocket);
+    Trace("sacn detection");
+
+    m_Timer.Start(tbMainTimerSchedule::ms_Interval, wxTIMER_CONTINUOUS);
+    Trace("main timer");
+
+    m_Schedule.Start((uint32_t)wxGetLocalTimeMillis().GetValue());
+    m_RvtnetSocket->SetBlocked(false);
+    Trace("rvt-net unblocked");
+
+    while (m_LocksHeld > 0)
+    {
+        tbTembrav4App::m_CritSect.Leave();
+        --m_LocksHeld;
+    }
+}
+
+bool tbMainFrame::StartWorkerThread(wxThread* thread, int priority)
+{
+    if (thread->Create() != wxTHREAD_NO_ERROR)
+    {
+        delete thread;
+        return false;
+    }
+    if (priority >= 0)
+        thread->SetPriority((unsigned int)priority);
+    tbTembrav4App::m_CritSect.Enter();
+    ++m_LocksHeld;
+    tbTembrav4App::m_Threads.push_back(thread);
+    if (thread->Run() != wxTHREAD_NO_ERROR)
+    {
+        tbTembrav4App::UnregisterThread(thread);
+        delete thread;
+        return false;
+    }
+    m_StartedThreads.push_back(thread);
+    return true;
+}
+
+void tbMainFrame::StopWorkerThreads()
+{
+    if (m_StartedThreads.empty())
+        return;
+    // The clock first, then the receive threads, the take-over thread last.
+    if (g_UniverseTimer)
+    {
+        g_UniverseTimer->m_Paused = true;
+        g_UniverseTimer->Delete();
+        g_UniverseTimer = nullptr;
+    }
+    if (m_ArtNetReceiveThread)
+        m_ArtNetReceiveThread->Delete();
+    if (m_AcnReceiveThread)
+        m_AcnReceiveThread->Delete();
+    if (m_OrbalisReceiveThread)
+        m_OrbalisReceiveThread->Delete();
+    if (m_TakeOverThread)
+        m_TakeOverThread->Delete();
+    m_ArtNetReceiveThread = nullptr;
+    m_AcnReceiveThread = nullptr;
+    m_OrbalisReceiveThread = nullptr;
+    m_TakeOverThread = nullptr;
+    // Each thread leaves the registry in its exit hook, after its last use of
+    // a socket; the sockets may go once all have left.
+    wxStopWatch sw;
+    for (wxThread* t : m_StartedThreads)
+        while (tbTembrav4App::IsThreadRegistered(t) && sw.Time() < 5000)
+            wxMilliSleep(2);
+    m_StartedThreads.clear();
+}
+
+void tbMainFrame::AddFixedButtons()
+{
+    struct Button
+    {
+        int id;
+        const char* label;
+        const char* sign;
+        wxColour on;
+        wxColour off;
+        bool state;
+        void (tbMainFrame::*handler)(wxCommandEvent&);
+    };
+    const wxColour grey = GetGreyColour();
+    const Button buttons[] = {
+        {6019, "Update Network Items", "UPD", wxColour(180, 0, 0), wxColour(0, 180, 0), false, &tbMainFrame::OnUpdateNetworkItems},
+        {6017, "Detect sACN Universes", "sACN", wxColour(0, 180, 0), wxColour(180, 0, 0), true, &tbMainFrame::OnDetectSacnUniverses},
+        {6021, "Highlight", "HL", grey, grey, true, &tbMainFrame::OnHighlight},
+        {6020, "Enable RDM", "RDM", grey, grey, true, &tbMainFrame::OnEnableRdm},
+        {6085, "RDM Discovery", "DISC", grey, grey, false, &tbMainFrame::OnRdmDiscovery},
+        {6086, "RDM Additional Discovery", "ADD", grey, grey, false, &tbMainFrame::OnRdmAdditionalDiscovery},
+        {6048, "Capture Scene", "SCN", grey, grey, true, &tbMainFrame::OnCaptureScene},
+        {6046, "Add Tool", "TOOL", grey, grey, true, &tbMainFrame::OnAddTool},
+    };
+    int number = 0;
+    for (const Button& b : buttons)
+    {
+        m_ToolBar->AddButton(b.id, wxGetTranslation(wxString::FromUTF8(b.label)), MakeButtonImage(wxString::FromUTF8(b.sign), GetDarkColour()),
+                             b.state, b.on, b.off, number++);
+        Bind(wxEVT_BUTTON, b.handler, this, b.id);
+        if (b.id == 6020)
+        {
+            m_RDMEnableTool = m_ToolBar->FindButton(6020);
+            wxASSERT(m_RDMEnableTool != nullptr);
+        }
+    }
 }
 
 tbMainFrame::~tbMainFrame()
 {
+    // Normally the close handler ended the threads; a frame destroyed without
+    // a close must not leave them reading sockets that go below.
+    StopWorkerThreads();
+    m_Timer.Stop();
+
+    m_FileHistory.Save(*m_Config);
+    Trace("~recent files");
+    if (m_SettingsDialog)
+        m_SettingsDialog->Close(false);
+    Trace("~preferences");
+    delete g_FixtureLibrary;
+    g_FixtureLibrary = nullptr;
+    delete g_UndoController;
+    g_UndoController = nullptr;
+    Trace("~fixture library and undo");
+    if (m_SacnDetection)
+        m_SacnDetection->Destroy();
+    m_SacnDetection = nullptr;
+    Trace("~sacn detection");
+    delete m_Config;
+    m_Config = nullptr;
+    Trace("~config");
+    delete m_FileUploader;
+    m_FileUploader = nullptr;
+    Trace("~file uploader");
+    delete m_ArtNetSocket;
+    delete m_RvtnetSocket;
+    delete m_AcnSocket;
+    delete m_OrbalisSocket;
+    m_ArtNetSocket = nullptr;
+    m_RvtnetSocket = nullptr;
+    m_AcnSocket = nullptr;
+    m_OrbalisSocket = nullptr;
+    Trace("~sockets");
+    delete g_UniverseList;
+    g_UniverseList = nullptr;
+    delete g_NetworkItemList;
+    g_NetworkItemList = nullptr;
+    delete g_UpdatePropList;
+    g_UpdatePropList = nullptr;
+    delete g_Pool;
+    g_Pool = nullptr;
+    Trace("~pool");
+    delete m_PowerBlocker;
+    m_PowerBlocker = nullptr;
+    Trace("~power blocker");
+    if (g_PropertyGrid)
+        g_PropertyGrid->Destroy();
+    g_PropertyGrid = nullptr;
+    Trace("~property grid");
+    m_DialogList.DeleteAll();
+    m_AuiManager.UnInit();
+    if (g_ChatPanel && g_ChatPanel->GetParent() == this)
+        g_ChatPanel = nullptr;
     if (g_MainFrame == this)
         g_MainFrame = nullptr;
 }
@@ -39,3 +615,629 @@ void tbMainFrame::UpdateTitle()
 {
     SetTitle(BuildTitle(m_CurrentFile, g_RdmEnabled));
 }
+
+void tbMainFrame::CreateMenuBar()
+{
+    m_FileHistory.Load(*m_Config);
+    const size_t loaded = m_FileHistory.GetCount();
+    int openRecentId = wxID_ANY;
+    wxMenuBar* bar = tbBuildMainMenuBar(&m_FileHistory, &openRecentId);
+    if (loaded == 0)
+        bar->Enable(openRecentId, false);
+    else
+        for (size_t i = m_FileHistory.GetCount(); i-- > 0;)
+            if (!wxFileName::FileExists(m_FileHistory.GetHistoryFile(i)))
+                m_FileHistory.RemoveFileFromHistory(i);
+    SetMenuBar(bar);
+}
+
+// ---------------------------------------------------------------- main timer
+
+void tbMainFrame::OnTimer(wxTimerEvent&)
+{
+    TickAt((uint32_t)wxGetLocalTimeMillis().GetValue());
+}
+
+void tbMainFrame::TickAt(uint32_t nowMs)
+{
+    m_Schedule.Tick(nowMs, *this);
+}
+
+void tbMainFrame::OnFirstTick()
+{
+    if (m_DocumentBeforeFirstTick)
+        return;
+    if (HasShowStem(m_CurrentFile))
+    {
+        tbLoadLastShowDialog* dialog = new tbLoadLastShowDialog(nullptr, ID_LOAD_LAST_SHOW_QUESTION, m_CurrentFile);
+        const wxRect display = wxDisplay((unsigned)0).GetGeometry();
+        const wxSize size = dialog->GetSize();
+        dialog->Move(display.GetWidth() / 2 - size.GetWidth() / 2, display.GetHeight() / 2 - size.GetHeight() / 2);
+        m_DialogList.Add(dialog, true);
+    }
+    else
+        LoadDefaultLayout(0);
+}
+
+void tbMainFrame::TickAll(uint32_t elapsedMs)
+{
+    if (g_NodeHoldOff > 0)
+        g_NodeHoldOff -= tbMainTimerSchedule::ms_Interval;
+    m_NodesModified = false;
+    if (m_ControlPanel)
+        m_ControlPanel->OnTimer(elapsedMs);
+    if (m_RdmActivityCountdown > 0)
+        m_RdmActivityCountdown -= (int)std::min<uint32_t>(elapsedMs, 0x7fffffff);
+    if (g_Pool)
+    {
+        // A copy, so an object's tick may add or remove objects safely.
+        const std::vector<pqObjectWithProperties*> objects = g_Pool->GetList();
+        for (pqObjectWithProperties* o : objects)
+            o->OnTimer(elapsedMs);
+    }
+    if (m_SacnDetection)
+        m_SacnDetection->OnTimer(elapsedMs);
+}
+
+void tbMainFrame::OnceASecond()
+{
+    if (m_ArtNetSocket)
+        m_ArtNetSocket->SendArtPoll();
+    if (m_RvtnetSocket)
+        m_RvtnetSocket->SendPoll();
+    m_ToolBar->SetButtonState(6019, m_NodesModified);
+    if (g_RdmEnabled != m_RdmEnabledShown)
+    {
+        UpdateTitle();
+        m_RdmEnabledShown = g_RdmEnabled;
+        if (m_RDMEnableTool)
+        {
+            if (g_RdmEnabled)
+                m_RDMEnableTool->m_Label = _("Disable RDM");
+            else
+            {
+                m_RDMEnableTool->m_Label = _("Enable RDM");
+                m_RDMEnableTool->m_OnColour = GetGreyColour();
+            }
+        }
+        m_ToolBar->SetButtonState(6085, g_RdmEnabled);
+        m_ToolBar->SetButtonState(6086, g_RdmEnabled);
+        m_ToolBar->MarkDirty();
+    }
+    UpdateRdmActivityIndicator();
+    ProcessClosedDialogs();
+    m_ToolBar->RebuildIfDirty();
+    CheckNetworkInterfaces();
+}
+
+void tbMainFrame::EveryFiveSeconds()
+{
+    if (m_RvtnetSocket)
+    {
+        m_RvtnetSocket->SendVlans();
+        m_RvtnetSocket->OnUniverseListRequest();
+    }
+    std::vector<pqObjectWithProperties*> items;
+    if (g_Pool)
+        g_Pool->GetFiltered(items, wxT("GenericDescription==Network Item"));
+    PollAllNodes(items);
+    CheckRdmMatches();
+}
+
+void tbMainFrame::UpdateRdmActivityIndicator()
+{
+    auto light = [this]() {
+        if (m_RDMEnableTool)
+            m_RDMEnableTool->m_OnColour = kOrange;
+        m_ToolBar->MarkDirty();
+        m_RdmActivityLit = true;
+    };
+    if (g_RdmPacketSent.exchange(false))
+    {
+        m_RdmActivityCountdown = 2000;
+        if (!m_RdmActivityLit)
+            light();
+    }
+    else if (m_RdmActivityCountdown <= 0)
+    {
+        if (m_RdmActivityLit)
+        {
+            if (m_RDMEnableTool)
+                m_RDMEnableTool->m_OnColour = GetGreyColour();
+            m_ToolBar->MarkDirty();
+        }
+        m_RdmActivityLit = false;
+    }
+    else if (!m_RdmActivityLit)
+        light();
+}
+
+void tbMainFrame::ProcessClosedDialogs()
+{
+    wxDialog* dialog = m_DialogList.PopClosed();
+    if (!dialog)
+        return;
+    const int answer = dialog->GetReturnCode();
+    switch (dialog->GetId())
+    {
+        case ID_HIGHLIGHT_QUESTION:
+            if (answer == wxYES)
+            {
+                if (tbToolBarEntry* e = m_ToolBar->FindButton(6021))
+                    e->m_OnColour = kOrange;
+                m_ToolBar->MarkDirty();
+                tbFixture::HighlightSelected();
+            }
+            dialog->Destroy();
+            break;
+        case ID_LOAD_LAST_SHOW_QUESTION:
+        {
+            tbLoadLastShowDialog* question = dynamic_cast<tbLoadLastShowDialog*>(dialog);
+            const bool superseded = question && question->m_Superseded;
+            dialog->Destroy();
+            // A document that arrived during the question was opened already;
+            // its path stays.
+            if (superseded)
+                break;
+            if (answer == wxYES)
+                OpenShow(wxString(m_CurrentFile));
+            else
+                m_CurrentFile.clear();
+            if (tbSettingsDialog::ms_UseDefaultLayout && m_CurrentFile.empty())
+                LoadDefaultLayout(0);
+            break;
+        }
+        case ID_RDM_LIST_QUESTION:
+            dialog->Destroy();
+            if (answer == wxYES)
+                AddRdmDeviceListTab(&m_AuiManager, nullptr);
+            break;
+        default:
+            break;
+    }
+}
+
+void tbMainFrame::CheckNetworkInterfaces()
+{
+    if (!m_SettingsDialog || !m_SettingsDialog->UpdateNetworkInterfaces() || !g_Pool)
+        return;
+    std::vector<int> universes;
+    std::set<int> seen;
+    const wxClassInfo* itemClass = wxCLASSINFO(tbNetworkItem);
+    const wxClassInfo* universeClass = wxCLASSINFO(tbUniverse);
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+    {
+        if (o->IsKindOf(itemClass))
+            o->NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
+        else if (o->IsKindOf(universeClass))
+        {
+            long id = 0;
+            o->GetValueText(wxT("GenericID")).ToLong(&id);
+            if (seen.insert((int)id).second)
+                universes.push_back((int)id);
+        }
+    }
+    if (!universes.empty() && m_SacnDetection)
+        m_SacnDetection->JoinUniverses(universes, false);
+}
+
+void tbMainFrame::CheckRdmMatches()
+{
+    if (!tbSettingsDialog::ms_SaveRdmMatch || !g_Pool)
+        return;
+    std::vector<pqObjectWithProperties*> fixtures;
+    g_Pool->GetFiltered(fixtures, wxT("GenericDescription==Fixture"));
+    std::vector<pqObjectWithProperties*> devices;
+    if (g_RdmDevicesChanged)
+        g_Pool->GetFiltered(devices, wxT("GenericDescription==RDM Device"));
+    for (pqObjectWithProperties* o : fixtures)
+        if (tbFixture* f = dynamic_cast<tbFixture*>(o))
+            f->CheckRdmLink(devices);
+}
+
+void tbMainFrame::CloseLoadLastShowDialog()
+{
+    if (m_Schedule.m_FirstTick)
+        m_DocumentBeforeFirstTick = true;
+    if (tbLoadLastShowDialog* d = dynamic_cast<tbLoadLastShowDialog*>(m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION)))
+        d->Supersede();
+}
+
+void tbMainFrame::PlaceNewObject(pqCanvasObjectWithProperties* object)
+{
+    if (!object)
+        return;
+    const tbPlanPoint p = m_Placement.Place(tbPlacementCounters::KindOf(object));
+    object->m_Position.SetValue(0, (float)p.x);
+    object->m_Position.SetValue(1, (float)p.y);
+}
+
+void tbMainFrame::OnUniverseSeen(tbRequestUniverseEvent& event)
+{
+    if (g_Loading || !g_Pool)
+        return;
+    const int number = (int)event.m_Universe;
+    const int type = (int)event.m_Kind;
+    if (tbUniverse::FindInPool(number, type))
+        return;
+    tbUniverse* universe = new tbUniverse();
+    universe->SetUniverse(type, number);
+    PlaceNewObject(universe);
+    universe->ApplyIdRange();
+    if (!g_Pool->Add(universe, true, false))
+        delete universe;
+}
+
+void tbMainFrame::OnPollReply(tbArtPollReplyEvent& event)
+{
+    if (g_Loading)
+        return;
+    ProcessArtPollReply(event.m_Data, event.m_Sender);
+}
+
+void tbMainFrame::OnPlaceObject(wxCommandEvent& event)
+{
+    PlaceNewObject(dynamic_cast<pqCanvasObjectWithProperties*>(event.GetEventObject()));
+}
+
+void tbMainFrame::OnRvtnetSocketEvent(wxSocketEvent& event)
+{
+    if (m_RvtnetSocket)
+        m_RvtnetSocket->OnReceive(event);
+}
+
+// ---------------------------------------------------------------- closing
+
+void tbMainFrame::OnClose(wxCloseEvent& event)
+{
+    if (m_Closing)
+    {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    m_Closing = 1;
+    const int interval = m_Timer.GetInterval();
+    const bool wasRunning = m_Timer.IsRunning();
+    m_Timer.Stop();
+    if (g_Pool && !g_Pool->IsEmpty())
+    {
+        const int answer = pqMessageBox(_("Save Changes?"), wxT("Exit"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        if (answer == wxCANCEL)
+        {
+            if (wasRunning)
+                m_Timer.Start(interval, wxTIMER_CONTINUOUS);
+            m_Closing = 0;
+            if (event.CanVeto())
+                event.Veto();
+            return;
+        }
+        if (answer == wxYES)
+            SaveShow(m_CurrentFile, false);
+    }
+    event.Skip();
+    Trace("close");
+    if (g_Pool)
+        g_Pool->RemoveAllReferences();
+    m_Config->Write(wxT("LastShow"), m_CurrentFile);
+    PauseNetwork(true);
+    ClearShow();
+    StopWorkerThreads();
+    Trace("threads ended");
+    if (g_Pool)
+        g_Pool->RemoveAllReferences();
+    for (wxWindow* child : GetChildren())
+    {
+        if (child->GetName() == wxT("frame"))
+        {
+            for (wxWindow* c : child->GetChildren())
+                if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(c))
+                    p->ClearTabContents();
+        }
+        else if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(child))
+            p->ClearTabContents();
+    }
+    if (g_Pool)
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            o->RemoveAllReferences();
+    m_AuiManager.UnInit();
+}
+
+// ---------------------------------------------------------------- panes
+
+void tbMainFrame::LoadDefaultLayout(int mode)
+{
+    const bool fileNamed = !tbSettingsDialog::ms_DefaultLayoutLocation.empty();
+    if (fileNamed && (mode == -1 || (mode == 0 && tbSettingsDialog::ms_UseDefaultLayout)))
+    {
+        tbLayout::LoadDefaultLayoutFile(&m_AuiManager, wxString(tbSettingsDialog::ms_DefaultLayoutLocation));
+        return;
+    }
+    auto isFixed = [](wxWindow* w) {
+        return dynamic_cast<tbPropertyGridWithPool*>(w) || dynamic_cast<tbControlPanel*>(w) || dynamic_cast<tbToolBar*>(w) ||
+               dynamic_cast<tbLog*>(w) || dynamic_cast<tbChatPanel*>(w);
+    };
+    const wxWindowList snapshot = GetChildren();
+    std::vector<wxWindow*> before(snapshot.begin(), snapshot.end());
+    for (wxWindow* w : before)
+        if (w->GetName() == wxT("frame"))
+        {
+            const wxWindowList inner = w->GetChildren();
+            std::vector<wxWindow*> kids(inner.begin(), inner.end());
+            for (wxWindow* c : kids)
+            {
+                if (isFixed(c))
+                    m_AuiManager.DetachPane(c);
+                else if (dynamic_cast<tbTabPanel*>(c))
+                {
+                    m_AuiManager.DetachPane(c);
+                    c->Destroy();
+                }
+            }
+        }
+    for (wxWindow* w : before)
+    {
+        if (isFixed(w))
+            m_AuiManager.DetachPane(w);
+        else if (dynamic_cast<tbTabPanel*>(w))
+        {
+            m_AuiManager.DetachPane(w);
+            w->Destroy();
+        }
+    }
+
+    g_TabDragState.m_NoMovePending = true;
+    tbTabPanel* panel = new tbTabPanel(this, wxID_ANY, wxT("1000"));
+    wxWindowList fresh;
+    for (wxWindow* w : GetChildren())
+        if (w != panel && !w->IsBeingDeleted())
+            fresh.push_back(w);
+    panel->SetName(tbTabPanel::NewPanelName(fresh));
+    panel->InsertTab(new tbFilterCanvas(panel, wxID_ANY, g_Pool, _("Plan View"), wxString()), wxString(), -1);
+    panel->InsertTab(new tbFilterList(panel, wxID_ANY, g_Pool, _("Fixtures"), wxT("GenericDescription==Fixture")), wxString(), -1);
+    panel->InsertTab(new tbFilterList(panel, wxID_ANY, g_Pool, _("Universes"), wxT("GenericDescription==Universe")), wxString(), -1);
+    panel->InsertTab(new tbFilterList(panel, wxID_ANY, g_Pool, _("Network Items"), wxT("GenericDescription==Network Item")), wxString(), -1);
+
+    m_AuiManager.AddPane(panel, wxAuiPaneInfo()
+                                    .Name(panel->GetName())
+                                    .MinSize(150, 50)
+                                    .FloatingSize(500, 300)
+                                    .CentrePane()
+                                    .Caption(wxString())
+                                    .CaptionVisible(true)
+                                    .PinButton(false)
+                                    .CloseButton(false));
+    struct Pane
+    {
+        wxWindow* window;
+        const char* caption;
+        int dock;
+        int layer;
+        wxSize best, min, max, floating;
+    };
+    const Pane panes[] = {
+        {m_ControlPanel, "Control", wxAUI_DOCK_RIGHT, 1, {300, 60}, {150, 150}, {-1, -1}, {500, 300}},
+        {g_PropertyGrid, "Properties", wxAUI_DOCK_RIGHT, 1, {300, 60}, {150, 150}, {-1, -1}, {300, 300}},
+        {m_ToolBar, "ToolBar", wxAUI_DOCK_RIGHT, 1, {70, 80}, {15, 80}, {70, 80}, {200, 80}},
+        {g_Log, "Log", wxAUI_DOCK_BOTTOM, 0, {80, 80}, {80, 80}, {80, 80}, {200, 80}},
+        {g_ChatPanel, "Chat", wxAUI_DOCK_BOTTOM, 0, {80, 80}, {80, 80}, {80, 80}, {200, 80}},
+    };
+    for (const Pane& p : panes)
+    {
+        if (!p.window)
+            continue;
+        m_AuiManager.AddPane(p.window, wxAuiPaneInfo()
+                                           .Name(p.window->GetName())
+                                           .Caption(wxGetTranslation(wxString::FromUTF8(p.caption)))
+                                           .Direction(p.dock)
+                                           .Layer(p.layer)
+                                           .BestSize(p.best)
+                                           .MinSize(p.min)
+                                           .MaxSize(p.max)
+                                           .FloatingSize(p.floating));
+    }
+    m_AuiManager.Update();
+    m_AuiManager.LoadPerspective(
+        wxT("layout2|name=0;caption=;state=2044;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=150;besth=50;minw=150;minh=50;maxw=-1;maxh=-1;"
+            "floatx=-1;floaty=-1;floatw=500;floath=300|name=ControlPanel;caption=Control;state=2099196;dir=2;layer=1;row=0;pos=2;prop=117019;"
+            "bestw=300;besth=60;minw=150;minh=150;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=500;floath=300|name=PropertyGrid;caption="
+            "Properties;state=2115580;dir=2;layer=1;row=0;pos=1;prop=112098;bestw=300;besth=60;minw=150;minh=150;maxw=-1;maxh=-1;floatx=-1;"
+            "floaty=-1;floatw=300;floath=300|name=ToolBar;caption=ToolBar;state=2099196;dir=2;layer=1;row=0;pos=0;prop=70883;bestw=70;besth=80;"
+            "minw=15;minh=80;maxw=70;maxh=80;floatx=921;floaty=132;floatw=200;floath=80|name=Log;caption=Log;state=2099196;dir=3;layer=0;row=0;"
+            "pos=0;prop=100000;bestw=80;besth=80;minw=80;minh=80;maxw=80;maxh=80;floatx=-1;floaty=-1;floatw=200;floath=80|dock_size(5,0,0)=152|"
+            "dock_size(2,1,0)=314|dock_size(3,0,0)=99|"),
+        true);
+    m_AuiManager.Update();
+}
+
+void tbMainFrame::ShowPane(const wxString& name)
+{
+    wxAuiPaneInfo& pane = m_AuiManager.GetPane(name);
+    if (pane.IsOk() && !pane.IsShown())
+    {
+        pane.Show();
+        m_AuiManager.Update();
+    }
+}
+
+// ---------------------------------------------------------------- show file and network
+
+void tbMainFrame::OpenShow(const wxString& path)
+{
+    // Reading show files comes with the show-file work; until then a new,
+    // empty show is begun and a path is only remembered.
+    PauseNetwork(true);
+    ClearShow();
+    if (g_Log)
+        g_Log->Clear();
+    m_Placement.Reset();
+    m_ReadOnly = false;
+    if (path.empty())
+        LoadDefaultLayout(0);
+    else
+        DebugPrint(wxT("Opening show files is not available yet: ") + path + wxT("\n"));
+    m_CurrentFile = path;
+    PauseNetwork(false);
+    UpdateTitle();
+}
+
+bool tbMainFrame::SaveShow(const wxString& path, bool readOnly)
+{
+    (void)readOnly;
+    DebugPrint(wxT("Saving show files is not available yet: ") + path + wxT("\n"));
+    return false;
+}
+
+void tbMainFrame::PauseNetwork(bool pause)
+{
+    g_Loading = pause;
+    if (m_ArtNetReceiveThread)
+        m_ArtNetReceiveThread->m_Paused = pause;
+    if (m_AcnReceiveThread)
+        m_AcnReceiveThread->m_Paused = pause;
+    if (m_OrbalisReceiveThread)
+        m_OrbalisReceiveThread->m_Paused = pause;
+    if (m_TakeOverThread)
+        m_TakeOverThread->m_Paused = pause;
+    if (g_UniverseTimer)
+        g_UniverseTimer->m_Paused = pause;
+    if (m_FileUploader)
+        m_FileUploader->m_Paused = pause;
+    if (m_RvtnetSocket)
+        m_RvtnetSocket->m_Blocked = pause;
+    if (pause)
+        m_Timer.Stop();
+    else if (!m_StartedThreads.empty() && !m_Closing)
+        m_Timer.Start(tbMainTimerSchedule::ms_Interval, wxTIMER_CONTINUOUS);
+}
+
+void tbMainFrame::ClearShow()
+{
+    if (g_Pool)
+        g_Pool->Clear(true);
+    if (g_UpdatePropList)
+        g_UpdatePropList->m_Entries.clear();
+}
+
+// ---------------------------------------------------------------- commands
+
+namespace
+{
+void NotAvailable(const char* what)
+{
+    DebugPrint(wxString::FromUTF8(what) + wxT(" is not available yet\n"));
+}
+}  // namespace
+
+void tbMainFrame::OnNew(wxCommandEvent&)
+{
+    const int interval = m_Timer.GetInterval();
+    m_Timer.Stop();
+    const int answer = pqMessageBox(_("Save Changes?"), wxT("New File"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+    if (answer != wxCANCEL)
+    {
+        if (answer == wxYES)
+            SaveShow(m_CurrentFile, false);
+        m_CurrentFile.clear();
+        OpenShow(wxString());
+    }
+    if (!m_StartedThreads.empty())
+        m_Timer.Start(interval, wxTIMER_CONTINUOUS);
+}
+void tbMainFrame::OnOpen(wxCommandEvent&) { NotAvailable("Open"); }
+void tbMainFrame::OnOpenRecent(wxCommandEvent& event)
+{
+    const size_t index = (size_t)(event.GetId() - 6023);
+    if (index < m_FileHistory.GetCount())
+        OpenShow(m_FileHistory.GetHistoryFile(index));
+}
+void tbMainFrame::OnSave(wxCommandEvent&) { NotAvailable("Save"); }
+void tbMainFrame::OnSaveAs(wxCommandEvent&) { NotAvailable("Save As"); }
+void tbMainFrame::OnPrint(wxCommandEvent&) { NotAvailable("Print"); }
+void tbMainFrame::OnSynchronizeShowFile(wxCommandEvent&)
+{
+    if (m_FileUploader)
+        m_FileUploader->DownloadShowFile();
+}
+void tbMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
+{
+    if (m_FileUploader)
+        m_FileUploader->DownloadFixtureLibrary();
+}
+void tbMainFrame::ImportShowFile(wxCommandEvent&) { NotAvailable("Import .tmb File"); }
+void tbMainFrame::OnImportPatch(wxCommandEvent&) { NotAvailable("Import Patch"); }
+void tbMainFrame::ExportCsv(wxCommandEvent&) { NotAvailable("Export to csv File"); }
+void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
+void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
+void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
+void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
+void tbMainFrame::OnAddUniverse(wxCommandEvent&) { NotAvailable("Add Universe"); }
+void tbMainFrame::OnAddFixture(wxCommandEvent&) { NotAvailable("Add Fixture"); }
+void tbMainFrame::OnAddNetworkItem(wxCommandEvent&) { NotAvailable("Add Network Item"); }
+void tbMainFrame::OnAddTool(wxCommandEvent&) { NotAvailable("Add Tool"); }
+void tbMainFrame::OnAddVLAN(wxCommandEvent&) { NotAvailable("Add VLAN"); }
+void tbMainFrame::OnCaptureScene(wxCommandEvent&) { NotAvailable("Capture Scene"); }
+void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
+void tbMainFrame::OnRecordGroup(wxCommandEvent&) { NotAvailable("Record Group"); }
+void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&) { NotAvailable("Auto Generate Groups"); }
+void tbMainFrame::OnUpdateNetworkItems(wxCommandEvent&) { NotAvailable("Update Network Items"); }
+void tbMainFrame::OnHighlight(wxCommandEvent&) { NotAvailable("Highlight"); }
+void tbMainFrame::OnPreferences(wxCommandEvent&)
+{
+    Lower();
+    m_SettingsDialog->CentreOnScreen(wxBOTH);
+    m_SettingsDialog->Show(true);
+}
+void tbMainFrame::OnSetPassword(wxCommandEvent&) { NotAvailable("Set Password"); }
+void tbMainFrame::OnUndo(wxCommandEvent&)
+{
+    if (g_UndoController)
+        g_UndoController->Undo();
+}
+void tbMainFrame::OnRedo(wxCommandEvent&)
+{
+    if (g_UndoController)
+        g_UndoController->Redo();
+}
+void tbMainFrame::OnAddPanel(wxCommandEvent&) { NotAvailable("Add Panel"); }
+void tbMainFrame::OnAddTab(wxCommandEvent&) { NotAvailable("Add Tab"); }
+void tbMainFrame::OnShowPropertyPanel(wxCommandEvent&) { ShowPane(wxT("PropertyGrid")); }
+void tbMainFrame::OnShowControlPanel(wxCommandEvent&) { ShowPane(wxT("ControlPanel")); }
+void tbMainFrame::OnShowToolBar(wxCommandEvent&) { ShowPane(wxT("ToolBar")); }
+void tbMainFrame::OnShowLog(wxCommandEvent&) { ShowPane(wxT("Log")); }
+void tbMainFrame::OnShowChatPanel(wxCommandEvent&) { ShowPane(wxT("Chat")); }
+void tbMainFrame::OnLoadDefaultLayout(wxCommandEvent&) { LoadDefaultLayout(-1); }
+void tbMainFrame::OnSaveLayout(wxCommandEvent&) { NotAvailable("Save Layout"); }
+void tbMainFrame::OnLoadLayoutShortcut(wxCommandEvent&) { NotAvailable("Load Layout"); }
+void tbMainFrame::OnUpdateLayoutShortcut(wxCommandEvent&) { NotAvailable("Update Layout"); }
+void tbMainFrame::OnEnableRdm(wxCommandEvent&)
+{
+    // The title and the tool bar follow at the next once-a-second duty.
+    g_RdmEnabled = !g_RdmEnabled;
+}
+void tbMainFrame::OnRdmDiscovery(wxCommandEvent&) { NotAvailable("RDM Discovery"); }
+void tbMainFrame::OnRdmAdditionalDiscovery(wxCommandEvent&) { NotAvailable("RDM Additional Discovery"); }
+void tbMainFrame::OnAutoMatchFixtures(wxCommandEvent&) { NotAvailable("Auto Match Fixtures"); }
+void tbMainFrame::OnManualMatchFixtures(wxCommandEvent&) { NotAvailable("Manual Match Fixtures"); }
+void tbMainFrame::OnCheckPatch(wxCommandEvent&) { NotAvailable("Check Patch"); }
+void tbMainFrame::OnDetectSacnUniverses(wxCommandEvent&)
+{
+    if (m_SacnDetection)
+        m_SacnDetection->ShowDialog();
+}
+void tbMainFrame::OnGetFileInfo(wxCommandEvent&) { NotAvailable("Get File Info"); }
+void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&) { NotAvailable("Update Fixture Library"); }
+void tbMainFrame::OnZoom(wxCommandEvent&) { Maximize(true); }
+void tbMainFrame::OnAbout(wxCommandEvent&)
+{
+    wxAboutDialogInfo info;
+    info.SetName(_("Pirova"));
+    info.SetVersion(wxString::FromUTF8(__DATE__));
+    info.SetCopyright(wxT("(C) RVT lighting and TPW Lighting Systems"));
+    wxGenericAboutDialog dialog(info, this);
+    pqShowModal(&dialog);
+}
+void tbMainFrame::OnLaunchPyrewright(wxCommandEvent&) { NotAvailable("Pyrewright"); }
+void tbMainFrame::OnLaunchLanternbook(wxCommandEvent&) { NotAvailable("Lanternbook"); }
+void tbMainFrame::OnUpdateFirmware(wxCommandEvent&) { NotAvailable("Firmware update"); }
+void tbMainFrame::OnSaveReadOnly(wxCommandEvent&) { NotAvailable("Save read-only"); }

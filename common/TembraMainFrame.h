@@ -1,21 +1,223 @@
 #pragma once
+#include "common/MainTimerSchedule.h"
+#include "common/PlacementCounters.h"
+#include "common/StandIns/pqDialogList.h"
+#include "common/WebServer/WebServerController.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/string.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
 
 class tbMainFrame;
-extern tbMainFrame* g_MainFrame;
-extern bool g_RdmEnabled;
+class wxFileConfig;
+class wxPowerResourceBlocker;
+class wxSocketEvent;
+class wxThread;
+class tbSettingsDialog;
+class tbControlPanel;
+class tbToolBar;
+struct tbToolBarEntry;
+class tbRvtnetSocket;
+class tbArtNetSocket;
+class tbAcnSocket;
+class tbOrbalisSocket;
+class tbArtNetReceiveThread;
+class tbACNReceiveThread;
+class tbOrbalisReceiveThread;
+class tbRVTNetTakeOverThread;
+class tbFileUploader;
+class tbsACNDetection;
+class tbArtPollReplyEvent;
+class tbRequestUniverseEvent;
+class pqCanvasObjectWithProperties;
 
-// The main window of the application.
-class tbMainFrame : public wxFrame
+extern tbMainFrame* g_MainFrame;
+extern bool g_Loading;
+extern bool g_RdmEnabled;
+extern bool g_HighlightOn;
+extern std::atomic<bool> g_RdmPacketSent;
+extern bool g_RdmDevicesChanged;
+extern bool g_InequalityDialogOpen;
+extern int g_NodeHoldOff;
+
+// Asks the main frame to give an object its default plan position.
+wxDECLARE_EVENT(tbEVT_PLACE_OBJECT, wxCommandEvent);
+
+// The main window: builds and starts the whole system, drives the GUI thread
+// with its 50 ms timer and shuts everything down in order.
+class tbMainFrame : public wxFrame, public tbMainTimerDuties
 {
 public:
-    tbMainFrame();
+    // One row of the command table: a menu command id (or range) and its handler.
+    struct Command
+    {
+        int first;
+        int last;
+        void (tbMainFrame::*handler)(wxCommandEvent&);
+        const char* name;
+    };
+    static const std::vector<Command>& GetCommandTable();
+    // The handler name of a menu command id; empty when no row holds it.
+    static wxString FindCommand(int id);
+
+    tbMainFrame(wxWindow* parent = nullptr, wxWindowID id = wxID_ANY, const wxString& title = wxT("Tembra v4"),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                long style = wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER);
     ~tbMainFrame() override;
 
-    // Rebuilds the window title from the open show and the RDM state.
+    // Title and menus.
     void UpdateTitle();
     static wxString BuildTitle(const wxString& currentFile, bool rdmEnabled);
+    void CreateMenuBar();
 
+    // The main timer and its duties.
+    void OnTimer(wxTimerEvent& event);
+    // One tick at the given local time in ms (the timer passes the clock).
+    void TickAt(uint32_t nowMs);
+    void OnFirstTick() override;
+    void TickAll(uint32_t elapsedMs) override;
+    void OnceASecond() override;
+    void EveryFiveSeconds() override;
+    void UpdateRdmActivityIndicator();
+    void ProcessClosedDialogs();
+    void CheckNetworkInterfaces();
+    static void CheckRdmMatches();
+    void CloseLoadLastShowDialog();
+    void PlaceNewObject(pqCanvasObjectWithProperties* object);
+
+    // Events of the receive threads and the sockets.
+    void OnUniverseSeen(tbRequestUniverseEvent& event);
+    void OnPollReply(tbArtPollReplyEvent& event);
+    void OnPlaceObject(wxCommandEvent& event);
+    void OnRvtnetSocketEvent(wxSocketEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    // Panes.
+    void LoadDefaultLayout(int mode);
+
+    // Show file and network (filled in by the show-file work).
+    void OpenShow(const wxString& path);
+    bool SaveShow(const wxString& path, bool readOnly);
+    void PauseNetwork(bool pause);
+    void ClearShow();
+
+    // Menu and tool-bar commands.
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnOpenRecent(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnSynchronizeShowFile(wxCommandEvent& event);
+    void OnSynchronizeFixtureLibrary(wxCommandEvent& event);
+    void ImportShowFile(wxCommandEvent& event);
+    void OnImportPatch(wxCommandEvent& event);
+    void ExportCsv(wxCommandEvent& event);
+    void PublishZip(wxCommandEvent& event);
+    void OnPartialSave(wxCommandEvent& event);
+    void OnPartialLoad(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnAddUniverse(wxCommandEvent& event);
+    void OnAddFixture(wxCommandEvent& event);
+    void OnAddNetworkItem(wxCommandEvent& event);
+    void OnAddTool(wxCommandEvent& event);
+    void OnAddVLAN(wxCommandEvent& event);
+    void OnCaptureScene(wxCommandEvent& event);
+    void OnRemoveSelected(wxCommandEvent& event);
+    void OnRecordGroup(wxCommandEvent& event);
+    void OnAutoGenerateGroups(wxCommandEvent& event);
+    void OnUpdateNetworkItems(wxCommandEvent& event);
+    void OnHighlight(wxCommandEvent& event);
+    void OnPreferences(wxCommandEvent& event);
+    void OnSetPassword(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnAddPanel(wxCommandEvent& event);
+    void OnAddTab(wxCommandEvent& event);
+    void OnShowPropertyPanel(wxCommandEvent& event);
+    void OnShowControlPanel(wxCommandEvent& event);
+    void OnShowToolBar(wxCommandEvent& event);
+    void OnShowLog(wxCommandEvent& event);
+    void OnShowChatPanel(wxCommandEvent& event);
+    void OnLoadDefaultLayout(wxCommandEvent& event);
+    void OnSaveLayout(wxCommandEvent& event);
+    void OnLoadLayoutShortcut(wxCommandEvent& event);
+    void OnUpdateLayoutShortcut(wxCommandEvent& event);
+    void OnEnableRdm(wxCommandEvent& event);
+    void OnRdmDiscovery(wxCommandEvent& event);
+    void OnRdmAdditionalDiscovery(wxCommandEvent& event);
+    void OnAutoMatchFixtures(wxCommandEvent& event);
+    void OnManualMatchFixtures(wxCommandEvent& event);
+    void OnCheckPatch(wxCommandEvent& event);
+    void OnDetectSacnUniverses(wxCommandEvent& event);
+    void OnGetFileInfo(wxCommandEvent& event);
+    void OnUpdateFixtureLibrary(wxCommandEvent& event);
+    void OnZoom(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnLaunchPyrewright(wxCommandEvent& event);
+    void OnLaunchLanternbook(wxCommandEvent& event);
+    void OnUpdateFirmware(wxCommandEvent& event);
+    void OnSaveReadOnly(wxCommandEvent& event);
+
+    // Every start-up and shutdown step is reported here by name (tests follow
+    // the order with it).
+    static std::function<void(const wxString&)> ms_Trace;
+    // The last command that reached a handler of the table (tests).
+    wxString m_LastCommand;
+
+    wxAuiManager m_AuiManager;
     wxString m_CurrentFile;
+    wxFileHistory m_FileHistory;
+    wxFileConfig* m_Config = nullptr;
+    tbSettingsDialog* m_SettingsDialog = nullptr;
+    tbControlPanel* m_ControlPanel = nullptr;
+    tbToolBar* m_ToolBar = nullptr;
+    tbRvtnetSocket* m_RvtnetSocket = nullptr;
+    tbArtNetSocket* m_ArtNetSocket = nullptr;
+    tbAcnSocket* m_AcnSocket = nullptr;
+    tbOrbalisSocket* m_OrbalisSocket = nullptr;
+    tbArtNetReceiveThread* m_ArtNetReceiveThread = nullptr;
+    tbACNReceiveThread* m_AcnReceiveThread = nullptr;
+    tbOrbalisReceiveThread* m_OrbalisReceiveThread = nullptr;
+    tbRVTNetTakeOverThread* m_TakeOverThread = nullptr;
+    tbFileUploader* m_FileUploader = nullptr;
+    tbsACNDetection* m_SacnDetection = nullptr;
+    tbWebServerController m_WebServerController;
+    pqDialogList m_DialogList;
+    wxTimer m_Timer;
+    // First tick, last tick time and the 1 s and 5 s sums.
+    tbMainTimerSchedule m_Schedule;
+    bool m_NodesModified = false;
+    bool m_RdmEnabledShown = false;
+    int m_RdmActivityCountdown = 0;
+    bool m_RdmActivityLit = false;
+    tbToolBarEntry* m_RDMEnableTool = nullptr;
+    // The fixture, universe and network item counters of new plan positions.
+    tbPlacementCounters m_Placement;
+    bool m_ReadOnly = false;
+    // A document was opened before the first tick: nothing is offered then.
+    bool m_DocumentBeforeFirstTick = false;
+    int m_Closing = 0;
+    wxPowerResourceBlocker* m_PowerBlocker = nullptr;
+
+private:
+    void Trace(const char* step);
+    void BindCommands();
+    void AddFixedButtons();
+    // Makes, registers and runs a worker thread; a thread that cannot be made
+    // or run is dropped. False then.
+    bool StartWorkerThread(wxThread* thread, int priority);
+    // Asks every worker thread to end and waits until each has left the
+    // registry (so the sockets they read can go).
+    void StopWorkerThreads();
+    void ShowPane(const wxString& name);
+
+    int m_LocksHeld = 0;
+    std::vector<wxThread*> m_StartedThreads;
 };

@@ -1,0 +1,3 @@
+#include "common/FixtureLibrary/FixtureLibrary.h"
+
+tbFixtureLibrary* g_FixtureLibrary = nullptr;

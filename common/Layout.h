@@ -1,0 +1,11 @@
+#pragma once
+// Named window layouts.
+#include <wx/aui/framemanager.h>
+
+class tbLayout
+{
+public:
+    // Applies the "CurrentLayout" of a default-layout file; false when the
+    // file cannot be used.
+    static bool LoadDefaultLayoutFile(wxAuiManager* manager, const wxString& path);
+};

@@ -1,0 +1,176 @@
+#include "common/Socket/BaseSocket.h"
+
+#include "Library/Dialogs/ModalSeam.h"
+#include "Library/Object/DebugPrint.h"
+#include "common/StandIns/tbSettingsDialog.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+tbBaseSocket::tbBaseSocket(wxEvtHandler* owner, int id) : m_Owner(owner), m_Id(id) {}
+
+tbBaseSocket::~tbBaseSocket()
+{
+    if (m_Socket)
+        m_Socket->Destroy();
+}
+
+bool tbBaseSocket::Open(uint16_t localPort, uint16_t remotePort, bool reuse)
+{
+    m_LocalPort = localPort;
+    m_RemotePort = remotePort ? remotePort : localPort;
+    wxIPV4address addr;
+    addr.AnyAddress();
+    addr.Service(m_LocalPort);
+    m_Socket = new wxDatagramSocket(addr, wxSOCKET_NOWAIT | (reuse ? wxSOCKET_REUSEADDR : 0));
+    if (!m_Socket->IsOk() || m_Socket->Error())
+        return false;
+    int one = 1;
+    if (!m_Socket->SetOption(SOL_SOCKET, SO_BROADCAST, &one, sizeof(one)))
+        pqMessageBox(wxT("Ip broadcast failed"), wxT("Message"), wxOK);
+    m_Socket->SetEventHandler(*m_Owner, m_Id);
+    m_Socket->SetNotify(wxSOCKET_INPUT_FLAG);
+    m_Socket->Notify(true);
+    return true;
+}
+
+bool tbBaseSocket::SendTo(const void* data, uint32_t length, const wxString& address)
+{
+    wxMutexLocker lock(m_Mutex);
+    if (!lock.IsOk() || !m_Socket)
+        return false;
+    wxIPV4address to;
+    to.Hostname(address);
+    to.Service(m_RemotePort);
+    m_Socket->SendTo(to, data, length);
+    return !m_Socket->Error();
+}
+
+bool tbBaseSocket::SendToList(const void* data, uint32_t length, const wxArrayString& addresses)
+{
+    for (const wxString& a : addresses)
+        SendTo(data, length, a);
+    return true;
+}
+
+bool tbBaseSocket::Broadcast(const void* data, uint32_t length)
+{
+    const wxArrayString copy = tbSettingsDialog::ms_BroadcastAddresses;
+    return SendToList(data, length, copy);
+}
+
+uint32_t tbBaseSocket::ReceiveFrom(void* buffer, uint32_t size, uint32_t& sender)
+{
+    wxMutexLocker lock(m_Mutex);
+    if (!lock.IsOk() || !m_Socket)
+        return 0;
+    wxIPV4address from;
+    m_Socket->RecvFrom(from, buffer, size);
+    if (m_Socket->Error())
+        return 0;
+    sender = 0;
+    const wxString ip = from.IPAddress();
+    in_addr a;
+    if (inet_pton(AF_INET, ip.utf8_str(), &a) == 1)
+        sender = ntohl(a.s_addr);
+    return m_Socket->LastCount();
+}
+
+tbStandardBaseSocket::tbStandardBaseSocket(wxEvtHandler* owner, int id) : m_Owner(owner), m_Id(id) {}
+
+tbStandardBaseSocket::~tbStandardBaseSocket()
+{
+    if (m_HasDescriptor)
+        close(m_Descriptor);
+}
+
+bool tbStandardBaseSocket::Open(uint16_t localPort, uint16_t remotePort, bool reuse)
+{
+    m_LocalPort = localPort;
+    m_RemotePort = remotePort ? remotePort : localPort;
+    m_Descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (m_Descriptor < 0)
+    {
+        DebugPrint(wxT("Failed Creating Socket\n"));
+        return false;
+    }
+    m_HasDescriptor = true;
+    int one = 1;
+    if (reuse)
+    {
+        if (setsockopt(m_Descriptor, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0)
+        {
+            DebugPrint(wxT("Failed to ReUse the Address\n"));
+            return false;
+        }
+        if (setsockopt(m_Descriptor, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one)) != 0)
+        {
+            DebugPrint(wxT("Failed to ReUse the Port\n"));
+            return false;
+        }
+    }
+    if (setsockopt(m_Descriptor, SOL_SOCKET, SO_BROADCAST, &one, sizeof(one)) != 0)
+    {
+        DebugPrint(wxT("Failed Setting Broadcast\n"));
+        return false;
+    }
+    sockaddr_in sa;
+    std::memset(&sa, 0, sizeof(sa));
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_ANY);
+    sa.sin_port = htons(m_LocalPort);
+    if (bind(m_Descriptor, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0)
+    {
+        DebugPrint(wxT("Failed to bind Socket\n"));
+        return false;
+    }
+    m_Open = true;
+    return true;
+}
+
+bool tbStandardBaseSocket::SendTo(const void* data, uint32_t length, const wxString& address)
+{
+    wxArrayString one;
+    one.Add(address);
+    return SendToList(data, length, one);
+}
+
+bool tbStandardBaseSocket::SendToList(const void* data, uint32_t length, const wxArrayString& addresses)
+{
+    for (const wxString& a : addresses)
+    {
+        sockaddr_in sa;
+        std::memset(&sa, 0, sizeof(sa));
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(m_RemotePort);
+        if (inet_pton(AF_INET, a.utf8_str(), &sa.sin_addr) != 1)
+            return false;
+        if (sendto(m_Descriptor, data, length, 0, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) < 0)
+            return false;
+    }
+    return true;
+}
+
+uint32_t tbStandardBaseSocket::Receive(void* buffer, uint32_t size, uint32_t& sender, int timeoutMs)
+{
+    if (!m_HasDescriptor || size < 2)
+        return 0;
+    pollfd p;
+    p.fd = m_Descriptor;
+    p.events = POLLIN;
+    p.revents = 0;
+    if (poll(&p, 1, timeoutMs) <= 0)
+        return 0;
+    sockaddr_in from;
+    socklen_t len = sizeof(from);
+    const ssize_t n = recvfrom(m_Descriptor, buffer, size - 1, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    if (n <= 0)
+        return 0;
+    sender = ntohl(from.sin_addr.s_addr);
+    return (uint32_t)n;
+}

@@ -1,0 +1,3 @@
+#include "common/StandIns/pqCanvasObjectWithProperties.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(pqCanvasObjectWithProperties, pqObjectWithProperties);

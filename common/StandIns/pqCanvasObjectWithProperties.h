@@ -1,0 +1,26 @@
+#pragma once
+// Stand-in (its base is a stand-in too, so it lives here): an object with a
+// plan position.
+#include "common/StandIns/pqObjectWithProperties.h"
+
+class pqCanvasPositionProperty
+{
+public:
+    void SetValue(int index, float value)
+    {
+        if (index >= 0 && index < 2)
+            m_Values[index] = value;
+    }
+    float GetValue(int index) const { return (index >= 0 && index < 2) ? m_Values[index] : 0.0f; }
+
+private:
+    float m_Values[2] = {0.0f, 0.0f};
+};
+
+class pqCanvasObjectWithProperties : public pqObjectWithProperties
+{
+    wxDECLARE_DYNAMIC_CLASS(pqCanvasObjectWithProperties);
+
+public:
+    pqCanvasPositionProperty m_Position;
+};

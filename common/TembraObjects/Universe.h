@@ -1,0 +1,17 @@
+#pragma once
+// A DMX universe (type 0 sACN, 1 Art-Net, 2 Orbalis, and a number).
+#include "common/StandIns/pqCanvasObjectWithProperties.h"
+
+class pqPool;
+
+class tbUniverse : public pqCanvasObjectWithProperties
+{
+    wxDECLARE_DYNAMIC_CLASS(tbUniverse);
+
+public:
+    tbUniverse();
+    void SetUniverse(int type, int number);
+    static tbUniverse* FindInPool(int number, int type);
+    static wxString MakeDefaultName(int type, int number);
+    void ApplyIdRange() {}
+};

@@ -1,0 +1,166 @@
+#include "common/LogRows.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/StandIns/tbSettingsDialog.h"
+#include "common/TembraLog.h"
+#include "common/TembraObjects/Universe.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+
+namespace
+{
+tbNetworkItem* MakeItem(const wxString& name, const wxString& model)
+{
+    tbNetworkItem* item = new tbNetworkItem();
+    item->FindProperty(wxT("GenericName"))->SetValueFromString(name);
+    item->FindProperty(wxT("GenericItem Type"))->SetValueFromString(model);
+    return item;
+}
+const wxDateTime kWhen(14, wxDateTime::Dec, 2026, 8, 30, 0);
+}  // namespace
+
+TEST(LogRows, TypeColumnRules)
+{
+    std::unique_ptr<tbNetworkItem> known(MakeItem(wxT("Stage Left"), wxT("Valta Starling")));
+    std::unique_ptr<tbNetworkItem> unknown(MakeItem(wxT("Gallery"), wxT("Unknown")));
+    tbUniverse universe;
+    universe.SetUniverse(1, 3);
+    pqObjectWithProperties bare;  // no name, no description
+    struct Case
+    {
+        const pqObjectWithProperties* sender;
+        const char* senderText;
+        const char* type;
+    } cases[] = {
+        {known.get(), "Stage Left", "Valta Starling"},
+        {unknown.get(), "Gallery", "Network Item"},
+        {&universe, "Art-Net Universe 3", "Universe"},
+        {&bare, "", ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const tbLogRow row = tbLogRows::MakeRow(wxT("m"), c.sender, kWhen);
+        EXPECT_EQ(row.m_Sender, wxString::FromUTF8(c.senderText));
+        EXPECT_EQ(row.m_Type, wxString::FromUTF8(c.type));
+        EXPECT_EQ(row.m_Time, kWhen.Format(wxT("%c")));
+    }
+}
+
+TEST(LogRows, NewestFirstAndExportFormat)
+{
+    std::unique_ptr<tbNetworkItem> unknown(MakeItem(wxT("Gallery"), wxT("Unknown")));
+    tbLogRows rows;
+    rows.Add(tbLogRows::MakeRow(wxT("first"), nullptr, kWhen));
+    rows.Add(tbLogRows::MakeRow(wxT("second"), nullptr, kWhen));
+    rows.Add(tbLogRows::MakeRow(wxT("Node lost"), unknown.get(), kWhen));
+    ASSERT_EQ(rows.Count(), 3u);
+    EXPECT_EQ(rows.At(0).m_Message, wxT("Node lost"));
+    EXPECT_EQ(rows.At(2).m_Message, wxT("first"));
+    const std::string t = kWhen.Format(wxT("%c")).utf8_string();
+    EXPECT_EQ(rows.ExportText(), "Node lost Network Item 'Gallery' on " + t + "\n" + "second  '' on " + t + "\n" + "first  '' on " + t + "\n");
+}
+
+TEST(LogRows, ExportPathAppendsTxtCaseSensitively)
+{
+    EXPECT_EQ(tbLogRows::ExportPath(wxT("/tmp/log")), wxT("/tmp/log.txt"));
+    EXPECT_EQ(tbLogRows::ExportPath(wxT("/tmp/log.txt")), wxT("/tmp/log.txt"));
+    EXPECT_EQ(tbLogRows::ExportPath(wxT("/tmp/log.TXT")), wxT("/tmp/log.TXT.txt"));
+}
+
+class LogPanel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Frame = new wxFrame(nullptr, wxID_ANY, wxT("log"));
+        m_Log = new tbLog(m_Frame, 6054);
+        m_Frame->Show();
+    }
+    void TearDown() override { m_Frame->Destroy(); }
+    wxFrame* m_Frame;
+    tbLog* m_Log;
+};
+
+TEST_F(LogPanel, RowsAtTheTopEmptyMessageIgnoredAndClear)
+{
+    m_Log->AddLog(wxT("one"), nullptr, false);
+    m_Log->AddLog(wxString(), nullptr, false);
+    m_Log->AddLog(wxT("two"), nullptr, false);
+    EXPECT_EQ(m_Log->m_List->GetItemCount(), 2);
+    EXPECT_EQ(m_Log->m_List->GetItemText(0, 0), wxT("two"));
+    EXPECT_EQ(m_Log->m_List->GetItemText(1, 0), wxT("one"));
+    m_Log->Clear();
+    EXPECT_EQ(m_Log->m_List->GetItemCount(), 0);
+}
+
+TEST_F(LogPanel, HundredThousandRowsStayVirtual)
+{
+    for (int i = 0; i < 100000; ++i)
+        m_Log->AddLog(wxString::Format(wxT("row %d"), i), nullptr, false);
+    tbtest::PumpEvents();
+    EXPECT_EQ(m_Log->m_List->GetItemCount(), 100000);
+    EXPECT_EQ(m_Log->m_List->GetItemText(0, 0), wxT("row 99999"));
+    EXPECT_EQ(m_Log->m_List->GetItemText(99999, 0), wxT("row 0"));
+}
+
+TEST_F(LogPanel, RowFromAWorkerThreadArrivesOnTheGuiThread)
+{
+    class Writer : public wxThread
+    {
+    public:
+        explicit Writer(tbLog* log) : wxThread(wxTHREAD_JOINABLE), m_Log(log) {}
+        ExitCode Entry() override
+        {
+            m_Log->AddLog(wxT("from a thread"), nullptr, false);
+            return nullptr;
+        }
+        tbLog* m_Log;
+    } writer(m_Log);
+    ASSERT_EQ(writer.Run(), wxTHREAD_NO_ERROR);
+    writer.Wait();
+    EXPECT_EQ(m_Log->m_List->GetItemCount(), 0);  // not touched by the thread
+    tbtest::PumpEvents(20);
+    ASSERT_EQ(m_Log->m_List->GetItemCount(), 1);
+    EXPECT_EQ(m_Log->m_List->GetItemText(0, 0), wxT("from a thread"));
+}
+
+TEST_F(LogPanel, ExportAppendsTxtAndAsksBeforeReplacingThatFile)
+{
+    tbtest::TempDir dir;
+    m_Log->AddLog(wxT("older"), nullptr, false);
+    m_Log->AddLog(wxT("newer"), nullptr, false);
+    tbtest::WriteFile(dir.File(wxT("log.txt")), "keep me");
+    {
+        // "log" was chosen; "log.txt" exists, and the user says No.
+        tbtest::ModalRecorder rec(wxNO);
+        EXPECT_FALSE(m_Log->ExportTo(dir.File(wxT("log"))));
+        ASSERT_EQ(rec.Count(), 1u);
+        EXPECT_NE(rec.Requests()[0].message.Find(wxT("log.txt")), wxNOT_FOUND);
+        EXPECT_EQ(tbtest::ReadFile(dir.File(wxT("log.txt"))), "keep me");
+    }
+    {
+        tbtest::ModalRecorder rec(wxYES);
+        EXPECT_TRUE(m_Log->ExportTo(dir.File(wxT("log"))));
+        const std::string text = tbtest::ReadFile(dir.File(wxT("log.txt")));
+        EXPECT_EQ(text.rfind("newer  '' on ", 0), 0u) << text;
+        EXPECT_NE(text.find("\nolder  '' on "), std::string::npos) << text;
+    }
+    {
+        // The name the save dialog asked about is written without a second question.
+        tbtest::ModalRecorder rec;
+        EXPECT_TRUE(m_Log->ExportTo(dir.File(wxT("log.txt"))));
+        EXPECT_EQ(rec.Count(), 0u);
+    }
+    {
+        // Cancel in the save dialog writes nothing.
+        tbtest::ModalRecorder rec;
+        wxCommandEvent ev(wxEVT_MENU, 6001);
+        m_Log->Export(ev);
+        ASSERT_EQ(rec.Count(), 1u);
+        EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::Dialog);
+    }
+}
