@@ -1,6 +1,6 @@
 #include "common/FilterList.h"
 
-#include "common/StandIns/SharedLook.h"
+#include "Library/Dialogs/SharedLook.h"
 
 #include <wx/sizer.h>
 

@@ -1,6 +1,6 @@
 #include "common/LoadLastShowDialog.h"
 
-#include "common/StandIns/SharedLook.h"
+#include "Library/Dialogs/SharedLook.h"
 
 #include <wx/bitmap.h>
 #include <wx/filename.h>

@@ -1,6 +1,6 @@
 #include "common/LogRows.h"
 
-#include "common/StandIns/pqObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
 tbLogRow tbLogRows::MakeRow(const wxString& message, const pqObjectWithProperties* sender, const wxDateTime& when)
 {

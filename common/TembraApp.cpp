@@ -2,7 +2,7 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
-#include "common/StandIns/tbAssertDialog.h"
+#include "common/Dialogs/AssertDialog.h"
 #include "TembraMainFrame.h"
 #include "common/DocumentHandover.h"
 

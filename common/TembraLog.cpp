@@ -2,9 +2,9 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
-#include "common/StandIns/SharedLook.h"
-#include "common/StandIns/pqObjectWithProperties.h"
-#include "common/StandIns/tbSettingsDialog.h"
+#include "Library/Dialogs/SharedLook.h"
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "common/SettingsDialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

@@ -1,12 +1,15 @@
 #include "TembraMainFrame.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SharedLook.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/Canvas/FilterCanvas.h"
 #include "common/Control/ControlPanel.h"
 #include "common/FilterList.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/Layout.h"
+#include "common/Platform/ResourceLocator.h"
 #include "common/LoadLastShowDialog.h"
 #include "common/MainFrameMenus.h"
 #include "common/NetworkItems/NetworkItem.h"
@@ -20,12 +23,10 @@
 #include "common/Socket/SacnDetection.h"
 #include "common/Socket/SocketEvents.h"
 #include "common/Socket/TakeOverThread.h"
-#include "common/StandIns/SharedLook.h"
 #include "common/StandIns/pqCanvasObjectWithProperties.h"
 #include "common/StandIns/pqPool.h"
-#include "common/StandIns/pqUndoController.h"
 #include "common/StandIns/tbPropertyGridWithPool.h"
-#include "common/StandIns/tbSettingsDialog.h"
+#include "common/SettingsDialog.h"
 #include "common/StandIns/tbSingleTypeList.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraApp.h"
@@ -250,7 +251,10 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
 
     if (wxTheApp)
         wxTheApp->SetVendorName(wxT("RVT lighting"));
-    SetIcon(wxIcon(GetLogoSmall()));
+    pqSetLogoFolder(tbResourceLocator::GetResourcePath(wxT("bitmaps")));
+    wxIcon icon;
+    icon.CopyFromBitmap(pqGetLogoBitmap(32));
+    SetIcon(icon);
     Trace("vendor and icon");
 
     g_UpdatePropList = new tbUpdatePropList();
@@ -263,8 +267,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     Trace("sockets");
     m_RvtnetSocket->SetBlocked(true);
 
-    m_Config = new wxFileConfig(wxT("Tembrav4"), wxEmptyString, wxEmptyString, wxEmptyString,
-                                wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    m_Config = tbResourceLocator::CreateConfig();
     Trace("config");
 
     m_CurrentFile.clear();
@@ -311,6 +314,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     Trace("log");
 
     m_SettingsDialog = new tbSettingsDialog(this, _("Preferences"), m_Config);
+    m_SettingsDialog->SetHost(this);
     Trace("preferences");
 
     g_FixtureLibrary = new tbFixtureLibrary(this);
@@ -572,12 +576,18 @@ tbMainFrame::~tbMainFrame()
     m_AcnSocket = nullptr;
     m_OrbalisSocket = nullptr;
     Trace("~sockets");
+    // Nothing that listens to the pool hears of its end: the live lists go
+    // first and the windows were told at closing.
+    if (g_Pool)
+        g_Pool->RemoveAllReferences();
     delete g_UniverseList;
     g_UniverseList = nullptr;
     delete g_NetworkItemList;
     g_NetworkItemList = nullptr;
     delete g_UpdatePropList;
     g_UpdatePropList = nullptr;
+    if (g_Pool)
+        g_Pool->Clear(false, true);
     delete g_Pool;
     g_Pool = nullptr;
     Trace("~pool");
@@ -671,9 +681,9 @@ void tbMainFrame::TickAll(uint32_t elapsedMs)
     if (g_Pool)
     {
         // A copy, so an object's tick may add or remove objects safely.
-        const std::vector<pqObjectWithProperties*> objects = g_Pool->GetList();
+        const std::vector<pqObjectWithProperties*> objects(g_Pool->GetList().begin(), g_Pool->GetList().end());
         for (pqObjectWithProperties* o : objects)
-            o->OnTimer(elapsedMs);
+            o->OnTimer((int)std::min<uint32_t>(elapsedMs, 0x7fffffff));
     }
     if (m_SacnDetection)
         m_SacnDetection->OnTimer(elapsedMs);
@@ -717,9 +727,9 @@ void tbMainFrame::EveryFiveSeconds()
         m_RvtnetSocket->SendVlans();
         m_RvtnetSocket->OnUniverseListRequest();
     }
-    std::vector<pqObjectWithProperties*> items;
+    pqObjectWithPropertiesPool items;
     if (g_Pool)
-        g_Pool->GetFiltered(items, wxT("GenericDescription==Network Item"));
+        g_Pool->GetFiltered(&items, wxT("GenericDescription==Network Item"));
     PollAllNodes(items);
     CheckRdmMatches();
 }
@@ -825,11 +835,11 @@ void tbMainFrame::CheckRdmMatches()
 {
     if (!tbSettingsDialog::ms_SaveRdmMatch || !g_Pool)
         return;
-    std::vector<pqObjectWithProperties*> fixtures;
-    g_Pool->GetFiltered(fixtures, wxT("GenericDescription==Fixture"));
-    std::vector<pqObjectWithProperties*> devices;
+    pqObjectWithPropertiesPool fixtures;
+    g_Pool->GetFiltered(&fixtures, wxT("GenericDescription==Fixture"));
+    pqObjectWithPropertiesPool devices;
     if (g_RdmDevicesChanged)
-        g_Pool->GetFiltered(devices, wxT("GenericDescription==RDM Device"));
+        g_Pool->GetFiltered(&devices, wxT("GenericDescription==RDM Device"));
     for (pqObjectWithProperties* o : fixtures)
         if (tbFixture* f = dynamic_cast<tbFixture*>(o))
             f->CheckRdmLink(devices);
@@ -900,7 +910,7 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
     const int interval = m_Timer.GetInterval();
     const bool wasRunning = m_Timer.IsRunning();
     m_Timer.Stop();
-    if (g_Pool && !g_Pool->IsEmpty())
+    if (g_Pool && g_Pool->GetCount() > 0)
     {
         const int answer = pqMessageBox(_("Save Changes?"), wxT("Exit"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
         if (answer == wxCANCEL)
@@ -1050,6 +1060,22 @@ void tbMainFrame::LoadDefaultLayout(int mode)
     m_AuiManager.Update();
 }
 
+void tbMainFrame::DisableRdmOnNodes()
+{
+    DebugPrint(wxT("Turning RDM off on native nodes is not available yet\n"));
+}
+
+void tbMainFrame::ReloadFixtureLibrary()
+{
+    if (g_FixtureLibrary)
+        g_FixtureLibrary->Reload();
+}
+
+void tbMainFrame::SaveCurrentLayout(wxXmlNode* currentLayout)
+{
+    tbLayout::SaveCurrentLayout(currentLayout, &m_AuiManager);
+}
+
 void tbMainFrame::ShowPane(const wxString& name)
 {
     wxAuiPaneInfo& pane = m_AuiManager.GetPane(name);
@@ -1114,7 +1140,7 @@ void tbMainFrame::PauseNetwork(bool pause)
 void tbMainFrame::ClearShow()
 {
     if (g_Pool)
-        g_Pool->Clear(true);
+        g_Pool->Clear(true, true);
     if (g_UpdatePropList)
         g_UpdatePropList->m_Entries.clear();
 }

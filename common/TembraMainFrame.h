@@ -1,6 +1,7 @@
 #pragma once
 #include "common/MainTimerSchedule.h"
 #include "common/PlacementCounters.h"
+#include "common/SettingsDialog.h"
 #include "common/StandIns/pqDialogList.h"
 #include "common/WebServer/WebServerController.h"
 
@@ -19,7 +20,6 @@ class wxFileConfig;
 class wxPowerResourceBlocker;
 class wxSocketEvent;
 class wxThread;
-class tbSettingsDialog;
 class tbControlPanel;
 class tbToolBar;
 struct tbToolBarEntry;
@@ -51,7 +51,7 @@ wxDECLARE_EVENT(tbEVT_PLACE_OBJECT, wxCommandEvent);
 
 // The main window: builds and starts the whole system, drives the GUI thread
 // with its 50 ms timer and shuts everything down in order.
-class tbMainFrame : public wxFrame, public tbMainTimerDuties
+class tbMainFrame : public wxFrame, public tbMainTimerDuties, public tbSettingsHost
 {
 public:
     // One row of the command table: a menu command id (or range) and its handler.
@@ -100,6 +100,11 @@ public:
 
     // Panes.
     void LoadDefaultLayout(int mode);
+
+    // What the Preferences window asks of the frame.
+    void DisableRdmOnNodes() override;
+    void ReloadFixtureLibrary() override;
+    void SaveCurrentLayout(wxXmlNode* currentLayout) override;
 
     // Show file and network (filled in by the show-file work).
     void OpenShow(const wxString& path);

@@ -1,6 +1,6 @@
 #include "common/Control/ControlPanel.h"
 
-#include "common/StandIns/SharedLook.h"
+#include "Library/Dialogs/SharedLook.h"
 
 tbControlPanel::tbControlPanel(wxWindow* parent, wxWindowID id) : wxPanel(parent, id)
 {

@@ -8,4 +8,6 @@ class tbFixtureLibrary
 {
 public:
     explicit tbFixtureLibrary(wxWindow* owner) { (void)owner; }
+    // Reads the standard and custom libraries again.
+    void Reload() {}
 };

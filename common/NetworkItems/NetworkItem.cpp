@@ -4,9 +4,14 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbNetworkItem, pqCanvasObjectWithProperties);
 
 tbNetworkItem::tbNetworkItem()
 {
-    AddProperty(wxT("GenericName"), wxString());
-    AddProperty(wxT("GenericDescription"), wxT("Network Item"));
-    AddProperty(wxT("GenericItem Type"), wxT("Unknown"));
+    m_Generic.Init(this, wxT("Generic"));
+    AddProperty(&m_Generic);
+    m_Name.Init(this, wxT("Name"));
+    AddProperty(&m_Name);
+    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, 0, wxT("Network Item"));
+    AddProperty(&m_Description);
+    m_ItemType.Init(this, wxT("Item Type"), wxPG_LABEL_STRING, 0, wxT("Unknown"));
+    AddProperty(&m_ItemType);
 }
 
 void ProcessArtPollReply(const uint8_t* reply, uint32_t sender)
@@ -15,7 +20,7 @@ void ProcessArtPollReply(const uint8_t* reply, uint32_t sender)
     (void)sender;
 }
 
-void PollAllNodes(const std::vector<pqObjectWithProperties*>& items)
+void PollAllNodes(pqObjectWithPropertiesPool& items)
 {
     (void)items;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // A device on the network.
+#include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "common/StandIns/pqCanvasObjectWithProperties.h"
 
 #include <cstdint>
@@ -11,9 +13,14 @@ class tbNetworkItem : public pqCanvasObjectWithProperties
 
 public:
     tbNetworkItem();
+
+    pqCategoryProperty m_Generic;
+    pqStringProperty m_Name;
+    pqStringProperty m_Description;
+    pqStringProperty m_ItemType;
 };
 
 // Recognises the device of an ArtPollReply and creates or updates its item.
 void ProcessArtPollReply(const uint8_t* reply, uint32_t sender);
 // Keep-alive to every third-generation native node of the list.
-void PollAllNodes(const std::vector<pqObjectWithProperties*>& items);
+void PollAllNodes(pqObjectWithPropertiesPool& items);

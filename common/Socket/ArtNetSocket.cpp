@@ -1,6 +1,6 @@
 #include "common/Socket/ArtNetSocket.h"
 
-#include "common/StandIns/tbSettingsDialog.h"
+#include "common/SettingsDialog.h"
 
 void tbArtNetSocket::SendArtPoll()
 {
@@ -11,6 +11,6 @@ void tbArtNetSocket::SendArtPoll()
                               0x00, 0x0e,                                // protocol version 14
                               0x00,                                      // flags
                               0x00};                                     // diagnostics priority
-    const wxArrayString copy = tbSettingsDialog::ms_BroadcastAddresses;
+    const wxArrayString copy = tbSettingsDialog::ms_BroadcastAddresses.Get();
     SendToList(poll, sizeof(poll), copy);
 }

@@ -2,7 +2,7 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
-#include "common/StandIns/tbSettingsDialog.h"
+#include "common/SettingsDialog.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -60,7 +60,7 @@ bool tbBaseSocket::SendToList(const void* data, uint32_t length, const wxArraySt
 
 bool tbBaseSocket::Broadcast(const void* data, uint32_t length)
 {
-    const wxArrayString copy = tbSettingsDialog::ms_BroadcastAddresses;
+    const wxArrayString copy = tbSettingsDialog::ms_BroadcastAddresses.Get();
     return SendToList(data, length, copy);
 }
 

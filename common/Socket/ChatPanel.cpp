@@ -1,6 +1,6 @@
 #include "common/Socket/ChatPanel.h"
 
-#include "common/StandIns/SharedLook.h"
+#include "Library/Dialogs/SharedLook.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>

@@ -1,7 +1,6 @@
 #pragma once
-// Stand-in (its base is a stand-in too, so it lives here): an object with a
-// plan position.
-#include "common/StandIns/pqObjectWithProperties.h"
+// Stand-in: an object with a plan position.
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
 class pqCanvasPositionProperty
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in: the property grid that follows the pool's selection.
 #include "common/StandIns/pqPool.h"
-#include "common/StandIns/pqUndoController.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 
 #include <wx/propgrid/propgrid.h>
 

@@ -1,6 +1,6 @@
 #include "common/TabPanel/TabPanel.h"
 
-#include "common/StandIns/SharedLook.h"
+#include "Library/Dialogs/SharedLook.h"
 
 #include <set>
 

@@ -4,6 +4,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbFixture, pqCanvasObjectWithProperties);
 
 tbFixture::tbFixture()
 {
-    AddProperty(wxT("GenericName"), wxString());
-    AddProperty(wxT("GenericDescription"), wxT("Fixture"));
+    m_Generic.Init(this, wxT("Generic"));
+    AddProperty(&m_Generic);
+    m_Name.Init(this, wxT("Name"));
+    AddProperty(&m_Name);
+    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, 0, wxT("Fixture"));
+    AddProperty(&m_Description);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // A patched fixture.
+#include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "common/StandIns/pqCanvasObjectWithProperties.h"
 
 #include <vector>
@@ -13,5 +15,9 @@ class tbFixture : public pqCanvasObjectWithProperties
 public:
     tbFixture();
     static void HighlightSelected() { g_HighlightOn = true; }
-    void CheckRdmLink(const std::vector<pqObjectWithProperties*>& rdmDevices) { (void)rdmDevices; }
+    void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
+
+    pqCategoryProperty m_Generic;
+    pqStringProperty m_Name;
+    pqStringProperty m_Description;
 };

@@ -6,17 +6,23 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbUniverse, pqCanvasObjectWithProperties);
 
 tbUniverse::tbUniverse()
 {
-    AddProperty(wxT("GenericName"), wxString());
-    AddProperty(wxT("GenericDescription"), wxT("Universe"));
-    AddProperty(wxT("GenericID"), wxT("0"));
-    AddProperty(wxT("GenericUniverse Type"), wxT("1"));
+    m_Generic.Init(this, wxT("Generic"));
+    AddProperty(&m_Generic);
+    m_Name.Init(this, wxT("Name"));
+    AddProperty(&m_Name);
+    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, 0, wxT("Universe"));
+    AddProperty(&m_Description);
+    m_Id.Init(this, wxT("ID"), wxPG_LABEL_STRING, 0, wxT("0"));
+    AddProperty(&m_Id);
+    m_UniverseType.Init(this, wxT("Universe Type"), wxPG_LABEL_STRING, 0, wxT("1"));
+    AddProperty(&m_UniverseType);
 }
 
 void tbUniverse::SetUniverse(int type, int number)
 {
-    FindProperty(wxT("GenericID"))->SetValueFromString(wxString::Format(wxT("%d"), number));
-    FindProperty(wxT("GenericUniverse Type"))->SetValueFromString(wxString::Format(wxT("%d"), type));
-    FindProperty(wxT("GenericName"))->SetValueFromString(MakeDefaultName(type, number));
+    m_Id.SetValue(wxString::Format(wxT("%d"), number));
+    m_UniverseType.SetValue(wxString::Format(wxT("%d"), type));
+    m_Name.SetValue(MakeDefaultName(type, number));
 }
 
 tbUniverse* tbUniverse::FindInPool(int number, int type)

@@ -1,6 +1,6 @@
 #include "common/ToolBar/ToolBar.h"
 
-#include "common/StandIns/SharedLook.h"
+#include "Library/Dialogs/SharedLook.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/panel.h>

@@ -1,6 +1,6 @@
 #include "common/LogRows.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/StandIns/tbSettingsDialog.h"
+#include "common/SettingsDialog.h"
 #include "common/TembraLog.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
@@ -15,8 +15,8 @@ namespace
 tbNetworkItem* MakeItem(const wxString& name, const wxString& model)
 {
     tbNetworkItem* item = new tbNetworkItem();
-    item->FindProperty(wxT("GenericName"))->SetValueFromString(name);
-    item->FindProperty(wxT("GenericItem Type"))->SetValueFromString(model);
+    item->m_Name.SetValue(name);
+    item->m_ItemType.SetValue(model);
     return item;
 }
 const wxDateTime kWhen(14, wxDateTime::Dec, 2026, 8, 30, 0);

@@ -3,7 +3,7 @@
 #include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/SocketEvents.h"
 #include "common/StandIns/pqPool.h"
-#include "common/StandIns/tbSettingsDialog.h"
+#include "common/SettingsDialog.h"
 #include "common/TembraApp.h"
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
