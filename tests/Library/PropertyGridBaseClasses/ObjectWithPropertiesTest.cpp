@@ -1,0 +1,406 @@
+#include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/MultiProperty.h"
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/listctrl.h>
+#include <wx/xml/xml.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A property with the children x and y, holding one text for both.
+class PairProperty : public pqMultiProperty
+{
+public:
+    PairProperty(pqObjectWithProperties* owner, const wxString& label) : pqMultiProperty(owner)
+    {
+        Init(owner, label);
+        m_ChildNames.Add(wxT("x"));
+        m_ChildNames.Add(wxT("y"));
+    }
+    wxString value = wxT("1,2");
+    int copies = 0;
+
+    void SaveToXml(wxXmlNode* element) override { element->AddAttribute(m_XmlName, value); }
+    bool SetValueFromGrid(wxPGProperty*, pqProperty*) override { return false; }
+    void SetValueFromVariant(const wxVariant& v, int) override { value = v.GetString(); }
+    void MergeGridValue(wxPGProperty*) override {}
+    wxString GetValueAsString() const override { return value; }
+    int Compare(const pqProperty*) const override { return 0; }
+    wxVariant GetValueAsVariant() const override { return wxVariant(value); }
+    void CopyFrom(pqMultiProperty* other) override
+    {
+        value = static_cast<PairProperty*>(other)->value;
+        ++copies;
+    }
+};
+
+// An object kind built as the kinds build themselves.
+class Thing : public pqObjectWithProperties
+{
+public:
+    explicit Thing(pqPropertyGrid* owner = nullptr) : pqObjectWithProperties(owner)
+    {
+        generic.Init(this, wxT("Generic"));
+        description.Init(this, wxT("Description"), wxPG_LABEL, pqPROPERTY_KEY, wxT("Fixture"));
+        universeType.Init(this, wxT("Universe Type"), wxPG_LABEL, 0, wxT("0"));
+        position.Init(this, wxT("Position"));
+        x.Init(this, wxT("x"), wxPG_LABEL, 0, wxT("10"));
+        y.Init(this, wxT("y"), wxPG_LABEL, 0, wxT("20"));
+        AddProperty(&generic);
+        AddProperty(&description);
+        AddProperty(&universeType);
+        AddProperty(&position);
+        AddProperty(&x);
+        AddProperty(&y);
+        SetXmlName(wxT("Test Thing"));
+    }
+    pqCategoryProperty generic, position;
+    pqStringProperty description, universeType, x, y;
+};
+
+std::vector<wxString> Names(pqObjectWithProperties& o)
+{
+    std::vector<wxString> names;
+    for (size_t i = 0; i < o.GetPropertyCount(); ++i)
+        names.push_back(o.GetProperty(i)->GetName());
+    return names;
+}
+
+// Records what the owner grid is told.
+class RecordingGrid : public pqPropertyGrid
+{
+public:
+    struct Call
+    {
+        bool selected;
+        pqObjectWithProperties* object;
+        bool removeReference;
+    };
+    std::vector<Call> calls;
+    void ObjectSelected(pqObjectWithProperties* object) override
+    {
+        calls.push_back({true, object, false});
+        object->AddReference(this);
+    }
+    bool ObjectDeselected(pqObjectWithProperties* object, bool removeReference) override
+    {
+        calls.push_back({false, object, removeReference});
+        return pqPropertyGrid::ObjectDeselected(object, removeReference);
+    }
+};
+
+// A kind that keeps the modifier code it was selected with.
+class ClickThing : public Thing
+{
+public:
+    using Thing::Thing;
+    std::vector<int> modifiers;
+    std::vector<bool> hooks;
+    void SetSelected(bool select, bool notify, int mods) override
+    {
+        modifiers.push_back(mods);
+        Thing::SetSelected(select, notify, mods);
+    }
+    void OnSelectionChanged(bool selected) override { hooks.push_back(selected); }
+};
+
+struct EventLog : wxEvtHandler
+{
+    std::vector<wxEventType> types;
+    EventLog()
+    {
+        for (const wxEventTypeTag<wxCommandEvent>& t : {pqEVT_OBJECT_SELECTED, pqEVT_OBJECT_DESELECTED, pqEVT_OBJECT_CHANGED})
+            Bind(t, [this](wxCommandEvent& e) { types.push_back(e.GetEventType()); });
+    }
+};
+}  // namespace
+
+TEST(ObjectWithProperties, NamesUnderCategories)
+{
+    Thing t;
+    EXPECT_EQ(Names(t), (std::vector<wxString>{wxT("Generic"), wxT("GenericDescription"), wxT("GenericUniverse Type"),
+                                               wxT("Position"), wxT("Positionx"), wxT("Positiony")}));
+    EXPECT_EQ(t.description.GetCategory(), wxT("Generic"));
+    EXPECT_EQ(t.universeType.GetCategory(), wxT("Generic"));
+    EXPECT_EQ(t.universeType.GetXmlName(), wxT("Universe_Type"));
+    EXPECT_EQ(t.generic.GetName(), wxT("Generic"));
+    EXPECT_EQ(t.generic.GetCategory(), wxT("Generic"));
+    EXPECT_EQ(t.GetXmlName(), wxT("Test_Thing"));
+
+    EXPECT_EQ(t.FindProperty(wxT("GenericDescription")), &t.description);
+    EXPECT_EQ(t.FindProperty(wxT("GenericUniverse Type")), &t.universeType);
+    EXPECT_EQ(t.FindProperty(wxT("Description")), nullptr);
+    EXPECT_EQ(t.GetValueText(wxT("GenericDescription")), wxT("Fixture"));
+    EXPECT_EQ(t.GetDisplayText(wxT("GenericUniverse Type")), wxT("0"));
+    EXPECT_EQ(t.GetValueText(wxT("Nothing")), wxString());
+    EXPECT_EQ(t.GetValueByLabel(wxT("Universe Type")), wxT("0"));
+    EXPECT_EQ(t.FindPropertyByLabel(wxT("x")), &t.x);
+
+    // Blanks of a category become "_" in the key, the label's blanks stay in the name.
+    pqObjectWithProperties o;
+    pqCategoryProperty cat(&o, wxT("Port Settings"));
+    pqStringProperty mode(&o, wxT("Merge Mode"));
+    pqStringProperty free(&o, wxT("Free"));
+    o.AddProperty(&free);
+    o.AddProperty(&cat);
+    o.AddProperty(&mode);
+    EXPECT_EQ(free.GetName(), wxT("Free"));
+    EXPECT_TRUE(free.GetCategory().empty());
+    EXPECT_EQ(cat.GetName(), wxT("Port Settings"));
+    EXPECT_EQ(cat.GetCategory(), wxT("Port_Settings"));
+    EXPECT_EQ(mode.GetName(), wxT("Port_SettingsMerge Mode"));
+    EXPECT_EQ(o.GetPropertyNames(wxT("Port_Settings")), (wxArrayString(1, &mode.GetName())));
+}
+
+TEST(ObjectWithProperties, SameNameReplacesAndMovesToTheEnd)
+{
+    Thing t;
+    pqStringProperty again(&t, wxT("Description"), wxPG_LABEL, 0, wxT("second"));
+    // Re-enter the Generic category, then add a property of the same label.
+    t.AddProperty(&t.generic);
+    t.AddProperty(&again);
+    EXPECT_EQ(Names(t), (std::vector<wxString>{wxT("GenericUniverse Type"), wxT("Position"), wxT("Positionx"),
+                                               wxT("Positiony"), wxT("Generic"), wxT("GenericDescription")}));
+    EXPECT_EQ(t.FindProperty(wxT("GenericDescription")), &again);
+}
+
+TEST(ObjectWithProperties, AddPropertyToCategory)
+{
+    {
+        // Into the last category: appended.
+        Thing t;
+        pqStringProperty z(&t, wxT("z"));
+        t.AddPropertyToCategory(&z, wxT("Position"));
+        EXPECT_EQ(Names(t).back(), wxT("Positionz"));
+        EXPECT_EQ(z.GetCategory(), wxT("Position"));
+    }
+    {
+        // Into a category in the middle: after that category's last property.
+        Thing t;
+        pqStringProperty id(&t, wxT("Fixture ID"));
+        t.AddPropertyToCategory(&id, wxT("Generic"));
+        EXPECT_EQ(Names(t), (std::vector<wxString>{wxT("Generic"), wxT("GenericDescription"),
+                                                   wxT("GenericUniverse Type"), wxT("GenericFixture ID"),
+                                                   wxT("Position"), wxT("Positionx"), wxT("Positiony")}));
+        EXPECT_EQ(id.GetXmlName(), wxT("Fixture_ID"));
+    }
+    {
+        // Into a category that is not there: nothing is added.
+        Thing t;
+        pqStringProperty lost(&t, wxT("Lost"));
+        t.AddPropertyToCategory(&lost, wxT("Missing"));
+        EXPECT_EQ(t.GetPropertyCount(), 6u);
+        EXPECT_EQ(t.FindProperty(wxT("MissingLost")), nullptr);
+    }
+    {
+        // The key the property gets drops the markup characters.
+        pqObjectWithProperties o;
+        pqCategoryProperty cat(&o, wxT("A & B (x)"));
+        pqStringProperty after(&o, wxT("After"));
+        o.AddProperty(&cat);
+        pqCategoryProperty next(&o, wxT("Next"));
+        o.AddProperty(&next);
+        o.AddProperty(&after);
+        pqStringProperty p(&o, wxT("Value"));
+        o.AddPropertyToCategory(&p, wxT("A & B (x)"));
+        EXPECT_EQ(p.GetName(), wxT("A__B_xValue"));
+        EXPECT_EQ(p.GetCategory(), wxT("A__B_x"));
+        EXPECT_EQ(Names(o), (std::vector<wxString>{wxT("A & B (x)"), wxT("A__B_xValue"), wxT("Next"), wxT("NextAfter")}));
+    }
+}
+
+TEST(ObjectWithProperties, InsertPropertyPlacesACategoryAfterAnother)
+{
+    Thing t;
+    pqCategoryProperty extra(&t, wxT("Extra Info"));
+    t.InsertProperty(&extra, wxT("Generic"));
+    EXPECT_EQ(Names(t), (std::vector<wxString>{wxT("Generic"), wxT("GenericDescription"), wxT("GenericUniverse Type"),
+                                               wxT("Extra Info"), wxT("Position"), wxT("Positionx"),
+                                               wxT("Positiony")}));
+    EXPECT_EQ(extra.GetCategory(), wxT("Extra_Info"));
+    // Already there: nothing happens.
+    pqCategoryProperty twin(&t, wxT("Extra Info"));
+    t.InsertProperty(&twin, wxT("Position"));
+    EXPECT_EQ(t.GetPropertyCount(), 7u);
+    // After the last category, or after one that does not exist: appended.
+    pqCategoryProperty tail(&t, wxT("Tail"));
+    t.InsertProperty(&tail, wxT("Position"));
+    EXPECT_EQ(Names(t).back(), wxT("Tail"));
+    pqCategoryProperty orphan(&t, wxT("Orphan"));
+    t.InsertProperty(&orphan, wxT("Nowhere"));
+    EXPECT_EQ(Names(t).back(), wxT("Orphan"));
+}
+
+TEST(ObjectWithProperties, FindPropertyOfAChildValue)
+{
+    pqObjectWithProperties o;
+    PairProperty position(&o, wxT("Position"));
+    pqStringProperty named(&o, wxT("Position.x"));  // a plain property that would match by name later
+    o.AddProperty(&position);  // before any category: its name stays Position
+    o.AddProperty(&named);
+    EXPECT_TRUE(position.IsMulti());
+    EXPECT_EQ(o.FindProperty(wxT("Position.x")), &position);
+    EXPECT_EQ(o.FindProperty(wxT("Position.y")), &position);
+    EXPECT_EQ(o.FindProperty(wxT("Position")), &position);
+    EXPECT_EQ(o.FindProperty(wxT("Position.X")), nullptr);  // case counts
+    EXPECT_EQ(o.FindProperty(wxT("Position.z")), nullptr);
+    // The text of a child name is the text of the whole property.
+    EXPECT_EQ(o.GetValueText(wxT("Position.x")), wxT("1,2"));
+
+    position.SetModified(false);
+    EXPECT_EQ(o.GetChangedProperty(wxT("Position.x")), nullptr);
+    position.SetModified(true);
+    EXPECT_EQ(o.GetChangedProperty(wxT("Position.x")), &position);
+
+    position.SetId(12);
+    EXPECT_EQ(o.FindPropertyById(12), &position);
+    EXPECT_EQ(o.FindPropertyById(13), nullptr);
+}
+
+TEST(ObjectWithProperties, CopyPropertiesFromCopiesValuesAndFlags)
+{
+    Thing source, target;
+    source.description.SetValue(wxT("Universe"));
+    source.description.SetFlags(pqPROPERTY_READONLY | pqPROPERTY_KEY);
+    source.x.SetValue(wxT("-5"));
+    source.y.SetFlags(pqPROPERTY_HIDDEN);
+    // The source lacks this one: the target keeps its value and flags.
+    pqStringProperty only(&target, wxT("Only"), wxPG_LABEL, pqPROPERTY_NO_UNDO, wxT("mine"));
+    target.AddProperty(&only);
+
+    target.CopyPropertiesFrom(&source);
+    EXPECT_EQ(target.description.GetValue(), wxT("Universe"));
+    EXPECT_EQ(target.description.GetFlags(), pqPROPERTY_READONLY | pqPROPERTY_KEY);
+    EXPECT_EQ(target.x.GetValue(), wxT("-5"));
+    EXPECT_EQ(target.y.GetFlags(), static_cast<wxUint32>(pqPROPERTY_HIDDEN));
+    EXPECT_EQ(only.GetValue(), wxT("mine"));
+    EXPECT_EQ(only.GetFlags(), static_cast<wxUint32>(pqPROPERTY_NO_UNDO));
+
+    // Properties with several values copy through CopyFrom.
+    pqObjectWithProperties a, b;
+    PairProperty pa(&a, wxT("Offset")), pb(&b, wxT("Offset"));
+    a.AddProperty(&pa);
+    b.AddProperty(&pb);
+    pa.value = wxT("7,8");
+    b.CopyPropertiesFrom(&a);
+    EXPECT_EQ(pb.value, wxT("7,8"));
+    EXPECT_EQ(pb.copies, 1);
+}
+
+TEST(ObjectWithProperties, SelectionReachesTheOwnerGridWithoutNotify)
+{
+    RecordingGrid grid;
+    ClickThing t(&grid);
+    EventLog listener;
+    t.AddReference(&listener);
+
+    t.SetSelected(true, false, pqMODIFIER_CONTROL | pqMODIFIER_LEFT_BUTTON);
+    EXPECT_TRUE(t.IsSelected());
+    EXPECT_EQ(t.hooks, (std::vector<bool>{true}));
+    ASSERT_EQ(grid.calls.size(), 1u);
+    EXPECT_TRUE(grid.calls[0].selected);
+    EXPECT_EQ(grid.calls[0].object, &t);
+    EXPECT_TRUE(listener.types.empty());
+    EXPECT_EQ(t.modifiers, (std::vector<int>{9}));
+
+    // The same state again: nothing at all.
+    t.SetSelected(true, true, pqMODIFIER_SHIFT);
+    EXPECT_EQ(grid.calls.size(), 1u);
+    EXPECT_EQ(t.hooks.size(), 1u);
+    EXPECT_TRUE(listener.types.empty());
+
+    // Deselection with notify: the listeners hear it and the grid lets go.
+    ASSERT_TRUE(t.HasReference(&grid));
+    t.SetSelected(false, true, pqMODIFIER_RIGHT_BUTTON | pqMODIFIER_ALT);
+    EXPECT_EQ(listener.types, (std::vector<wxEventType>{pqEVT_OBJECT_DESELECTED}));
+    ASSERT_EQ(grid.calls.size(), 2u);
+    EXPECT_FALSE(grid.calls[1].selected);
+    EXPECT_TRUE(grid.calls[1].removeReference);
+    EXPECT_FALSE(t.HasReference(&grid));
+    EXPECT_EQ(t.modifiers.back(), 20);
+
+    t.SetSelected(true, true, 0);
+    EXPECT_EQ(listener.types.back(), pqEVT_OBJECT_SELECTED);
+
+    // Without an owner grid selection still works.
+    Thing lone;
+    lone.SetSelected(true, true, 0);
+    EXPECT_TRUE(lone.IsSelected());
+    t.RemoveAllReferences();
+}
+
+TEST(ObjectWithProperties, ChangedNotificationRecordsTheSource)
+{
+    Thing t;
+    int source = 0;
+    // Even without listeners.
+    t.NotifyListeners(pqEVT_OBJECT_CHANGED, &source, -1, wxEmptyString);
+    EXPECT_TRUE(t.IsChanged());
+    EXPECT_EQ(t.GetChangeSource(), &source);
+    t.SetChangeSource(nullptr, false);
+    EXPECT_FALSE(t.IsChanged());
+
+    // Other event types and queued changes leave both alone.
+    t.NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, &source, -1, wxEmptyString);
+    EXPECT_FALSE(t.IsChanged());
+    EventLog listener;
+    t.AddReference(&listener);
+    t.PostToListeners(pqEVT_OBJECT_CHANGED, &source, -1, wxEmptyString);
+    EXPECT_FALSE(t.IsChanged());
+    EXPECT_EQ(t.GetChangeSource(), nullptr);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(listener.types, (std::vector<wxEventType>{pqEVT_OBJECT_CHANGED}));
+    t.RemoveReference(&listener);
+}
+
+TEST(ObjectWithProperties, KeyPropertiesCellsAndLists)
+{
+    Thing t;
+    pqPropertyList keys;
+    keys.Append(&t.x);  // emptied first
+    t.GetKeyProperties(keys);
+    ASSERT_EQ(keys.GetCount(), 1u);
+    EXPECT_EQ(keys.GetFirst()->GetData(), &t.description);
+
+    pqPropertyList copy;
+    EXPECT_EQ(t.GetProperties(&copy), &copy);
+    EXPECT_EQ(copy.GetCount(), 6u);
+    EXPECT_EQ(t.GetProperties()->GetCount(), 6u);
+
+    wxListItem cell;
+    cell.SetMask(wxLIST_MASK_IMAGE);
+    t.GetCellInfo(wxT("GenericDescription"), cell);
+    EXPECT_EQ(cell.GetMask(), wxLIST_MASK_IMAGE | wxLIST_MASK_TEXT);
+    EXPECT_EQ(cell.GetText(), wxT("Fixture"));
+
+    t.RemoveProperty(&t.x);
+    EXPECT_EQ(t.FindProperty(wxT("Positionx")), nullptr);
+    EXPECT_EQ(pqObjectWithProperties::MakeKey(wxT("a b c")), wxT("a_b_c"));
+
+    std::unique_ptr<pqObjectWithProperties> made(t.CreateInstance());
+    EXPECT_EQ(made->GetPropertyCount(), 0u);
+    EXPECT_EQ(made->GetOwner(), nullptr);
+    std::unique_ptr<wxObject> byName(wxCreateDynamicObject(wxT("pqObjectWithProperties")));
+    EXPECT_NE(dynamic_cast<pqObjectWithProperties*>(byName.get()), nullptr);
+}
+
+TEST(ObjectWithProperties, DeletionIsTheLastWordToListeners)
+{
+    struct Deaths : wxEvtHandler
+    {
+        std::vector<wxObject*> objects;
+        Deaths() { Bind(pqEVT_OBJECT_DELETED, [this](wxCommandEvent& e) { objects.push_back(e.GetEventObject()); }); }
+    } deaths;
+    auto t = std::make_unique<Thing>();
+    wxObject* identity = t.get();
+    t->AddReference(&deaths);
+    t.reset();
+    EXPECT_EQ(deaths.objects, (std::vector<wxObject*>{identity}));
+}
