@@ -2,6 +2,7 @@
 // differing values, edits over all shown objects as one undo step, echoes of
 // its own edits, undo, deletion and the confirmation question.
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/MultiIntProperty.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
@@ -470,4 +471,36 @@ TEST_F(PropertyGridTest, AppendObjectPropertiesMergesAndDropsMissingRows)
     EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsValueUnspecified());
     EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("GenericNote"))->IsValueUnspecified());
     EXPECT_EQ(m_Grid->GetObjectCount(), 0u) << "the merged object is not shown";
+}
+
+TEST_F(PropertyGridTest, ChildRowsShowUnspecifiedWhereTheObjectsDiffer)
+{
+    TestObject* a = Make(wxT("a"));
+    TestObject* b = Make(wxT("b"));
+    wxArrayString children;
+    children.Add(wxT("x"));
+    children.Add(wxT("y"));
+    pqMultiIntProperty posA(a, wxT("Position"), children);
+    pqMultiIntProperty posB(b, wxT("Position"), children);
+    a->AddProperty(&posA);
+    b->AddProperty(&posB);
+    posA.SetValue(100, 0);
+    posB.SetValue(200, 0);
+    posA.SetValue(50, 1);
+    posB.SetValue(50, 1);
+    a->SetSelected(true);
+    b->SetSelected(true);
+    Settle();
+
+    wxPGProperty* summary = m_Grid->GetPropertyByName(wxT("GenericPosition"));
+    ASSERT_TRUE(summary);
+    ASSERT_EQ(summary->GetChildCount(), 2u);
+    EXPECT_TRUE(summary->Item(0)->IsValueUnspecified()) << "x differs: not the first object's 100";
+    EXPECT_TRUE(summary->IsValueUnspecified());
+    EXPECT_FALSE(summary->Item(1)->IsValueUnspecified());
+    EXPECT_EQ(summary->Item(1)->GetValueAsString(), wxT("50"));
+
+    a->RemoveProperty(&posA);
+    b->RemoveProperty(&posB);
+    m_Grid->ClearObjects();
 }
