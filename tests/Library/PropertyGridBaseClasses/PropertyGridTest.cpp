@@ -106,9 +106,7 @@ protected:
     void TearDown() override
     {
         m_Undo.Clear();
-        for (auto& o : m_Objects)
-            o->RemoveAllReferences();
-        m_Objects.clear();
+        m_Objects.clear();  // each tells the grid it is gone
         m_Frame->Destroy();
         tbtest::PumpEvents();
     }
@@ -449,8 +447,9 @@ TEST_F(PropertyGridTest, FlagsMakeRowsReadOnlyHiddenAndMasked)
     for (wxPGProperty* shown : {row, row->Item(0)})
     {
         m_Grid->SelectProperty(shown, true);
-        auto* editor = wxDynamicCast(m_Grid->GetEditorControl(), wxTextCtrl);
-        ASSERT_TRUE(editor);
+        wxWindow* control = m_Grid->GetEditorControl();
+        ASSERT_TRUE(control && control->IsKindOf(wxCLASSINFO(wxTextCtrl)));
+        auto* editor = static_cast<wxTextCtrl*>(control);
         EXPECT_TRUE(editor->HasFlag(wxTE_PASSWORD));
     }
     m_Grid->ClearSelection();
