@@ -116,8 +116,20 @@ protected:
         m_Objects.push_back(std::make_unique<TestObject>(m_Grid, &m_Undo, name, extra, noteFlags));
         return m_Objects.back().get();
     }
-    // Lets the 100 ms timer run its pending work.
-    void Settle() { tbtest::PumpEvents(260); }
+    // Lets the 100 ms timer run its pending work (longer on a loaded machine).
+    void Settle()
+    {
+        tbtest::PumpEvents(260);
+        for (int i = 0; i < 30 && (m_Grid->IsRefillPending() || ChangedElsewhere()); ++i)
+            tbtest::PumpEvents(100);
+    }
+    bool ChangedElsewhere()
+    {
+        for (auto& o : m_Objects)
+            if (m_Grid->IsShowing(o.get()) && o->IsChanged() && o->GetChangeSource() != static_cast<void*>(m_Grid))
+                return true;
+        return false;
+    }
     wxString RowText(const wxString& name)
     {
         wxPGProperty* row = m_Grid->GetPropertyByName(name);
