@@ -6,6 +6,7 @@
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "support/TestSupport.h"
 
@@ -513,5 +514,38 @@ TEST_F(PropertyGridTest, ChildRowsShowUnspecifiedWhereTheObjectsDiffer)
 
     a->RemoveProperty(&posA);
     b->RemoveProperty(&posB);
+    m_Grid->ClearObjects();
+}
+
+TEST_F(PropertyGridTest, AValueTypedForSeveralObjectsNumbersThemInOrder)
+{
+    std::vector<TestObject*> objects;
+    std::vector<std::unique_ptr<pqUIntProperty>> ids;
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.push_back(Make(wxT("same")));
+        ids.push_back(std::make_unique<pqUIntProperty>(objects.back(), wxT("ID"), wxPG_LABEL, pqPROPERTY_SERIES, 1u));
+        objects.back()->AddProperty(ids.back().get());
+        objects.back()->SetSelected(true);
+    }
+    Settle();
+    ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("GenericID")));
+    EXPECT_EQ(RowText(wxT("GenericID")), wxT("1"));
+
+    m_Grid->ChangePropertyValue(wxT("GenericID"), wxVariant(10L));
+    EXPECT_EQ(ids[0]->GetValue(), 10u);
+    EXPECT_EQ(ids[1]->GetValue(), 11u);
+    EXPECT_EQ(ids[2]->GetValue(), 12u);
+    EXPECT_EQ(RowText(wxT("GenericID")), wxT("12")) << "rows after the first are rewritten from their property";
+    ASSERT_EQ(m_Undo.GetUndoCount(), 1u);
+    m_Undo.Undo();
+    for (auto& id : ids)
+        EXPECT_EQ(id->GetValue(), 1u);
+    Settle();
+    EXPECT_EQ(RowText(wxT("GenericID")), wxT("1"));
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        objects[i]->RemoveProperty(ids[i].get());
+    m_Undo.Clear();
     m_Grid->ClearObjects();
 }
