@@ -24,10 +24,10 @@
 #include "common/Socket/SocketEvents.h"
 #include "common/Socket/TakeOverThread.h"
 #include "common/StandIns/pqCanvasObjectWithProperties.h"
-#include "common/StandIns/pqPool.h"
-#include "common/StandIns/tbPropertyGridWithPool.h"
+#include "Library/Object/Pool.h"
+#include "common/PropertyGridWithPool.h"
 #include "common/SettingsDialog.h"
-#include "common/StandIns/tbSingleTypeList.h"
+#include "common/SingleTypeList.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraApp.h"
 #include "common/TembraLog.h"
@@ -63,10 +63,6 @@ bool g_RdmDevicesChanged = false;
 bool g_InequalityDialogOpen = false;
 int g_NodeHoldOff = -1;
 
-pqPool* g_Pool = nullptr;
-tbSingleTypeList* g_UniverseList = nullptr;
-tbSingleTypeList* g_NetworkItemList = nullptr;
-tbPropertyGridWithPool* g_PropertyGrid = nullptr;
 pqUndoController* g_UndoController = nullptr;
 tbUpdatePropList* g_UpdatePropList = nullptr;
 
@@ -225,11 +221,11 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     : wxFrame(parent, id, title, pos, size, style, wxT("frame")),
       m_FileHistory(10, 6023),
       m_WebServerController(this, ID_WEB_SERVER),
+      m_DialogList(nullptr),
       m_Timer(this, ID_MAIN_TIMER)
 {
     Trace("frame");
     BindCommands();
-    m_DialogList.Init(nullptr);
     Trace("members");
 
     m_PowerBlocker = new wxPowerResourceBlocker(wxPOWER_RESOURCE_SYSTEM, _("Tembra should not stop sending takeover packets"));
@@ -286,9 +282,9 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     g_Pool = new pqPool(2147483647);
     Trace("pool");
 
-    g_UniverseList = new tbSingleTypeList(this, wxT("Universe"), g_Pool);
+    g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
     g_Pool->AddReference(g_UniverseList);
-    g_NetworkItemList = new tbSingleTypeList(this, wxT("Network Item"), g_Pool);
+    g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
     g_Pool->AddReference(g_NetworkItemList);
     Trace("live lists");
 
@@ -301,8 +297,8 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     g_PropertyGrid->SetCellDisabledTextColour(GetGreyColour());
     g_PropertyGrid->SetMarginColour(GetDarkColour());
     g_PropertyGrid->SetLineColour(GetDarkColour());
-    g_PropertyGrid->m_OnlyRebuildWhenShown = true;
-    g_PropertyGrid->m_UndoController = g_UndoController;
+    g_PropertyGrid->SetFillOnlyWhenShown(true);
+    g_PropertyGrid->SetUndoController(g_UndoController);
     Trace("property grid");
 
     m_AuiManager.SetManagedWindow(this);
@@ -598,7 +594,6 @@ tbMainFrame::~tbMainFrame()
         g_PropertyGrid->Destroy();
     g_PropertyGrid = nullptr;
     Trace("~property grid");
-    m_DialogList.DeleteAll();
     m_AuiManager.UnInit();
     if (g_ChatPanel && g_ChatPanel->GetParent() == this)
         g_ChatPanel = nullptr;

@@ -2,7 +2,7 @@
 #include "common/MainTimerSchedule.h"
 #include "common/PlacementCounters.h"
 #include "common/SettingsDialog.h"
-#include "common/StandIns/pqDialogList.h"
+#include "Library/Object/DialogList.h"
 #include "common/WebServer/WebServerController.h"
 
 #include <wx/aui/framemanager.h>

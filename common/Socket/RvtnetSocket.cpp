@@ -1,7 +1,7 @@
 #include "common/Socket/RvtnetSocket.h"
 
 #include "Library/Object/DebugPrint.h"
-#include "common/StandIns/pqPool.h"
+#include "Library/Object/Pool.h"
 
 tbRvtnetSocket::tbRvtnetSocket(wxEvtHandler* owner, int id) : tbBaseSocket(owner, id) {}
 

@@ -1,6 +1,6 @@
 #include "common/TembraObjects/Universe.h"
 
-#include "common/StandIns/pqPool.h"
+#include "Library/Object/Pool.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbUniverse, pqCanvasObjectWithProperties);
 

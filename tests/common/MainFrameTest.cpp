@@ -2,7 +2,7 @@
 #include "common/LoadLastShowDialog.h"
 #include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/SocketEvents.h"
-#include "common/StandIns/pqPool.h"
+#include "Library/Object/Pool.h"
 #include "common/SettingsDialog.h"
 #include "common/TembraApp.h"
 #include "common/TembraLog.h"

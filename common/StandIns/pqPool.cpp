@@ -1,3 +1,0 @@
-#include "common/StandIns/pqPool.h"
-
-wxDEFINE_EVENT(pqEVT_POOL_CHANGED, wxCommandEvent);
