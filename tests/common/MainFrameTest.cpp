@@ -1,5 +1,7 @@
 #include "PrivateNetwork.h"
+#include "Library/Dialogs/SharedLook.h"
 #include "common/LoadLastShowDialog.h"
+#include "common/Platform/ResourceLocator.h"
 #include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/SocketEvents.h"
 #include "Library/Object/Pool.h"
@@ -286,6 +288,21 @@ TEST_F(MainFrameTest, RecentFilesPrunedAtStartAndWrittenWithPreferencesAtExit)
     EXPECT_NE(text.find("DefaultWebServerPort=9090"), std::string::npos) << text;
     EXPECT_NE(text.find("UseLogSound=0"), std::string::npos) << text;
     EXPECT_NE(text.find("LastShow="), std::string::npos) << text;
+}
+
+TEST_F(MainFrameTest, LogoComesFromTheResourceBitmapsAndPreferencesOpenFromTheMenu)
+{
+    tbtest::ModalRecorder rec;
+    pqSetLogoFolder(wxString());
+    StartFrame();
+    EXPECT_EQ(pqGetLogoFolder(), tbResourceLocator::GetResourcePath(wxT("bitmaps")));
+    EXPECT_TRUE(m_Frame->GetIcon().IsOk());
+    wxCommandEvent preferences(wxEVT_MENU, 5022);
+    m_Frame->ProcessWindowEvent(preferences);
+    tbtest::PumpEvents();
+    EXPECT_TRUE(m_Frame->m_SettingsDialog->IsShown());
+    CloseFrame();
+    EXPECT_EQ(rec.Count(), 0u);
 }
 
 TEST_F(MainFrameTest, LastShowOfferedOnFirstTickAnswersAndDocumentRequest)
