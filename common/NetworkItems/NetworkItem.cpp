@@ -6,11 +6,11 @@ tbNetworkItem::tbNetworkItem()
 {
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
-    m_Name.Init(this, wxT("Name"));
+    m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
     AddProperty(&m_Name);
-    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, 0, wxT("Network Item"));
+    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("Network Item"));
     AddProperty(&m_Description);
-    m_ItemType.Init(this, wxT("Item Type"), wxPG_LABEL_STRING, 0, wxT("Unknown"));
+    m_ItemType.Init(this, wxT("Item Type"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("Unknown"));
     AddProperty(&m_ItemType);
 }
 

@@ -6,8 +6,8 @@ tbFixture::tbFixture()
 {
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
-    m_Name.Init(this, wxT("Name"));
+    m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
     AddProperty(&m_Name);
-    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, 0, wxT("Fixture"));
+    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("Fixture"));
     AddProperty(&m_Description);
 }

@@ -8,11 +8,11 @@ tbUniverse::tbUniverse()
 {
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
-    m_Name.Init(this, wxT("Name"));
+    m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
     AddProperty(&m_Name);
-    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, 0, wxT("Universe"));
+    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("Universe"));
     AddProperty(&m_Description);
-    m_Id.Init(this, wxT("ID"), wxPG_LABEL_STRING, 0, wxT("0"));
+    m_Id.Init(this, wxT("ID"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("0"));
     AddProperty(&m_Id);
     m_UniverseType.Init(this, wxT("Universe Type"), wxPG_LABEL_STRING, 0, wxT("1"));
     AddProperty(&m_UniverseType);
