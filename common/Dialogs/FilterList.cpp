@@ -1,0 +1,61 @@
+#include "common/Dialogs/FilterList.h"
+
+#include "common/TabPanel/TabInfo.h"
+
+#include <memory>
+
+wxIMPLEMENT_DYNAMIC_CLASS(tbFilterList, pqFilterList);
+
+wxBEGIN_EVENT_TABLE(tbFilterList, pqFilterList)
+    EVT_COMMAND(wxID_ANY, pqEVT_FILTER_TEXT_CHANGED, tbFilterList::OnFilterTextChanged)
+wxEND_EVENT_TABLE()
+
+namespace
+{
+// The shared look's dark background and grey text.
+void ApplyDarkLook(wxWindow* panel, wxWindow* list)
+{
+    const wxColour dark(30, 30, 30);
+    const wxColour grey(150, 150, 150);
+    panel->SetBackgroundColour(dark);
+    panel->SetForegroundColour(grey);
+    if (list)
+        list->SetBackgroundColour(dark);
+}
+}  // namespace
+
+tbFilterList::tbFilterList() = default;
+
+tbFilterList::tbFilterList(wxWindow* parent, wxWindowID id, pqPool* pool, const wxString& name,
+                           const wxString& baseFilter)
+    : pqFilterList(parent, id, pool, name, baseFilter)
+{
+    ApplyDarkLook(this, m_List);
+}
+
+tbFilterList::~tbFilterList() = default;
+
+void tbFilterList::StoreTabInfo(tbTabInfo* description)
+{
+    if (!description)
+        return;
+    description->Type = GetClassInfo()->GetClassName();
+    description->Name = GetName();
+    description->Filter = m_FilterCombo ? m_FilterCombo->GetBaseFilter() : wxString();
+    description->History = m_FilterCombo ? m_FilterCombo->GetHistory() : wxArrayString();
+    description->ColumnLabels = m_ColumnLabels;
+    description->ColumnWidths = GetColumnWidths();
+}
+
+void tbFilterList::OnFilterTextChanged(wxCommandEvent& event)
+{
+    auto description = std::make_unique<tbTabInfo>();
+    StoreTabInfo(description.get());
+    event.SetClientData(description.get());
+    wxWindow* parent = GetParent();
+    // The tab panel takes the description; a parent that does not handle the
+    // request leaves it here, to be freed.
+    if (parent && parent->GetEventHandler()->ProcessEvent(event))
+        description.release();
+    event.SetClientData(nullptr);
+}
