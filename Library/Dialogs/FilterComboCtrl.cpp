@@ -112,7 +112,9 @@ pqFilterComboCtrl::pqFilterComboCtrl(wxWindow* parent, int id, pqObjectWithPrope
                             wxTE_MULTILINE | wxTE_RICH, wxDefaultValidator, wxT("text"));
     horizontal->Add(m_text, 1, wxEXPAND | wxALL, 0);
 
-    m_dropButton = new wxButton(this, ID_DROP, wxT("v"), wxDefaultPosition, wxSize(28, 22), 0, wxDefaultValidator,
+    // Exact fit: GTK's default button padding leaves no room for the label
+    // in 28 pixels.
+    m_dropButton = new wxButton(this, ID_DROP, wxT("v"), wxDefaultPosition, wxSize(28, 22), wxBU_EXACTFIT, wxDefaultValidator,
                                 wxT("button"));
     horizontal->Add(m_dropButton, 0, wxLEFT, 3);
 

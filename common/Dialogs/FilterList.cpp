@@ -20,7 +20,12 @@ void ApplyDarkLook(wxWindow* panel, wxWindow* list)
     panel->SetBackgroundColour(dark);
     panel->SetForegroundColour(grey);
     if (list)
+    {
         list->SetBackgroundColour(dark);
+        // The generic report list draws its rows in its own foreground
+        // colour; black rows on the dark background cannot be read.
+        list->SetForegroundColour(grey);
+    }
 }
 }  // namespace
 
