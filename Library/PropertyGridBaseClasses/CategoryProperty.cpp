@@ -13,7 +13,7 @@ pqCategoryProperty::pqCategoryProperty(pqObjectWithProperties* owner, const wxSt
 
 void pqCategoryProperty::Init(pqObjectWithProperties* owner, const wxString& label)
 {
-    pqProperty::Init(owner, label, wxPG_LABEL, 0);
+    pqProperty::Init(owner, label, wxPG_LABEL_STRING, 0);
 }
 
 wxPGProperty* pqCategoryProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)

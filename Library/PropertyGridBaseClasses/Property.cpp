@@ -21,7 +21,7 @@ pqProperty::~pqProperty()
 
 void pqProperty::Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name, wxUint32 flags)
 {
-    m_Name = (name == wxPG_LABEL) ? label : name;
+    m_Name = (name == wxPG_LABEL_STRING) ? label : name;
     m_Owner = owner;
     m_Label = label;
     m_Flags = flags;

@@ -40,8 +40,9 @@ public:
     pqProperty& operator=(const pqProperty&) = delete;
 
     // Name becomes the label when the toolkit's label marker (wxPG_LABEL) is
-    // passed; ends by deriving the XML name from the label.
-    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    // passed; ends by deriving the XML name from the label. The default is the
+    // marker's text, which needs no initialised property-grid module.
+    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0);
 
     // --- operations every kind implements or may override ---

@@ -7,11 +7,11 @@ class pqStringProperty : public pqProperty
 {
 public:
     pqStringProperty();
-    pqStringProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    pqStringProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                      wxUint32 flags = 0, const wxString& value = wxEmptyString);
     ~pqStringProperty() override = default;
 
-    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, const wxString& value = wxEmptyString);
 
     // Copies value, label, name and flags.

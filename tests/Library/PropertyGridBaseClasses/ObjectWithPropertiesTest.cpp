@@ -333,7 +333,7 @@ TEST(ObjectWithProperties, SelectionReachesTheOwnerGridWithoutNotify)
     Thing lone;
     lone.SetSelected(true, true, 0);
     EXPECT_TRUE(lone.IsSelected());
-    t.RemoveReference(&grid);
+    t.RemoveAllReferences();
 }
 
 TEST(ObjectWithProperties, ChangedNotificationRecordsTheSource)
