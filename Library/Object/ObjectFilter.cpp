@@ -1,8 +1,10 @@
 #include "Library/Object/ObjectFilter.h"
 
-#include <wx/crt.h>
-
-#include <cwctype>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cwchar>
+#include <locale.h>
 
 wxDEFINE_EVENT(pqEVT_FILTER_APPLIED, wxCommandEvent);
 wxDEFINE_EVENT(pqEVT_FILTER_TEXT_CHANGED, wxCommandEvent);
@@ -11,38 +13,52 @@ namespace
 {
 bool IsBlank(wxUniChar c)
 {
-    const auto v = c.GetValue();
+    const wxUint32 v = c.GetValue();
     return v == ' ' || v == '\t' || v == '\n' || v == '\v' || v == '\f' || v == '\r';
 }
 
-wxString Trim(const wxString& s)
+// The contains operator's case folding: the C library's wide lower-case mapping.
+wxString LowerText(const wxString& text)
 {
-    size_t b = 0, e = s.length();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
+    std::wstring s = text.ToStdWstring();
+    for (wchar_t& c : s)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return wxString(s);
 }
 
-wxString Lower(const wxString& s)
+pqFilterCondition MakeCondition(const wxString& name, pqFilterOperator op, const wxString& value)
 {
-    wxString out;
-    out.reserve(s.length());
-    for (wxUniChar c : s)
-        out += wxUniChar(static_cast<wxUint32>(std::towlower(static_cast<wint_t>(c.GetValue()))));
-    return out;
-}
-
-bool ToNumber(const wxString& s, double& v)
-{
-    if (s.empty())
-        return false;
-    return s.ToDouble(&v);
+    pqFilterCondition c;
+    c.m_Name = name;
+    c.m_Operator = op;
+    c.m_Value = op == pqFILTER_CONTAINS ? LowerText(value) : value;
+    return c;
 }
 }  // namespace
 
-pqObjectFilter::pqObjectFilter(pqObjectWithPropertiesPool* source) : m_Source(source) {}
+// ---------------------------------------------------------------------------
+// Query built in code
+
+pqFilterQuery& pqFilterQuery::Where(const wxString& name, pqFilterOperator op, const wxString& value)
+{
+    m_Parts.emplace_back();
+    m_Parts.back().push_back(MakeCondition(name, op, value));
+    return *this;
+}
+
+pqFilterQuery& pqFilterQuery::Or(const wxString& name, pqFilterOperator op, const wxString& value)
+{
+    if (m_Parts.empty())
+        m_Parts.emplace_back();
+    m_Parts.back().push_back(MakeCondition(name, op, value));
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+
+pqObjectFilter::pqObjectFilter(pqObjectWithPropertiesPool* source) : m_Source(source)
+{
+}
 
 pqObjectFilter::~pqObjectFilter()
 {
@@ -78,23 +94,57 @@ void pqObjectFilter::ApplyTo(pqObjectWithPropertiesPool& list, const wxString& t
         return;
     for (auto node = m_Source->GetFirst(); node; node = node->GetNext())
         list.Append(node->GetData());
-    const wxArrayString parts = SplitEscaped(text, ',');
+    const wxArrayString parts = SplitEscaped(text, wxT(','));
     for (const wxString& part : parts)
     {
         Parse(part);
-        for (auto node = list.GetFirst(); node;)
-        {
-            auto next = node->GetNext();
-            if (!Match(node->GetData()))
-                list.DeleteNode(node);
-            node = next;
-        }
+        RemoveFailing(list);
     }
 }
 
+void pqObjectFilter::ApplyQuery(const pqFilterQuery& query)
+{
+    m_Result.Clear();
+    ApplyQueryTo(m_Result, query);
+}
+
+pqObjectWithPropertiesPool& pqObjectFilter::Filter(const pqFilterQuery& query)
+{
+    ApplyQuery(query);
+    return m_Result;
+}
+
+void pqObjectFilter::ApplyQueryTo(pqObjectWithPropertiesPool& list, const pqFilterQuery& query)
+{
+    if (!m_Source)
+        return;
+    for (auto node = m_Source->GetFirst(); node; node = node->GetNext())
+        list.Append(node->GetData());
+    for (const auto& part : query.GetParts())
+    {
+        SetConditions(part);
+        RemoveFailing(list);
+    }
+}
+
+void pqObjectFilter::RemoveFailing(pqObjectWithPropertiesPool& list)
+{
+    auto node = list.GetFirst();
+    while (node)
+    {
+        auto next = node->GetNext();
+        if (!Match(node->GetData()))
+            list.Erase(node);
+        node = next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
 void pqObjectFilter::AddColumn(const wxString& title, const wxString& name)
 {
-    if (m_ColumnNames.Index(name, true, false) != wxNOT_FOUND)
+    if (m_ColumnNames.Index(name, true) != wxNOT_FOUND)
         return;
     m_ColumnNames.Add(name);
     m_ColumnTitles.Add(title);
@@ -102,10 +152,10 @@ void pqObjectFilter::AddColumn(const wxString& title, const wxString& name)
 
 void pqObjectFilter::RemoveColumn(const wxString& title, const wxString& name)
 {
-    const int n = m_ColumnNames.Index(name, true, false);
+    const int n = m_ColumnNames.Index(name, true);
     if (n != wxNOT_FOUND)
         m_ColumnNames.RemoveAt(n);
-    const int t = m_ColumnTitles.Index(title, true, false);
+    const int t = m_ColumnTitles.Index(title, true);
     if (t != wxNOT_FOUND)
         m_ColumnTitles.RemoveAt(t);
 }
@@ -116,95 +166,155 @@ void pqObjectFilter::ClearColumns()
     m_ColumnTitles.Clear();
 }
 
+// ---------------------------------------------------------------------------
+// Parsing
+
+wxString pqObjectFilter::TrimBlanks(const wxString& text)
+{
+    size_t begin = 0;
+    size_t end = text.length();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    if (begin == 0 && end == text.length())
+        return text;
+    return text.Mid(begin, end - begin);
+}
+
+wxArrayString pqObjectFilter::SplitEscaped(const wxString& text, wxChar separator, size_t maxPieces)
+{
+    wxArrayString result;
+    wxString pending;
+    const std::wstring s = text.ToStdWstring();
+    size_t pos = 0;  // start of the rest
+    const size_t length = s.length();
+    while (pos < length)
+    {
+        if (maxPieces > 0 && result.GetCount() >= maxPieces)
+            return result;
+        const size_t sep = s.find(separator, pos);
+        const size_t pieceEnd = sep == std::wstring::npos ? length : sep;
+        if (pieceEnd > pos && s[pieceEnd - 1] == L'\\')
+        {
+            pending.append(s.data() + pos, pieceEnd - 1 - pos);
+            pending.append(separator);
+        }
+        else
+        {
+            pending.append(s.data() + pos, pieceEnd - pos);
+            result.Add(TrimBlanks(pending));
+            pending.clear();
+        }
+        pos = sep == std::wstring::npos ? length : sep + 1;
+    }
+    if (!pending.empty() && (maxPieces == 0 || result.GetCount() < maxPieces))
+        result.Add(TrimBlanks(pending));
+    return result;
+}
+
 int pqObjectFilter::Parse(const wxString& part)
 {
-    for (Condition& c : m_Conditions)
-        c = Condition();
-    const wxArrayString alternatives = SplitEscaped(part, '+');
+    for (pqFilterCondition& c : m_Conditions)
+        c = pqFilterCondition();
+    const wxArrayString alternatives = SplitEscaped(part, wxT('+'), MaxConditions);
     int count = 0;
     for (const wxString& alt : alternatives)
     {
-        if (count == 10)
+        if (count >= MaxConditions)
             break;
-        Condition& c = m_Conditions[count++];
-        if (alt.Find(wxT("==")) != wxNOT_FOUND)
+        pqFilterCondition& c = m_Conditions[count++];
+        if (alt.find(wxT("==")) != wxString::npos)
         {
-            c.op = Equal;
-            c.name = Trim(alt.BeforeFirst('='));
-            c.value = Trim(alt.AfterLast('='));
+            c.m_Operator = pqFILTER_EQUAL;
+            c.m_Name = TrimBlanks(alt.BeforeFirst(wxT('=')));
+            c.m_Value = TrimBlanks(alt.AfterLast(wxT('=')));
         }
-        else if (alt.Find(wxT("!=")) != wxNOT_FOUND)
+        else if (alt.find(wxT("!=")) != wxString::npos)
         {
-            c.op = NotEqual;
-            c.name = Trim(alt.BeforeFirst('!'));
-            c.value = Trim(alt.AfterFirst('='));
+            c.m_Operator = pqFILTER_NOT_EQUAL;
+            c.m_Name = TrimBlanks(alt.BeforeFirst(wxT('!')));
+            c.m_Value = TrimBlanks(alt.AfterFirst(wxT('=')));
         }
-        else if (alt.Find('=') != wxNOT_FOUND)
+        else if (alt.find(wxT('=')) != wxString::npos)
         {
-            c.op = Contains;
-            c.name = Trim(alt.BeforeFirst('='));
-            c.value = Lower(Trim(alt.AfterFirst('=')));
+            c.m_Operator = pqFILTER_CONTAINS;
+            c.m_Name = TrimBlanks(alt.BeforeFirst(wxT('=')));
+            c.m_Value = LowerText(TrimBlanks(alt.AfterFirst(wxT('='))));
         }
-        else if (alt.Find('<') != wxNOT_FOUND)
+        else if (alt.find(wxT('<')) != wxString::npos)
         {
-            c.op = Less;
-            c.name = Trim(alt.BeforeFirst('<'));
-            c.value = Trim(alt.AfterFirst('<'));
+            c.m_Operator = pqFILTER_LESS;
+            c.m_Name = TrimBlanks(alt.BeforeFirst(wxT('<')));
+            c.m_Value = TrimBlanks(alt.AfterFirst(wxT('<')));
         }
-        else if (alt.Find('>') != wxNOT_FOUND)
+        else if (alt.find(wxT('>')) != wxString::npos)
         {
-            c.op = Greater;
-            c.name = Trim(alt.BeforeFirst('>'));
-            c.value = Trim(alt.AfterFirst('>'));
+            c.m_Operator = pqFILTER_GREATER;
+            c.m_Name = TrimBlanks(alt.BeforeFirst(wxT('>')));
+            c.m_Value = TrimBlanks(alt.AfterFirst(wxT('>')));
         }
         else
         {
-            c.op = Contains;
-            c.value = alt;
+            c.m_Operator = pqFILTER_CONTAINS;
+            c.m_Value = alt;
         }
     }
     m_ConditionCount = count;
+    PrepareConditions();
     return count;
 }
 
-bool pqObjectFilter::Match(pqObjectWithProperties* object)
+int pqObjectFilter::SetConditions(const std::vector<pqFilterCondition>& conditions)
 {
-    for (int i = 0; i < m_ConditionCount; ++i)
+    for (pqFilterCondition& c : m_Conditions)
+        c = pqFilterCondition();
+    int count = 0;
+    for (const pqFilterCondition& c : conditions)
     {
-        const Condition& c = m_Conditions[i];
-        wxString text;
-        if (c.name.empty())
-        {
-            for (const wxString& name : m_ColumnNames)
-                text += GetPropertyText(object, name);
-        }
-        else
-            text = GetPropertyText(object, c.name);
-        switch (c.op)
-        {
-        case Contains:
-            if (Lower(text).Find(Lower(c.value)) != wxNOT_FOUND)
-                return true;
+        if (count >= MaxConditions)
             break;
-        case Equal:
-            if (text == c.value)
-                return true;
-            break;
-        case NotEqual:
-            if (text != c.value)
-                return true;
-            break;
-        case Less:
-        case Greater:
-        {
-            double a = 0, b = 0;
-            if (ToNumber(text, a) && ToNumber(c.value, b) && (c.op == Less ? a < b : a > b))
-                return true;
-            break;
-        }
-        }
+        m_Conditions[count++] = c;
     }
-    return false;
+    m_ConditionCount = count;
+    PrepareConditions();
+    return count;
+}
+
+void pqObjectFilter::PrepareConditions()
+{
+    for (int i = 0; i < MaxConditions; ++i)
+    {
+        const pqFilterCondition& c = m_Conditions[i];
+        m_ValueIsNumber[i] = false;
+        m_ValueLower[i].clear();
+        if (i >= m_ConditionCount)
+            continue;
+        if (c.m_Operator == pqFILTER_LESS || c.m_Operator == pqFILTER_GREATER)
+            m_ValueIsNumber[i] = ToNumber(c.m_Value, m_ValueNumber[i]);
+        else if (c.m_Operator == pqFILTER_CONTAINS)
+            m_ValueLower[i] = LowerText(c.m_Value);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Matching
+
+bool pqObjectFilter::ToNumber(const wxString& text, double& value)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::wstring s = text.ToStdWstring();
+    if (s.empty() || s.find(L'\0') != std::wstring::npos)
+        return false;
+    wchar_t* end = nullptr;
+    errno = 0;
+    const double v = wcstod_l(s.c_str(), &end, cLocale);
+    if (end == s.c_str() || *end != L'\0')
+        return false;
+    if (errno == ERANGE && std::isinf(v))
+        return false;
+    value = v;
+    return true;
 }
 
 wxString pqObjectFilter::GetPropertyText(pqObjectWithProperties* object, const wxString& name)
@@ -212,9 +322,10 @@ wxString pqObjectFilter::GetPropertyText(pqObjectWithProperties* object, const w
     wxString text = object->GetDisplayText(name);
     if (!text.empty())
         return text;
-    for (size_t i = 0; i < m_ColumnTitles.size() && i < m_ColumnNames.size(); ++i)
+    const size_t columns = std::min(m_ColumnTitles.GetCount(), m_ColumnNames.GetCount());
+    for (size_t i = 0; i < columns; ++i)
     {
-        if (m_ColumnTitles[i].CmpNoCase(name) != 0)
+        if (!m_ColumnTitles[i].IsSameAs(name, false))
             continue;
         text = object->GetDisplayText(m_ColumnNames[i]);
         if (!text.empty())
@@ -223,28 +334,48 @@ wxString pqObjectFilter::GetPropertyText(pqObjectWithProperties* object, const w
     return wxString();
 }
 
-wxArrayString pqObjectFilter::SplitEscaped(const wxString& text, wxChar separator)
+bool pqObjectFilter::Match(pqObjectWithProperties* object)
 {
-    wxArrayString result;
-    wxString pending;
-    wxString rest = text;
-    while (!rest.empty())
+    for (int i = 0; i < m_ConditionCount; ++i)
     {
-        const int at = rest.Find(separator);
-        wxString piece = at == wxNOT_FOUND ? rest : rest.Left(at);
-        if (piece.EndsWith(wxT("\\")))
+        const pqFilterCondition& c = m_Conditions[i];
+        wxString text;
+        if (c.m_Name.empty())
         {
-            piece.RemoveLast();
-            pending += piece + separator;
+            for (const wxString& column : m_ColumnNames)
+                text += GetPropertyText(object, column);
         }
         else
         {
-            result.Add(Trim(pending + piece));
-            pending.clear();
+            text = GetPropertyText(object, c.m_Name);
         }
-        rest = at == wxNOT_FOUND ? wxString() : rest.Mid(at + 1);
+        switch (c.m_Operator)
+        {
+        case pqFILTER_CONTAINS:
+            if (m_ValueLower[i].empty() || LowerText(text).find(m_ValueLower[i]) != wxString::npos)
+                return true;
+            break;
+        case pqFILTER_EQUAL:
+            if (text == c.m_Value)
+                return true;
+            break;
+        case pqFILTER_NOT_EQUAL:
+            if (text != c.m_Value)
+                return true;
+            break;
+        case pqFILTER_LESS:
+        case pqFILTER_GREATER:
+        {
+            double number = 0;
+            if (!m_ValueIsNumber[i] || !ToNumber(text, number))
+                break;
+            if (c.m_Operator == pqFILTER_LESS ? number < m_ValueNumber[i] : number > m_ValueNumber[i])
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
     }
-    if (!pending.empty())
-        result.Add(Trim(pending));
-    return result;
+    return false;
 }

@@ -5,17 +5,55 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
-// Sent by filter entries to their parent: re-apply the filter, or open a new
-// tab with the typed filter (the event's string).
+#include <vector>
+
+// Sent by filter entry controls: the text is to be applied / the text changed.
 wxDECLARE_EVENT(pqEVT_FILTER_APPLIED, wxCommandEvent);
 wxDECLARE_EVENT(pqEVT_FILTER_TEXT_CHANGED, wxCommandEvent);
 
-// Applies filter texts ("name==value", "name!=value", "name=part",
-// "name<number", "name>number", alternatives joined by "+", parts by ",")
-// to a source list of objects.
+enum pqFilterOperator : wxUint32
+{
+    pqFILTER_CONTAINS = 0,
+    pqFILTER_EQUAL = 1,
+    pqFILTER_NOT_EQUAL = 2,
+    pqFILTER_LESS = 3,
+    pqFILTER_GREATER = 4,
+};
+
+// One alternative of a filter part. An empty name searches the columns.
+struct pqFilterCondition
+{
+    wxString m_Value;
+    wxString m_Name;
+    wxUint32 m_Operator = pqFILTER_CONTAINS;
+};
+
+// A filter built by code instead of from a text, so that names and values
+// from outside are never parsed as filter syntax: every part must hold, a part
+// holds when one of its (first ten) alternatives does.
+class pqFilterQuery
+{
+public:
+    // Starts a new part with one condition.
+    pqFilterQuery& Where(const wxString& name, pqFilterOperator op, const wxString& value);
+    // Adds an alternative to the latest part (starts one when there is none).
+    pqFilterQuery& Or(const wxString& name, pqFilterOperator op, const wxString& value);
+
+    const std::vector<std::vector<pqFilterCondition>>& GetParts() const { return m_Parts; }
+    bool IsEmpty() const { return m_Parts.empty(); }
+
+private:
+    std::vector<std::vector<pqFilterCondition>> m_Parts;
+};
+
+// Parses filter texts ("Name==Value, A=x+B<3") and applies them to a source
+// list. One filter serves one evaluation at a time: a parse and the matches
+// that rely on it must not interleave with another evaluation.
 class pqObjectFilter
 {
 public:
+    static const int MaxConditions = 10;
+
     explicit pqObjectFilter(pqObjectWithPropertiesPool* source);
     ~pqObjectFilter();
 
@@ -25,38 +63,58 @@ public:
     void Apply(const wxString& text);
     pqObjectWithPropertiesPool& Filter(const wxString& text);
     pqObjectWithProperties* GetFirstMatch(const wxString& text);
+    // Filters a list of the caller's, which is not emptied first.
     void FilterInto(pqObjectWithPropertiesPool& list, const wxString& text);
     void ApplyTo(pqObjectWithPropertiesPool& list, const wxString& text);
+
+    // The same with conditions built in code.
+    void ApplyQuery(const pqFilterQuery& query);
+    pqObjectWithPropertiesPool& Filter(const pqFilterQuery& query);
+    void ApplyQueryTo(pqObjectWithPropertiesPool& list, const pqFilterQuery& query);
 
     void AddColumn(const wxString& title, const wxString& name);
     void RemoveColumn(const wxString& title, const wxString& name);
     void ClearColumns();
+    const wxArrayString& GetColumnNames() const { return m_ColumnNames; }
+    const wxArrayString& GetColumnTitles() const { return m_ColumnTitles; }
 
+    // Reads one part (alternatives joined by "+"); returns the number of
+    // conditions, at most ten: later alternatives are not even split off.
     int Parse(const wxString& part);
+    // Sets the conditions directly (at most ten are kept).
+    int SetConditions(const std::vector<pqFilterCondition>& conditions);
     bool Match(pqObjectWithProperties* object);
     wxString GetPropertyText(pqObjectWithProperties* object, const wxString& name);
-    static wxArrayString SplitEscaped(const wxString& text, wxChar separator);
+
+    int GetConditionCount() const { return m_ConditionCount; }
+    const pqFilterCondition& GetCondition(int index) const { return m_Conditions[index]; }
+
+    pqObjectWithPropertiesPool& GetResult() { return m_Result; }
+    pqObjectWithPropertiesPool* GetSource() const { return m_Source; }
+
+    // Splits at the separator; a backslash right before it keeps it as a
+    // character. Pieces are trimmed of ASCII white space. maxPieces > 0 stops
+    // after that many pieces.
+    static wxArrayString SplitEscaped(const wxString& text, wxChar separator, size_t maxPieces = 0);
+    // Trims the ASCII white space (blank, tab, LF, VT, FF, CR) at both ends.
+    static wxString TrimBlanks(const wxString& text);
+    // Whole-text conversion to a number: leading blanks, sign, fraction and
+    // exponent allowed, nothing may follow, no overflow. C locale.
+    static bool ToNumber(const wxString& text, double& value);
 
 private:
-    enum Operator : unsigned
-    {
-        Contains = 0,
-        Equal = 1,
-        NotEqual = 2,
-        Less = 3,
-        Greater = 4
-    };
-    struct Condition
-    {
-        wxString value;
-        wxString name;
-        unsigned op = Contains;
-    };
+    void RemoveFailing(pqObjectWithPropertiesPool& list);
+    void PrepareConditions();
 
     pqObjectWithPropertiesPool* m_Source;
     pqObjectWithPropertiesPool m_Result;
     int m_ConditionCount = 0;
     wxArrayString m_ColumnNames;
     wxArrayString m_ColumnTitles;
-    Condition m_Conditions[10];
+    pqFilterCondition m_Conditions[MaxConditions];
+    // Per condition, the value as a number for "<" and ">" (converted once per parse).
+    bool m_ValueIsNumber[MaxConditions] = {};
+    double m_ValueNumber[MaxConditions] = {};
+    // Per condition, the lower-cased value that a contains condition searches for.
+    wxString m_ValueLower[MaxConditions];
 };

@@ -1,0 +1,512 @@
+#include "Library/Object/SortedPool.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cwchar>
+
+namespace
+{
+const size_t BlockSize = 512;
+
+std::wstring KeyOf(const wxString& value)
+{
+    return value.ToStdWstring();
+}
+
+bool IsDigit(wxUint32 c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A character as the natural order weighs it: ASCII stands for itself. No
+// character above it has a one-byte form in the program's (C or UTF-8)
+// locale, so each gets a negative value of its own, in code order: they sort
+// before every ASCII character and never compare equal to one another.
+long CharWeight(wxUint32 c)
+{
+    if (c < 128)
+        return static_cast<long>(c);
+    return static_cast<long>(c) - 0x110000L;
+}
+
+int DecimalDigits(long long value)
+{
+    if (value < 0)
+        value = -value;
+    int digits = 1;
+    while (value >= 10)
+    {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// A value text under which the natural order stays a strict weak order: a
+// number that is not NaN, or a text without digits (the digit rule of the
+// text comparison is the only one that can make it cyclic).
+bool IsOrderSafeValue(const wxString& value)
+{
+    double number = 0;
+    if (pqObjectFilter::ToNumber(value, number))
+        return !std::isnan(number);
+    for (wxUniChar c : value)
+        if (IsDigit(c.GetValue()))
+            return false;
+    return true;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Marker lists
+
+pqSortMarker* pqMarkerList::Append(std::unique_ptr<pqSortMarker> marker)
+{
+    pqSortMarker* raw = marker.get();
+    m_Markers.push_back(std::move(marker));
+    m_FirstByValue.emplace(KeyOf(raw->m_Value), raw);  // keeps the first of a value
+    return raw;
+}
+
+pqSortMarker* pqMarkerList::FindFirst(const wxString& value) const
+{
+    auto it = m_FirstByValue.find(KeyOf(value));
+    return it == m_FirstByValue.end() ? nullptr : it->second;
+}
+
+void pqMarkerList::Clear()
+{
+    m_FirstByValue.clear();
+    m_Markers.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Position index
+
+void pqSortedPool::PositionIndex::Rebuild(pqObjectWithPropertiesPool& list)
+{
+    m_Blocks.clear();
+    m_Size = 0;
+    for (auto node = list.GetFirst(); node; node = node->GetNext())
+    {
+        if (m_Blocks.empty() || m_Blocks.back().size() >= BlockSize)
+            m_Blocks.emplace_back();
+        m_Blocks.back().push_back(node);
+        ++m_Size;
+    }
+}
+
+pqSortedPool::Node pqSortedPool::PositionIndex::At(size_t position) const
+{
+    for (const auto& block : m_Blocks)
+    {
+        if (position < block.size())
+            return block[position];
+        position -= block.size();
+    }
+    return Node();
+}
+
+void pqSortedPool::PositionIndex::Insert(size_t position, Node node)
+{
+    ++m_Size;
+    if (m_Blocks.empty())
+        m_Blocks.emplace_back();
+    size_t b = 0;
+    for (; b + 1 < m_Blocks.size(); ++b)
+    {
+        if (position <= m_Blocks[b].size())
+            break;
+        position -= m_Blocks[b].size();
+    }
+    auto& block = m_Blocks[b];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(std::min(position, block.size())), node);
+    if (block.size() >= 2 * BlockSize)
+    {
+        std::vector<Node> tail(block.begin() + BlockSize, block.end());
+        block.resize(BlockSize);
+        m_Blocks.insert(m_Blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+pqSortedPool::pqSortedPool(const wxString& keys, int capacity) : pqPool(capacity)
+{
+    m_SortKeys = SplitString(keys, wxT(','));
+}
+
+pqSortedPool::pqSortedPool(int capacity) : pqPool(capacity)
+{
+}
+
+pqSortedPool::~pqSortedPool()
+{
+    m_TopMarkers.Clear();
+    m_SortKeys.Clear();
+}
+
+void pqSortedPool::AddSortKey(const wxString& key, int position)
+{
+    if (position >= 0 && static_cast<size_t>(position) <= m_SortKeys.GetCount())
+        m_SortKeys.Insert(key, position);
+    else
+        m_SortKeys.Add(key);
+    // Objects already in the pool are not re-sorted under the new keys.
+    if (!m_Objects.IsEmpty())
+        m_Ordered = false;
+}
+
+// ---------------------------------------------------------------------------
+// Natural order
+
+bool pqSortedPool::ReadNumberAt(const wxString& text, size_t position, long long& value)
+{
+    if (position >= text.length())
+        return false;
+    const std::wstring rest = text.ToStdWstring().substr(position);
+    if (rest.find(L'\0') != std::wstring::npos)
+        return false;
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long long v = std::wcstoll(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || *end != L'\0' || errno == ERANGE)
+        return false;
+    value = v;
+    return true;
+}
+
+int pqSortedPool::CompareValues(const wxString& a, const wxString& b)
+{
+    if (a == b)
+        return 0;
+    double x = 0, y = 0;
+    const bool aNumber = pqObjectFilter::ToNumber(a, x);
+    const bool bNumber = pqObjectFilter::ToNumber(b, y);
+    if (aNumber && !bNumber)
+        return 1;
+    if (bNumber && !aNumber)
+        return -1;
+    if (aNumber && bNumber)
+    {
+        if (x < y)
+            return 1;
+        if (x > y)
+            return -1;
+        return 0;
+    }
+
+    const int result = a.length() <= b.length() ? 1 : -1;
+    const size_t shorter = std::min(a.length(), b.length());
+    size_t i = 0;
+    while (i < shorter)
+    {
+        const wxUint32 ca = a[i].GetValue();
+        const wxUint32 cb = b[i].GetValue();
+        const long wa = CharWeight(ca);
+        const long wb = CharWeight(cb);
+        if (IsDigit(ca) && IsDigit(cb))
+        {
+            long long na = 0, nb = 0;
+            if (ReadNumberAt(a, i, na) && ReadNumberAt(b, i, nb))
+            {
+                if (na < nb)
+                    return 1;
+                if (na > nb)
+                    return -1;
+                if (wa < wb)
+                    return 1;
+                if (wa > wb)
+                    return -1;
+                i += static_cast<size_t>(DecimalDigits(na)) + 1;
+                continue;
+            }
+        }
+        if (wa < wb)
+            return 1;
+        if (wa > wb)
+            return -1;
+        ++i;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Adding
+
+void pqSortedPool::ReadKeys(pqObjectWithProperties* object, KeyValues& keys) const
+{
+    const size_t n = m_SortKeys.GetCount();
+    keys.m_Has.assign(n, false);
+    keys.m_Values.assign(n, wxString());
+    for (size_t k = 0; k < n; ++k)
+    {
+        if (pqProperty* p = object->FindProperty(m_SortKeys[k]))
+        {
+            keys.m_Has[k] = true;
+            keys.m_Values[k] = p->GetValueAsString();
+        }
+    }
+}
+
+int pqSortedPool::CompareWith(const KeyValues& keys, pqObjectWithProperties* other) const
+{
+    for (size_t k = 0; k < m_SortKeys.GetCount(); ++k)
+    {
+        if (!keys.m_Has[k])
+            continue;
+        pqProperty* p = other->FindProperty(m_SortKeys[k]);
+        if (!p)
+            continue;
+        const int r = CompareValues(keys.m_Values[k], p->GetValueAsString());
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+bool pqSortedPool::KeepsOrderSafe(const KeyValues& keys) const
+{
+    for (size_t k = 0; k < keys.m_Has.size(); ++k)
+        if (!keys.m_Has[k] || !IsOrderSafeValue(keys.m_Values[k]))
+            return false;
+    return true;
+}
+
+void pqSortedPool::SyncIndex()
+{
+    if (m_IndexRevision != m_Revision || m_Positions.Size() != m_Objects.GetCount())
+    {
+        m_Positions.Rebuild(m_Objects);
+        m_IndexRevision = m_Revision;
+    }
+    // Objects that came in through the plain pool may stand anywhere.
+    if (m_OrderedAddRevision != m_AddRevision)
+    {
+        m_Ordered = m_Objects.IsEmpty();
+        m_OrderedAddRevision = m_AddRevision;
+    }
+}
+
+bool pqSortedPool::Add(pqObjectWithProperties* object, bool notify, bool continuing)
+{
+    if (m_SortKeys.IsEmpty())
+        return pqPool::Add(object, notify, false);
+    pqSortMarker* marker = FindMarker(object);
+    if (marker)
+    {
+        InsertSorted(object, marker, continuing, notify);
+        return true;
+    }
+    auto top = std::make_unique<pqSortMarker>();
+    top->m_Start = 0;
+    top->m_Level = 0;
+    top->m_Value = object->GetValueText(m_SortKeys[0]);
+    marker = m_TopMarkers.Append(std::move(top));
+    InsertSorted(object, marker, false, notify);
+    m_LastInsert = static_cast<int>(m_Objects.GetCount());
+    return true;
+}
+
+pqSortMarker* pqSortedPool::FindMarker(pqObjectWithProperties* object)
+{
+    if (m_SortKeys.IsEmpty())
+        return nullptr;
+    pqSortMarker* found = m_TopMarkers.FindFirst(object->GetValueText(m_SortKeys[0]));
+    if (!found)
+        return nullptr;
+    size_t level = 0;
+    while (found->m_Children.GetCount() > 0 && level + 1 < m_SortKeys.GetCount())
+    {
+        ++level;
+        pqSortMarker* child = found->m_Children.FindFirst(object->GetValueText(m_SortKeys[level]));
+        if (!child)
+            break;
+        found = child;
+    }
+    return found;
+}
+
+void pqSortedPool::InsertSorted(pqObjectWithProperties* object, pqSortMarker* marker, bool continuing, bool notify)
+{
+    SyncIndex();
+    KeyValues keys;
+    ReadKeys(object, keys);
+    if (!KeepsOrderSafe(keys))
+        m_Ordered = false;
+
+    const size_t count = m_Objects.GetCount();
+    size_t position = count;  // where the object goes
+    size_t scanStart = 0;
+    for (;;)
+    {
+        const long long start = continuing ? static_cast<long long>(m_LastInsert) - 1 : marker->m_Start;
+        scanStart = start < 0 ? 0 : (static_cast<size_t>(start) >= count ? count : static_cast<size_t>(start));
+        // The first object from the scan start before which the new one sorts.
+        size_t before = count;
+        if (m_Ordered)
+        {
+            size_t lo = scanStart, hi = count;
+            while (lo < hi)
+            {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (CompareWith(keys, m_Positions.At(mid)->GetData()) == 1)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            before = lo;
+        }
+        else
+        {
+            size_t q = scanStart;
+            for (Node node = m_Positions.At(q); node; node = node->GetNext(), ++q)
+            {
+                if (CompareWith(keys, node->GetData()) == 1)
+                {
+                    before = q;
+                    break;
+                }
+            }
+        }
+        if (before < count && continuing)
+        {
+            // Out of the running order: start over from the group's start.
+            continuing = false;
+            continue;
+        }
+        position = before;
+        break;
+    }
+
+    // The bisection only looked from the scan start: the object before it
+    // must not sort after the new one, or the list is out of order from now on.
+    if (m_Ordered && position == scanStart && position > 0 &&
+        CompareWith(keys, m_Positions.At(position - 1)->GetData()) == 1)
+        m_Ordered = false;
+
+    AddSubMarkers(marker, static_cast<int>(position), object);
+    if (position < count)
+    {
+        Node at = m_Positions.At(position);
+        Node inserted = m_Objects.Insert(at, object);
+        m_Positions.Insert(position, inserted);
+    }
+    else
+    {
+        Node inserted = m_Objects.Append(object);
+        m_Positions.Insert(position, inserted);
+        if (continuing)
+            m_LastInsert = static_cast<int>(position) + 1;
+    }
+    IndexAdded(object);
+    ++m_Revision;
+    m_IndexRevision = m_Revision;
+    if (notify)
+        NotifyListeners(pqEVT_POOL_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void pqSortedPool::AddSubMarkers(pqSortMarker* marker, int start, pqObjectWithProperties* object)
+{
+    const int keys = static_cast<int>(m_SortKeys.GetCount());
+    while (marker->m_Level < keys - 2)
+    {
+        auto child = std::make_unique<pqSortMarker>();
+        child->m_Level = marker->m_Level + 1;
+        child->m_Start = start;
+        child->m_Value = object->GetValueText(m_SortKeys[child->m_Level]);
+        marker = marker->m_Children.Append(std::move(child));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Removing, clearing, walking
+
+void pqSortedPool::LowerStarts(pqMarkerList& markers, int position)
+{
+    for (size_t i = 0; i < markers.GetCount(); ++i)
+    {
+        pqSortMarker* m = markers.Item(i);
+        if (m->m_Start >= position)
+            --m->m_Start;
+        LowerStarts(m->m_Children, position);
+    }
+}
+
+void pqSortedPool::LowerMarkerStarts(int position)
+{
+    LowerStarts(m_TopMarkers, position);
+}
+
+void pqSortedPool::RemoveObject(pqObjectWithProperties* object)
+{
+    if (!Contains(object))
+        return;
+    int position = 0;
+    auto node = m_Objects.GetFirst();
+    while (node)
+    {
+        auto next = node->GetNext();
+        if (node->GetData() == object)
+        {
+            pqPool::Remove(object, true, true, false);
+            LowerMarkerStarts(position);
+        }
+        node = next;
+        ++position;
+    }
+}
+
+void pqSortedPool::Clear(bool notify, bool deleteObjects, bool deselect)
+{
+    m_TopMarkers.Clear();
+    pqPool::Clear(notify, deleteObjects, deselect);
+    m_Ordered = true;
+    m_OrderedAddRevision = m_AddRevision;
+}
+
+void pqSortedPool::Resort()
+{
+    if (m_Objects.IsEmpty())
+        return;
+    std::vector<pqObjectWithProperties*> objects;
+    objects.reserve(m_Objects.GetCount());
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        objects.push_back(node->GetData());
+    Clear(false, false, false);
+    for (pqObjectWithProperties* object : objects)
+        Add(object, false, false);
+}
+
+pqObjectWithProperties* pqSortedPool::GetPrevious(pqObjectWithProperties* object, bool wrap)
+{
+    if (m_Objects.IsEmpty())
+        return nullptr;
+    pqObjectWithProperties* last = m_Objects.GetLast()->GetData();
+    if (!Contains(object))
+        return wrap ? last : nullptr;
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+    {
+        if (node->GetData() != object)
+            continue;
+        if (auto prev = node->GetPrevious())
+            return prev->GetData();
+        return wrap ? last : nullptr;
+    }
+    return nullptr;
+}
+
+pqObjectWithProperties* pqSortedPool::GetNext(pqObjectWithProperties* object, bool wrap)
+{
+    if (m_Objects.IsEmpty() || !Contains(object))
+        return nullptr;
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+    {
+        if (node->GetData() != object)
+            continue;
+        if (auto next = node->GetNext())
+            return next->GetData();
+        return wrap ? m_Objects.GetFirst()->GetData() : nullptr;
+    }
+    return nullptr;
+}

@@ -1,0 +1,145 @@
+#include "SingleTypeList.h"
+
+#include "Library/Object/DebugPrint.h"
+
+tbSingleTypeList* g_UniverseList = nullptr;
+tbSingleTypeList* g_NetworkItemList = nullptr;
+
+wxBEGIN_EVENT_TABLE(tbSingleTypeList, wxEvtHandler)
+    EVT_COMMAND(wxID_ANY, pqEVT_POOL_CHANGED, tbSingleTypeList::OnPoolEvent)
+wxEND_EVENT_TABLE()
+
+tbSingleTypeList::tbSingleTypeList(const wxString& typeName, pqPool* pool) : m_TypeName(typeName), m_Pool(pool)
+{
+}
+
+tbSingleTypeList::~tbSingleTypeList()
+{
+    m_List.Clear();
+}
+
+bool tbSingleTypeList::TakeLock()
+{
+    if (m_Lock.Lock() != wxMUTEX_NO_ERROR)
+    {
+        DebugPrint(wxT("Lock Error..\n"));
+        return false;
+    }
+    return true;
+}
+
+void tbSingleTypeList::AppendLocked(pqObjectWithProperties* object)
+{
+    if (m_Entries.count(object))
+        return;
+    m_List.Append(object);
+    m_Entries[object] = 1;
+}
+
+void tbSingleTypeList::RemoveFirstLocked(pqObjectWithProperties* object)
+{
+    auto it = m_Entries.find(object);
+    if (it == m_Entries.end())
+        return;
+    m_List.DeleteObject(object);
+    if (--it->second <= 0)
+        m_Entries.erase(it);
+}
+
+void tbSingleTypeList::EmptyLocked()
+{
+    m_List.Clear();
+    m_Entries.clear();
+}
+
+void tbSingleTypeList::Rebuild()
+{
+    const bool locked = m_HeldByClear || TakeLock();
+    EmptyLocked();
+    if (m_Pool)
+    {
+        pqFilterQuery query;
+        query.Where(wxT("GenericDescription"), pqFILTER_EQUAL, m_TypeName);
+        m_Pool->GetFiltered(&m_List, query);
+        for (auto node = m_List.GetFirst(); node; node = node->GetNext())
+            ++m_Entries[node->GetData()];
+    }
+    if (locked && !m_HeldByClear)
+        m_Lock.Unlock();
+}
+
+void tbSingleTypeList::Append(pqObjectWithProperties* object)
+{
+    const bool locked = m_HeldByClear || TakeLock();
+    AppendLocked(object);
+    if (locked && !m_HeldByClear)
+        m_Lock.Unlock();
+}
+
+void tbSingleTypeList::Empty()
+{
+    const bool locked = m_HeldByClear || TakeLock();
+    EmptyLocked();
+    if (locked && !m_HeldByClear)
+        m_Lock.Unlock();
+}
+
+void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
+{
+    auto* object = static_cast<pqObjectWithProperties*>(event.GetClientData());
+    switch (event.GetInt())
+    {
+    case pqPOOL_OBJECT_ADDED:
+        if (m_Suspended || !object)
+            break;
+        if (object->GetValueText(wxT("GenericDescription")) == m_TypeName)
+            Append(object);
+        break;
+    case pqPOOL_OBJECT_REMOVED:
+    {
+        // Also while suspended: the object may be deleted right after this,
+        // and another thread must not find it in the list until the rebuild.
+        if (!object)
+            break;
+        const bool locked = m_HeldByClear || TakeLock();
+        RemoveFirstLocked(object);
+        if (locked && !m_HeldByClear)
+            m_Lock.Unlock();
+        break;
+    }
+    case pqPOOL_CLEARED:
+        Empty();
+        break;
+    case pqPOOL_BEGIN_UPDATE:
+        m_Suspended = true;
+        break;
+    case pqPOOL_END_UPDATE:
+        m_Suspended = false;
+        Rebuild();
+        break;
+    default:
+        break;
+    }
+}
+
+void tbSingleTypeList::BeginPoolClear(pqPool* /*pool*/)
+{
+    if (m_HeldByClear)
+        return;
+    m_ClearTookLock = TakeLock();
+    m_HeldByClear = true;
+}
+
+void tbSingleTypeList::EndPoolClear(pqPool* /*pool*/, bool objectsDeleted)
+{
+    if (!m_HeldByClear)
+        return;
+    // A clear that deleted its objects without telling anyone must not leave
+    // them here either.
+    if (objectsDeleted)
+        EmptyLocked();
+    m_HeldByClear = false;
+    if (m_ClearTookLock)
+        m_Lock.Unlock();
+    m_ClearTookLock = false;
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include "Library/Object/Pool.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <unordered_map>
+
+// The live list of the pool's objects of one type ("GenericDescription" equal
+// to the type name), in pool order. It follows the pool's notifications on the
+// GUI thread; every change holds its lock, and another thread that walks or
+// changes the list holds the same lock while it does.
+class tbSingleTypeList : public wxEvtHandler, public pqPoolClearGuard
+{
+public:
+    tbSingleTypeList(const wxString& typeName, pqPool* pool);
+    ~tbSingleTypeList() override;
+
+    tbSingleTypeList(const tbSingleTypeList&) = delete;
+    tbSingleTypeList& operator=(const tbSingleTypeList&) = delete;
+
+    // Refills the list from the pool under the lock.
+    void Rebuild();
+    void OnPoolEvent(wxCommandEvent& event);
+
+    // Appends under the lock unless the list holds the object already.
+    void Append(pqObjectWithProperties* object);
+    // Empties the list under the lock (the show's clear does this directly).
+    void Empty();
+
+    // Read under GetLock(); change only through the methods above.
+    pqObjectWithPropertiesPool& GetList() { return m_List; }
+    wxMutex& GetLock() { return m_Lock; }
+    const wxString& GetTypeName() const { return m_TypeName; }
+    bool IsSuspended() const { return m_Suspended; }
+    pqPool* GetPool() const { return m_Pool; }
+
+    void BeginPoolClear(pqPool* pool) override;
+    void EndPoolClear(pqPool* pool, bool objectsDeleted) override;
+
+private:
+    // Takes the lock; on failure writes "Lock Error.." and returns false, and
+    // the caller goes on without releasing it.
+    bool TakeLock();
+    // Under the lock: the list's own changes, keeping the index beside it.
+    void AppendLocked(pqObjectWithProperties* object);
+    void RemoveFirstLocked(pqObjectWithProperties* object);
+    void EmptyLocked();
+
+    pqObjectWithPropertiesPool m_List;
+    wxMutex m_Lock;
+    wxString m_TypeName;
+    bool m_Suspended = false;
+    pqPool* m_Pool;
+    std::unordered_map<pqObjectWithProperties*, int> m_Entries;
+    // The lock is held by a clear of the pool on this thread.
+    bool m_HeldByClear = false;
+    bool m_ClearTookLock = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The show's live lists of universes and network items, made by the main frame.
+extern tbSingleTypeList* g_UniverseList;
+extern tbSingleTypeList* g_NetworkItemList;
