@@ -41,3 +41,9 @@ wxArrayString& pqMultiProperty::GetChildNamesRef()
 {
     return m_ChildNames;
 }
+
+void pqMultiProperty::SetChildName(size_t index, const wxString& name)
+{
+    if (index < m_ChildNames.GetCount())
+        m_ChildNames[index] = name;
+}

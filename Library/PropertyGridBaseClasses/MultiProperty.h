@@ -4,7 +4,8 @@
 #include <wx/arrstr.h>
 
 // Base of the properties with several named values. A value is named by the
-// property's name, "." and its child name.
+// property's name, "." and its child name. In the grid it is one summary row
+// with one child row per value.
 class pqMultiProperty : public pqProperty
 {
 public:
@@ -21,6 +22,10 @@ public:
     virtual void CopyFrom(pqMultiProperty* other);
     virtual wxArrayString GetChildNames() const;
     virtual wxArrayString& GetChildNamesRef();
+
+    // An index not below the number of child names changes nothing.
+    void SetChildName(size_t index, const wxString& name);
+    int GetChildrenCount() const { return static_cast<int>(m_ChildNames.GetCount()); }
 
 protected:
     wxArrayString m_ChildNames;

@@ -2,6 +2,8 @@
 
 #include "Library/PropertyGridBaseClasses/MultiProperty.h"
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+#include "Library/PropertyGridBaseClasses/EditEnumProperty.h"
 
 #include <wx/listctrl.h>
 #include <wx/listimpl.cpp>
@@ -21,8 +23,10 @@ pqObjectWithProperties::pqObjectWithProperties(pqPropertyGrid* owner) : m_Owner(
 
 pqObjectWithProperties::~pqObjectWithProperties()
 {
-    // Saved undo values of the object's properties are purged by the undo
-    // controller (pqUndoController::RemoveOwner) once that controller exists.
+    // The kinds' properties purged their own entries already; this catches
+    // the rest (properties that are not members of the kind).
+    if (m_UndoController)
+        m_UndoController->RemoveOwner(this);
     m_Properties.Clear();
 }
 
@@ -287,6 +291,12 @@ void pqObjectWithProperties::CopyPropertiesFrom(pqObjectWithProperties* source)
         {
             if (p->IsMulti())
                 static_cast<pqMultiProperty*>(p)->CopyFrom(static_cast<pqMultiProperty*>(from));
+        }
+        else if (const auto* editEnum = wxDynamicCast(from, pqEditEnumProperty))
+        {
+            // An editable enumeration's text is its label, which reads as no
+            // number: it copies by value instead.
+            p->SetValueFromVariant(wxVariant(static_cast<long>(editEnum->GetValue())), 0);
         }
         else
         {

@@ -1,6 +1,7 @@
 #include "Library/PropertyGridBaseClasses/Property.h"
 
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 
 #include <wx/intl.h>
 #include <wx/listimpl.cpp>
@@ -15,8 +16,9 @@ pqProperty::pqProperty(pqObjectWithProperties* owner) : m_Owner(owner)
 
 pqProperty::~pqProperty()
 {
-    // Saved undo values of this property are purged by the undo controller of
-    // the owner (pqUndoController::RemoveProperty) once that controller exists.
+    // No undo step may keep a saved value of a property that is gone.
+    if (m_Owner && m_Owner->GetUndoController())
+        m_Owner->GetUndoController()->RemoveProperty(this);
 }
 
 void pqProperty::Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name, wxUint32 flags)

@@ -1,26 +1,431 @@
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 
+#include "Library/Dialogs/ModalSeam.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/propgrid/props.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqPropertyGrid, wxPropertyGrid);
 
-pqPropertyGrid::pqPropertyGrid() = default;
+// clang-format off
+wxBEGIN_EVENT_TABLE(pqPropertyGrid, wxPropertyGrid)
+    EVT_PG_CHANGED(wxID_ANY, pqPropertyGrid::OnPropertyChanged)
+    EVT_PG_ITEM_EXPANDED(wxID_ANY, pqPropertyGrid::OnItemExpanded)
+    EVT_PG_ITEM_COLLAPSED(wxID_ANY, pqPropertyGrid::OnItemCollapsed)
+    EVT_COMMAND(wxID_ANY, pqEVT_OBJECT_DELETED, pqPropertyGrid::OnObjectDeleted)
+    EVT_COMMAND(wxID_ANY, pqEVT_OBJECT_CHANGED, pqPropertyGrid::OnObjectChanged)
+    EVT_TIMER(pqPropertyGrid::ID_TIMER, pqPropertyGrid::OnIdleUpdate)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace
+{
+// Masks a row and every row below it, so that the child rows of a composed
+// password row do not show its parts in the clear.
+void MaskRows(wxPGProperty* row)
+{
+    row->SetAttribute(wxPG_STRING_PASSWORD, true);
+    for (unsigned int i = 0; i < row->GetChildCount(); ++i)
+        MaskRows(row->Item(i));
+}
+}  // namespace
+
+pqPropertyGrid::pqPropertyGrid() : m_Timer(this, ID_TIMER)
+{
+    InitFields();
+}
 
 pqPropertyGrid::pqPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                const wxString& name)
-    : wxPropertyGrid(parent, id, pos, size, style, name)
+    : wxPropertyGrid(parent, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name), m_Timer(this, ID_TIMER)
 {
+    InitFields();
+    SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    SetWindowStyleFlag(wxPG_NO_INTERNAL_BORDER);
+    m_Timer.Start(100);
 }
 
-pqPropertyGrid::~pqPropertyGrid() = default;
-
-void pqPropertyGrid::ObjectSelected(pqObjectWithProperties*)
+void pqPropertyGrid::InitFields()
 {
+    wxPGCell unspecified;
+    unspecified.SetText(wxT("<..>"));
+    SetUnspecifiedValueAppearance(unspecified);
+    m_UndoController = nullptr;
+    m_FillOnlyWhenShown = false;
+    m_RefillPending = true;
+    m_Applying = false;
+    m_SavedState.clear();
+}
+
+pqPropertyGrid::~pqPropertyGrid()
+{
+    m_Timer.Stop();
+    m_Objects.Clear();
+    m_ObjectSet.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Shown objects
+
+void pqPropertyGrid::ObjectSelected(pqObjectWithProperties* object)
+{
+    if (!object || m_ObjectSet.count(object))
+        return;
+    object->AddReference(this);
+    m_Objects.Append(object);
+    m_ObjectSet.insert(object);
+    m_RefillPending = true;
 }
 
 bool pqPropertyGrid::ObjectDeselected(pqObjectWithProperties* object, bool removeReference)
 {
-    if (removeReference && object)
+    if (!object)
+        return false;
+    if (removeReference)
         object->RemoveReference(this);
-    return false;
+    if (!RemoveShown(object))
+        return false;
+    m_RefillPending = true;
+    return true;
+}
+
+bool pqPropertyGrid::RemoveShown(const wxObject* object)
+{
+    if (!m_ObjectSet.erase(object))
+        return false;
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+    {
+        if (static_cast<const wxObject*>(node->GetData()) == object)
+        {
+            m_Objects.Erase(node);
+            break;
+        }
+    }
+    return true;
+}
+
+bool pqPropertyGrid::IsShowing(const pqObjectWithProperties* object) const
+{
+    return m_ObjectSet.count(object) != 0;
+}
+
+void pqPropertyGrid::ClearObjects()
+{
+    Clear();
+    m_Objects.Clear();
+    m_ObjectSet.clear();
+}
+
+void pqPropertyGrid::GetObjects(pqObjectWithPropertiesPool& list) const
+{
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        list.Append(static_cast<pqObjectWithProperties*>(node->GetData()));
+}
+
+void pqPropertyGrid::GetObjects(pqObjectList& list) const
+{
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        list.Append(node->GetData());
+}
+
+// ---------------------------------------------------------------------------
+// Rebuilding
+
+wxPGProperty* pqPropertyGrid::AddPropertyRows(pqProperty* property)
+{
+    wxPGProperty* row = property->AddPropertyToPropertyGrid(this);
+    if (!row)
+        return nullptr;
+    if (property->HasFlag(pqPROPERTY_READONLY))
+        EnableProperty(row, false);
+    if (property->HasFlag(pqPROPERTY_HIDDEN))
+        row->Hide(true, wxPG_RECURSE);
+    if (property->HasFlag(pqPROPERTY_PASSWORD))
+        MaskRows(row);
+    return row;
+}
+
+void pqPropertyGrid::BeginRebuild()
+{
+    // Only a grid that was visible comes back visible: a rebuild must not
+    // bring up a grid its owner has hidden.
+    m_WasShown = IsShown();
+    Show(false);
+    m_SavedState = SaveEditableState(ScrollPosState);
+    Clear();
+}
+
+void pqPropertyGrid::EndRebuild()
+{
+    RestoreEditableState(m_SavedState, AllStates);
+    Show(m_WasShown);
+}
+
+void pqPropertyGrid::FillFromSelection()
+{
+    if (m_FillOnlyWhenShown && !IsShownOnScreen())
+        return;
+    BeginRebuild();
+    if (m_Objects.IsEmpty())
+    {
+        Show(m_WasShown);
+        return;
+    }
+
+    auto* first = static_cast<pqObjectWithProperties*>(m_Objects.GetFirst()->GetData());
+    pqPropertyList* properties = first->GetProperties();
+    for (auto pnode = properties->GetFirst(); pnode; pnode = pnode->GetNext())
+    {
+        pqProperty* property = pnode->GetData();
+        wxPGProperty* row = AddPropertyRows(property);
+        if (!row)
+            continue;
+        const wxString name = row->GetName();
+        for (auto onode = m_Objects.GetFirst(); onode; onode = onode->GetNext())
+        {
+            auto* object = static_cast<pqObjectWithProperties*>(onode->GetData());
+            pqProperty* own = object->FindProperty(name);
+            if (!own)
+            {
+                if (row->IsCategory())
+                    HideProperty(row, true, wxPG_RECURSE);
+                else
+                    DeleteProperty(row);
+                break;
+            }
+            own->MergeGridValue(row);
+        }
+    }
+    EndRebuild();
+}
+
+void pqPropertyGrid::FillFromObject(pqObjectWithProperties* object)
+{
+    if (m_FillOnlyWhenShown && !IsShownOnScreen())
+        return;
+    BeginRebuild();
+    if (object)
+    {
+        pqPropertyList* properties = object->GetProperties();
+        for (auto node = properties->GetFirst(); node; node = node->GetNext())
+            AddPropertyRows(node->GetData());
+    }
+    EndRebuild();
+}
+
+void pqPropertyGrid::AppendObjectProperties(pqObjectWithProperties* object)
+{
+    if (m_FillOnlyWhenShown && !IsShownOnScreen())
+        return;
+    if (!object)
+        return;
+    m_SavedState = SaveEditableState(ScrollPosState);
+
+    wxPGProperty* lastKept = nullptr;
+    wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_ALL);
+    while (!it.AtEnd())
+    {
+        wxPGProperty* row = *it;
+        pqProperty* own = object->FindProperty(row->GetName());
+        if (own)
+        {
+            own->MergeGridValue(row);
+            lastKept = row;
+            ++it;
+            continue;
+        }
+        // Deleting takes the row's children along; start again behind the
+        // last row that stays.
+        DeleteProperty(row);
+        if (lastKept)
+        {
+            it = GetIterator(wxPG_ITERATE_ALL, lastKept);
+            ++it;
+        }
+        else
+        {
+            it = GetIterator(wxPG_ITERATE_ALL);
+        }
+    }
+}
+
+void pqPropertyGrid::RefreshValues()
+{
+    for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_NORMAL); !it.AtEnd(); ++it)
+    {
+        wxPGProperty* row = *it;
+        const wxString name = row->GetName();
+        bool differs = false;
+        pqProperty* reference = nullptr;
+        wxUint32 referenceFlags = 0;
+        bool first = true;
+        for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        {
+            auto* object = static_cast<pqObjectWithProperties*>(node->GetData());
+            pqProperty* property = object->FindProperty(name);
+            if (first)
+            {
+                first = false;
+                reference = property;
+                referenceFlags = property ? property->GetFlags() : 0;
+            }
+            else
+            {
+                if (reference && property &&
+                    (reference->Compare(property) != 0 || referenceFlags != property->GetFlags()))
+                    differs = true;
+                if (differs)
+                {
+                    // Differing values show "<..>", never one object's value alone.
+                    if (!row->IsValueUnspecified())
+                        row->SetValueToUnspecified();
+                    continue;
+                }
+            }
+            if (!property || !object->IsChanged() || !property->IsModified())
+                continue;
+            const wxVariant value = property->GetValueAsVariant();
+            if (!value.IsNull())
+            {
+                row->SetValue(value, nullptr, wxPG_SETVAL_REFRESH_EDITOR);
+                EnableProperty(row, !property->HasFlag(pqPROPERTY_READONLY));
+                const bool hidden = property->HasFlag(pqPROPERTY_HIDDEN);
+                if (row->HasFlag(wxPG_PROP_HIDDEN) != hidden)
+                    HideProperty(row, hidden, wxPG_RECURSE);
+                RefreshProperty(row);
+            }
+            property->SetModified(false);
+        }
+    }
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        static_cast<pqObjectWithProperties*>(node->GetData())->SetChangeSource(nullptr, false);
+}
+
+// ---------------------------------------------------------------------------
+// Edits
+
+void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
+{
+    wxPGProperty* row = event.GetProperty();
+    if (m_Objects.IsEmpty() || !row)
+        return;
+    const wxString name = row->GetName();
+
+    // The question comes before any object changes, so that Cancel leaves
+    // every object as it was and opens no undo step.
+    m_Applying = true;
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+    {
+        pqProperty* property = static_cast<pqObjectWithProperties*>(node->GetData())->FindProperty(name);
+        if (!property || !property->HasFlag(pqPROPERTY_CONFIRM))
+            continue;
+        const int answer = pqMessageBox(property->GetChangeConfirmation(row), wxGetTranslation(wxT("Warning")),
+                                        wxOK | wxCANCEL | wxICON_EXCLAMATION, this);
+        if (answer != wxOK)
+        {
+            FillFromSelection();
+            m_Applying = false;
+            return;
+        }
+        break;
+    }
+
+    auto* firstObject = static_cast<pqObjectWithProperties*>(m_Objects.GetFirst()->GetData());
+    if (m_UndoController && firstObject->GetUndoController())
+        m_UndoController->BeginUndoStep();
+
+    int index = 0;
+    pqProperty* previous = nullptr;
+    // A copy: a listener or hook may change the selection while we apply.
+    std::vector<pqObjectWithProperties*> objects;
+    objects.reserve(m_Objects.GetCount());
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        objects.push_back(static_cast<pqObjectWithProperties*>(node->GetData()));
+
+    for (pqObjectWithProperties* object : objects)
+    {
+        if (!m_ObjectSet.count(object))
+            continue;  // deselected or deleted by an earlier object's hook
+        pqProperty* property = object->FindProperty(name);
+        if (!property)
+            continue;
+        if (pqUndoController* undo = object->GetUndoController())
+            undo->AddUndoState(property, property->CreateUndoState());
+        property->SetSelectionIndex(index);
+        if (property->SetValueFromGrid(row, previous))
+            row->SetValueFromString(property->GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
+        object->PostToListeners(pqEVT_OBJECT_CHANGED, this, property->GetId(), wxEmptyString);
+        if (property->HasFlag(pqPROPERTY_TELL_OWNER))
+            object->OnPropertyChanged(property->GetName());
+        ++index;
+        previous = property;
+    }
+    m_Applying = false;
+}
+
+void pqPropertyGrid::SetExpandedOfObjects(wxPropertyGridEvent& event, bool expanded)
+{
+    wxPGProperty* row = event.GetProperty();
+    if (m_Objects.IsEmpty() || !row)
+        return;
+    const wxString name = row->GetName();
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        if (pqProperty* property = static_cast<pqObjectWithProperties*>(node->GetData())->FindProperty(name))
+            property->SetExpanded(expanded);
+}
+
+void pqPropertyGrid::OnItemExpanded(wxPropertyGridEvent& event)
+{
+    SetExpandedOfObjects(event, true);
+}
+
+void pqPropertyGrid::OnItemCollapsed(wxPropertyGridEvent& event)
+{
+    SetExpandedOfObjects(event, false);
+}
+
+// ---------------------------------------------------------------------------
+// Notifications of the shown objects
+
+void pqPropertyGrid::OnObjectDeleted(wxCommandEvent& event)
+{
+    // Not through the virtual ObjectDeselected: a derived grid that ignores
+    // deselections must still never keep a deleted object.
+    if (RemoveShown(event.GetEventObject()))
+        m_RefillPending = true;
+}
+
+void pqPropertyGrid::OnObjectChanged(wxCommandEvent& event)
+{
+    if (event.GetClientData() == static_cast<void*>(this))
+        return;
+    if (event.GetString().empty())
+        m_RefillPending = true;
+}
+
+void pqPropertyGrid::OnIdleUpdate(wxTimerEvent&)
+{
+    if (m_Applying)
+        return;
+    if (m_RefillPending)
+    {
+        m_RefillPending = false;
+        if (m_Objects.GetCount() == 1)
+            FillFromObject(static_cast<pqObjectWithProperties*>(m_Objects.GetFirst()->GetData()));
+        else
+            FillFromSelection();
+        return;
+    }
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+    {
+        auto* object = static_cast<pqObjectWithProperties*>(node->GetData());
+        if (object->IsChanged() && object->GetChangeSource() != static_cast<void*>(this))
+        {
+            RefreshValues();
+            break;
+        }
+    }
 }

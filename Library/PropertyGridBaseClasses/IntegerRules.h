@@ -1,0 +1,99 @@
+#pragma once
+// The rules shared by the signed and unsigned integer kinds: wrap-around at
+// the ends of the range and the move to a value no other object of the pool
+// has. T is std::int32_t or std::uint32_t.
+#include "Library/PropertyGridBaseClasses/NumberText.h"
+#include "Library/PropertyGridBaseClasses/PoolObjects.h"
+
+#include <cstdint>
+#include <unordered_set>
+
+namespace pqIntegerRules
+{
+
+// A value going down below the minimum wraps to the maximum; one going up (or
+// staying) above the maximum wraps to the minimum.
+template <typename T>
+T Wrap(T old, T v, T min, T max)
+{
+    if (old > v)
+        return v < min ? max : v;
+    return v > max ? min : v;
+}
+
+// An integer read from a text or variant as the kind stores it: the signed
+// kind saturates at its range; the unsigned kind takes the "%d" form of its
+// bits ("-1" is 4294967295) and saturates beyond.
+template <typename T>
+T FromInt64(std::int64_t v);
+
+template <>
+inline std::int32_t FromInt64<std::int32_t>(std::int64_t v)
+{
+    return pqClampToInt32(v);
+}
+
+template <>
+inline std::uint32_t FromInt64<std::uint32_t>(std::int64_t v)
+{
+    if (v < 0)
+        return static_cast<std::uint32_t>(pqClampToInt32(v));
+    if (v > 0xFFFFFFFFll)
+        return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(v);
+}
+
+template <typename T>
+T Step(T v, bool up, T min, T max)
+{
+    if (up)
+        return v == max ? min : static_cast<T>(static_cast<std::int64_t>(v) + 1);
+    return v == min ? max : static_cast<T>(static_cast<std::int64_t>(v) - 1);
+}
+
+// Moves v on (up or down, wrapping within the range) until no other object of
+// the pool holds it under the property's name, at most max - min steps.
+template <typename T>
+T UniqueCheck(const pqProperty* self, pqPool* pool, T v, bool up, T min, T max)
+{
+    wxCHECK(pool, v);
+    if (max == min)
+        return v;
+    if (std::is_signed<T>::value && max < min)
+        return v;
+
+    // The taken values are gathered once; scanning the pool again after each
+    // step would find the same values.
+    std::unordered_set<T> taken;
+    if (pqObjectWithPropertiesPool* objects = pqGetPoolObjects(pool))
+    {
+        for (auto node = objects->GetFirst(); node; node = node->GetNext())
+        {
+            pqObjectWithProperties* object = node->GetData();
+            if (!object)
+                continue;
+            pqProperty* other = object->FindProperty(self->GetName());
+            if (!other || other == self)
+                continue;
+            std::int64_t read = 0;
+            pqReadLeadingInteger(other->GetValueAsString(), read);
+            taken.insert(FromInt64<T>(read));
+        }
+    }
+    if (taken.empty())
+        return v;
+
+    const std::uint64_t limit = std::is_signed<T>::value
+                                    ? static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - static_cast<std::int64_t>(min))
+                                    : static_cast<std::uint64_t>(static_cast<std::uint32_t>(max - min));
+    std::uint64_t steps = 0;
+    while (taken.count(v))
+    {
+        v = Step(v, up, min, max);
+        if (++steps >= limit)
+            break;
+    }
+    return v;
+}
+
+}  // namespace pqIntegerRules

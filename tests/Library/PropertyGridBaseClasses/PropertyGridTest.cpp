@@ -1,0 +1,473 @@
+// The property grid in a real window: timed rebuilds, common rows, "<..>" for
+// differing values, edits over all shown objects as one undo step, echoes of
+// its own edits, undo, deletion and the confirmation question.
+#include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A text property that counts the rows it makes: one per rebuild that shows it.
+class CountingProperty : public pqStringProperty
+{
+public:
+    static int s_Rows;
+    wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override
+    {
+        ++s_Rows;
+        return pqStringProperty::AddPropertyToPropertyGrid(grid);
+    }
+};
+int CountingProperty::s_Rows = 0;
+
+// A composed text row: one parent row with a child row per part.
+class ComposedProperty : public pqStringProperty
+{
+public:
+    wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override
+    {
+        wxPGProperty* row = new wxStringProperty(m_Label, m_Name, m_Value);
+        if (grid)
+            grid->Append(row);
+        row->InsertChild(-1, new wxStringProperty(wxT("part"), wxT("part"), m_Value));
+        return row;
+    }
+};
+
+// Records the listener notifications an object sends.
+class Listener : public wxEvtHandler
+{
+public:
+    Listener() { Bind(pqEVT_OBJECT_CHANGED, [this](wxCommandEvent& e) { clientData.push_back(e.GetClientData()); }); }
+    std::vector<void*> clientData;
+};
+
+class TestObject : public pqObjectWithProperties
+{
+public:
+    TestObject(pqPropertyGrid* grid, pqUndoController* undo, const wxString& name, bool extra = false,
+               wxUint32 noteFlags = 0)
+        : pqObjectWithProperties(grid)
+    {
+        m_Generic.Init(this, wxT("Generic"));
+        AddProperty(&m_Generic);
+        m_Name.Init(this, wxT("Name"), wxPG_LABEL, 0, name);
+        AddProperty(&m_Name);
+        m_Note.Init(this, wxT("Note"), wxPG_LABEL, noteFlags, wxT("n"));
+        AddProperty(&m_Note);
+        if (extra)
+        {
+            m_Extra.Init(this, wxT("Extra"));
+            AddProperty(&m_Extra);
+            m_Level.Init(this, wxT("Level"), wxPG_LABEL, 0, wxT("5"));
+            AddProperty(&m_Level);
+        }
+        SetXmlName(wxT("Test"));
+        SetUndoController(undo);
+    }
+    pqCategoryProperty m_Generic;
+    CountingProperty m_Name;
+    pqStringProperty m_Note;
+    pqCategoryProperty m_Extra;
+    pqStringProperty m_Level;
+};
+
+class PropertyGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CountingProperty::s_Rows = 0;
+        m_Frame = new wxFrame(nullptr, wxID_ANY, wxT("grid"), wxDefaultPosition, wxSize(400, 500));
+        m_Grid = new pqPropertyGrid(m_Frame);
+        m_Grid->SetUndoController(&m_Undo);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_Grid, 1, wxEXPAND);
+        m_Frame->SetSizer(sizer);
+        m_Frame->Show();
+        tbtest::PumpEvents(50);
+        Settle();
+    }
+    void TearDown() override
+    {
+        m_Undo.Clear();
+        for (auto& o : m_Objects)
+            o->RemoveAllReferences();
+        m_Objects.clear();
+        m_Frame->Destroy();
+        tbtest::PumpEvents();
+    }
+
+    TestObject* Make(const wxString& name, bool extra = false, wxUint32 noteFlags = 0)
+    {
+        m_Objects.push_back(std::make_unique<TestObject>(m_Grid, &m_Undo, name, extra, noteFlags));
+        return m_Objects.back().get();
+    }
+    // Lets the 100 ms timer run its pending work.
+    void Settle() { tbtest::PumpEvents(260); }
+    wxString RowText(const wxString& name)
+    {
+        wxPGProperty* row = m_Grid->GetPropertyByName(name);
+        return row ? row->GetValueAsString(wxPG_FULL_VALUE) : wxString(wxT("(no row)"));
+    }
+    void Change(const wxString& name, const wxString& value)
+    {
+        ASSERT_TRUE(m_Grid->GetPropertyByName(name)) << name;
+        m_Grid->ChangePropertyValue(name, value);  // sends wxEVT_PG_CHANGED as an edit does
+    }
+    void SendGridEvent(wxEventType type, wxPGProperty* row)
+    {
+        wxPropertyGridEvent event(type, m_Grid->GetId());
+        event.SetPropertyGrid(m_Grid);
+        event.SetProperty(row);
+        event.SetEventObject(m_Grid);
+        m_Grid->GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxFrame* m_Frame = nullptr;
+    pqPropertyGrid* m_Grid = nullptr;
+    pqUndoController m_Undo;
+    std::vector<std::unique_ptr<TestObject>> m_Objects;
+};
+}  // namespace
+
+TEST_F(PropertyGridTest, BurstOfSelectionsRebuildsOnceAtTheNextTick)
+{
+    EXPECT_EQ(m_Grid->GetUndoController(), &m_Undo);
+    std::vector<TestObject*> objects;
+    for (int i = 0; i < 10; ++i)
+        objects.push_back(Make(wxT("same")));
+    for (auto* o : objects)
+        o->SetSelected(true);
+    EXPECT_EQ(CountingProperty::s_Rows, 0) << "selection only marks the grid";
+    EXPECT_EQ(m_Grid->GetObjectCount(), 10u);
+    EXPECT_TRUE(m_Grid->IsRefillPending());
+
+    Settle();
+    EXPECT_EQ(CountingProperty::s_Rows, 1);
+    EXPECT_EQ(RowText(wxT("GenericName")), wxT("same"));
+    Settle();
+    EXPECT_EQ(CountingProperty::s_Rows, 1) << "nothing changed, nothing rebuilt";
+    EXPECT_TRUE(m_Grid->IsShown()) << "the grid is shown again after its rebuild";
+
+    // Deselect them all in a burst: one rebuild, to an empty grid.
+    for (auto* o : objects)
+        o->SetSelected(false);
+    EXPECT_EQ(m_Grid->GetObjectCount(), 0u);
+    Settle();
+    EXPECT_EQ(m_Grid->GetRoot()->GetChildCount(), 0u);
+    for (auto* o : objects)
+        EXPECT_FALSE(o->HasReference(m_Grid)) << "deselection unregisters";
+}
+
+TEST_F(PropertyGridTest, SelectingTwiceShowsOnceAndDeselectingAnUnshownObjectOnlyUnregisters)
+{
+    TestObject* a = Make(wxT("a"));
+    m_Grid->ObjectSelected(a);
+    m_Grid->ObjectSelected(a);
+    EXPECT_EQ(m_Grid->GetObjectCount(), 1u);
+    EXPECT_EQ(a->GetReferenceCount(), 1u);
+
+    TestObject* b = Make(wxT("b"));
+    b->AddReference(m_Grid);
+    EXPECT_FALSE(m_Grid->ObjectDeselected(b, true));
+    EXPECT_FALSE(b->HasReference(m_Grid));
+    EXPECT_EQ(m_Grid->GetObjectCount(), 1u);
+
+    EXPECT_TRUE(m_Grid->ObjectDeselected(a, false));
+    EXPECT_TRUE(a->HasReference(m_Grid)) << "removeReference false keeps the registration";
+
+    pqObjectWithPropertiesPool shown;
+    m_Grid->ObjectSelected(b);
+    m_Grid->ObjectSelected(a);
+    m_Grid->GetObjects(shown);
+    ASSERT_EQ(shown.GetCount(), 2u);
+    EXPECT_EQ(shown[0], b);
+    EXPECT_EQ(shown[1], a);
+}
+
+TEST_F(PropertyGridTest, OnlyRowsCommonToAllShownObjectsStay)
+{
+    TestObject* withExtra = Make(wxT("a"), true);
+    TestObject* plain = Make(wxT("a"));
+    withExtra->SetSelected(true);
+    plain->SetSelected(true);
+    Settle();
+
+    ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("Generic")));
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName")));
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericNote")));
+    wxPGProperty* extra = m_Grid->GetPropertyByName(wxT("Extra"));
+    ASSERT_TRUE(extra) << "a category the second object lacks is hidden, not deleted";
+    EXPECT_FALSE(extra->IsVisible());
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("ExtraLevel"))) << "an ordinary row is deleted";
+
+    // The object alone shows all its rows, unmerged.
+    plain->SetSelected(false);
+    Settle();
+    ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("ExtraLevel")));
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("Extra"))->IsVisible());
+    EXPECT_EQ(RowText(wxT("ExtraLevel")), wxT("5"));
+}
+
+TEST_F(PropertyGridTest, DifferingValuesShowUnspecifiedUntilTheyAgree)
+{
+    TestObject* a = Make(wxT("first"));
+    TestObject* b = Make(wxT("second"));
+    a->SetSelected(true);
+    b->SetSelected(true);
+    Settle();
+    const int rebuilds = CountingProperty::s_Rows;
+
+    EXPECT_EQ(m_Grid->GetUnspecifiedValueAppearance().GetText(), wxT("<..>"));
+    ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName")));
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsValueUnspecified());
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("GenericNote"))->IsValueUnspecified());
+
+    // The second object's value changes elsewhere to the first's: refreshed in place.
+    b->m_Name.SetValue(wxT("first"));
+    b->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxT("value"));
+    Settle();
+    EXPECT_EQ(CountingProperty::s_Rows, rebuilds) << "a change with a text refreshes, it does not rebuild";
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsValueUnspecified());
+    EXPECT_EQ(RowText(wxT("GenericName")), wxT("first"));
+    EXPECT_FALSE(b->IsChanged()) << "the refresh clears the changed flags";
+
+    // And back apart: the first object's value moves, the row shows "<..>" again.
+    a->m_Name.SetValue(wxT("moved"));
+    a->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxT("value"));
+    Settle();
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsValueUnspecified());
+
+    // A change without a text rebuilds.
+    a->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+    Settle();
+    EXPECT_EQ(CountingProperty::s_Rows, rebuilds + 1);
+}
+
+TEST_F(PropertyGridTest, AnEditOverSeveralObjectsIsOneUndoStepAndTheGridFollowsUndoOnly)
+{
+    TestObject* a = Make(wxT("a"));
+    TestObject* b = Make(wxT("b"));
+    TestObject* c = Make(wxT("c"));
+    Listener listener;
+    for (auto* o : {a, b, c})
+    {
+        o->SetSelected(true);
+        o->AddReference(&listener);
+    }
+    Settle();
+    const int rebuilds = CountingProperty::s_Rows;
+
+    Change(wxT("GenericName"), wxT("typed"));
+    EXPECT_EQ(a->m_Name.GetValue(), wxT("typed"));
+    EXPECT_EQ(b->m_Name.GetValue(), wxT("typed"));
+    EXPECT_EQ(c->m_Name.GetValue(), wxT("typed"));
+    EXPECT_EQ(b->m_Name.GetSelectionIndex(), 1);
+    EXPECT_EQ(c->m_Name.GetSelectionIndex(), 2);
+    ASSERT_EQ(m_Undo.GetUndoCount(), 1u);
+    EXPECT_EQ(m_Undo.GetNewestStep()->size(), 3u);
+
+    // The notifications are queued, carry the grid, and do not rebuild it.
+    EXPECT_TRUE(listener.clientData.empty());
+    Settle();
+    ASSERT_EQ(listener.clientData.size(), 3u);
+    for (void* source : listener.clientData)
+        EXPECT_EQ(source, static_cast<void*>(m_Grid));
+    EXPECT_EQ(CountingProperty::s_Rows, rebuilds) << "the grid ignores its own edit";
+
+    // Undo notifies without client data and text: the grid rebuilds with the old values.
+    m_Undo.Undo();
+    EXPECT_EQ(a->m_Name.GetValue(), wxT("a"));
+    EXPECT_EQ(c->m_Name.GetValue(), wxT("c"));
+    Settle();
+    EXPECT_EQ(CountingProperty::s_Rows, rebuilds + 1);
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsValueUnspecified());
+
+    for (auto* o : {a, b, c})
+        o->RemoveReference(&listener);
+}
+
+TEST_F(PropertyGridTest, AnObjectWithoutTheEditedPropertyIsPassedOver)
+{
+    TestObject* a = Make(wxT("a"), true);
+    TestObject* plain = Make(wxT("p"));
+    TestObject* c = Make(wxT("c"), true);
+    for (auto* o : {a, plain, c})
+        m_Grid->ObjectSelected(o);
+
+    // The row as the user edited it; the middle object has no such property.
+    wxStringProperty row(wxT("Level"), wxT("ExtraLevel"), wxT("9"));
+    SendGridEvent(wxEVT_PG_CHANGED, &row);
+    EXPECT_EQ(a->m_Level.GetValue(), wxT("9"));
+    EXPECT_EQ(c->m_Level.GetValue(), wxT("9"));
+    EXPECT_EQ(a->m_Level.GetSelectionIndex(), 0);
+    EXPECT_EQ(c->m_Level.GetSelectionIndex(), 1) << "the index counts only objects that have the property";
+    ASSERT_EQ(m_Undo.GetUndoCount(), 1u);
+    EXPECT_EQ(m_Undo.GetNewestStep()->size(), 2u);
+    tbtest::PumpEvents();
+}
+
+TEST_F(PropertyGridTest, ConfirmationIsAskedOnceAndCancelChangesNoObject)
+{
+    // Only the second object asks: Cancel must leave the first unchanged too.
+    TestObject* a = Make(wxT("a"), false, 0);
+    TestObject* b = Make(wxT("b"), false, pqPROPERTY_CONFIRM);
+    TestObject* c = Make(wxT("c"), false, pqPROPERTY_CONFIRM);
+    for (auto* o : {a, b, c})
+        o->SetSelected(true);
+    Settle();
+    {
+        tbtest::ModalRecorder modal;
+        modal.QueueAnswer(wxCANCEL);
+        Change(wxT("GenericNote"), wxT("typed"));
+        ASSERT_EQ(modal.Count(), 1u);
+        EXPECT_EQ(modal.Requests()[0].caption, wxT("Warning"));
+        EXPECT_EQ(modal.Requests()[0].style & (wxOK | wxCANCEL | wxICON_EXCLAMATION),
+                  wxOK | wxCANCEL | wxICON_EXCLAMATION);
+        EXPECT_EQ(modal.Requests()[0].parent, m_Grid);
+        EXPECT_EQ(modal.Requests()[0].message,
+                  wxT("Are you sure you want to change the Note from 'n' to 'typed'?"));
+    }
+    for (auto* o : {a, b, c})
+        EXPECT_EQ(o->m_Note.GetValue(), wxT("n"));
+    EXPECT_EQ(m_Undo.GetUndoCount(), 0u) << "a cancelled edit leaves no undo step";
+    tbtest::PumpEvents();
+    EXPECT_EQ(RowText(wxT("GenericNote")), wxT("n")) << "the grid shows the old values again";
+
+    {
+        tbtest::ModalRecorder modal;
+        modal.QueueAnswer(wxOK);
+        Change(wxT("GenericNote"), wxT("typed"));
+        EXPECT_EQ(modal.Count(), 1u) << "one question per edit";
+    }
+    for (auto* o : {a, b, c})
+        EXPECT_EQ(o->m_Note.GetValue(), wxT("typed"));
+    EXPECT_EQ(m_Undo.GetUndoCount(), 1u);
+    tbtest::PumpEvents();
+}
+
+TEST_F(PropertyGridTest, ADeletedObjectLeavesAtOnce)
+{
+    TestObject* a = Make(wxT("a"), true);
+    TestObject* b = Make(wxT("b"));
+    a->SetSelected(true);
+    b->SetSelected(true);
+    Settle();
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("ExtraLevel")));
+
+    m_Objects.pop_back();  // deletes b
+    EXPECT_EQ(m_Grid->GetObjectCount(), 1u);
+    Settle();
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("ExtraLevel"))) << "rebuilt for the remaining object";
+}
+
+TEST_F(PropertyGridTest, AGridOffScreenKeepsItsRowsUntilFilledOnShow)
+{
+    m_Grid->m_FillOnlyWhenShown = true;
+    TestObject* a = Make(wxT("a"));
+    a->SetSelected(true);
+    Settle();
+    ASSERT_EQ(RowText(wxT("GenericName")), wxT("a"));
+
+    m_Frame->Hide();
+    tbtest::PumpEvents(20);
+    TestObject* b = Make(wxT("b"), true);
+    a->SetSelected(false);
+    b->SetSelected(true);
+    Settle();
+    EXPECT_EQ(RowText(wxT("GenericName")), wxT("a")) << "no rebuild while not on screen";
+
+    m_Frame->Show();
+    tbtest::PumpEvents(20);
+    m_Grid->FillFromSelection();
+    EXPECT_EQ(RowText(wxT("GenericName")), wxT("b"));
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("ExtraLevel")));
+}
+
+TEST_F(PropertyGridTest, ACollapsedCategoryStaysCollapsedAfterARebuild)
+{
+    TestObject* a = Make(wxT("a"));
+    TestObject* b = Make(wxT("b"));
+    a->SetSelected(true);
+    b->SetSelected(true);
+    Settle();
+    wxPGProperty* generic = m_Grid->GetPropertyByName(wxT("Generic"));
+    ASSERT_TRUE(generic);
+    EXPECT_TRUE(generic->IsExpanded());
+
+    SendGridEvent(wxEVT_PG_ITEM_COLLAPSED, generic);
+    EXPECT_FALSE(a->m_Generic.IsExpanded());
+    EXPECT_FALSE(b->m_Generic.IsExpanded());
+
+    a->NotifyListeners(pqEVT_OBJECT_CHANGED);
+    Settle();
+    generic = m_Grid->GetPropertyByName(wxT("Generic"));
+    ASSERT_TRUE(generic);
+    EXPECT_FALSE(generic->IsExpanded());
+
+    SendGridEvent(wxEVT_PG_ITEM_EXPANDED, generic);
+    EXPECT_TRUE(a->m_Generic.IsExpanded());
+}
+
+TEST_F(PropertyGridTest, FlagsMakeRowsReadOnlyHiddenAndMasked)
+{
+    TestObject* a = Make(wxT("a"));
+    a->m_Name.SetFlags(pqPROPERTY_READONLY);
+    a->m_Note.SetFlags(pqPROPERTY_HIDDEN);
+
+    ComposedProperty secret;
+    secret.Init(a, wxT("Password"), wxPG_LABEL, pqPROPERTY_PASSWORD, wxT("hunter2"));
+    a->AddProperty(&secret);
+    a->SetSelected(true);
+    Settle();
+
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsEnabled());
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("GenericNote"))->IsVisible());
+
+    wxPGProperty* row = m_Grid->GetPropertyByName(wxT("GenericPassword"));
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->GetChildCount(), 1u);
+    // Every form shown: the cell text of the row and of its child row, and the editor.
+    EXPECT_EQ(row->GetDisplayedString(), wxT("*******"));
+    EXPECT_EQ(row->Item(0)->GetDisplayedString(), wxT("*******"));
+    for (wxPGProperty* shown : {row, row->Item(0)})
+    {
+        m_Grid->SelectProperty(shown, true);
+        auto* editor = wxDynamicCast(m_Grid->GetEditorControl(), wxTextCtrl);
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->HasFlag(wxTE_PASSWORD));
+    }
+    m_Grid->ClearSelection();
+    a->RemoveProperty(&secret);
+    m_Grid->ClearObjects();
+}
+
+TEST_F(PropertyGridTest, AppendObjectPropertiesMergesAndDropsMissingRows)
+{
+    TestObject* a = Make(wxT("a"), true);
+    TestObject* b = Make(wxT("b"));
+    m_Grid->FillFromObject(a);
+    ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("ExtraLevel")));
+
+    m_Grid->AppendObjectProperties(b);
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("Extra")));
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("ExtraLevel")));
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsValueUnspecified());
+    EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("GenericNote"))->IsValueUnspecified());
+    EXPECT_EQ(m_Grid->GetObjectCount(), 0u) << "the merged object is not shown";
+}
