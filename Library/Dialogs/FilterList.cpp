@@ -2,7 +2,7 @@
 
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
-#include "Library/PropertyGridBaseClasses/PoolPrint.h"
+#include "Library/Object/PoolPrint.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>
@@ -47,7 +47,7 @@ pqFilterList::pqFilterList(wxWindow* parent, wxWindowID id, pqPool* pool, const 
     m_RebuildTimer.SetOwner(this, ID_TIMER);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_FilterCombo = new pqFilterComboCtrl(this, ID_FILTER, pool ? pool->GetList() : nullptr, baseFilter, true, true);
+    m_FilterCombo = new pqFilterComboCtrl(this, ID_FILTER, pool ? &pool->GetList() : nullptr, baseFilter, true, true);
     sizer->Add(m_FilterCombo, 0, wxEXPAND | wxALL, 2);
     m_List = new pqBaseListPropertyGrid(this, ID_LIST, wxDefaultPosition, wxDefaultSize,
                                         wxLC_REPORT | wxLC_SORT_ASCENDING | wxBORDER_NONE);
@@ -90,7 +90,7 @@ pqFilterList::~pqFilterList()
     }
     if (m_ObjectPool)
     {
-        pqObjectWithPropertiesPool* objects = m_ObjectPool->GetList();
+        pqObjectWithPropertiesPool* objects = &m_ObjectPool->GetList();
         for (auto node = objects->GetFirst(); node; node = node->GetNext())
             node->GetData()->RemoveReference(this);
         if (!m_ObjectPool->RemoveReference(this))
@@ -297,14 +297,14 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
     auto* object = static_cast<pqObjectWithProperties*>(event.GetClientData());
     switch (event.GetInt())
     {
-    case pqPOOL_ADDED:
+    case pqPOOL_OBJECT_ADDED:
         if (m_BulkUpdate)
             return;
         if (!m_ColumnNames.empty() && object && MatchesFilter(object) && m_ShownSet.count(object) == 0)
             AddObjectRow(object);
         m_List->SortByColumn(-1, true);
         break;
-    case pqPOOL_REMOVED:
+    case pqPOOL_OBJECT_REMOVED:
     {
         if (m_BulkUpdate)
             return;
@@ -317,7 +317,7 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
         ForgetShown(object);
         break;
     }
-    case pqPOOL_CHANGED:
+    case pqPOOL_OBJECT_CHANGED:
         if (m_BulkUpdate || m_RebuildPending || !object)
             return;
         ObjectChanged(object);
@@ -329,10 +329,10 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
         // event; drop every remaining row at once.
         DropAllRows();
         break;
-    case pqPOOL_BULK_BEGIN:
+    case pqPOOL_BEGIN_UPDATE:
         m_BulkUpdate = true;
         break;
-    case pqPOOL_BULK_END:
+    case pqPOOL_END_UPDATE:
         m_BulkUpdate = false;
         DropAllRows();
         Refresh();
@@ -363,7 +363,7 @@ void pqFilterList::SetPool(pqPool* pool)
         pool->AddReference(this);
     m_ObjectPool = pool;
     if (m_FilterCombo)
-        m_FilterCombo->SetObjects(pool ? pool->GetList() : nullptr);
+        m_FilterCombo->SetObjects(pool ? &pool->GetList() : nullptr);
 }
 
 void pqFilterList::ResetPool()
@@ -474,7 +474,7 @@ void pqFilterList::OnListItemSelected(wxListEvent& event)
     if (kind == wxT("Group"))
         return;
     std::vector<pqObjectWithProperties*> others;
-    pqObjectWithPropertiesPool* objects = m_ObjectPool->GetList();
+    pqObjectWithPropertiesPool* objects = &m_ObjectPool->GetList();
     for (auto node = objects->GetFirst(); node; node = node->GetNext())
         if (node->GetData() != selected && node->GetData()->IsSelected())
             others.push_back(node->GetData());

@@ -1,6 +1,6 @@
 #pragma once
 #include "Library/Dialogs/FilterComboCtrl.h"
-#include "Library/PropertyGridBaseClasses/BaseListPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/BaseList.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
 #include <wx/arrstr.h>

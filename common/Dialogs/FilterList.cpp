@@ -1,5 +1,6 @@
 #include "common/Dialogs/FilterList.h"
 
+#include "Library/Dialogs/SharedLook.h"
 #include "common/TabPanel/TabInfo.h"
 
 #include <memory>
@@ -12,19 +13,16 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-// The shared look's dark background and grey text.
 void ApplyDarkLook(wxWindow* panel, wxWindow* list)
 {
-    const wxColour dark(30, 30, 30);
-    const wxColour grey(150, 150, 150);
-    panel->SetBackgroundColour(dark);
-    panel->SetForegroundColour(grey);
+    SetDarkBackground(panel);
+    SetGreyForeground(panel);
     if (list)
     {
-        list->SetBackgroundColour(dark);
+        SetDarkBackground(list);
         // The generic report list draws its rows in its own foreground
         // colour; black rows on the dark background cannot be read.
-        list->SetForegroundColour(grey);
+        SetGreyForeground(list);
     }
 }
 }  // namespace

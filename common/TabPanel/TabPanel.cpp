@@ -4,14 +4,12 @@
 #include "Library/Object/ObjectFilter.h"
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/FilterList.h"
+#include "common/Dialogs/StringDialogs.h"
 #include "common/TabPanel/TabInfo.h"
 
-#include <wx/textdlg.h>
 
 #include <memory>
 
-// The show's pool, made by the main frame.
-pqPool* g_Pool = nullptr;
 
 wxBEGIN_EVENT_TABLE(tbTabPanel, wxNotebook)
     EVT_COMMAND(wxID_ANY, pqEVT_FILTER_TEXT_CHANGED, tbTabPanel::OnAddTabRequest)
@@ -89,10 +87,10 @@ void tbTabPanel::OnAddTabRequest(wxCommandEvent& event)
     event.SetClientData(nullptr);
     if (!description)
         return;
-    wxTextEntryDialog dialog(this, _("Name"), _("New Tab Name"), event.GetString() + wxT(" ") + description->Name);
+    tbStringDialog dialog(this, wxID_ANY, _("New Tab Name"), _("Name"), event.GetString() + wxT(" ") + description->Name);
     if (pqShowModal(&dialog) != wxID_OK)
         return;
-    description->Name = dialog.GetValue();
+    description->Name = dialog.m_Text->GetValue();
     description->Filter += wxT(",") + event.GetString();
     AddTab(description.get(), -1);
 }

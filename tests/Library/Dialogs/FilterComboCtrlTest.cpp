@@ -38,7 +38,7 @@ protected:
 
     pqFilterComboCtrl* Make(const wxString& base)
     {
-        combo = new pqFilterComboCtrl(parent, 6001, pool.GetList(), base, true, true);
+        combo = new pqFilterComboCtrl(parent, 6001, &pool.GetList(), base, true, true);
         combo->SetSize(400, 40);
         combo->SetClock([this] { return now; });
         combo->AddFilterChoice(wxT("Name"), wxT("GenericName"));
@@ -104,7 +104,7 @@ TEST_F(FilterComboTest, BuildsTheRowOfFieldAndButtons)
     EXPECT_EQ(combo->GetRefreshButton()->GetToolTipText(), wxT("Reapply the filter"));
     EXPECT_FALSE(combo->GetCombo()->IsShown());
 
-    auto* plain = new pqFilterComboCtrl(parent, 6002, pool.GetList(), wxEmptyString, false, false);
+    auto* plain = new pqFilterComboCtrl(parent, 6002, &pool.GetList(), wxEmptyString, false, false);
     EXPECT_EQ(plain->GetRefreshButton(), nullptr);
 }
 

@@ -409,7 +409,7 @@ TEST_F(FilterListTest, RemoveDeletesTheSelectedObjectsFromThePool)
     wxCommandEvent remove(wxEVT_MENU, pqFilterList::ID_REMOVE);
     list->OnMenu(remove);
     EXPECT_EQ(Rows(), (std::vector<wxString>{wxT("keep")}));
-    EXPECT_EQ(pool.GetList()->GetCount(), 1u);
+    EXPECT_EQ(pool.GetCount(), 1u);
 }
 
 TEST_F(FilterListTest, ColumnMenuTogglesOfferedColumns)

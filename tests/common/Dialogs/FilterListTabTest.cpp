@@ -10,7 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
-#include <wx/textdlg.h>
+#include "common/Dialogs/StringDialogs.h"
 
 #include <memory>
 
@@ -125,12 +125,12 @@ TEST_F(ListTabTest, ShiftReturnAsksThePanelForANewTab)
     tbtest::ModalRecorder modal;
     wxString proposed, title;
     modal.OnDialog([&](wxDialog* dialog) {
-        auto* entry = wxDynamicCast(dialog, wxTextEntryDialog);
+        auto* entry = dynamic_cast<tbStringDialog*>(dialog);
         if (!entry)
             return -1;
         title = dialog->GetTitle();
-        proposed = entry->GetValue();
-        entry->SetValue(wxT("Spots"));
+        proposed = entry->m_Text->GetValue();
+        entry->m_Text->SetValue(wxT("Spots"));
         return static_cast<int>(wxID_OK);
     });
     ShiftReturn();
