@@ -247,6 +247,8 @@ void pqFilterList::OnFilterApplied(wxCommandEvent&)
 {
     if (!m_List)
         return;
+    // A tab that is not the current page stays hidden afterwards.
+    const bool wasShown = IsShown();
     Hide();
     pqObjectWithPropertiesPool found;
     m_FilterCombo->FillFiltered(found);
@@ -280,7 +282,8 @@ void pqFilterList::OnFilterApplied(wxCommandEvent&)
         if (m_List->GetItemCount() > 0)
             m_List->EnsureVisible(0);
     }
-    Show();
+    if (wasShown)
+        Show();
 }
 
 void pqFilterList::OnPoolChanged(wxCommandEvent& event)

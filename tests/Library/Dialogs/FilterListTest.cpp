@@ -485,3 +485,14 @@ TEST_F(FilterListTest, DetachesFromItsPool)
     list->SetPool(nullptr);
     EXPECT_FALSE(other.HasReference(list));
 }
+
+TEST_F(FilterListTest, ReapplyingTheFilterLeavesAHiddenListHidden)
+{
+    AddItem(wxT("Fixture"), wxT("spot"));
+    AddItem(wxT("Fixture"), wxT("wash"));
+    MakeList();
+    list->Hide();  // as a tab panel hides the pages that are not current
+    TypeFilter(wxT("spot"));
+    EXPECT_FALSE(list->IsShown());
+    EXPECT_EQ(Rows(), (std::vector<wxString>{wxT("spot")}));
+}
