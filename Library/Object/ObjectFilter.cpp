@@ -303,13 +303,16 @@ void pqObjectFilter::PrepareConditions()
 bool pqObjectFilter::ToNumber(const wxString& text, double& value)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::wstring s = text.ToStdWstring();
-    if (s.empty() || s.find(L'\0') != std::wstring::npos)
+    if (text.empty())
+        return false;
+    const wchar_t* begin = text.wc_str();
+    // An embedded NUL would end the conversion early.
+    if (std::wcslen(begin) != text.length())
         return false;
     wchar_t* end = nullptr;
     errno = 0;
-    const double v = wcstod_l(s.c_str(), &end, cLocale);
-    if (end == s.c_str() || *end != L'\0')
+    const double v = wcstod_l(begin, &end, cLocale);
+    if (end == begin || *end != L'\0')
         return false;
     if (errno == ERANGE && std::isinf(v))
         return false;

@@ -13,7 +13,7 @@ pqPool::pqPool(int capacity) : m_Filter(new pqObjectFilter(&m_Objects)), m_Capac
 pqPool::~pqPool()
 {
     m_Objects.Clear();
-    m_Entries.clear();
+    m_Entries.Clear();
     delete m_Filter;
     m_Filter = nullptr;
 }
@@ -25,22 +25,17 @@ void pqPool::Notify(int code, pqObjectWithProperties* object)
 
 void pqPool::IndexAdded(pqObjectWithProperties* object)
 {
-    ++m_Entries[object];
+    m_Entries.Increment(object);
 }
 
 void pqPool::IndexRemoved(pqObjectWithProperties* object)
 {
-    auto it = m_Entries.find(object);
-    if (it == m_Entries.end())
-        return;
-    if (--it->second <= 0)
-        m_Entries.erase(it);
+    m_Entries.Decrement(object);
 }
 
 int pqPool::IndexCount(pqObjectWithProperties* object) const
 {
-    auto it = m_Entries.find(object);
-    return it == m_Entries.end() ? 0 : it->second;
+    return m_Entries.Count(object);
 }
 
 bool pqPool::Contains(pqObjectWithProperties* object) const
@@ -53,6 +48,8 @@ bool pqPool::Contains(pqObjectWithProperties* object) const
 
 bool pqPool::Insert(pqObjectWithProperties* object, bool notify, bool allowDuplicates, bool atFront)
 {
+    if (!object)
+        return false;
     // The capacity test comes first: re-adding to a full pool fails too.
     if (static_cast<long long>(m_Objects.GetCount()) >= m_Capacity)
         return false;
@@ -162,7 +159,7 @@ void pqPool::Clear(bool notify, bool deleteObjects, bool deselect)
         if (deleteObjects && IndexCount(object) == 0)
             delete object;
     }
-    m_Entries.clear();
+    m_Entries.Clear();
     if (notify)
         Notify(pqPOOL_CLEARED, nullptr);
 

@@ -1,11 +1,11 @@
 #pragma once
 #include "Library/Object/ObjectFilter.h"
 #include "Library/Object/ObjectWithReference.h"
+#include "Library/Object/PointerCounts.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
 #include <wx/event.h>
 
-#include <unordered_map>
 
 // The pool's one notification type; the integer carries the code below, the
 // client data the object concerned (or null).
@@ -89,7 +89,7 @@ protected:
     pqObjectFilter* m_Filter;
     int m_Capacity;
     pqObjectWithPropertiesPool m_Objects;
-    std::unordered_map<pqObjectWithProperties*, int> m_Entries;
+    pqPointerCounts m_Entries;
     // Raised by every change of the list; objects added by the base pool raise
     // m_AddRevision too (the sorted pool tells from it whether its order holds).
     unsigned long m_Revision = 0;

@@ -1,5 +1,6 @@
 #include "Library/Object/SortedPool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cwchar>
@@ -86,46 +87,62 @@ void pqMarkerList::Clear()
 void pqSortedPool::PositionIndex::Rebuild(pqObjectWithPropertiesPool& list)
 {
     m_Blocks.clear();
+    m_Starts.clear();
     m_Size = 0;
     for (auto node = list.GetFirst(); node; node = node->GetNext())
     {
         if (m_Blocks.empty() || m_Blocks.back().size() >= BlockSize)
+        {
             m_Blocks.emplace_back();
-        m_Blocks.back().push_back(node);
+            m_Starts.push_back(m_Size);
+        }
+        m_Blocks.back().push_back(Entry{node, KeyValues(), false});
         ++m_Size;
     }
 }
 
-pqSortedPool::Node pqSortedPool::PositionIndex::At(size_t position) const
+size_t pqSortedPool::PositionIndex::BlockOf(size_t position) const
 {
-    for (const auto& block : m_Blocks)
-    {
-        if (position < block.size())
-            return block[position];
-        position -= block.size();
-    }
-    return Node();
+    // The last block whose start is at or before the position.
+    auto it = std::upper_bound(m_Starts.begin(), m_Starts.end(), position);
+    return it == m_Starts.begin() ? 0 : static_cast<size_t>(it - m_Starts.begin()) - 1;
 }
 
-void pqSortedPool::PositionIndex::Insert(size_t position, Node node)
+pqSortedPool::Node pqSortedPool::PositionIndex::At(size_t position) const
 {
-    ++m_Size;
+    if (position >= m_Size)
+        return Node();
+    const size_t b = BlockOf(position);
+    return m_Blocks[b][position - m_Starts[b]].m_Node;
+}
+
+pqSortedPool::Entry& pqSortedPool::PositionIndex::EntryAt(size_t position)
+{
+    const size_t b = BlockOf(position);
+    return m_Blocks[b][position - m_Starts[b]];
+}
+
+void pqSortedPool::PositionIndex::Insert(size_t position, Node node, KeyValues&& keys)
+{
     if (m_Blocks.empty())
-        m_Blocks.emplace_back();
-    size_t b = 0;
-    for (; b + 1 < m_Blocks.size(); ++b)
     {
-        if (position <= m_Blocks[b].size())
-            break;
-        position -= m_Blocks[b].size();
+        m_Blocks.emplace_back();
+        m_Starts.push_back(0);
     }
+    position = std::min(position, m_Size);
+    // At a block boundary the earlier block takes the node, so appending works.
+    size_t b = position == 0 ? 0 : BlockOf(position - 1);
     auto& block = m_Blocks[b];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(std::min(position, block.size())), node);
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(position - m_Starts[b]), Entry{node, std::move(keys), true});
+    ++m_Size;
+    for (size_t i = b + 1; i < m_Starts.size(); ++i)
+        ++m_Starts[i];
     if (block.size() >= 2 * BlockSize)
     {
-        std::vector<Node> tail(block.begin() + BlockSize, block.end());
+        std::vector<Entry> tail(std::make_move_iterator(block.begin() + BlockSize), std::make_move_iterator(block.end()));
         block.resize(BlockSize);
         m_Blocks.insert(m_Blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+        m_Starts.insert(m_Starts.begin() + static_cast<std::ptrdiff_t>(b) + 1, m_Starts[b] + BlockSize);
     }
 }
 
@@ -164,38 +181,23 @@ bool pqSortedPool::ReadNumberAt(const wxString& text, size_t position, long long
 {
     if (position >= text.length())
         return false;
-    const std::wstring rest = text.ToStdWstring().substr(position);
-    if (rest.find(L'\0') != std::wstring::npos)
+    const wchar_t* rest = text.wc_str() + position;
+    if (std::wcslen(rest) != text.length() - position)
         return false;
     wchar_t* end = nullptr;
     errno = 0;
-    const long long v = std::wcstoll(rest.c_str(), &end, 10);
-    if (end == rest.c_str() || *end != L'\0' || errno == ERANGE)
+    const long long v = std::wcstoll(rest, &end, 10);
+    if (end == rest || *end != L'\0' || errno == ERANGE)
         return false;
     value = v;
     return true;
 }
 
-int pqSortedPool::CompareValues(const wxString& a, const wxString& b)
+namespace
 {
-    if (a == b)
-        return 0;
-    double x = 0, y = 0;
-    const bool aNumber = pqObjectFilter::ToNumber(a, x);
-    const bool bNumber = pqObjectFilter::ToNumber(b, y);
-    if (aNumber && !bNumber)
-        return 1;
-    if (bNumber && !aNumber)
-        return -1;
-    if (aNumber && bNumber)
-    {
-        if (x < y)
-            return 1;
-        if (x > y)
-            return -1;
-        return 0;
-    }
-
+// The natural order of two texts that are not both numbers and differ.
+int CompareTexts(const wxString& a, const wxString& b)
+{
     const int result = a.length() <= b.length() ? 1 : -1;
     const size_t shorter = std::min(a.length(), b.length());
     size_t i = 0;
@@ -208,7 +210,7 @@ int pqSortedPool::CompareValues(const wxString& a, const wxString& b)
         if (IsDigit(ca) && IsDigit(cb))
         {
             long long na = 0, nb = 0;
-            if (ReadNumberAt(a, i, na) && ReadNumberAt(b, i, nb))
+            if (pqSortedPool::ReadNumberAt(a, i, na) && pqSortedPool::ReadNumberAt(b, i, nb))
             {
                 if (na < nb)
                     return 1;
@@ -231,44 +233,112 @@ int pqSortedPool::CompareValues(const wxString& a, const wxString& b)
     return result;
 }
 
+int CompareRead(const wxString& a, bool aNumber, double x, const wxString& b, bool bNumber, double y)
+{
+    if (a == b)
+        return 0;
+    if (aNumber && !bNumber)
+        return 1;
+    if (bNumber && !aNumber)
+        return -1;
+    if (aNumber && bNumber)
+    {
+        if (x < y)
+            return 1;
+        if (x > y)
+            return -1;
+        return 0;
+    }
+    return CompareTexts(a, b);
+}
+}  // namespace
+
+int pqSortedPool::CompareValues(const wxString& a, const wxString& b)
+{
+    if (a == b)
+        return 0;
+    double x = 0, y = 0;
+    const bool aNumber = pqObjectFilter::ToNumber(a, x);
+    const bool bNumber = pqObjectFilter::ToNumber(b, y);
+    return CompareRead(a, aNumber, x, b, bNumber, y);
+}
+
 // ---------------------------------------------------------------------------
 // Adding
 
-void pqSortedPool::ReadKeys(pqObjectWithProperties* object, KeyValues& keys) const
+void pqSortedPool::ReadKeys(pqObjectWithProperties* object, KeyValues& keys)
 {
     const size_t n = m_SortKeys.GetCount();
-    keys.m_Has.assign(n, false);
-    keys.m_Values.assign(n, wxString());
+    keys.assign(n, KeyValue());
     for (size_t k = 0; k < n; ++k)
     {
         if (pqProperty* p = object->FindProperty(m_SortKeys[k]))
         {
-            keys.m_Has[k] = true;
-            keys.m_Values[k] = p->GetValueAsString();
+            KeyValue& key = keys[k];
+            key.m_Has = true;
+            const wxString text = p->GetValueAsString();
+            key.m_IsNumber = pqObjectFilter::ToNumber(text, key.m_Number);
+            // Numbers compare by value alone; only texts are kept (interned).
+            if (!key.m_IsNumber)
+                key.m_Text = &*m_Texts.insert(text).first;
         }
     }
 }
 
-int pqSortedPool::CompareWith(const KeyValues& keys, pqObjectWithProperties* other) const
+int pqSortedPool::CompareWith(pqObjectWithProperties* object, pqObjectWithProperties* other) const
 {
     for (size_t k = 0; k < m_SortKeys.GetCount(); ++k)
     {
-        if (!keys.m_Has[k])
+        pqProperty* mine = object->FindProperty(m_SortKeys[k]);
+        pqProperty* theirs = mine ? other->FindProperty(m_SortKeys[k]) : nullptr;
+        if (!theirs)
             continue;
-        pqProperty* p = other->FindProperty(m_SortKeys[k]);
-        if (!p)
-            continue;
-        const int r = CompareValues(keys.m_Values[k], p->GetValueAsString());
+        const int r = CompareValues(mine->GetValueAsString(), theirs->GetValueAsString());
         if (r != 0)
             return r;
     }
     return 0;
 }
 
+int pqSortedPool::CompareWithEntry(const KeyValues& keys, size_t position)
+{
+    Entry& entry = m_Positions.EntryAt(position);
+    if (!entry.m_Read)
+    {
+        ReadKeys(entry.m_Node->GetData(), entry.m_Keys);
+        entry.m_Read = true;
+    }
+    const KeyValues& other = entry.m_Keys;
+    for (size_t k = 0; k < keys.size() && k < other.size(); ++k)
+    {
+        const KeyValue& a = keys[k];
+        const KeyValue& b = other[k];
+        if (!a.m_Has || !b.m_Has)
+            continue;
+        if (a.m_IsNumber != b.m_IsNumber)
+            return a.m_IsNumber ? 1 : -1;
+        if (a.m_IsNumber)
+        {
+            // Equal texts are equal numbers, so the value alone decides.
+            if (a.m_Number < b.m_Number)
+                return 1;
+            if (a.m_Number > b.m_Number)
+                return -1;
+            continue;
+        }
+        // Interned: the same text is the same pointer, different texts never
+        // compare equal.
+        if (a.m_Text == b.m_Text)
+            continue;
+        return CompareTexts(*a.m_Text, *b.m_Text);
+    }
+    return 0;
+}
+
 bool pqSortedPool::KeepsOrderSafe(const KeyValues& keys) const
 {
-    for (size_t k = 0; k < keys.m_Has.size(); ++k)
-        if (!keys.m_Has[k] || !IsOrderSafeValue(keys.m_Values[k]))
+    for (const KeyValue& key : keys)
+        if (!key.m_Has || (key.m_IsNumber ? std::isnan(key.m_Number) : !IsOrderSafeValue(*key.m_Text)))
             return false;
     return true;
 }
@@ -350,7 +420,7 @@ void pqSortedPool::InsertSorted(pqObjectWithProperties* object, pqSortMarker* ma
             while (lo < hi)
             {
                 const size_t mid = lo + (hi - lo) / 2;
-                if (CompareWith(keys, m_Positions.At(mid)->GetData()) == 1)
+                if (CompareWithEntry(keys, mid) == 1)
                     hi = mid;
                 else
                     lo = mid + 1;
@@ -362,7 +432,7 @@ void pqSortedPool::InsertSorted(pqObjectWithProperties* object, pqSortMarker* ma
             size_t q = scanStart;
             for (Node node = m_Positions.At(q); node; node = node->GetNext(), ++q)
             {
-                if (CompareWith(keys, node->GetData()) == 1)
+                if (CompareWith(object, node->GetData()) == 1)
                 {
                     before = q;
                     break;
@@ -382,7 +452,7 @@ void pqSortedPool::InsertSorted(pqObjectWithProperties* object, pqSortMarker* ma
     // The bisection only looked from the scan start: the object before it
     // must not sort after the new one, or the list is out of order from now on.
     if (m_Ordered && position == scanStart && position > 0 &&
-        CompareWith(keys, m_Positions.At(position - 1)->GetData()) == 1)
+        CompareWithEntry(keys, position - 1) == 1)
         m_Ordered = false;
 
     AddSubMarkers(marker, static_cast<int>(position), object);
@@ -390,12 +460,12 @@ void pqSortedPool::InsertSorted(pqObjectWithProperties* object, pqSortMarker* ma
     {
         Node at = m_Positions.At(position);
         Node inserted = m_Objects.Insert(at, object);
-        m_Positions.Insert(position, inserted);
+        m_Positions.Insert(position, inserted, std::move(keys));
     }
     else
     {
         Node inserted = m_Objects.Append(object);
-        m_Positions.Insert(position, inserted);
+        m_Positions.Insert(position, inserted, std::move(keys));
         if (continuing)
             m_LastInsert = static_cast<int>(position) + 1;
     }
@@ -461,6 +531,9 @@ void pqSortedPool::Clear(bool notify, bool deleteObjects, bool deselect)
 {
     m_TopMarkers.Clear();
     pqPool::Clear(notify, deleteObjects, deselect);
+    m_Positions.Rebuild(m_Objects);
+    m_IndexRevision = m_Revision;
+    m_Texts.clear();
     m_Ordered = true;
     m_OrderedAddRevision = m_AddRevision;
 }

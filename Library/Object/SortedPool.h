@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct pqSortMarker;
@@ -76,6 +77,24 @@ protected:
 private:
     using Node = pqObjectWithPropertiesPool::compatibility_iterator;
 
+    // An object's key values, read once: when it is inserted, or when the
+    // position index is rebuilt and a bisection first meets it.
+    struct KeyValue
+    {
+        const wxString* m_Text = nullptr;  // a text (not a number), interned
+        double m_Number = 0;
+        bool m_Has = false;
+        bool m_IsNumber = false;
+    };
+    using KeyValues = std::vector<KeyValue>;
+
+    struct Entry
+    {
+        Node m_Node;
+        KeyValues m_Keys;
+        bool m_Read = false;
+    };
+
     // Positions of the list's nodes in blocks, so that the node at a position
     // is found, and a node inserted, without walking the list.
     class PositionIndex
@@ -84,24 +103,23 @@ private:
         void Rebuild(pqObjectWithPropertiesPool& list);
         size_t Size() const { return m_Size; }
         Node At(size_t position) const;
-        void Insert(size_t position, Node node);
+        Entry& EntryAt(size_t position);
+        void Insert(size_t position, Node node, KeyValues&& keys);
 
     private:
-        std::vector<std::vector<Node>> m_Blocks;
+        size_t BlockOf(size_t position) const;
+
+        std::vector<std::vector<Entry>> m_Blocks;
+        std::vector<size_t> m_Starts;  // position of each block's first node
         size_t m_Size = 0;
     };
 
-    // The new object's key values, read once per insertion.
-    struct KeyValues
-    {
-        std::vector<bool> m_Has;
-        std::vector<wxString> m_Values;
-    };
-
-    void ReadKeys(pqObjectWithProperties* object, KeyValues& keys) const;
+    void ReadKeys(pqObjectWithProperties* object, KeyValues& keys);
     // 1 when the new object sorts before the other, -1 after, 0 when every
     // key is equal or missing on either side.
-    int CompareWith(const KeyValues& keys, pqObjectWithProperties* other) const;
+    int CompareWith(pqObjectWithProperties* object, pqObjectWithProperties* other) const;
+    // The same against the key values cached for the entry at a position.
+    int CompareWithEntry(const KeyValues& keys, size_t position);
     bool KeepsOrderSafe(const KeyValues& keys) const;
     void SyncIndex();
     void LowerStarts(pqMarkerList& markers, int position);
@@ -111,6 +129,7 @@ private:
     int m_LastInsert = 0;
 
     PositionIndex m_Positions;
+    std::unordered_set<wxString> m_Texts;  // the interned key texts
     unsigned long m_IndexRevision = static_cast<unsigned long>(-1);
     // True while the list is known to be in order under a comparison that is
     // a strict weak order; then an insertion finds its place by bisection,
