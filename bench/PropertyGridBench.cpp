@@ -69,13 +69,13 @@ void BM_GridRebuild(benchmark::State& state)
     g_Grid->ClearObjects();
 }
 BENCHMARK(BM_GridRebuild)->Arg(1)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+}  // namespace
 
 class BenchApp : public wxApp
 {
 public:
     bool OnInit() override { return true; }
 };
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 

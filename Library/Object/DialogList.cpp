@@ -21,9 +21,12 @@ void pqDialogList::Add(wxDialog* dialog, bool show)
     m_Dialogs->Append(dialog);
     if (!show)
         return;
-    if (auto* top = wxDynamicCast(m_Parent, wxTopLevelWindow))
+    if (m_Parent && m_Parent->IsKindOf(wxCLASSINFO(wxTopLevelWindow)))
+    {
+        auto* top = static_cast<wxTopLevelWindow*>(m_Parent);
         if (top->IsIconized())
             top->Iconize(false);
+    }
     dialog->Raise();
     dialog->Show();
 }

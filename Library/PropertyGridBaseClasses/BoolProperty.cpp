@@ -1,10 +1,18 @@
 #include "Library/PropertyGridBaseClasses/BoolProperty.h"
 
+#include "Library/PropertyGridBaseClasses/KindCast.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqBoolProperty, pqObject);
+
+pqBoolProperty::~pqBoolProperty()
+{
+    pqForgetUndoStates(this);
+}
 
 pqBoolProperty::pqBoolProperty()
 {
@@ -62,7 +70,12 @@ bool pqBoolProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)
 {
     if (!row)
         return false;
-    m_Value = GetRowText(row) == wxT("True");
+    // The row's texts are "True" and "False"; its value is a boolean.
+    const wxVariant value = row->GetValue();
+    if (!value.IsNull() && value.GetType() == wxT("bool"))
+        m_Value = value.GetBool();
+    else
+        m_Value = row->GetValueAsString(0) == wxT("True");
     return false;
 }
 
@@ -115,7 +128,7 @@ wxString pqBoolProperty::GetDisplayString() const
 
 int pqBoolProperty::Compare(const pqProperty* other) const
 {
-    const auto* o = wxDynamicCast(other, pqBoolProperty);
+    const auto* o = pqKindCast<pqBoolProperty>(other);
     const bool b = o ? o->m_Value : false;
     if (m_Value == b)
         return 0;

@@ -8,11 +8,11 @@ class pqBoolProperty : public pqProperty
 {
 public:
     pqBoolProperty();
-    pqBoolProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    pqBoolProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                    wxUint32 flags = 0, bool value = false);
-    ~pqBoolProperty() override = default;
+    ~pqBoolProperty() override;
 
-    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, bool value = false);
 
     // Copies value, label, name and flags.

@@ -1,5 +1,7 @@
 #include "Library/PropertyGridBaseClasses/ColorProperty.h"
 
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include "Library/PropertyGridBaseClasses/NumberText.h"
 
 #include <wx/propgrid/advprops.h>
@@ -7,6 +9,11 @@
 #include <wx/xml/xml.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqColorProperty, pqObject);
+
+pqColorProperty::~pqColorProperty()
+{
+    pqForgetUndoStates(this);
+}
 
 pqColorProperty::pqColorProperty()
 {

@@ -11,11 +11,11 @@ class pqColorProperty : public pqProperty
 {
 public:
     pqColorProperty();
-    pqColorProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    pqColorProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                     wxUint32 flags = 0, const wxColour& colour = wxColour(255, 255, 255, 255));
-    ~pqColorProperty() override = default;
+    ~pqColorProperty() override;
 
-    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, const wxColour& colour = wxColour(255, 255, 255, 255));
 
     // Copies colour, label, name and flags.

@@ -1,5 +1,7 @@
 #include "Library/PropertyGridBaseClasses/EditEnumProperty.h"
 
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/PropertyGridBaseClasses/NumberText.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
@@ -11,6 +13,11 @@
 #include <wx/xml/xml.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqEditEnumProperty, pqObject);
+
+pqEditEnumProperty::~pqEditEnumProperty()
+{
+    pqForgetUndoStates(this);
+}
 
 namespace
 {

@@ -14,11 +14,11 @@ class pqEditEnumProperty : public pqProperty
 public:
     pqEditEnumProperty();
     pqEditEnumProperty(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
-                       const wxString& name = wxPG_LABEL, wxUint32 flags = 0, int index = 0);
-    ~pqEditEnumProperty() override = default;
+                       const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int index = 0);
+    ~pqEditEnumProperty() override;
 
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
-              const wxString& name = wxPG_LABEL, wxUint32 flags = 0, int index = 0);
+              const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int index = 0);
 
     void SetRange(int min, int max);
     int GetMin() const { return m_Min; }

@@ -1,5 +1,7 @@
 #include "Library/PropertyGridBaseClasses/EnumProperty.h"
 
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include "Library/PropertyGridBaseClasses/NumberText.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
@@ -8,6 +10,11 @@
 #include <wx/xml/xml.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqEnumProperty, pqObject);
+
+pqEnumProperty::~pqEnumProperty()
+{
+    pqForgetUndoStates(this);
+}
 
 namespace
 {

@@ -11,11 +11,11 @@ class pqEnumProperty : public pqProperty
 public:
     pqEnumProperty();
     pqEnumProperty(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
-                   const wxString& name = wxPG_LABEL, wxUint32 flags = 0, int value = 0);
-    ~pqEnumProperty() override = default;
+                   const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int value = 0);
+    ~pqEnumProperty() override;
 
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
-              const wxString& name = wxPG_LABEL, wxUint32 flags = 0, int value = 0);
+              const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int value = 0);
 
     // Label text "?" when no entry has the value; the index is left alone.
     void SetValue(int value);

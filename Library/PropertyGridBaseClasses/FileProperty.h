@@ -9,11 +9,11 @@ class pqFileProperty : public pqStringProperty
 {
 public:
     pqFileProperty();
-    pqFileProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    pqFileProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                    wxUint32 flags = 0, const wxString& path = wxEmptyString);
     ~pqFileProperty() override = default;
 
-    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, const wxString& path = wxEmptyString);
 
     // The relative path with the relative form on, else the full path.

@@ -1,5 +1,8 @@
 #include "Library/PropertyGridBaseClasses/FloatProperty.h"
 
+#include "Library/PropertyGridBaseClasses/KindCast.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include "Library/PropertyGridBaseClasses/NumberText.h"
 
 #include <wx/propgrid/propgrid.h>
@@ -9,6 +12,11 @@
 #include <cmath>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqFloatProperty, pqObject);
+
+pqFloatProperty::~pqFloatProperty()
+{
+    pqForgetUndoStates(this);
+}
 
 pqFloatProperty::pqFloatProperty()
 {
@@ -119,7 +127,7 @@ wxString pqFloatProperty::GetValueAsString() const
 
 int pqFloatProperty::Compare(const pqProperty* other) const
 {
-    const auto* o = wxDynamicCast(other, pqFloatProperty);
+    const auto* o = pqKindCast<pqFloatProperty>(other);
     const float b = o ? o->m_Value : 0.0f;
     if (m_Value == b)
         return 0;

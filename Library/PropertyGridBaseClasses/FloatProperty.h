@@ -7,11 +7,11 @@ class pqFloatProperty : public pqProperty
 {
 public:
     pqFloatProperty();
-    pqFloatProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    pqFloatProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                     wxUint32 flags = 0, float value = 0.0f);
-    ~pqFloatProperty() override = default;
+    ~pqFloatProperty() override;
 
-    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, float value = 0.0f);
 
     // Copies value, label, name and flags.

@@ -1,5 +1,8 @@
 #include "Library/PropertyGridBaseClasses/IntProperty.h"
 
+#include "Library/PropertyGridBaseClasses/KindCast.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include "Library/PropertyGridBaseClasses/IntegerRules.h"
 
 #include <wx/propgrid/advprops.h>
@@ -8,6 +11,11 @@
 #include <wx/xml/xml.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqIntProperty, pqObject);
+
+pqIntProperty::~pqIntProperty()
+{
+    pqForgetUndoStates(this);
+}
 
 pqIntProperty::pqIntProperty()
 {
@@ -134,7 +142,7 @@ wxString pqIntProperty::GetValueAsString() const
 
 int pqIntProperty::Compare(const pqProperty* other) const
 {
-    const auto* o = wxDynamicCast(other, pqIntProperty);
+    const auto* o = pqKindCast<pqIntProperty>(other);
     const std::int32_t b = o ? o->m_Value : (other ? other->GetValueAsInt() : 0);
     return m_Value < b ? -1 : (m_Value > b ? 1 : 0);
 }

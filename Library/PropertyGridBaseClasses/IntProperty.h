@@ -12,12 +12,12 @@ class pqIntProperty : public pqProperty
 {
 public:
     pqIntProperty();
-    pqIntProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    pqIntProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                   wxUint32 flags = 0, std::int32_t value = 0);
-    ~pqIntProperty() override = default;
+    ~pqIntProperty() override;
 
     // Stores the value as given: no range, no uniqueness, no modified flag.
-    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, std::int32_t value = 0);
 
     // Copies value, label, name and flags (not range or pool).

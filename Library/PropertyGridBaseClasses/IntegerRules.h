@@ -56,7 +56,11 @@ T Step(T v, bool up, T min, T max)
 template <typename T>
 T UniqueCheck(const pqProperty* self, pqPool* pool, T v, bool up, T min, T max)
 {
-    wxCHECK(pool, v);
+    if (!pool)
+    {
+        wxFAIL_COND_MSG(m_Pool, "no pool to search");
+        return v;
+    }
     if (max == min)
         return v;
     if (std::is_signed<T>::value && max < min)

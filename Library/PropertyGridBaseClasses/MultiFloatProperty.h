@@ -25,7 +25,6 @@ public:
         : pqMultiValueProperty(owner, label, childNames, flags)
     {
     }
-    ~pqMultiFloatProperty() override = default;
 
     void SetValue(float value, unsigned index);
     // 0 after a failed index assertion.

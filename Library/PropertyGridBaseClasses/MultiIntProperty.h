@@ -25,7 +25,6 @@ public:
         : pqMultiValueProperty(owner, label, childNames, flags)
     {
     }
-    ~pqMultiIntProperty() override = default;
 
     // Sets value index and marks the property modified when it differs; no
     // listener is told and nothing is recorded for undo.

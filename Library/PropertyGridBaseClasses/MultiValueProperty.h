@@ -4,6 +4,7 @@
 // value and when a grid row's number counts as different.
 #include "Library/PropertyGridBaseClasses/MultiProperty.h"
 #include "Library/PropertyGridBaseClasses/NumberText.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -25,6 +26,8 @@ public:
     {
         Setup(owner, label, childNames, flags);
     }
+
+    ~pqMultiValueProperty() override { pqForgetUndoStates(this); }
 
     // Sets up a default-constructed property; called once, before it has children.
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxArrayString& childNames, wxUint32 flags)
@@ -188,7 +191,7 @@ private:
     {
         m_Values.assign(childNames.GetCount(), Value());
         m_ElementName = label;
-        pqProperty::Init(owner, label, wxPG_LABEL, flags);
+        pqProperty::Init(owner, label, wxPG_LABEL_STRING, flags);
         m_ChildNames.Clear();
         for (const wxString& child : childNames)
             m_ChildNames.Add(child);

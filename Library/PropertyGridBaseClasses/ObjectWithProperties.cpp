@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/MultiProperty.h"
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/KindCast.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "Library/PropertyGridBaseClasses/EditEnumProperty.h"
 
@@ -292,7 +293,7 @@ void pqObjectWithProperties::CopyPropertiesFrom(pqObjectWithProperties* source)
             if (p->IsMulti())
                 static_cast<pqMultiProperty*>(p)->CopyFrom(static_cast<pqMultiProperty*>(from));
         }
-        else if (const auto* editEnum = wxDynamicCast(from, pqEditEnumProperty))
+        else if (const auto* editEnum = pqKindCast<pqEditEnumProperty>(from))
         {
             // An editable enumeration's text is its label, which reads as no
             // number: it copies by value instead.

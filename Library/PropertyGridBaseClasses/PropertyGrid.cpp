@@ -33,6 +33,20 @@ void MaskRows(wxPGProperty* row)
 }
 }  // namespace
 
+// Child rows are compared too: a multi-value property compares only child
+// rows, and without this its child rows would show the first object's
+// values as if every object shared them.
+void pqPropertyGrid::MergeChildRows(pqObjectWithProperties* object, wxPGProperty* row)
+{
+    for (unsigned int i = 0; i < row->GetChildCount(); ++i)
+    {
+        wxPGProperty* child = row->Item(i);
+        if (pqProperty* own = object->FindProperty(child->GetName()))
+            own->MergeGridValue(child);
+        MergeChildRows(object, child);
+    }
+}
+
 pqPropertyGrid::pqPropertyGrid() : m_Timer(this, ID_TIMER)
 {
     InitFields();
@@ -197,6 +211,7 @@ void pqPropertyGrid::FillFromSelection()
                 break;
             }
             own->MergeGridValue(row);
+            MergeChildRows(object, row);
         }
     }
     EndRebuild();

@@ -76,6 +76,7 @@ protected:
     // Removes the object from the shown objects (pointer identity only: a
     // dying object may be half destroyed). True when it was shown.
     bool RemoveShown(const wxObject* object);
+    void MergeChildRows(pqObjectWithProperties* object, wxPGProperty* row);
     void SetExpandedOfObjects(wxPropertyGridEvent& event, bool expanded);
     // Steps 2 and 5 of a rebuild around the given filling.
     void BeginRebuild();

@@ -1,5 +1,7 @@
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
 
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
@@ -7,6 +9,11 @@
 #include <cmath>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqStringProperty, pqObject);
+
+pqStringProperty::~pqStringProperty()
+{
+    pqForgetUndoStates(this);
+}
 
 pqStringProperty::pqStringProperty() = default;
 

@@ -9,7 +9,7 @@ public:
     pqStringProperty();
     pqStringProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                      wxUint32 flags = 0, const wxString& value = wxEmptyString);
-    ~pqStringProperty() override = default;
+    ~pqStringProperty() override;
 
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, const wxString& value = wxEmptyString);

@@ -1,5 +1,8 @@
 #include "Library/PropertyGridBaseClasses/UIntProperty.h"
 
+#include "Library/PropertyGridBaseClasses/KindCast.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include "Library/PropertyGridBaseClasses/IntegerRules.h"
 
 #include <wx/propgrid/advprops.h>
@@ -8,6 +11,11 @@
 #include <wx/xml/xml.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqUIntProperty, pqObject);
+
+pqUIntProperty::~pqUIntProperty()
+{
+    pqForgetUndoStates(this);
+}
 
 pqUIntProperty::pqUIntProperty()
 {
@@ -104,7 +112,7 @@ bool pqUIntProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previous)
         v = UniqueCheck(v, up);
     else if (previous && HasFlag(pqPROPERTY_SERIES))
     {
-        const auto* prev = wxDynamicCast(previous, pqUIntProperty);
+        const auto* prev = pqKindCast<pqUIntProperty>(previous);
         const std::uint32_t before = prev ? prev->m_Value : static_cast<std::uint32_t>(previous->GetValueAsInt());
         v = before + static_cast<std::uint32_t>(m_SeriesStep);
     }
@@ -153,7 +161,7 @@ wxString pqUIntProperty::GetValueAsString() const
 
 int pqUIntProperty::Compare(const pqProperty* other) const
 {
-    const auto* o = wxDynamicCast(other, pqUIntProperty);
+    const auto* o = pqKindCast<pqUIntProperty>(other);
     const std::uint32_t b = o ? o->m_Value : static_cast<std::uint32_t>(other ? other->GetValueAsInt() : 0);
     return m_Value < b ? -1 : (m_Value > b ? 1 : 0);
 }

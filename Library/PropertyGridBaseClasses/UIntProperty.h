@@ -12,12 +12,12 @@ class pqUIntProperty : public pqProperty
 {
 public:
     pqUIntProperty();
-    pqUIntProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    pqUIntProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
                    wxUint32 flags = 0, std::uint32_t value = 0);
-    ~pqUIntProperty() override = default;
+    ~pqUIntProperty() override;
 
     // Stores the value as given: no range, no uniqueness, no modified flag.
-    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+    void Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL_STRING,
               wxUint32 flags = 0, std::uint32_t value = 0);
 
     // Copies value, label, name and flags (not range, pool or base).

@@ -167,3 +167,10 @@ const pqUndoProperyList* pqUndoController::GetNewestStep(pqUndoStack which) cons
     const pqUndoList* stack = Stack(which);
     return stack->empty() ? nullptr : stack->front();
 }
+
+void pqForgetUndoStates(pqProperty* property)
+{
+    pqObjectWithProperties* owner = property ? property->GetOwner() : nullptr;
+    if (owner && owner->GetUndoController())
+        owner->GetUndoController()->RemoveProperty(property);
+}

@@ -19,6 +19,11 @@ using pqUndoProperyList = std::list<pqUndoEntry>;
 // One stack of steps, newest first; the stack owns its steps.
 using pqUndoList = std::list<pqUndoProperyList*>;
 
+// Purges the property's saved values from its owner's controller. A kind's
+// destructor calls it while the kind's DeleteUndoState can still be reached
+// (from the base destructor only the base's would run, and the values leak).
+void pqForgetUndoStates(pqProperty* property);
+
 enum pqUndoStack
 {
     pqUNDO_STACK,

@@ -65,6 +65,12 @@ protected:
         return std::vector<pqObjectWithProperties*>(list.begin(), list.end());
     }
     Item* At(size_t i) { return m_Items[i].get(); }
+    void Settle()
+    {
+        tbtest::PumpEvents(260);
+        for (int i = 0; i < 30 && m_Grid->IsRefillPending(); ++i)
+            tbtest::PumpEvents(100);
+    }
 
     pqPool m_Pool;
     wxFrame* m_Frame = nullptr;
@@ -92,7 +98,7 @@ TEST_F(PropertyGridWithPoolTest, ABulkChangeSuspendsAndItsEndShowsThePoolsSelect
     m_Pool.EndUpdate();
     EXPECT_FALSE(m_Grid->IsSuspended());
     EXPECT_EQ(Shown(), (std::vector<pqObjectWithProperties*>{At(0), At(2)})) << "the pool's selection, in pool order";
-    tbtest::PumpEvents(260);
+    Settle();
     ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName")));
     EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsValueUnspecified());
 
@@ -127,7 +133,7 @@ TEST_F(PropertyGridWithPoolTest, AnObjectDeletedDuringABulkChangeLeavesAtOnce)
     EXPECT_EQ(Shown(), (std::vector<pqObjectWithProperties*>{At(0)})) << "deleted while suspended: gone at once";
     m_Pool.EndUpdate();
     EXPECT_EQ(Shown(), (std::vector<pqObjectWithProperties*>{At(0)}));
-    tbtest::PumpEvents(260);
+    Settle();
     EXPECT_EQ(m_Grid->GetPropertyByName(wxT("GenericName"))->GetValueAsString(), wxT("a"));
 }
 

@@ -2,9 +2,11 @@
 // differing values, edits over all shown objects as one undo step, echoes of
 // its own edits, undo, deletion and the confirmation question.
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/MultiIntProperty.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "support/TestSupport.h"
 
@@ -105,9 +107,7 @@ protected:
     void TearDown() override
     {
         m_Undo.Clear();
-        for (auto& o : m_Objects)
-            o->RemoveAllReferences();
-        m_Objects.clear();
+        m_Objects.clear();  // each tells the grid it is gone
         m_Frame->Destroy();
         tbtest::PumpEvents();
     }
@@ -117,8 +117,20 @@ protected:
         m_Objects.push_back(std::make_unique<TestObject>(m_Grid, &m_Undo, name, extra, noteFlags));
         return m_Objects.back().get();
     }
-    // Lets the 100 ms timer run its pending work.
-    void Settle() { tbtest::PumpEvents(260); }
+    // Lets the 100 ms timer run its pending work (longer on a loaded machine).
+    void Settle()
+    {
+        tbtest::PumpEvents(260);
+        for (int i = 0; i < 30 && (m_Grid->IsRefillPending() || ChangedElsewhere()); ++i)
+            tbtest::PumpEvents(100);
+    }
+    bool ChangedElsewhere()
+    {
+        for (auto& o : m_Objects)
+            if (m_Grid->IsShowing(o.get()) && o->IsChanged() && o->GetChangeSource() != static_cast<void*>(m_Grid))
+                return true;
+        return false;
+    }
     wxString RowText(const wxString& name)
     {
         wxPGProperty* row = m_Grid->GetPropertyByName(name);
@@ -448,8 +460,9 @@ TEST_F(PropertyGridTest, FlagsMakeRowsReadOnlyHiddenAndMasked)
     for (wxPGProperty* shown : {row, row->Item(0)})
     {
         m_Grid->SelectProperty(shown, true);
-        auto* editor = wxDynamicCast(m_Grid->GetEditorControl(), wxTextCtrl);
-        ASSERT_TRUE(editor);
+        wxWindow* control = m_Grid->GetEditorControl();
+        ASSERT_TRUE(control && control->IsKindOf(wxCLASSINFO(wxTextCtrl)));
+        auto* editor = static_cast<wxTextCtrl*>(control);
         EXPECT_TRUE(editor->HasFlag(wxTE_PASSWORD));
     }
     m_Grid->ClearSelection();
@@ -470,4 +483,69 @@ TEST_F(PropertyGridTest, AppendObjectPropertiesMergesAndDropsMissingRows)
     EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericName"))->IsValueUnspecified());
     EXPECT_FALSE(m_Grid->GetPropertyByName(wxT("GenericNote"))->IsValueUnspecified());
     EXPECT_EQ(m_Grid->GetObjectCount(), 0u) << "the merged object is not shown";
+}
+
+TEST_F(PropertyGridTest, ChildRowsShowUnspecifiedWhereTheObjectsDiffer)
+{
+    TestObject* a = Make(wxT("a"));
+    TestObject* b = Make(wxT("b"));
+    wxArrayString children;
+    children.Add(wxT("x"));
+    children.Add(wxT("y"));
+    pqMultiIntProperty posA(a, wxT("Position"), children);
+    pqMultiIntProperty posB(b, wxT("Position"), children);
+    a->AddProperty(&posA);
+    b->AddProperty(&posB);
+    posA.SetValue(100, 0);
+    posB.SetValue(200, 0);
+    posA.SetValue(50, 1);
+    posB.SetValue(50, 1);
+    a->SetSelected(true);
+    b->SetSelected(true);
+    Settle();
+
+    wxPGProperty* summary = m_Grid->GetPropertyByName(wxT("GenericPosition"));
+    ASSERT_TRUE(summary);
+    ASSERT_EQ(summary->GetChildCount(), 2u);
+    EXPECT_TRUE(summary->Item(0)->IsValueUnspecified()) << "x differs: not the first object's 100";
+    EXPECT_TRUE(summary->IsValueUnspecified());
+    EXPECT_FALSE(summary->Item(1)->IsValueUnspecified());
+    EXPECT_EQ(summary->Item(1)->GetValueAsString(), wxT("50"));
+
+    a->RemoveProperty(&posA);
+    b->RemoveProperty(&posB);
+    m_Grid->ClearObjects();
+}
+
+TEST_F(PropertyGridTest, AValueTypedForSeveralObjectsNumbersThemInOrder)
+{
+    std::vector<TestObject*> objects;
+    std::vector<std::unique_ptr<pqUIntProperty>> ids;
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.push_back(Make(wxT("same")));
+        ids.push_back(std::make_unique<pqUIntProperty>(objects.back(), wxT("ID"), wxPG_LABEL, pqPROPERTY_SERIES, 1u));
+        objects.back()->AddProperty(ids.back().get());
+        objects.back()->SetSelected(true);
+    }
+    Settle();
+    ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("GenericID")));
+    EXPECT_EQ(RowText(wxT("GenericID")), wxT("1"));
+
+    m_Grid->ChangePropertyValue(wxT("GenericID"), wxVariant(10L));
+    EXPECT_EQ(ids[0]->GetValue(), 10u);
+    EXPECT_EQ(ids[1]->GetValue(), 11u);
+    EXPECT_EQ(ids[2]->GetValue(), 12u);
+    EXPECT_EQ(RowText(wxT("GenericID")), wxT("12")) << "rows after the first are rewritten from their property";
+    ASSERT_EQ(m_Undo.GetUndoCount(), 1u);
+    m_Undo.Undo();
+    for (auto& id : ids)
+        EXPECT_EQ(id->GetValue(), 1u);
+    Settle();
+    EXPECT_EQ(RowText(wxT("GenericID")), wxT("1"));
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        objects[i]->RemoveProperty(ids[i].get());
+    m_Undo.Clear();
+    m_Grid->ClearObjects();
 }
