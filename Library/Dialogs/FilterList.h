@@ -49,6 +49,8 @@ public:
 
     // Full rebuild of the rows from the pool and the filter.
     void Refresh();
+    // The window's repaint, which the rebuild above would otherwise hide.
+    void Refresh(bool eraseBackground, const wxRect* rect) override { wxPanel::Refresh(eraseBackground, rect); }
     void SetFilter(const wxString& text);
     void SetColumnsFromObject(pqObjectWithProperties* templateObject);
     void SetColumns(const wxArrayString& labels, const wxArrayInt& widths);
