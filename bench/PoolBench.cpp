@@ -11,6 +11,7 @@
 #include <wx/init.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <random>
@@ -159,6 +160,11 @@ int main(int argc, char** argv)
     wxInitializer toolkit;
     if (!toolkit.IsOk())
         return 1;
+    // Fixed allocator thresholds: otherwise glibc adapts them only after the
+    // first large free, and the first (smallest) case pays for returning and
+    // re-mapping heap pages on every iteration.
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
