@@ -1,0 +1,27 @@
+#pragma once
+#include <wx/notebook.h>
+
+struct tbTabInfo;
+
+// A notebook of list and view tabs. Holds so far what the list tabs call on
+// it: adding a tab from a description and the new-tab request of a page.
+class tbTabPanel : public wxNotebook
+{
+public:
+    tbTabPanel(wxWindow* parent, wxWindowID id, const wxString& name, tbTabInfo* description = nullptr);
+    ~tbTabPanel() override = default;
+
+    // Builds the page that the description's type names and inserts it at
+    // index (-1: at the end). False when no page could be made.
+    virtual bool AddTab(tbTabInfo* description, int index);
+    void InsertTab(wxWindow* page, const wxString& caption, int index);
+
+    // pqEVT_FILTER_TEXT_CHANGED from a page, with a tbTabInfo as client data
+    // that this handler owns: asks for the new tab's name and adds the tab.
+    void OnAddTabRequest(wxCommandEvent& event);
+
+    void StoreTabInfo(wxWindow* page, tbTabInfo* description);
+
+private:
+    wxDECLARE_EVENT_TABLE();
+};
