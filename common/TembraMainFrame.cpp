@@ -6,7 +6,7 @@
 #include "Library/Object/DebugPrint.h"
 #include "common/Canvas/FilterCanvas.h"
 #include "common/Control/ControlPanel.h"
-#include "common/FilterList.h"
+#include "common/Dialogs/FilterList.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/Layout.h"
 #include "common/Platform/ResourceLocator.h"
@@ -999,9 +999,30 @@ void tbMainFrame::LoadDefaultLayout(int mode)
             fresh.push_back(w);
     panel->SetName(tbTabPanel::NewPanelName(fresh));
     panel->InsertTab(new tbFilterCanvas(panel, wxID_ANY, g_Pool, _("Plan View"), wxString()), wxString(), -1);
-    panel->InsertTab(new tbFilterList(panel, wxID_ANY, g_Pool, _("Fixtures"), wxT("GenericDescription==Fixture")), wxString(), -1);
-    panel->InsertTab(new tbFilterList(panel, wxID_ANY, g_Pool, _("Universes"), wxT("GenericDescription==Universe")), wxString(), -1);
-    panel->InsertTab(new tbFilterList(panel, wxID_ANY, g_Pool, _("Network Items"), wxT("GenericDescription==Network Item")), wxString(), -1);
+    // Each list takes its columns from a template object of its kind, made
+    // here with no undo controller so that nothing it does is recorded.
+    tbFixture fixtureTemplate;
+    tbUniverse universeTemplate;
+    tbNetworkItem networkItemTemplate;
+    const struct
+    {
+        const char* name;
+        const wxChar* filter;
+        pqObjectWithProperties* templateObject;
+    } lists[] = {
+        {"Fixtures", wxT("GenericDescription==Fixture"), &fixtureTemplate},
+        {"Universes", wxT("GenericDescription==Universe"), &universeTemplate},
+        {"Network Items", wxT("GenericDescription==Network Item"), &networkItemTemplate},
+    };
+    for (const auto& l : lists)
+    {
+        l.templateObject->SetUndoController(nullptr);
+        tbFilterList* list = new tbFilterList(panel, wxID_ANY, g_Pool, wxGetTranslation(wxString::FromUTF8(l.name)), l.filter);
+        panel->InsertTab(list, wxString(), -1);
+        list->SetColumnsFromObject(l.templateObject);
+        list->Refresh();
+        list->GetList()->SortByColumn(0, true);
+    }
 
     m_AuiManager.AddPane(panel, wxAuiPaneInfo()
                                     .Name(panel->GetName())

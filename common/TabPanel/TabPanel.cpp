@@ -1,26 +1,107 @@
 #include "common/TabPanel/TabPanel.h"
 
-#include "Library/Dialogs/SharedLook.h"
+#include "Library/Dialogs/ModalSeam.h"
+#include "Library/Object/ObjectFilter.h"
+#include "Library/Object/Pool.h"
+#include "common/Dialogs/FilterList.h"
+#include "common/Dialogs/StringDialogs.h"
+#include "common/TabPanel/TabInfo.h"
 
+
+#include <memory>
 #include <set>
 
 tbTabDragState g_TabDragState;
 
-tbTabPanel::tbTabPanel(wxWindow* parent, wxWindowID id, const wxString& name, tbTabInfo* info)
-    : wxAuiNotebook(parent, id, wxDefaultPosition, wxDefaultSize, wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS)
+
+wxBEGIN_EVENT_TABLE(tbTabPanel, wxNotebook)
+    EVT_COMMAND(wxID_ANY, pqEVT_FILTER_TEXT_CHANGED, tbTabPanel::OnAddTabRequest)
+wxEND_EVENT_TABLE()
+
+tbTabPanel::tbTabPanel(wxWindow* parent, wxWindowID id, const wxString& name, tbTabInfo* description)
+    : wxNotebook(parent, id, wxDefaultPosition, wxDefaultSize, 0, name)
 {
-    (void)info;
-    SetName(name);
-    SetDarkBackground(this);
+    if (description)
+        AddTab(description, -1);
+}
+
+namespace
+{
+// The kind of object a list filter names, as its class name.
+wxString TemplateClassFor(const wxString& filter)
+{
+    static const struct
+    {
+        const wxChar* filter;
+        const wxChar* className;
+    } kinds[] = {
+        {wxT("GenericDescription==Fixture"), wxT("tbFixture")},
+        {wxT("GenericDescription==Network Item"), wxT("tbNetworkItem")},
+        {wxT("GenericDescription==Universe"), wxT("tbUniverse")},
+        {wxT("GenericDescription==Group"), wxT("tbGroup")},
+        {wxT("GenericDescription==Layout"), wxT("tbLayout")},
+        {wxT("GenericDescription==RDM Device"), wxT("tbRdmDevice")},
+        {wxT("GenericDescription==Scene"), wxT("tbScene")},
+        {wxT("GenericDescription==Draw Object"), wxT("tbDrawObject")},
+        {wxT("GenericDescription==VLAN"), wxT("tbVLAN")},
+    };
+    for (const auto& kind : kinds)
+        if (filter.Find(kind.filter) != wxNOT_FOUND)
+            return kind.className;
+    return wxString();
+}
+}  // namespace
+
+bool tbTabPanel::AddTab(tbTabInfo* description, int index)
+{
+    if (!description || description->Type != wxT("tbFilterList"))
+        return false;
+    auto* list = new tbFilterList(this, -1, g_Pool, description->Name, description->Filter);
+    const wxString className = TemplateClassFor(description->Filter);
+    wxObject* made = className.empty() ? nullptr : wxCreateDynamicObject(className);
+    auto* templateObject = wxDynamicCast(made, pqObjectWithProperties);
+    if (!templateObject)
+    {
+        delete made;
+        list->Destroy();
+        return false;
+    }
+    list->SetColumnsFromObject(templateObject);
+    delete templateObject;
+    list->SetColumns(description->ColumnLabels, description->ColumnWidths);
+    list->Refresh();
+    list->GetList()->SortByColumn(0, true);
+    InsertTab(list, wxEmptyString, index);
+    return true;
 }
 
 void tbTabPanel::InsertTab(wxWindow* page, const wxString& caption, int index)
 {
     const wxString text = caption.empty() ? page->GetName() : caption;
-    if (index < 0 || (size_t)index >= GetPageCount())
-        AddPage(page, text);
+    if (index < 0 || static_cast<size_t>(index) >= GetPageCount())
+        AddPage(page, text, true);
     else
-        InsertPage(index, page, text);
+        InsertPage(static_cast<size_t>(index), page, text, true);
+}
+
+void tbTabPanel::OnAddTabRequest(wxCommandEvent& event)
+{
+    std::unique_ptr<tbTabInfo> description(static_cast<tbTabInfo*>(event.GetClientData()));
+    event.SetClientData(nullptr);
+    if (!description)
+        return;
+    tbStringDialog dialog(this, wxID_ANY, _("New Tab Name"), _("Name"), event.GetString() + wxT(" ") + description->Name);
+    if (pqShowModal(&dialog) != wxID_OK)
+        return;
+    description->Name = dialog.m_Text->GetValue();
+    description->Filter += wxT(",") + event.GetString();
+    AddTab(description.get(), -1);
+}
+
+void tbTabPanel::StoreTabInfo(wxWindow* page, tbTabInfo* description)
+{
+    if (auto* list = wxDynamicCast(page, tbFilterList))
+        list->StoreTabInfo(description);
 }
 
 wxString tbTabPanel::NewPanelName(const wxWindowList& windows)

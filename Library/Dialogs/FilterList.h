@@ -1,0 +1,137 @@
+#pragma once
+#include "Library/Dialogs/FilterComboCtrl.h"
+#include "Library/PropertyGridBaseClasses/BaseList.h"
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
+#include <wx/imaglist.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <unordered_set>
+
+class pqPool;
+class wxMenu;
+
+// A panel that lists the objects of a pool that pass a filter text: a filter
+// entry above a report list with one row per object and one column per chosen
+// property. It follows the pool's notifications and the events of the listed
+// objects, and couples the rows' selection with the objects' selection.
+class pqFilterList : public wxPanel
+{
+public:
+    // Window ids of the children and the timer.
+    enum
+    {
+        ID_LIST = 6000,
+        ID_FILTER = 6001,
+        ID_TIMER = 6003,
+    };
+    // Command ids of the panel's own menu entries and accelerators. They lie
+    // apart from the 6000-based ids that objects give their own menu entries,
+    // so an object's entry never runs a command of the panel.
+    enum
+    {
+        ID_MOVE_UP = 16004,
+        ID_MOVE_DOWN = 16005,
+        ID_STATUS = 16006,
+        ID_PRINT = 16007,
+        ID_RESERVED = 16008,
+        ID_REMOVE = 16009,
+        ID_COLUMN_FIRST = 16200,
+    };
+    static const int ms_RebuildInterval = 500;
+
+    pqFilterList();
+    pqFilterList(wxWindow* parent, wxWindowID id, pqPool* pool, const wxString& name, const wxString& baseFilter);
+    ~pqFilterList() override;
+
+    // Full rebuild of the rows from the pool and the filter.
+    void Refresh();
+    // The window's repaint, which the rebuild above would otherwise hide.
+    void Refresh(bool eraseBackground, const wxRect* rect) override { wxPanel::Refresh(eraseBackground, rect); }
+    void SetFilter(const wxString& text);
+    void SetColumnsFromObject(pqObjectWithProperties* templateObject);
+    void SetColumns(const wxArrayString& labels, const wxArrayInt& widths);
+    void AddColumn(const wxString& label, int width, const wxString& name, int format = 0);
+    void RemoveColumn(int index);
+    wxArrayInt GetColumnWidths() const;
+    void SetPool(pqPool* pool);
+    void ResetPool();
+    void SyncSelectionToObjects();
+    void MoveFocusedObject(bool up);
+    virtual void AddObjectRow(pqObjectWithProperties* object);
+    void UpdateRow(long row);
+    bool MatchesFilter(pqObjectWithProperties* object, pqObjectWithPropertiesPool* list = nullptr);
+    void RemoveSelectedObjects();
+
+    virtual void ShowColumnMenu(wxListEvent& event);
+    virtual wxString GetPrintTitle();
+    virtual wxString GetPrintSubtitle();
+
+    // The menus as they would pop up (the caller owns them).
+    wxMenu* BuildContextMenu();
+    wxMenu* BuildColumnMenu();
+    // Row of the object, or -1.
+    long FindRow(pqObjectWithProperties* object) const;
+
+    pqFilterComboCtrl* GetFilterCombo() const { return m_FilterCombo; }
+    pqBaseListPropertyGrid* GetList() const { return m_List; }
+    wxImageList* GetImageList() { return &m_ImageList; }
+    const wxArrayString& GetColumnLabels() const { return m_ColumnLabels; }
+    const wxArrayString& GetColumnNames() const { return m_ColumnNames; }
+    const wxArrayString& GetAllColumnLabels() const { return m_AllColumnLabels; }
+    pqObjectWithPropertiesPool& GetShownObjects() { return m_ShownObjects; }
+    pqPool* GetPool() const { return m_ObjectPool; }
+    bool IsBulkUpdate() const { return m_BulkUpdate; }
+    bool IsRebuildPending() const { return m_RebuildPending; }
+    // How many full rebuilds ran (for tests and benchmarks).
+    unsigned long GetRebuildCount() const { return m_RebuildCount; }
+
+    // --- handlers ---
+    void ShowContextMenu(wxContextMenuEvent& event);
+    void OnObjectChanged(wxCommandEvent& event);
+    void OnObjectStateChanged(wxCommandEvent& event);
+    void OnObjectSelected(wxCommandEvent& event);
+    void OnObjectDeselected(wxCommandEvent& event);
+    void OnObjectDeleted(wxCommandEvent& event);
+    void OnFilterApplied(wxCommandEvent& event);
+    void OnPoolChanged(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnListKeyDown(wxListEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void OnListItemSelected(wxListEvent& event);
+    void OnColumnRightClick(wxListEvent& event);
+
+protected:
+    pqFilterComboCtrl* m_FilterCombo = nullptr;
+    pqBaseListPropertyGrid* m_List = nullptr;
+    pqPool* m_ObjectPool = nullptr;
+    bool m_BulkUpdate = false;
+    bool m_RebuildPending = false;
+    wxTimer m_RebuildTimer;
+    pqObjectWithPropertiesPool m_ShownObjects;
+    wxArrayString m_AllColumnLabels;
+    wxArrayString m_AllColumnNames;
+    wxArrayString m_ColumnLabels;
+    wxArrayString m_ColumnNames;
+    wxImageList m_ImageList;
+
+private:
+    void ClearRows();
+    void DropAllRows();
+    void ForgetShown(pqObjectWithProperties* object);
+    void ObjectChanged(pqObjectWithProperties* object);
+    int TextWidth(const wxString& text) const;
+    pqObjectWithProperties* FirstSelectedOrFirstRow() const;
+
+    // Indexes: the objects of m_ShownObjects, and the objects that have a row
+    // (the same except after ResetPool, which keeps the rows).
+    std::unordered_set<pqObjectWithProperties*> m_ShownSet;
+    std::unordered_set<pqObjectWithProperties*> m_RowSet;
+    unsigned long m_RebuildCount = 0;
+
+    wxDECLARE_DYNAMIC_CLASS(pqFilterList);
+    wxDECLARE_EVENT_TABLE();
+};
