@@ -572,10 +572,12 @@ tbMainFrame::~tbMainFrame()
     m_AcnSocket = nullptr;
     m_OrbalisSocket = nullptr;
     Trace("~sockets");
-    // Nothing that listens to the pool hears of its end: the live lists go
-    // first and the windows were told at closing.
+    // Nothing that listens to the pool hears of its end, and the list tabs
+    // (destroyed after this body) no longer hold it; a frame destroyed without
+    // a close did not tell them yet.
     if (g_Pool)
         g_Pool->RemoveAllReferences();
+    ClearTabPanels();
     delete g_UniverseList;
     g_UniverseList = nullptr;
     delete g_NetworkItemList;
@@ -931,17 +933,7 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
     Trace("threads ended");
     if (g_Pool)
         g_Pool->RemoveAllReferences();
-    for (wxWindow* child : GetChildren())
-    {
-        if (child->GetName() == wxT("frame"))
-        {
-            for (wxWindow* c : child->GetChildren())
-                if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(c))
-                    p->ClearTabContents();
-        }
-        else if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(child))
-            p->ClearTabContents();
-    }
+    ClearTabPanels();
     if (g_Pool)
         for (pqObjectWithProperties* o : g_Pool->GetList())
             o->RemoveAllReferences();
@@ -1074,6 +1066,21 @@ void tbMainFrame::LoadDefaultLayout(int mode)
             "dock_size(2,1,0)=314|dock_size(3,0,0)=99|"),
         true);
     m_AuiManager.Update();
+}
+
+void tbMainFrame::ClearTabPanels()
+{
+    for (wxWindow* child : GetChildren())
+    {
+        if (child->GetName() == wxT("frame"))
+        {
+            for (wxWindow* c : child->GetChildren())
+                if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(c))
+                    p->ClearTabContents();
+        }
+        else if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(child))
+            p->ClearTabContents();
+    }
 }
 
 void tbMainFrame::DisableRdmOnNodes()

@@ -222,6 +222,8 @@ private:
     // registry (so the sockets they read can go).
     void StopWorkerThreads();
     void ShowPane(const wxString& name);
+    // Every tab panel's list tabs let go of the pool.
+    void ClearTabPanels();
 
     int m_LocksHeld = 0;
     std::vector<wxThread*> m_StartedThreads;

@@ -104,6 +104,16 @@ void tbTabPanel::StoreTabInfo(wxWindow* page, tbTabInfo* description)
         list->StoreTabInfo(description);
 }
 
+void tbTabPanel::ClearTabContents()
+{
+    for (size_t i = 0; i < GetPageCount(); ++i)
+        if (auto* list = wxDynamicCast(GetPage(i), pqFilterList))
+        {
+            list->ResetPool();
+            list->SetPool(nullptr);
+        }
+}
+
 wxString tbTabPanel::NewPanelName(const wxWindowList& windows)
 {
     std::set<long> used;

@@ -32,8 +32,9 @@ public:
 
     void StoreTabInfo(wxWindow* page, tbTabInfo* description);
 
-    // Before the show is cleared: the list tabs let go of the pool.
-    void ClearTabContents() {}
+    // Before the show is cleared (the pool's listeners are gone already):
+    // every list tab forgets its rows and lets go of the pool.
+    void ClearTabContents();
     // The smallest number that no tab panel among the windows bears.
     static wxString NewPanelName(const wxWindowList& windows);
 
