@@ -100,14 +100,14 @@ void tbTabPanel::OnAddTabRequest(wxCommandEvent& event)
 
 void tbTabPanel::StoreTabInfo(wxWindow* page, tbTabInfo* description)
 {
-    if (auto* list = wxDynamicCast(page, tbFilterList))
+    if (auto* list = dynamic_cast<tbFilterList*>(page))
         list->StoreTabInfo(description);
 }
 
 void tbTabPanel::ClearTabContents()
 {
     for (size_t i = 0; i < GetPageCount(); ++i)
-        if (auto* list = wxDynamicCast(GetPage(i), pqFilterList))
+        if (auto* list = dynamic_cast<pqFilterList*>(GetPage(i)))
         {
             list->ResetPool();
             list->SetPool(nullptr);
