@@ -75,22 +75,7 @@ void pqObjectWithProperties::SaveObjectsToXml(wxXmlNode* parent, pqObjectWithPro
         node->GetData()->SaveToXml(parent);
 }
 
-#if __has_include("Library/Object/SortedPool.h")
 #include "Library/Object/SortedPool.h"
-
-namespace
-{
-template <typename T>
-pqObjectWithPropertiesPool* SortedList(T& list)
-{
-    return const_cast<pqObjectWithPropertiesPool*>(&list);
-}
-template <typename T>
-pqObjectWithPropertiesPool* SortedList(T* list)
-{
-    return const_cast<pqObjectWithPropertiesPool*>(list);
-}
-}  // namespace
 
 void pqObjectWithProperties::SaveSortedObjectsToXml(wxXmlNode* parent, pqObjectWithPropertiesPool& objects,
                                                     const wxString& sortKeys, bool continuing)
@@ -102,8 +87,7 @@ void pqObjectWithProperties::SaveSortedObjectsToXml(wxXmlNode* parent, pqObjectW
     pqSortedPool sorted(sortKeys, 2147483647);
     for (auto node = objects.GetFirst(); node; node = node->GetNext())
         sorted.Add(node->GetData(), true, continuing);
-    pqObjectWithPropertiesPool* list = SortedList(sorted.GetList());
+    pqObjectWithPropertiesPool* list = &sorted.GetList();
     for (auto node = list->GetLast(); node; node = node->GetPrevious())
         node->GetData()->SaveToXml(parent);
 }
-#endif

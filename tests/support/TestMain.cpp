@@ -44,6 +44,7 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 int main(int argc, char** argv)
 {
+    (void)&wxGetApp;  // declared by the macro above; the tests reach the app through wxTheApp
     std::vector<char*> originalArgs(argv, argv + argc);
     originalArgs.push_back(nullptr);
     ::testing::InitGoogleTest(&argc, argv);

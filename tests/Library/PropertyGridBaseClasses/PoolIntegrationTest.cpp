@@ -1,6 +1,4 @@
-// The uniqueness rule and the sorted save on the real pools, once they are
-// part of the library.
-#if __has_include("Library/Object/Pool.h") && __has_include("Library/Object/SortedPool.h")
+// The uniqueness rule and the sorted save on the real pools.
 #include "Library/Object/Pool.h"
 #include "Library/Object/SortedPool.h"
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
@@ -67,4 +65,3 @@ TEST(PoolIntegration, SortedSaveWritesInKeyOrder)
     EXPECT_EQ(parent.GetChildren()->GetNext()->GetNext()->GetNext(), nullptr);
     sorted.Clear(false, false, false);
 }
-#endif
