@@ -82,8 +82,15 @@ bool tbTembrav4App::OnInit()
     }
 
     m_InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    if (m_InstanceChecker->Create(wxT("tembrav4-") + wxGetUserId() + wxT(".lock"), InstanceFolder()) &&
-        m_InstanceChecker->IsAnotherRunning() && !m_StartDocuments.empty() && HandToRunningInstance(m_StartDocuments))
+    // A lock folder that cannot be used only means no handover: start alone
+    // without troubling the user with the toolkit's error box.
+    bool anotherRunning = false;
+    {
+        wxLogNull noLockErrors;
+        anotherRunning = m_InstanceChecker->Create(wxT("tembrav4-") + wxGetUserId() + wxT(".lock"), InstanceFolder()) &&
+                         m_InstanceChecker->IsAnotherRunning();
+    }
+    if (anotherRunning && !m_StartDocuments.empty() && HandToRunningInstance(m_StartDocuments))
     {
         m_HandedOver = true;
         return true;
