@@ -85,16 +85,25 @@ void WriteLong(wxConfigBase* config, const wxChar* key, long value)
         config->Write(key, value);
 }
 
-void WriteBool(wxConfigBase* config, const wxChar* key, bool value)
+// Writes one key and makes its value the one in force.
+void Put(wxConfigBase* config, const wxChar* key, std::atomic<int>& target, int value)
 {
-    if (config)
-        config->Write(key, value);
+    WriteLong(config, key, value);
+    target = value;
 }
 
-void WriteText(wxConfigBase* config, const wxChar* key, const wxString& value)
+void Put(wxConfigBase* config, const wxChar* key, std::atomic<bool>& target, bool value)
 {
     if (config)
         config->Write(key, value);
+    target = value;
+}
+
+void Put(wxConfigBase* config, const wxChar* key, wxString& target, const wxString& value)
+{
+    if (config)
+        config->Write(key, value);
+    target = value;
 }
 
 // A decimal integer as strtol reads it (leading blanks, a sign, the digits up
@@ -233,27 +242,20 @@ void tbPreferences::LoadAll(wxConfigBase* config)
 
 void tbPreferences::WriteUniverse(wxConfigBase* config, const tbPreferenceValues& v)
 {
-    WriteLong(config, wxT("DefaultUniverseType"), v.defaultUniverseType);
-    ms_DefaultUniverseType = v.defaultUniverseType;
+    Put(config, wxT("DefaultUniverseType"), ms_DefaultUniverseType, v.defaultUniverseType);
     // Written as the radio box's selection, a number, and read back as a bool.
     WriteLong(config, wxT("ArtNetHex"), v.artNetHex ? 1 : 0);
     ms_ArtNetHex = v.artNetHex;
-    WriteLong(config, wxT("UniverseControlWindow"), v.universeControlWindow);
-    ms_UniverseControlWindow = v.universeControlWindow;
-    WriteLong(config, wxT("Default Highlight Level"), v.defaultHighlightLevel);
-    ms_DefaultHighlightLevel = v.defaultHighlightLevel;
-    WriteLong(config, wxT("UniverseEnumerateStyle"), v.universeEnumerateStyle);
-    ms_UniverseEnumerateStyle = v.universeEnumerateStyle;
+    Put(config, wxT("UniverseControlWindow"), ms_UniverseControlWindow, v.universeControlWindow);
+    Put(config, wxT("Default Highlight Level"), ms_DefaultHighlightLevel, v.defaultHighlightLevel);
+    Put(config, wxT("UniverseEnumerateStyle"), ms_UniverseEnumerateStyle, v.universeEnumerateStyle);
 }
 
 void tbPreferences::WriteNode(wxConfigBase* config, const tbPreferenceValues& v)
 {
-    WriteLong(config, wxT("DefaultNodeChoice"), v.defaultNodeChoice);
-    ms_DefaultNodeChoice = v.defaultNodeChoice;
-    WriteLong(config, wxT("SoftpatchGeneration"), v.softpatchGeneration == 3 ? 3 : 2);
-    ms_SoftpatchGeneration = v.softpatchGeneration == 3 ? 3 : 2;
-    WriteLong(config, wxT("RdmMode2"), v.rdmMode);
-    ms_RdmMode = v.rdmMode;
+    Put(config, wxT("DefaultNodeChoice"), ms_DefaultNodeChoice, v.defaultNodeChoice);
+    Put(config, wxT("SoftpatchGeneration"), ms_SoftpatchGeneration, v.softpatchGeneration == 3 ? 3 : 2);
+    Put(config, wxT("RdmMode2"), ms_RdmMode, v.rdmMode);
     // Never into the configuration file.
     tbSecretStore::Set(kPasswordSecretKey, v.password);
     ms_Password = v.password;
@@ -261,58 +263,40 @@ void tbPreferences::WriteNode(wxConfigBase* config, const tbPreferenceValues& v)
 
 void tbPreferences::WritePaths(wxConfigBase* config, const tbPreferenceValues& v)
 {
-    WriteText(config, wxT("FixtureLibraryLocation"), v.fixtureLibraryLocation);
-    ms_FixtureLibraryLocation = v.fixtureLibraryLocation;
-    WriteText(config, wxT("CustomFixtureLibraryLocation"), v.customFixtureLibraryLocation);
-    ms_CustomFixtureLibraryLocation = v.customFixtureLibraryLocation;
-    WriteText(config, wxT("DefaultLayoutLocation"), v.defaultLayoutLocation);
-    ms_DefaultLayoutLocation = v.defaultLayoutLocation;
-    WriteBool(config, wxT("UseDefaultLayout"), v.useDefaultLayout);
-    ms_UseDefaultLayout = v.useDefaultLayout;
-    WriteText(config, wxT("RdmFixtureProfilesLocation"), v.rdmFixtureProfilesLocation);
-    ms_RdmFixtureProfilesLocation = v.rdmFixtureProfilesLocation;
-    WriteLong(config, wxT("DefaultWebServerPort"), v.webServerPort);
-    ms_WebServerPort = v.webServerPort;
-    WriteBool(config, wxT("EnableWebServer"), v.enableWebServer);
-    ms_EnableWebServer = v.enableWebServer;
+    Put(config, wxT("FixtureLibraryLocation"), ms_FixtureLibraryLocation, v.fixtureLibraryLocation);
+    Put(config, wxT("CustomFixtureLibraryLocation"), ms_CustomFixtureLibraryLocation, v.customFixtureLibraryLocation);
+    Put(config, wxT("DefaultLayoutLocation"), ms_DefaultLayoutLocation, v.defaultLayoutLocation);
+    Put(config, wxT("UseDefaultLayout"), ms_UseDefaultLayout, v.useDefaultLayout);
+    Put(config, wxT("RdmFixtureProfilesLocation"), ms_RdmFixtureProfilesLocation, v.rdmFixtureProfilesLocation);
+    Put(config, wxT("DefaultWebServerPort"), ms_WebServerPort, v.webServerPort);
+    Put(config, wxT("EnableWebServer"), ms_EnableWebServer, v.enableWebServer);
 }
 
 void tbPreferences::WriteLog(wxConfigBase* config, const tbPreferenceValues& v)
 {
-    WriteLong(config, wxT("LogTime"), v.logTime);
-    ms_LogTime = v.logTime;
-    WriteBool(config, wxT("LogEnable"), v.logEnable);
-    ms_LogEnable = v.logEnable;
-    WriteBool(config, wxT("UseLogSound"), v.useLogSound);
-    ms_UseLogSound = v.useLogSound;
+    Put(config, wxT("LogTime"), ms_LogTime, v.logTime);
+    Put(config, wxT("LogEnable"), ms_LogEnable, v.logEnable);
+    Put(config, wxT("UseLogSound"), ms_UseLogSound, v.useLogSound);
 }
 
 void tbPreferences::WriteNetwork(wxConfigBase* config, const tbPreferenceValues& v)
 {
-    WriteText(config, wxT("NetworkInterface"), v.networkInterface);
-    ms_NetworkInterface = v.networkInterface;
+    Put(config, wxT("NetworkInterface"), ms_NetworkInterface, v.networkInterface);
 }
 
 void tbPreferences::WritePlanView(wxConfigBase* config, const tbPreferenceValues& v)
 {
-    WriteText(config, wxT("BackgroundColour"), v.backgroundColour);
-    ms_BackgroundColour = v.backgroundColour;
-    WriteText(config, wxT("GridColour"), v.gridColour);
-    ms_GridColour = v.gridColour;
-    WriteLong(config, wxT("GridSize"), v.gridSize);
-    ms_GridSize = v.gridSize;
+    Put(config, wxT("BackgroundColour"), ms_BackgroundColour, v.backgroundColour);
+    Put(config, wxT("GridColour"), ms_GridColour, v.gridColour);
+    Put(config, wxT("GridSize"), ms_GridSize, v.gridSize);
 }
 
 void tbPreferences::WriteFixture(wxConfigBase* config, const tbPreferenceValues& v)
 {
-    WriteLong(config, wxT("ControlFadeTime"), v.controlFadeTime);
-    ms_ControlFadeTime = v.controlFadeTime;
-    WriteBool(config, wxT("AlwaysFade"), v.alwaysFade);
-    ms_AlwaysFade = v.alwaysFade;
-    WriteBool(config, wxT("OnlyAllowValidPatch"), v.onlyAllowValidPatch);
-    ms_OnlyAllowValidPatch = v.onlyAllowValidPatch;
-    WriteBool(config, wxT("SaveRDMMatch"), v.saveRdmMatch);
-    ms_SaveRdmMatch = v.saveRdmMatch;
+    Put(config, wxT("ControlFadeTime"), ms_ControlFadeTime, v.controlFadeTime);
+    Put(config, wxT("AlwaysFade"), ms_AlwaysFade, v.alwaysFade);
+    Put(config, wxT("OnlyAllowValidPatch"), ms_OnlyAllowValidPatch, v.onlyAllowValidPatch);
+    Put(config, wxT("SaveRDMMatch"), ms_SaveRdmMatch, v.saveRdmMatch);
 }
 
 tbPreferenceValues tbPreferences::Current()
