@@ -54,11 +54,7 @@ std::int32_t pqIntProperty::UniqueCheck(std::int32_t value, bool up) const
 
 std::int32_t pqIntProperty::ApplyRules(std::int32_t value) const
 {
-    const bool up = m_Value <= value;
-    std::int32_t v = pqIntegerRules::Wrap(m_Value, value, m_Min, m_Max);
-    if (HasFlag(pqPROPERTY_UNIQUE))
-        v = UniqueCheck(v, up);
-    return v;
+    return pqIntegerRules::ApplyRules<std::int32_t>(this, m_Pool, m_Value, value, m_Min, m_Max);
 }
 
 std::int32_t pqIntProperty::SetValue(std::int32_t value)

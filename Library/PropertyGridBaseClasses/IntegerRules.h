@@ -100,4 +100,16 @@ T UniqueCheck(const pqProperty* self, pqPool* pool, T v, bool up, T min, T max)
     return v;
 }
 
+// A value requested of an integer kind holding old: wrapped into the range
+// and, with the unique flag, moved on in the direction it was changed.
+template <typename T>
+T ApplyRules(const pqProperty* self, pqPool* pool, T old, T v, T min, T max)
+{
+    const bool up = old <= v;
+    v = Wrap(old, v, min, max);
+    if (self->HasFlag(pqPROPERTY_UNIQUE))
+        v = UniqueCheck(self, pool, v, up, min, max);
+    return v;
+}
+
 }  // namespace pqIntegerRules

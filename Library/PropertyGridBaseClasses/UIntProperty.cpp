@@ -54,11 +54,7 @@ std::uint32_t pqUIntProperty::UniqueCheck(std::uint32_t value, bool up) const
 
 std::uint32_t pqUIntProperty::ApplyRules(std::uint32_t value) const
 {
-    const bool up = m_Value <= value;
-    std::uint32_t v = pqIntegerRules::Wrap(m_Value, value, m_Min, m_Max);
-    if (HasFlag(pqPROPERTY_UNIQUE))
-        v = UniqueCheck(v, up);
-    return v;
+    return pqIntegerRules::ApplyRules<std::uint32_t>(this, m_Pool, m_Value, value, m_Min, m_Max);
 }
 
 std::uint32_t pqUIntProperty::SetValue(std::uint32_t value)
@@ -106,16 +102,16 @@ bool pqUIntProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previous)
     std::int64_t read = 0;
     pqVariantToInteger(row->GetValue(), read);
     const std::uint32_t typed = pqIntegerRules::FromInt64<std::uint32_t>(read);
-    const bool up = m_Value <= typed;
-    std::uint32_t v = pqIntegerRules::Wrap(m_Value, typed, m_Min, m_Max);
-    if (HasFlag(pqPROPERTY_UNIQUE))
-        v = UniqueCheck(v, up);
-    else if (previous && HasFlag(pqPROPERTY_SERIES))
+    // The series takes over from the requested value unless the value must be unique.
+    std::uint32_t v = 0;
+    if (previous && HasFlag(pqPROPERTY_SERIES) && !HasFlag(pqPROPERTY_UNIQUE))
     {
         const auto* prev = pqKindCast<pqUIntProperty>(previous);
         const std::uint32_t before = prev ? prev->m_Value : static_cast<std::uint32_t>(previous->GetValueAsInt());
         v = before + static_cast<std::uint32_t>(m_SeriesStep);
     }
+    else
+        v = ApplyRules(typed);
     m_Value = v;
     return read < 0 || static_cast<std::uint64_t>(read) != v;
 }
