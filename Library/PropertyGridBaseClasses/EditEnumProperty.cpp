@@ -27,14 +27,6 @@ struct EditEnumState
     int index;
     wxString text;
 };
-
-int FindValue(const wxPGChoices& choices, int value)
-{
-    for (unsigned i = 0; i < choices.GetCount(); ++i)
-        if (choices.GetValue(i) == value)
-            return static_cast<int>(i);
-    return -1;
-}
 }  // namespace
 
 pqEditEnumProperty::pqEditEnumProperty()
@@ -86,7 +78,7 @@ bool pqEditEnumProperty::SetValue(int value)
 {
     if (value < m_Min || value > m_Max)
         return false;
-    const int i = FindValue(m_Choices, value);
+    const int i = m_Choices.Index(value);
     if (value != m_Value || i != m_Index)
         m_Modified = true;
     m_Value = value;
@@ -112,7 +104,7 @@ bool pqEditEnumProperty::SetValueChecked(const wxVariant& value)
 
     double number = 0;
     pqVariantToNumber(value, number);
-    const int i = FindValue(m_Choices, pqClampToInt32(pqDoubleToInt64(number)));
+    const int i = m_Choices.Index(pqClampToInt32(pqDoubleToInt64(number)));
     if (i >= 0)
     {
         m_Index = i;

@@ -24,14 +24,6 @@ struct EnumState
     int index;
     wxString label;
 };
-
-int FindValue(const wxPGChoices& choices, int value)
-{
-    for (unsigned i = 0; i < choices.GetCount(); ++i)
-        if (choices.GetValue(i) == value)
-            return static_cast<int>(i);
-    return -1;
-}
 }  // namespace
 
 pqEnumProperty::pqEnumProperty()
@@ -58,7 +50,7 @@ void pqEnumProperty::SetValue(int value)
     if (value != m_Value)
         m_Modified = true;
     m_Value = value;
-    const int i = FindValue(m_Choices, value);
+    const int i = m_Choices.Index(value);
     m_ChoiceLabel = i >= 0 ? m_Choices.GetLabel(i) : wxString(wxT("?"));
 }
 
@@ -115,7 +107,7 @@ void pqEnumProperty::SetValueFromVariant(const wxVariant& value, int)
     double number = 0;
     pqVariantToNumber(value, number);
     const int wanted = pqClampToInt32(pqDoubleToInt64(number));
-    const int i = FindValue(m_Choices, wanted);
+    const int i = m_Choices.Index(wanted);
     if (i >= 0)
     {
         m_Index = i;
