@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 
-jobs="$(nproc)"
+jobs="${TEMBRA_JOBS:-$(nproc)}"
 # unshare needs root; a non-root developer gets the same isolation through a user namespace.
 ns=(unshare -n)
 if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
