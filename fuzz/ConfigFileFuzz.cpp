@@ -28,6 +28,12 @@ std::string& Folder()
         const char* made = mkdtemp(templ);
         if (!made)
             std::abort();
+        std::atexit([] {
+            const std::string& f = Folder();
+            unlink((f + "/fixture.txt").c_str());
+            unlink((f + "/inc.txt").c_str());
+            rmdir(f.c_str());
+        });
         pqSetModalHandler([](const pqModalRequest&) {
             ++g_Boxes;
             return static_cast<int>(wxOK);

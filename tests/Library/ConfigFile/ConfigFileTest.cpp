@@ -308,8 +308,8 @@ TEST_F(ConfigFileTest, IncludesStayInTheFolderAndDoNotLoop)
     ASSERT_EQ(symlink(outside.File(wxT("secret.txt")).fn_str().data(), dir.File(wxT("link.txt")).fn_str().data()), 0);
     const wxString main = Write("#include = loop.txt\n#include = pong.txt\n#include = ../" +
                                 std::string(wxFileName(outside.Path()).GetFullName().utf8_str()) + "/secret.txt\n" +
-                                "#include = link.txt\n#include = " + std::string(outside.File(wxT("secret.txt")).utf8_str()) +
-                                "\n#include = missing.txt\nend = 1\n");
+                                "#include = link.txt\n#include = \"" + std::string(outside.File(wxT("secret.txt")).utf8_str()) +
+                                "\"\n#include = missing.txt\nend = 1\n");
     ModalRecorder boxes;
     {
         tbConfigFile reader(main);
