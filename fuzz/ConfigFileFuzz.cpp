@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -21,15 +22,17 @@ namespace
 {
 int g_Boxes = 0;
 
-std::string& Folder()
+char g_Folder[64];
+
+const char* Folder()
 {
-    static std::string folder = [] {
-        char templ[] = "/tmp/tembra-fuzz-config-XXXXXX";
-        const char* made = mkdtemp(templ);
-        if (!made)
+    if (!g_Folder[0])
+    {
+        std::strcpy(g_Folder, "/tmp/tembra-fuzz-config-XXXXXX");
+        if (!mkdtemp(g_Folder))
             std::abort();
         std::atexit([] {
-            const std::string& f = Folder();
+            const std::string f = g_Folder;
             unlink((f + "/fixture.txt").c_str());
             unlink((f + "/inc.txt").c_str());
             rmdir(f.c_str());
@@ -38,9 +41,8 @@ std::string& Folder()
             ++g_Boxes;
             return static_cast<int>(wxOK);
         });
-        return std::string(made);
-    }();
-    return folder;
+    }
+    return g_Folder;
 }
 
 void Store(const std::string& path, const uint8_t* data, size_t size)
