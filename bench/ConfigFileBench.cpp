@@ -6,6 +6,7 @@
 
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/textfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 static std::atomic<size_t> g_Allocations{0};
+static volatile size_t g_Sink = 0;
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -103,6 +105,8 @@ int main()
     {
         // The floor: split the same bytes into lines and look at each line once.
         const auto t0 = Clock::now();
+        // The bytes must be read again in every round.
+        asm volatile("" ::: "memory");
         size_t lines = 0;
         size_t sum = 0;
         const char* p = bytes.data();
@@ -115,9 +119,25 @@ int main()
             ++lines;
             p = nl ? nl + 1 : end;
         }
+        g_Sink = g_Sink + sum;
         const auto t1 = Clock::now();
         floorBest = std::min(floorBest, Seconds(t0, t1));
-        floorLines = lines + (sum == 0);
+        floorLines = lines;
+    }
+
+    // For reference, the toolkit's own line reader (one string per line).
+    double toolkitBest = 1e9;
+    for (int r = 0; r < 2; ++r)
+    {
+        const auto t0 = Clock::now();
+        wxTextFile file;
+        file.Open(path, wxConvUTF8);
+        size_t sum = 0;
+        for (size_t i = 0; i < file.GetLineCount(); ++i)
+            sum += file.GetLine(i).length();
+        g_Sink = g_Sink + sum;
+        const auto t1 = Clock::now();
+        toolkitBest = std::min(toolkitBest, Seconds(t0, t1));
     }
 
     double readerBest = 1e9;
@@ -151,6 +171,7 @@ int main()
     std::printf("tbConfigFile open + read every line      : %8.1f MB/s  (%.2fx the floor's time)\n", mb / readerBest,
                 readerBest / floorBest);
     std::printf("tbConfigFile ReadLine loop only           : %8.1f MB/s\n", mb / loopBest);
+    std::printf("reference: wxTextFile open, every line    : %8.1f MB/s\n", mb / toolkitBest);
 #ifndef TEMBRA_BENCH_NO_COUNT
     std::printf("allocations during the ReadLine loop      : %zu for %zu lines\n", loopAllocations, floorLines);
 #else
