@@ -17,8 +17,9 @@ namespace
 {
 wxString LibraryFile()
 {
+    // ctest does not always pass the environment on; the source tree is the fallback.
     const char* data = std::getenv("TEMBRA_TEST_DATA");
-    return wxString::FromUTF8(data ? data : "tests/data") + wxT("/FixtureLibrary/fixture.txt");
+    return wxString::FromUTF8(data && *data ? data : TEMBRA_SOURCE_RESOURCES "/../tests/data") + wxT("/FixtureLibrary/fixture.txt");
 }
 
 // Reads up to the "fixture" line of that fixture and mode; true when found.
