@@ -252,11 +252,15 @@ void pqObjectWithProperties::GetCellInfo(const wxString& name, wxListItem& cell)
 // ---------------------------------------------------------------------------
 // Selection and change state
 
+unsigned long pqObjectWithProperties::ms_SelectionSerial = 0;
+
 void pqObjectWithProperties::SetSelected(bool select, bool notify, int /*modifiers*/)
 {
     if (m_Selected == select)
         return;
     m_Selected = select;
+    if (select)
+        ++ms_SelectionSerial;
     OnSelectionChanged(select);
     if (notify)
         NotifyListeners(select ? pqEVT_OBJECT_SELECTED : pqEVT_OBJECT_DESELECTED, nullptr, -1, wxEmptyString);
