@@ -340,6 +340,17 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
         const long row = FindRow(object);
         if (row == -1)
             return;
+        if (m_RemovingSelected)
+        {
+            // Removing the selected objects: their rows go together at the
+            // end. Until then a row only shows the texts it has read.
+            if (m_RemovedRows.insert(object).second)
+            {
+                object->RemoveReference(this);
+                ForgetShown(object);
+            }
+            return;
+        }
         m_List->RemoveItem(row, false);
         object->RemoveReference(this);
         ForgetShown(object);
@@ -718,7 +729,13 @@ void pqFilterList::RemoveSelectedObjects()
     m_List->ClearFocus();
     if (!m_ObjectPool)
         return;
+    m_RemovingSelected = true;
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
         if (*it)
             m_ObjectPool->Remove(*it, true, false, true);
+    m_RemovingSelected = false;
+    // By address only: the objects are deleted.
+    std::vector<pqObjectWithProperties*> gone(m_RemovedRows.begin(), m_RemovedRows.end());
+    m_RemovedRows.clear();
+    m_List->RemoveRows(gone, false);
 }

@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include <unordered_map>
+#include <unordered_set>
 
 class pqPool;
 class wxMenu;
@@ -142,6 +143,9 @@ private:
     bool m_KindRuleClean = false;
     wxString m_KindRuleKind;
     unsigned long m_KindRuleSerial = 0;
+    // While the selected objects are removed: the rows to drop at the end.
+    bool m_RemovingSelected = false;
+    std::unordered_set<pqObjectWithProperties*> m_RemovedRows;
 
     wxDECLARE_DYNAMIC_CLASS(pqFilterList);
     wxDECLARE_EVENT_TABLE();
