@@ -188,10 +188,10 @@ void pqFilterList::ReadCells(pqObjectWithProperties* object, std::vector<wxStrin
         wxListItem cell;
         cell.SetColumn(static_cast<int>(c));
         object->GetCellInfo(m_ColumnNames[c], cell);
-        texts[c] = cell.GetText();
         images[c] = cell.GetImage();
         if (c == 0 && first)
             *first = cell;
+        texts[c].swap(cell.m_text);
     }
 }
 
