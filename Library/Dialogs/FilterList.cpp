@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -49,8 +50,10 @@ pqFilterList::pqFilterList(wxWindow* parent, wxWindowID id, pqPool* pool, const 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_FilterCombo = new pqFilterComboCtrl(this, ID_FILTER, pool ? &pool->GetList() : nullptr, baseFilter, true, true);
     sizer->Add(m_FilterCombo, 0, wxEXPAND | wxALL, 2);
-    m_List = new pqBaseListPropertyGrid(this, ID_LIST, wxDefaultPosition, wxDefaultSize,
-                                        wxLC_REPORT | wxLC_SORT_ASCENDING | wxBORDER_NONE);
+    // A virtual list keeps its own order: the toolkit's sorted insertion
+    // does not apply to it.
+    m_List = new pqVirtualObjectList(this, ID_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxBORDER_NONE);
+    m_List->SetFirstColumnMeasure([this](const wxString& text) { return TextWidth(text); });
     sizer->Add(m_List, 1, wxEXPAND | wxALL, 2);
     SetSizer(sizer);
     sizer->Fit(this);
@@ -103,9 +106,7 @@ pqFilterList::~pqFilterList()
 
 long pqFilterList::FindRow(pqObjectWithProperties* object) const
 {
-    if (!m_List || m_RowSet.count(object) == 0)
-        return -1;
-    return m_List->FindItem(-1, reinterpret_cast<wxUIntPtr>(object));
+    return m_List ? m_List->FindObjectRow(object) : -1;
 }
 
 int pqFilterList::TextWidth(const wxString& text) const
@@ -115,33 +116,46 @@ int pqFilterList::TextWidth(const wxString& text) const
 
 void pqFilterList::ForgetShown(pqObjectWithProperties* object)
 {
-    if (m_ShownSet.erase(object))
-        m_ShownObjects.DeleteObject(object);
+    auto it = m_ShownNodes.find(object);
+    if (it == m_ShownNodes.end())
+        return;
+    m_ShownObjects.Erase(it->second);
+    m_ShownNodes.erase(it);
+}
+
+void pqFilterList::ForgetAllShown()
+{
+    m_ShownObjects.Clear();
+    m_ShownNodes.clear();
 }
 
 void pqFilterList::ClearRows()
 {
     m_List->ClearFocus();
-    m_ShownObjects.Clear();
-    m_ShownSet.clear();
+    ForgetAllShown();
     for (long row = 0; row < m_List->GetItemCount(); ++row)
         if (pqObjectWithProperties* object = m_List->GetRowObject(row))
             object->RemoveReference(this);
-    m_List->DeleteAllItems();
-    m_RowSet.clear();
+    m_List->RemoveAllRows();
+    m_KindRuleClean = false;
 }
 
 void pqFilterList::DropAllRows()
 {
     // Rows only: the objects keep their selection, and a new row of a
     // selected object comes back selected.
-    for (long row = 0; row < m_List->GetItemCount(); ++row)
-        if (pqObjectWithProperties* object = m_List->GetRowObject(row))
+    for (size_t row = 0; row < m_List->GetRowCount(); ++row)
+        if (pqObjectWithProperties* object = m_List->GetRowObject(static_cast<long>(row)))
             object->RemoveReference(this);
-    m_ShownObjects.Clear();
-    m_ShownSet.clear();
-    m_List->DeleteAllItems();
-    m_RowSet.clear();
+    ForgetAllShown();
+    m_List->RemoveAllRows();
+    m_KindRuleClean = false;
+}
+
+void pqFilterList::MeasureVisibleRows()
+{
+    const long top = std::max(0L, m_List->GetTopItem());
+    m_List->MeasureRows(top, top + std::max(m_List->GetCountPerPage(), 50));
 }
 
 void pqFilterList::Refresh()
@@ -151,65 +165,74 @@ void pqFilterList::Refresh()
     ClearRows();
     pqObjectWithPropertiesPool found;
     m_FilterCombo->FillFiltered(found);
-    m_List->Hide();
+    // The rows are made in the cache and shown at once: nothing is drawn
+    // row by row.
+    m_List->Freeze();
     for (auto node = found.GetFirst(); node; node = node->GetNext())
-        AddObjectRow(node->GetData());
+        AppendRow(node->GetData());
     m_List->SortByColumn(-1, true);
-    m_List->Show();
+    m_List->Thaw();
     if (m_List->GetItemCount() > 0)
         m_List->EnsureVisible(0);
+    MeasureVisibleRows();
     ++m_RebuildCount;
+}
+
+void pqFilterList::ReadCells(pqObjectWithProperties* object, std::vector<wxString>& texts, std::vector<int>& images,
+                             wxListItem* first)
+{
+    texts.resize(m_ColumnNames.size());
+    images.resize(m_ColumnNames.size());
+    for (size_t c = 0; c < m_ColumnNames.size(); ++c)
+    {
+        wxListItem cell;
+        cell.SetColumn(static_cast<int>(c));
+        object->GetCellInfo(m_ColumnNames[c], cell);
+        images[c] = cell.GetImage();
+        if (c == 0 && first)
+            *first = cell;
+        texts[c].swap(cell.m_text);
+    }
+}
+
+bool pqFilterList::AppendRow(pqObjectWithProperties* object)
+{
+    if (!m_List || m_ColumnNames.empty() || !object || m_List->HasRow(object))
+        return false;
+    auto row = std::make_unique<pqListRow>();
+    row->m_Object = object;
+    wxListItem first;
+    ReadCells(object, row->m_Texts, row->m_Images, &first);
+    // The first cell's colours are those of the whole row.
+    if (first.GetTextColour().IsOk() || first.GetBackgroundColour().IsOk())
+        row->m_Attr = std::make_unique<wxItemAttr>(first.GetTextColour(), first.GetBackgroundColour(), GetFont());
+    row->m_Selected = object->IsSelected();
+    if (!m_List->AppendRow(std::move(row)))
+        return false;
+    object->AddReference(this);
+    if (m_ShownNodes.count(object) == 0)
+        m_ShownNodes.emplace(object, m_ShownObjects.Append(object));
+    return true;
 }
 
 void pqFilterList::AddObjectRow(pqObjectWithProperties* object)
 {
-    if (!m_List || m_ColumnNames.empty() || !object)
+    if (!AppendRow(object))
         return;
-    wxListItem first;
-    first.SetId(m_List->GetItemCount());
-    first.SetColumn(0);
-    object->GetCellInfo(m_ColumnNames[0], first);
-    first.SetFont(GetFont());
-    const long row = m_List->InsertItem(first);
-    if (row < 0)
-        return;
-    object->AddReference(this);
-
-    const int width = TextWidth(object->GetDisplayText(m_ColumnNames[0])) + 5;
-    if (width > m_List->GetColumnWidth(0))
-        m_List->SetColumnWidth(0, width);
-
-    for (size_t c = 1; c < m_ColumnNames.size(); ++c)
-    {
-        wxListItem cell;
-        cell.SetId(row);
-        cell.SetColumn(static_cast<int>(c));
-        object->GetCellInfo(m_ColumnNames[c], cell);
-        cell.SetId(row);
-        cell.SetColumn(static_cast<int>(c));
-        m_List->SetItem(cell);
-    }
-    m_List->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(object));
-    m_RowSet.insert(object);
-    if (object->IsSelected())
-        m_List->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    if (m_ShownSet.insert(object).second)
-        m_ShownObjects.Append(object);
+    m_List->MeasureRow(static_cast<long>(m_List->GetRowCount()) - 1);
+    m_List->ShowRows();
 }
 
 void pqFilterList::UpdateRow(long row)
 {
     pqObjectWithProperties* object = m_List ? m_List->GetRowObject(row) : nullptr;
-    if (!object)
+    if (!object || m_ColumnNames.empty())
         return;
-    for (size_t c = 0; c < m_ColumnNames.size(); ++c)
-    {
-        wxListItem cell;
-        cell.SetId(row);
-        cell.SetColumn(static_cast<int>(c));
-        object->GetCellInfo(m_ColumnNames[c], cell);
-        m_List->SetItem(row, static_cast<int>(c), cell.GetText(), cell.GetImage());
-    }
+    // Texts and icons only: the colours given at insertion stay.
+    std::vector<wxString> texts;
+    std::vector<int> images;
+    ReadCells(object, texts, images, nullptr);
+    m_List->UpdateRow(row, std::move(texts), std::move(images));
 }
 
 bool pqFilterList::MatchesFilter(pqObjectWithProperties* object, pqObjectWithPropertiesPool* list)
@@ -247,43 +270,44 @@ void pqFilterList::OnFilterApplied(wxCommandEvent&)
 {
     if (!m_List)
         return;
-    // A tab that is not the current page stays hidden afterwards.
-    const bool wasShown = IsShown();
-    Hide();
+    // The panel stays shown (a hidden notebook page makes the notebook switch
+    // tabs); its drawing waits until the rows have settled.
+    Freeze();
+    m_KindRuleClean = false;
     pqObjectWithPropertiesPool found;
     m_FilterCombo->FillFiltered(found);
     std::unordered_set<pqObjectWithProperties*> rest;
     for (auto node = found.GetFirst(); node; node = node->GetNext())
         rest.insert(node->GetData());
 
-    std::vector<long> dropped;
-    for (long row = 0; row < m_List->GetItemCount(); ++row)
+    std::vector<pqObjectWithProperties*> dropped;
+    for (size_t row = 0; row < m_List->GetRowCount(); ++row)
     {
-        pqObjectWithProperties* object = m_List->GetRowObject(row);
+        pqObjectWithProperties* object = m_List->GetRowObject(static_cast<long>(row));
         if (rest.erase(object))
             continue;
         if (object)
             object->RemoveReference(this);
-        dropped.push_back(row);
+        dropped.push_back(object);
     }
-    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
-    {
-        pqObjectWithProperties* object = m_List->GetRowObject(*it);
+    // From the last dropped row to the first.
+    std::reverse(dropped.begin(), dropped.end());
+    for (pqObjectWithProperties* object : dropped)
         ForgetShown(object);
-        m_RowSet.erase(object);
-        m_List->RemoveItem(*it, true);
-    }
+    m_List->RemoveRows(dropped, true);
     for (auto node = found.GetFirst(); node; node = node->GetNext())
-        if (rest.erase(node->GetData()) && m_RowSet.count(node->GetData()) == 0)
-            AddObjectRow(node->GetData());
-    if (m_List->GetItemCount() > 0)
+        if (rest.erase(node->GetData()) && !m_List->HasRow(node->GetData()))
+            AppendRow(node->GetData());
+    if (m_List->GetRowCount() > 0)
     {
         m_List->SortByColumn(-1, true);
         if (m_List->GetItemCount() > 0)
             m_List->EnsureVisible(0);
     }
-    if (wasShown)
-        Show();
+    else
+        m_List->ShowRows();
+    MeasureVisibleRows();
+    Thaw();
 }
 
 void pqFilterList::OnPoolChanged(wxCommandEvent& event)
@@ -303,8 +327,10 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
     case pqPOOL_OBJECT_ADDED:
         if (m_BulkUpdate)
             return;
-        if (!m_ColumnNames.empty() && object && MatchesFilter(object) && m_ShownSet.count(object) == 0)
-            AddObjectRow(object);
+        if (!m_ColumnNames.empty() && object && m_ShownNodes.count(object) == 0 && MatchesFilter(object) &&
+            AppendRow(object))
+            m_List->MeasureRow(static_cast<long>(m_List->GetRowCount()) - 1);
+        // The new row takes its place in the kept order.
         m_List->SortByColumn(-1, true);
         break;
     case pqPOOL_OBJECT_REMOVED:
@@ -314,7 +340,17 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
         const long row = FindRow(object);
         if (row == -1)
             return;
-        m_RowSet.erase(object);
+        if (m_RemovingSelected)
+        {
+            // Removing the selected objects: their rows go together at the
+            // end. Until then a row only shows the texts it has read.
+            if (m_RemovedRows.insert(object).second)
+            {
+                object->RemoveReference(this);
+                ForgetShown(object);
+            }
+            return;
+        }
         m_List->RemoveItem(row, false);
         object->RemoveReference(this);
         ForgetShown(object);
@@ -365,6 +401,7 @@ void pqFilterList::SetPool(pqPool* pool)
     if (pool)
         pool->AddReference(this);
     m_ObjectPool = pool;
+    m_KindRuleClean = false;
     if (m_FilterCombo)
         m_FilterCombo->SetObjects(pool ? &pool->GetList() : nullptr);
 }
@@ -372,8 +409,8 @@ void pqFilterList::SetPool(pqPool* pool)
 void pqFilterList::ResetPool()
 {
     m_ObjectPool = nullptr;
-    m_ShownObjects.Clear();
-    m_ShownSet.clear();
+    ForgetAllShown();
+    m_KindRuleClean = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -381,6 +418,8 @@ void pqFilterList::ResetPool()
 
 void pqFilterList::ObjectChanged(pqObjectWithProperties* object)
 {
+    // Its kind may have changed.
+    m_KindRuleClean = false;
     const long row = FindRow(object);
     if (row == -1)
     {
@@ -398,10 +437,7 @@ void pqFilterList::ObjectChanged(pqObjectWithProperties* object)
     // The deselection may have moved rows.
     const long now = FindRow(object);
     if (now != -1)
-    {
-        m_RowSet.erase(object);
         m_List->RemoveItem(now, false);
-    }
     ForgetShown(object);
 }
 
@@ -420,16 +456,23 @@ void pqFilterList::OnObjectStateChanged(wxCommandEvent& event)
 
 void pqFilterList::OnObjectSelected(wxCommandEvent& event)
 {
-    const long row = FindRow(EventObject(event));
-    if (row != -1)
-        m_List->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    pqObjectWithProperties* object = EventObject(event);
+    const long row = FindRow(object);
+    if (row == -1)
+        return;
+    // The one selection since the rule last ran is a listed object of the
+    // rule's kind: the rule still holds without a walk.
+    if (m_KindRuleClean && pqObjectWithProperties::GetSelectionSerial() == m_KindRuleSerial + 1 &&
+        object->GetValueText(kDescription) == m_KindRuleKind)
+        ++m_KindRuleSerial;
+    m_List->SelectRow(row, true);
 }
 
 void pqFilterList::OnObjectDeselected(wxCommandEvent& event)
 {
     const long row = FindRow(EventObject(event));
     if (row != -1)
-        m_List->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        m_List->SelectRow(row, false);
 }
 
 void pqFilterList::OnObjectDeleted(wxCommandEvent& event)
@@ -445,21 +488,12 @@ void pqFilterList::OnObjectDeleted(wxCommandEvent& event)
     }
     if (!m_List)
         return;
-    for (auto it = m_RowSet.begin(); it != m_RowSet.end(); ++it)
-    {
-        if (static_cast<void*>(*it) != sender)
-            continue;
-        pqObjectWithProperties* object = *it;
-        m_RowSet.erase(it);
-        const long row = m_List->FindItem(-1, reinterpret_cast<wxUIntPtr>(object));
-        if (row != -1)
-        {
-            m_List->SetItemPtrData(row, 0);
-            m_List->DeleteItem(row);
-        }
-        ForgetShown(object);
+    pqListRow* row = m_List->FindRowOf(sender);
+    if (!row)
         return;
-    }
+    pqObjectWithProperties* object = row->m_Object;
+    m_List->RemoveRows({object}, false);
+    ForgetShown(object);
 }
 
 // ---------------------------------------------------------------------------
@@ -476,14 +510,21 @@ void pqFilterList::OnListItemSelected(wxListEvent& event)
     const wxString kind = selected->GetValueText(kDescription);
     if (kind == wxT("Group"))
         return;
+    if (m_KindRuleClean && kind == m_KindRuleKind &&
+        pqObjectWithProperties::GetSelectionSerial() == m_KindRuleSerial)
+        return;
     std::vector<pqObjectWithProperties*> others;
     pqObjectWithPropertiesPool* objects = &m_ObjectPool->GetList();
     for (auto node = objects->GetFirst(); node; node = node->GetNext())
         if (node->GetData() != selected && node->GetData()->IsSelected())
             others.push_back(node->GetData());
     for (pqObjectWithProperties* other : others)
-        if (other->GetValueText(kDescription) != kind || m_ShownSet.count(other) == 0)
+        if (other->GetValueText(kDescription) != kind || m_ShownNodes.count(other) == 0)
             other->SetSelected(false, true, 0);
+    // Every selected object is now a listed one of this kind.
+    m_KindRuleClean = true;
+    m_KindRuleKind = kind;
+    m_KindRuleSerial = pqObjectWithProperties::GetSelectionSerial();
 }
 
 void pqFilterList::SyncSelectionToObjects()
@@ -673,7 +714,7 @@ void pqFilterList::MoveFocusedObject(bool up)
     const long now = FindRow(object);
     if (now == -1)
         return;
-    m_List->SetItemState(now, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    m_List->SelectRow(now, true);
     m_List->EnsureVisible(now + 1 < m_List->GetItemCount() ? now + 1 : now);
 }
 
@@ -682,13 +723,19 @@ void pqFilterList::RemoveSelectedObjects()
     if (!m_List)
         return;
     std::vector<pqObjectWithProperties*> objects;
-    for (long row = m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-         row = m_List->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        objects.push_back(m_List->GetRowObject(row));
+    for (size_t row = 0; row < m_List->GetRowCount(); ++row)
+        if (m_List->IsRowSelected(static_cast<long>(row)))
+            objects.push_back(m_List->GetRowObject(static_cast<long>(row)));
     m_List->ClearFocus();
     if (!m_ObjectPool)
         return;
+    m_RemovingSelected = true;
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
         if (*it)
             m_ObjectPool->Remove(*it, true, false, true);
+    m_RemovingSelected = false;
+    // By address only: the objects are deleted.
+    std::vector<pqObjectWithProperties*> gone(m_RemovedRows.begin(), m_RemovedRows.end());
+    m_RemovedRows.clear();
+    m_List->RemoveRows(gone, false);
 }

@@ -2,6 +2,7 @@
 #include "Library/Dialogs/FilterComboCtrl.h"
 #include "Library/PropertyGridBaseClasses/BaseList.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/VirtualObjectList.h"
 
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
@@ -9,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <unordered_map>
 #include <unordered_set>
 
 class pqPool;
@@ -77,7 +79,7 @@ public:
     long FindRow(pqObjectWithProperties* object) const;
 
     pqFilterComboCtrl* GetFilterCombo() const { return m_FilterCombo; }
-    pqBaseListPropertyGrid* GetList() const { return m_List; }
+    pqVirtualObjectList* GetList() const { return m_List; }
     wxImageList* GetImageList() { return &m_ImageList; }
     const wxArrayString& GetColumnLabels() const { return m_ColumnLabels; }
     const wxArrayString& GetColumnNames() const { return m_ColumnNames; }
@@ -106,7 +108,7 @@ public:
 
 protected:
     pqFilterComboCtrl* m_FilterCombo = nullptr;
-    pqBaseListPropertyGrid* m_List = nullptr;
+    pqVirtualObjectList* m_List = nullptr;
     pqPool* m_ObjectPool = nullptr;
     bool m_BulkUpdate = false;
     bool m_RebuildPending = false;
@@ -122,15 +124,28 @@ private:
     void ClearRows();
     void DropAllRows();
     void ForgetShown(pqObjectWithProperties* object);
+    void ForgetAllShown();
     void ObjectChanged(pqObjectWithProperties* object);
     int TextWidth(const wxString& text) const;
     pqObjectWithProperties* FirstSelectedOrFirstRow() const;
+    // Reads what a row of the object shows; appends it without showing it.
+    bool AppendRow(pqObjectWithProperties* object);
+    void ReadCells(pqObjectWithProperties* object, std::vector<wxString>& texts, std::vector<int>& images,
+                   wxListItem* first);
+    // Measures the rows in view after a change of many rows.
+    void MeasureVisibleRows();
 
-    // Indexes: the objects of m_ShownObjects, and the objects that have a row
-    // (the same except after ResetPool, which keeps the rows).
-    std::unordered_set<pqObjectWithProperties*> m_ShownSet;
-    std::unordered_set<pqObjectWithProperties*> m_RowSet;
+    // The node of each object of m_ShownObjects, to take it out at once.
+    std::unordered_map<pqObjectWithProperties*, pqObjectWithPropertiesPool::compatibility_iterator> m_ShownNodes;
     unsigned long m_RebuildCount = 0;
+    // The keep-to-one-kind rule last ran for this kind, and no object was
+    // selected since but rows of that kind of this list: it needs no walk.
+    bool m_KindRuleClean = false;
+    wxString m_KindRuleKind;
+    unsigned long m_KindRuleSerial = 0;
+    // While the selected objects are removed: the rows to drop at the end.
+    bool m_RemovingSelected = false;
+    std::unordered_set<pqObjectWithProperties*> m_RemovedRows;
 
     wxDECLARE_DYNAMIC_CLASS(pqFilterList);
     wxDECLARE_EVENT_TABLE();

@@ -3,11 +3,21 @@
 #include <cstdint>
 #include <vector>
 
-// How often each pointer stands in a list: an open-addressing table, so that
-// a pool of many objects finds an entry with one probe into one array.
+// How often each pointer stands in a list, and where its first entry is: an
+// open-addressing table, so that a pool of many objects finds an entry with
+// one probe into one array. The first entry is remembered while it is known;
+// it is forgotten (null) when an object held more than once loses its first
+// entry or gains one in the middle, and the owner then finds it again.
 class pqPointerCounts
 {
 public:
+    enum Where
+    {
+        AtBack,
+        AtFront,
+        InMiddle,
+    };
+
     int Count(const void* key) const
     {
         if (m_Slots.empty() || !key)
@@ -23,7 +33,21 @@ public:
         }
     }
 
-    void Increment(const void* key)
+    // The remembered first entry of the pointer, or null.
+    void* First(const void* key) const
+    {
+        const Slot* s = Find(key);
+        return s ? s->first : nullptr;
+    }
+
+    void SetFirst(const void* key, void* entry)
+    {
+        if (Slot* s = const_cast<Slot*>(Find(key)))
+            s->first = entry;
+    }
+
+    // One more entry of the pointer, placed as given.
+    void Increment(const void* key, void* entry = nullptr, Where where = InMiddle)
     {
         if (!key || key == Tombstone())
             return;
@@ -37,6 +61,10 @@ public:
             if (s.key == key)
             {
                 ++s.count;
+                if (where == AtFront)
+                    s.first = entry;
+                else if (where == InMiddle)
+                    s.first = nullptr;
                 return;
             }
             if (s.key == Tombstone() && !tomb)
@@ -48,14 +76,16 @@ public:
                     ++m_Used;
                 target->key = key;
                 target->count = 1;
+                target->first = entry;
                 ++m_Size;
                 return;
             }
         }
     }
 
-    // Lowers the count; a count that reaches 0 removes the pointer.
-    void Decrement(const void* key)
+    // Lowers the count; a count that reaches 0 removes the pointer. The entry
+    // taken out, when it was the remembered first one, is forgotten.
+    void Decrement(const void* key, const void* entry = nullptr)
     {
         if (m_Slots.empty() || !key)
             return;
@@ -69,8 +99,11 @@ public:
                 {
                     s.key = Tombstone();
                     s.count = 0;
+                    s.first = nullptr;
                     --m_Size;
                 }
+                else if (!entry || s.first == entry)
+                    s.first = nullptr;
                 return;
             }
             if (!s.key)
@@ -92,7 +125,23 @@ private:
     {
         const void* key = nullptr;
         int count = 0;
+        void* first = nullptr;
     };
+
+    const Slot* Find(const void* key) const
+    {
+        if (m_Slots.empty() || !key)
+            return nullptr;
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+        {
+            const Slot& s = m_Slots[i];
+            if (s.key == key)
+                return &s;
+            if (!s.key)
+                return nullptr;
+        }
+    }
 
     static const void* Tombstone() { return reinterpret_cast<const void*>(static_cast<uintptr_t>(1)); }
     static size_t Hash(const void* key)

@@ -23,14 +23,38 @@ void pqPool::Notify(int code, pqObjectWithProperties* object)
     NotifyListeners(pqEVT_POOL_CHANGED, object, code, wxEmptyString);
 }
 
-void pqPool::IndexAdded(pqObjectWithProperties* object)
+void pqPool::IndexAdded(pqObjectWithProperties* object, Node node, pqPointerCounts::Where where)
 {
-    m_Entries.Increment(object);
+    m_Entries.Increment(object, node, where);
 }
 
-void pqPool::IndexRemoved(pqObjectWithProperties* object)
+void pqPool::IndexRemoved(pqObjectWithProperties* object, Node node)
 {
-    m_Entries.Decrement(object);
+    m_Entries.Decrement(object, node);
+}
+
+pqPool::Node pqPool::FirstNode(pqObjectWithProperties* object)
+{
+    if (IndexCount(object) == 0)
+        return Node();
+    if (void* known = m_Entries.First(object))
+        return Node(static_cast<pqObjectWithPropertiesPool::Node*>(known));
+    // Only an object held more than once can lose track of its first entry.
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        if (node->GetData() == object)
+        {
+            m_Entries.SetFirst(object, node);
+            return node;
+        }
+    return Node();
+}
+
+void pqPool::EraseEntry(Node node)
+{
+    pqObjectWithProperties* object = node->GetData();
+    IndexRemoved(object, node);
+    m_Objects.Erase(node);
+    ++m_Revision;
 }
 
 int pqPool::IndexCount(pqObjectWithProperties* object) const
@@ -53,25 +77,13 @@ bool pqPool::Insert(pqObjectWithProperties* object, bool notify, bool allowDupli
     // The capacity test comes first: re-adding to a full pool fails too.
     if (static_cast<long long>(m_Objects.GetCount()) >= m_Capacity)
         return false;
-    if (!allowDuplicates && IndexCount(object) > 0)
-    {
-        auto node = m_Objects.GetFirst();
-        while (node && IndexCount(object) > 0)
-        {
-            auto next = node->GetNext();
-            if (node->GetData() == object)
-            {
-                m_Objects.Erase(node);
-                IndexRemoved(object);
-            }
-            node = next;
-        }
-    }
+    if (!allowDuplicates)
+        while (Node node = FirstNode(object))
+            EraseEntry(node);
     if (atFront)
-        m_Objects.Insert(object);
+        IndexAdded(object, m_Objects.Insert(object), pqPointerCounts::AtFront);
     else
-        m_Objects.Append(object);
-    IndexAdded(object);
+        IndexAdded(object, m_Objects.Append(object), pqPointerCounts::AtBack);
     ++m_Revision;
     ++m_AddRevision;
     if (notify)
@@ -91,25 +103,21 @@ bool pqPool::AddFirst(pqObjectWithProperties* object, bool notify, bool allowDup
 
 void pqPool::Remove(pqObjectWithProperties* object, bool notify, bool firstOnly, bool deleteObject)
 {
-    if (IndexCount(object) == 0)
-        return;
+    // A listener of 6003 may change the list: no entry is kept across a
+    // notification, the next one is looked up afresh, and at most as many
+    // entries go as the object had when the removal began.
     bool removed = false;
-    auto node = m_Objects.GetFirst();
-    while (node && IndexCount(object) > 0)
+    for (int entries = IndexCount(object); entries > 0; --entries)
     {
-        auto next = node->GetNext();
-        if (node->GetData() == object)
-        {
-            m_Objects.Erase(node);
-            IndexRemoved(object);
-            ++m_Revision;
-            removed = true;
-            if (notify)
-                Notify(pqPOOL_OBJECT_REMOVED, object);
-            if (firstOnly)
-                break;
-        }
-        node = next;
+        Node node = FirstNode(object);
+        if (!node)
+            break;
+        EraseEntry(node);
+        removed = true;
+        if (notify)
+            Notify(pqPOOL_OBJECT_REMOVED, object);
+        if (firstOnly)
+            break;
     }
     if (deleteObject && removed)
         delete object;
@@ -117,22 +125,14 @@ void pqPool::Remove(pqObjectWithProperties* object, bool notify, bool firstOnly,
 
 void pqPool::RemoveFirst()
 {
-    auto node = m_Objects.GetFirst();
-    if (!node)
-        return;
-    IndexRemoved(node->GetData());
-    m_Objects.Erase(node);
-    ++m_Revision;
+    if (auto node = m_Objects.GetFirst())
+        EraseEntry(node);
 }
 
 void pqPool::RemoveLast()
 {
-    auto node = m_Objects.GetLast();
-    if (!node)
-        return;
-    IndexRemoved(node->GetData());
-    m_Objects.Erase(node);
-    ++m_Revision;
+    if (auto node = m_Objects.GetLast())
+        EraseEntry(node);
 }
 
 void pqPool::Clear(bool notify, bool deleteObjects, bool deselect)
@@ -146,14 +146,21 @@ void pqPool::Clear(bool notify, bool deleteObjects, bool deselect)
     for (pqPoolClearGuard* guard : guards)
         guard->BeginPoolClear(this);
 
-    while (auto node = m_Objects.GetFirst())
+    while (auto head = m_Objects.GetFirst())
     {
-        pqObjectWithProperties* object = node->GetData();
+        pqObjectWithProperties* object = head->GetData();
         if (deselect)
+        {
             object->SetSelected(false, notify, 0);
-        m_Objects.Erase(node);
-        IndexRemoved(object);
-        ++m_Revision;
+            // A deselect listener may have changed the list, even taken this
+            // object out and deleted it: look its entry up again.
+            Node node = FirstNode(object);
+            if (!node)
+                continue;
+            EraseEntry(node);
+        }
+        else
+            EraseEntry(head);
         // An object that stands in the pool more than once is deleted with
         // its last entry, never twice.
         if (deleteObjects && IndexCount(object) == 0)

@@ -81,10 +81,16 @@ public:
 
 protected:
     void Notify(int code, pqObjectWithProperties* object);
-    // The index beside the list: how often each object stands in it.
-    void IndexAdded(pqObjectWithProperties* object);
-    void IndexRemoved(pqObjectWithProperties* object);
+    using Node = pqObjectWithPropertiesPool::compatibility_iterator;
+    // The index beside the list: how often each object stands in it and
+    // where its first entry is.
+    void IndexAdded(pqObjectWithProperties* object, Node node, pqPointerCounts::Where where);
+    void IndexRemoved(pqObjectWithProperties* object, Node node);
     int IndexCount(pqObjectWithProperties* object) const;
+    // The object's first entry in list order, or null.
+    Node FirstNode(pqObjectWithProperties* object);
+    // Takes one entry out of the list and the index.
+    void EraseEntry(Node node);
 
     pqObjectFilter* m_Filter;
     int m_Capacity;

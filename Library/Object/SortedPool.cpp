@@ -88,15 +88,18 @@ void pqSortedPool::PositionIndex::Rebuild(pqObjectWithPropertiesPool& list)
 {
     m_Blocks.clear();
     m_Starts.clear();
+    m_BlockOfNode.clear();
     m_Size = 0;
     for (auto node = list.GetFirst(); node; node = node->GetNext())
     {
-        if (m_Blocks.empty() || m_Blocks.back().size() >= BlockSize)
+        if (m_Blocks.empty() || m_Blocks.back()->m_Entries.size() >= BlockSize)
         {
-            m_Blocks.emplace_back();
+            m_Blocks.push_back(std::make_unique<Block>());
+            m_Blocks.back()->m_Index = m_Blocks.size() - 1;
             m_Starts.push_back(m_Size);
         }
-        m_Blocks.back().push_back(Entry{node, KeyValues(), false});
+        m_Blocks.back()->m_Entries.push_back(Entry{node, KeyValues(), false});
+        m_BlockOfNode[node] = m_Blocks.back().get();
         ++m_Size;
     }
 }
@@ -108,42 +111,92 @@ size_t pqSortedPool::PositionIndex::BlockOf(size_t position) const
     return it == m_Starts.begin() ? 0 : static_cast<size_t>(it - m_Starts.begin()) - 1;
 }
 
+void pqSortedPool::PositionIndex::Renumber(size_t fromBlock)
+{
+    for (size_t b = fromBlock; b < m_Blocks.size(); ++b)
+    {
+        m_Blocks[b]->m_Index = b;
+        m_Starts[b] = b == 0 ? 0 : m_Starts[b - 1] + m_Blocks[b - 1]->m_Entries.size();
+    }
+}
+
 pqSortedPool::Node pqSortedPool::PositionIndex::At(size_t position) const
 {
     if (position >= m_Size)
         return Node();
     const size_t b = BlockOf(position);
-    return m_Blocks[b][position - m_Starts[b]].m_Node;
+    return m_Blocks[b]->m_Entries[position - m_Starts[b]].m_Node;
 }
 
 pqSortedPool::Entry& pqSortedPool::PositionIndex::EntryAt(size_t position)
 {
     const size_t b = BlockOf(position);
-    return m_Blocks[b][position - m_Starts[b]];
+    return m_Blocks[b]->m_Entries[position - m_Starts[b]];
 }
 
 void pqSortedPool::PositionIndex::Insert(size_t position, Node node, KeyValues&& keys)
 {
     if (m_Blocks.empty())
     {
-        m_Blocks.emplace_back();
+        m_Blocks.push_back(std::make_unique<Block>());
         m_Starts.push_back(0);
     }
     position = std::min(position, m_Size);
     // At a block boundary the earlier block takes the node, so appending works.
-    size_t b = position == 0 ? 0 : BlockOf(position - 1);
-    auto& block = m_Blocks[b];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(position - m_Starts[b]), Entry{node, std::move(keys), true});
+    const size_t b = position == 0 ? 0 : BlockOf(position - 1);
+    Block& block = *m_Blocks[b];
+    auto& entries = block.m_Entries;
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(position - m_Starts[b]),
+                   Entry{node, std::move(keys), true});
+    m_BlockOfNode[node] = &block;
     ++m_Size;
     for (size_t i = b + 1; i < m_Starts.size(); ++i)
         ++m_Starts[i];
-    if (block.size() >= 2 * BlockSize)
+    if (entries.size() >= 2 * BlockSize)
     {
-        std::vector<Entry> tail(std::make_move_iterator(block.begin() + BlockSize), std::make_move_iterator(block.end()));
-        block.resize(BlockSize);
+        auto tail = std::make_unique<Block>();
+        tail->m_Entries.assign(std::make_move_iterator(entries.begin() + BlockSize),
+                               std::make_move_iterator(entries.end()));
+        entries.resize(BlockSize);
+        for (const Entry& moved : tail->m_Entries)
+            m_BlockOfNode[moved.m_Node] = tail.get();
         m_Blocks.insert(m_Blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
-        m_Starts.insert(m_Starts.begin() + static_cast<std::ptrdiff_t>(b) + 1, m_Starts[b] + BlockSize);
+        m_Starts.insert(m_Starts.begin() + static_cast<std::ptrdiff_t>(b) + 1, 0);
+        Renumber(b + 1);
     }
+}
+
+long pqSortedPool::PositionIndex::PositionOf(Node node) const
+{
+    auto it = m_BlockOfNode.find(node);
+    if (it == m_BlockOfNode.end())
+        return -1;
+    const Block& block = *it->second;
+    for (size_t i = 0; i < block.m_Entries.size(); ++i)
+        if (block.m_Entries[i].m_Node == node)
+            return static_cast<long>(m_Starts[block.m_Index] + i);
+    return -1;
+}
+
+void pqSortedPool::PositionIndex::Erase(size_t position)
+{
+    if (position >= m_Size)
+        return;
+    const size_t b = BlockOf(position);
+    auto& entries = m_Blocks[b]->m_Entries;
+    auto at = entries.begin() + static_cast<std::ptrdiff_t>(position - m_Starts[b]);
+    m_BlockOfNode.erase(at->m_Node);
+    entries.erase(at);
+    --m_Size;
+    if (entries.empty() && m_Blocks.size() > 1)
+    {
+        m_Blocks.erase(m_Blocks.begin() + static_cast<std::ptrdiff_t>(b));
+        m_Starts.erase(m_Starts.begin() + static_cast<std::ptrdiff_t>(b));
+        Renumber(b);
+        return;
+    }
+    for (size_t i = b + 1; i < m_Starts.size(); ++i)
+        --m_Starts[i];
 }
 
 // ---------------------------------------------------------------------------
@@ -461,15 +514,16 @@ void pqSortedPool::InsertSorted(pqObjectWithProperties* object, pqSortMarker* ma
         Node at = m_Positions.At(position);
         Node inserted = m_Objects.Insert(at, object);
         m_Positions.Insert(position, inserted, std::move(keys));
+        IndexAdded(object, inserted, position == 0 ? pqPointerCounts::AtFront : pqPointerCounts::InMiddle);
     }
     else
     {
         Node inserted = m_Objects.Append(object);
         m_Positions.Insert(position, inserted, std::move(keys));
+        IndexAdded(object, inserted, pqPointerCounts::AtBack);
         if (continuing)
             m_LastInsert = static_cast<int>(position) + 1;
     }
-    IndexAdded(object);
     ++m_Revision;
     m_IndexRevision = m_Revision;
     if (notify)
@@ -510,20 +564,26 @@ void pqSortedPool::LowerMarkerStarts(int position)
 
 void pqSortedPool::RemoveObject(pqObjectWithProperties* object)
 {
-    if (!Contains(object))
-        return;
-    int position = 0;
-    auto node = m_Objects.GetFirst();
-    while (node)
+    // Every entry of the object goes, first to last. Marker starts are lowered
+    // at each entry's position in the list as it stood before the removal
+    // began: the earlier entries taken out stood before it.
+    int removedBefore = 0;
+    for (int entries = IndexCount(object); entries > 0; --entries)
     {
-        auto next = node->GetNext();
-        if (node->GetData() == object)
-        {
-            pqPool::Remove(object, true, true, false);
-            LowerMarkerStarts(position);
-        }
-        node = next;
-        ++position;
+        SyncIndex();
+        Node node = FirstNode(object);
+        if (!node)
+            break;
+        const long position = m_Positions.PositionOf(node);
+        if (position < 0)
+            break;
+        m_Positions.Erase(static_cast<size_t>(position));
+        // The index follows this removal; a listener's change below is seen
+        // through the revision as before.
+        m_IndexRevision = m_Revision + 1;
+        pqPool::Remove(object, true, true, false);
+        LowerMarkerStarts(static_cast<int>(position) + removedBefore);
+        ++removedBefore;
     }
 }
 
@@ -556,30 +616,20 @@ pqObjectWithProperties* pqSortedPool::GetPrevious(pqObjectWithProperties* object
     if (m_Objects.IsEmpty())
         return nullptr;
     pqObjectWithProperties* last = m_Objects.GetLast()->GetData();
-    if (!Contains(object))
+    Node node = FirstNode(object);
+    if (!node)
         return wrap ? last : nullptr;
-    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
-    {
-        if (node->GetData() != object)
-            continue;
-        if (auto prev = node->GetPrevious())
-            return prev->GetData();
-        return wrap ? last : nullptr;
-    }
-    return nullptr;
+    if (auto prev = node->GetPrevious())
+        return prev->GetData();
+    return wrap ? last : nullptr;
 }
 
 pqObjectWithProperties* pqSortedPool::GetNext(pqObjectWithProperties* object, bool wrap)
 {
-    if (m_Objects.IsEmpty() || !Contains(object))
+    Node node = FirstNode(object);
+    if (m_Objects.IsEmpty() || !node)
         return nullptr;
-    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
-    {
-        if (node->GetData() != object)
-            continue;
-        if (auto next = node->GetNext())
-            return next->GetData();
-        return wrap ? m_Objects.GetFirst()->GetData() : nullptr;
-    }
-    return nullptr;
+    if (auto next = node->GetNext())
+        return next->GetData();
+    return wrap ? m_Objects.GetFirst()->GetData() : nullptr;
 }

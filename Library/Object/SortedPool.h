@@ -96,7 +96,9 @@ private:
     };
 
     // Positions of the list's nodes in blocks, so that the node at a position
-    // is found, and a node inserted, without walking the list.
+    // is found, a node inserted or taken out, and the position of a node
+    // found, without walking the list: each costs a search among the block
+    // starts and a move within one block of at most 2 * BlockSize entries.
     class PositionIndex
     {
     public:
@@ -105,12 +107,22 @@ private:
         Node At(size_t position) const;
         Entry& EntryAt(size_t position);
         void Insert(size_t position, Node node, KeyValues&& keys);
+        // The position of a node of the list, or -1 when it is not indexed.
+        long PositionOf(Node node) const;
+        void Erase(size_t position);
 
     private:
+        struct Block
+        {
+            std::vector<Entry> m_Entries;
+            size_t m_Index = 0;  // in m_Blocks
+        };
         size_t BlockOf(size_t position) const;
+        void Renumber(size_t fromBlock);
 
-        std::vector<std::vector<Entry>> m_Blocks;
+        std::vector<std::unique_ptr<Block>> m_Blocks;
         std::vector<size_t> m_Starts;  // position of each block's first node
+        std::unordered_map<const void*, Block*> m_BlockOfNode;
         size_t m_Size = 0;
     };
 

@@ -52,9 +52,9 @@ public:
     virtual void ObjectSelectedHook(pqObjectWithProperties* object);
     virtual void ObjectDeselectedHook(pqObjectWithProperties* object);
 
-    pqObjectWithProperties* GetRowObject(long row) const;
+    virtual pqObjectWithProperties* GetRowObject(long row) const;
     // The row that carries the object, or -1.
-    long FindObjectRow(const pqObjectWithProperties* object) const;
+    virtual long FindObjectRow(const pqObjectWithProperties* object) const;
     const wxArrayString& GetHeadings() const { return m_Headings; }
     bool IsAscending() const { return m_Ascending; }
     int GetSortColumn() const { return m_SortColumn; }

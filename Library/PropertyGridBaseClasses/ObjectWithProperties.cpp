@@ -215,12 +215,18 @@ wxArrayString pqObjectWithProperties::GetPropertyNames(const wxString& categoryK
 
 namespace
 {
+// The property whose name is the name up to its first dot (lists and
+// filters call this per cell: no copy of the name is made).
 pqProperty* FindByWholeName(const pqPropertyList& list, const wxString& name)
 {
-    const wxString whole = name.BeforeFirst(wxT('.'));
+    const size_t dot = name.find(wxT('.'));
+    const size_t length = dot == wxString::npos ? name.length() : dot;
     for (auto node = list.GetFirst(); node; node = node->GetNext())
-        if (node->GetData()->GetName() == whole)
+    {
+        const wxString& candidate = node->GetData()->GetName();
+        if (candidate.length() == length && candidate.compare(0, length, name, 0, length) == 0)
             return node->GetData();
+    }
     return nullptr;
 }
 }  // namespace
@@ -252,11 +258,15 @@ void pqObjectWithProperties::GetCellInfo(const wxString& name, wxListItem& cell)
 // ---------------------------------------------------------------------------
 // Selection and change state
 
+unsigned long pqObjectWithProperties::ms_SelectionSerial = 0;
+
 void pqObjectWithProperties::SetSelected(bool select, bool notify, int /*modifiers*/)
 {
     if (m_Selected == select)
         return;
     m_Selected = select;
+    if (select)
+        ++ms_SelectionSerial;
     OnSelectionChanged(select);
     if (notify)
         NotifyListeners(select ? pqEVT_OBJECT_SELECTED : pqEVT_OBJECT_DESELECTED, nullptr, -1, wxEmptyString);

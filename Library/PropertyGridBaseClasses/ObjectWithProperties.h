@@ -99,6 +99,9 @@ public:
 
     // --- selection and change state ---
     bool IsSelected() const { return m_Selected; }
+    // Raised each time any object becomes selected (GUI thread): a list can
+    // tell from it that no selection happened since it last looked.
+    static unsigned long GetSelectionSerial() { return ms_SelectionSerial; }
     bool IsChanged() const { return m_Changed; }
     void* GetChangeSource() const { return m_ChangeSource; }
     void SetChangeSource(void* source, bool changed);
@@ -129,5 +132,6 @@ protected:
     bool m_Printable = true;
 
 private:
+    static unsigned long ms_SelectionSerial;
     wxDECLARE_DYNAMIC_CLASS(pqObjectWithProperties);
 };

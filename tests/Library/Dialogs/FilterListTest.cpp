@@ -486,13 +486,36 @@ TEST_F(FilterListTest, DetachesFromItsPool)
     EXPECT_FALSE(other.HasReference(list));
 }
 
-TEST_F(FilterListTest, ReapplyingTheFilterLeavesAHiddenListHidden)
+// Re-applying the filter keeps the panel shown (hiding a notebook page makes
+// the notebook switch tabs) and suspends its drawing meanwhile; a list that
+// is hidden, as a tab panel hides the pages that are not current, stays so.
+TEST_F(FilterListTest, ReapplyingTheFilterKeepsThePanelShownAndFrozenWhileItUpdates)
 {
     AddItem(wxT("Fixture"), wxT("spot"));
-    AddItem(wxT("Fixture"), wxT("wash"));
+    Item* wash = AddItem(wxT("Fixture"), wxT("wash"));
     MakeList();
-    list->Hide();  // as a tab panel hides the pages that are not current
+    wash->SetSelected(true);
+    // The row of wash goes during the update: its deselection sees the panel.
+    bool seen = false, shownMeanwhile = false, frozenMeanwhile = false;
+    wxEvtHandler watcher;
+    watcher.Bind(pqEVT_OBJECT_DESELECTED, [&](wxCommandEvent&) {
+        seen = true;
+        shownMeanwhile = list->IsShown();
+        frozenMeanwhile = list->IsFrozen();
+    });
+    wash->AddReference(&watcher);
     TypeFilter(wxT("spot"));
-    EXPECT_FALSE(list->IsShown());
+    wash->RemoveReference(&watcher);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(shownMeanwhile);
+    EXPECT_TRUE(frozenMeanwhile);
+    EXPECT_TRUE(list->IsShown());
+    EXPECT_FALSE(list->IsFrozen());
     EXPECT_EQ(Rows(), (std::vector<wxString>{wxT("spot")}));
+
+    list->Hide();
+    TypeFilter(wxT("wash"));
+    EXPECT_FALSE(list->IsShown());
+    EXPECT_FALSE(list->IsFrozen());
+    EXPECT_EQ(Rows(), (std::vector<wxString>{wxT("wash")}));
 }

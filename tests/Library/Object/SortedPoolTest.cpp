@@ -322,3 +322,47 @@ TEST(SortedPool, TextsWithNumbersFollowTheScan)
         got.push_back(node->GetData());
     EXPECT_TRUE(got == reference);
 }
+
+// Removals interleaved with insertions: the order stays the stable order of
+// the keys and the neighbours are those of that order, so the indexes beside
+// the list follow each removal.
+TEST(SortedPool, RemovalsBetweenInsertionsKeepOrderAndNeighbours)
+{
+    Owned own;
+    std::mt19937 rng(7);
+    const wxString descriptions[] = {wxT("Fixture"), wxT("Universe")};
+    pqSortedPool pool(wxT("GenericDescription,GenericID"));
+    auto before = [](pqObjectWithProperties* x, pqObjectWithProperties* y) {
+        for (const char* key : {"GenericDescription", "GenericID"})
+        {
+            const int r = pqSortedPool::CompareValues(x->GetValueText(key), y->GetValueText(key));
+            if (r != 0)
+                return r == 1;
+        }
+        return false;
+    };
+    std::vector<pqObjectWithProperties*> expected;
+    for (int i = 0; i < 4000; ++i)
+    {
+        if (!expected.empty() && rng() % 3 == 0)
+        {
+            const size_t at = rng() % expected.size();
+            pool.RemoveObject(expected[at]);
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+            continue;
+        }
+        Item* item = own.Make(descriptions[rng() % 2], wxString::Format(wxT("%u"), static_cast<unsigned>(rng() % 300)),
+                              wxString::Format(wxT("n%d"), i));
+        pool.Add(item, false, rng() % 4 == 0);
+        expected.insert(std::upper_bound(expected.begin(), expected.end(), item, before), item);
+    }
+    std::vector<pqObjectWithProperties*> got;
+    for (auto node = pool.GetList().GetFirst(); node; node = node->GetNext())
+        got.push_back(node->GetData());
+    ASSERT_TRUE(got == expected);
+    for (size_t i = 0; i < expected.size(); i += 7)
+    {
+        EXPECT_EQ(pool.GetNext(expected[i], true), expected[(i + 1) % expected.size()]);
+        EXPECT_EQ(pool.GetPrevious(expected[i], true), expected[(i + expected.size() - 1) % expected.size()]);
+    }
+}

@@ -1,0 +1,551 @@
+#include "Library/PropertyGridBaseClasses/VirtualObjectList.h"
+
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+namespace
+{
+// Above this share of rows out of place a full sort is cheaper than placing
+// them one by one.
+bool PlacingIsCheaper(size_t outOfPlace, size_t rows)
+{
+    return outOfPlace * 8 <= rows + 64;
+}
+
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+// The character as a signed 8-bit value, as the text property weighs it.
+int SignedByte(wchar_t c)
+{
+    const auto v = static_cast<wxUint32>(c);
+    if (v < 128)
+        return static_cast<int>(v);
+    if (v < 256)
+        return static_cast<int>(v) - 256;
+    return -128;
+}
+
+// A whole, finite decimal number (C locale); hexadecimal forms are no decimal.
+bool ReadDecimal(const wxString& text, double& value)
+{
+    if (text.empty() || text.find_first_of(wxT("xXpP")) != wxString::npos)
+        return false;
+    return text.ToCDouble(&value) && std::isfinite(value);
+}
+
+// Two runs of digits that end their texts, by value: -1, 0 or 1.
+int CompareDigitRuns(const std::wstring& a, size_t ia, const std::wstring& b, size_t ib)
+{
+    while (ia + 1 < a.size() && a[ia] == L'0')
+        ++ia;
+    while (ib + 1 < b.size() && b[ib] == L'0')
+        ++ib;
+    const size_t la = a.size() - ia, lb = b.size() - ib;
+    if (la != lb)
+        return la < lb ? -1 : 1;
+    const int c = a.compare(ia, la, b, ib, lb);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+}  // namespace
+
+pqVirtualObjectList::pqVirtualObjectList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                         long style)
+    : pqBaseListPropertyGrid(parent, id, pos, size, style | wxLC_VIRTUAL)
+{
+    Bind(wxEVT_LIST_CACHE_HINT, &pqVirtualObjectList::OnCacheHint, this);
+}
+
+pqVirtualObjectList::~pqVirtualObjectList() = default;
+
+// ---------------------------------------------------------------------------
+// Rows
+
+pqListRow* pqVirtualObjectList::GetRow(long row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_Rows.size())
+        return nullptr;
+    return m_Rows[static_cast<size_t>(row)].get();
+}
+
+pqListRow* pqVirtualObjectList::FindRowOf(const void* object) const
+{
+    auto it = m_ByObject.find(object);
+    return it == m_ByObject.end() ? nullptr : it->second;
+}
+
+pqObjectWithProperties* pqVirtualObjectList::GetRowObject(long row) const
+{
+    const pqListRow* r = GetRow(row);
+    return r ? r->m_Object : nullptr;
+}
+
+void pqVirtualObjectList::Invalidate(size_t from)
+{
+    m_IndexValidTo = std::min(m_IndexValidTo, from);
+    m_SyncFrom = std::min(m_SyncFrom, from);
+}
+
+long pqVirtualObjectList::IndexOf(const pqListRow* row) const
+{
+    if (row->m_Index < m_IndexValidTo && m_Rows[row->m_Index].get() == row)
+        return static_cast<long>(row->m_Index);
+    // Positions behind the earliest change are numbered again once.
+    for (size_t i = m_IndexValidTo; i < m_Rows.size(); ++i)
+        m_Rows[i]->m_Index = i;
+    m_IndexValidTo = m_Rows.size();
+    return static_cast<long>(row->m_Index);
+}
+
+long pqVirtualObjectList::FindObjectRow(const pqObjectWithProperties* object) const
+{
+    const pqListRow* row = object ? FindRowOf(object) : nullptr;
+    return row ? IndexOf(row) : -1;
+}
+
+bool pqVirtualObjectList::AppendRow(std::unique_ptr<pqListRow> row)
+{
+    if (!row || !row->m_Object || HasRow(row->m_Object))
+        return false;
+    row->m_Index = m_Rows.size();
+    row->m_OutOfPlace = true;
+    ++m_OutOfPlace;
+    m_ByObject[row->m_Object] = row.get();
+    if (m_IndexValidTo == m_Rows.size())
+        ++m_IndexValidTo;
+    m_Rows.push_back(std::move(row));
+    return true;
+}
+
+void pqVirtualObjectList::UpdateRow(long row, std::vector<wxString> texts, std::vector<int> images)
+{
+    pqListRow* r = GetRow(row);
+    if (!r)
+        return;
+    r->m_Texts = std::move(texts);
+    r->m_Images = std::move(images);
+    r->m_KeyGeneration = 0;
+    r->m_Measured = false;
+    if (!r->m_OutOfPlace)
+    {
+        r->m_OutOfPlace = true;
+        ++m_OutOfPlace;
+    }
+    RefreshItem(row);
+}
+
+void pqVirtualObjectList::RemoveRows(const std::vector<pqObjectWithProperties*>& objects, bool deselectFirst)
+{
+    if (deselectFirst)
+        for (pqObjectWithProperties* object : objects)
+            // A listener of an earlier deselection may have removed this row.
+            if (HasRow(object) && object->IsSelected())
+                object->SetSelected(false, true, 0);
+
+    size_t first = m_Rows.size();
+    size_t marked = 0;
+    for (pqObjectWithProperties* object : objects)
+    {
+        auto it = m_ByObject.find(object);
+        if (it == m_ByObject.end())
+            continue;
+        pqListRow* row = it->second;
+        m_ByObject.erase(it);
+        first = std::min(first, static_cast<size_t>(IndexOf(row)));
+        row->m_Object = nullptr;  // marks it for the compaction below
+        ++marked;
+    }
+    if (marked == 0)
+        return;
+    size_t out = first;
+    for (size_t i = first; i < m_Rows.size(); ++i)
+    {
+        if (!m_Rows[i]->m_Object)
+        {
+            if (m_Rows[i]->m_OutOfPlace)
+                --m_OutOfPlace;
+            continue;
+        }
+        if (out != i)
+            m_Rows[out] = std::move(m_Rows[i]);
+        ++out;
+    }
+    m_Rows.resize(out);
+    Invalidate(first);
+    ShowRows();
+}
+
+bool pqVirtualObjectList::RemoveItem(long row, bool deselectFirst)
+{
+    if (pqObjectWithProperties* object = GetRowObject(row))
+        RemoveRows({object}, deselectFirst);
+    return true;
+}
+
+void pqVirtualObjectList::RemoveAllRows()
+{
+    m_Rows.clear();
+    m_ByObject.clear();
+    m_IndexValidTo = 0;
+    m_SyncFrom = 0;
+    m_OutOfPlace = 0;
+    ShowRows();
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+void pqVirtualObjectList::SetToolkitSelection(size_t row, bool select)
+{
+    m_Quiet = true;
+    SetItemState(static_cast<long>(row), select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    m_Quiet = false;
+    m_ToolkitSelected[row] = select;
+}
+
+void pqVirtualObjectList::SyncSelection(size_t from)
+{
+    for (size_t i = from; i < m_Rows.size() && i < m_ToolkitCount; ++i)
+        if ((m_ToolkitSelected[i] != 0) != m_Rows[i]->m_Selected)
+            SetToolkitSelection(i, m_Rows[i]->m_Selected);
+}
+
+void pqVirtualObjectList::ShowRows()
+{
+    const size_t count = m_Rows.size();
+    // Items that go away lose their selection first, so the toolkit keeps
+    // no selection beyond its end.
+    for (size_t i = count; i < m_ToolkitCount; ++i)
+        if (m_ToolkitSelected[i])
+            SetToolkitSelection(i, false);
+    if (count != m_ToolkitCount)
+    {
+        SetItemCount(static_cast<long>(count));
+        m_ToolkitSelected.resize(count, 0);
+        m_ToolkitCount = count;
+    }
+    SyncSelection(std::min(m_SyncFrom, count));
+    m_SyncFrom = count;
+    Refresh();
+}
+
+void pqVirtualObjectList::SelectRow(long row, bool select)
+{
+    pqListRow* r = GetRow(row);
+    if (!r)
+        return;
+    // A row the toolkit does not show yet takes the state when it is shown.
+    if (static_cast<size_t>(row) >= m_ToolkitCount || static_cast<size_t>(row) >= m_SyncFrom)
+    {
+        r->m_Selected = select;
+        return;
+    }
+    SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+}
+
+bool pqVirtualObjectList::IsRowSelected(long row) const
+{
+    const pqListRow* r = GetRow(row);
+    return r && r->m_Selected;
+}
+
+void pqVirtualObjectList::OnItemSelected(wxListEvent& event)
+{
+    if (m_Quiet)
+        return;
+    const long index = event.GetIndex();
+    if (index >= 0 && static_cast<size_t>(index) < m_ToolkitCount)
+        m_ToolkitSelected[static_cast<size_t>(index)] = 1;
+    if (pqListRow* row = GetRow(index))
+        row->m_Selected = true;
+    pqBaseListPropertyGrid::OnItemSelected(event);
+}
+
+void pqVirtualObjectList::OnItemDeselected(wxListEvent& event)
+{
+    if (m_Quiet)
+        return;
+    const long index = event.GetIndex();
+    if (index >= 0 && static_cast<size_t>(index) < m_ToolkitCount)
+        m_ToolkitSelected[static_cast<size_t>(index)] = 0;
+    if (pqListRow* row = GetRow(index))
+        row->m_Selected = false;
+    pqBaseListPropertyGrid::OnItemDeselected(event);
+}
+
+void pqVirtualObjectList::ClearFocus()
+{
+    for (size_t i = 0; i < m_Rows.size(); ++i)
+    {
+        if (!m_Rows[i]->m_Selected)
+            continue;
+        SetItemState(static_cast<long>(i), 0, wxLIST_STATE_FOCUSED);
+        if (pqObjectWithProperties* object = m_Rows[i]->m_Object)
+            object->SetSelected(false, true, 0);
+    }
+}
+
+void pqVirtualObjectList::ReconcileSelection()
+{
+    m_ReconcilePending = false;
+    // The toolkit selects and deselects ranges of a virtual list without an
+    // event per row; pass such changes on as the events would have.
+    for (size_t i = 0; i < m_ToolkitCount && i < m_Rows.size(); ++i)
+    {
+        const bool shown = GetItemState(static_cast<long>(i), wxLIST_STATE_SELECTED) != 0;
+        if (shown == (m_ToolkitSelected[i] != 0))
+            continue;
+        wxListEvent event(shown ? wxEVT_LIST_ITEM_SELECTED : wxEVT_LIST_ITEM_DESELECTED, GetId());
+        event.SetEventObject(this);
+        event.m_itemIndex = static_cast<long>(i);
+        GetEventHandler()->ProcessEvent(event);
+        m_ToolkitSelected[i] = shown;
+    }
+}
+
+void pqVirtualObjectList::ScheduleReconcile()
+{
+    if (m_ReconcilePending)
+        return;
+    m_ReconcilePending = true;
+    CallAfter([this] { ReconcileSelection(); });
+}
+
+void pqVirtualObjectList::OnMouseDown(wxMouseEvent& event)
+{
+    pqBaseListPropertyGrid::OnMouseDown(event);
+    if (event.ButtonDown() || event.ButtonUp())
+        ScheduleReconcile();
+}
+
+void pqVirtualObjectList::OnKeyDown(wxKeyEvent& event)
+{
+    pqBaseListPropertyGrid::OnKeyDown(event);
+    ScheduleReconcile();
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+
+void pqVirtualObjectList::ReadKey(pqListRow& row)
+{
+    pqListRow::SortKey& key = row.m_Key;
+    key = pqListRow::SortKey();
+    row.m_KeyGeneration = m_KeyGeneration;
+    pqProperty* property = row.m_Object ? row.m_Object->FindPropertyByLabel(m_OrderLabel) : nullptr;
+    if (!property)
+        return;
+    key.m_Property = property;
+    if (typeid(*property) != typeid(pqStringProperty))
+    {
+        key.m_Kind = pqListRow::SortKey::Other;
+        return;
+    }
+    key.m_Kind = pqListRow::SortKey::Text;
+    const wxString text = property->GetValueAsString();
+    key.m_IsNumber = ReadDecimal(text, key.m_Number);
+    key.m_Text = text.ToStdWstring();
+    size_t from = key.m_Text.size();
+    while (from > 0 && IsDigit(key.m_Text[from - 1]))
+        --from;
+    key.m_DigitsFrom = from;
+}
+
+int pqVirtualObjectList::CompareKeys(const pqListRow& ra, const pqListRow& rb)
+{
+    const pqListRow::SortKey& a = ra.m_Key;
+    const pqListRow::SortKey& b = rb.m_Key;
+    if (a.m_Kind == pqListRow::SortKey::Missing || b.m_Kind == pqListRow::SortKey::Missing)
+        return 0;
+    if (a.m_Kind != pqListRow::SortKey::Text || b.m_Kind != pqListRow::SortKey::Text)
+        return a.m_Property->Compare(b.m_Property);
+
+    // The text property's comparison, on values read once.
+    if (a.m_Text == b.m_Text)
+        return 0;
+    if (a.m_IsNumber)
+    {
+        if (!b.m_IsNumber)
+            return -1;
+        return a.m_Number < b.m_Number ? -1 : (a.m_Number > b.m_Number ? 1 : 0);
+    }
+    if (b.m_IsNumber)
+        return 1;
+    const int lengthRule = a.m_Text.size() > b.m_Text.size() ? -1 : 1;
+    const size_t n = std::min(a.m_Text.size(), b.m_Text.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        const wchar_t ca = a.m_Text[i];
+        const wchar_t cb = b.m_Text[i];
+        const int wa = SignedByte(ca);
+        const int wb = SignedByte(cb);
+        if (IsDigit(ca) && IsDigit(cb) && i >= a.m_DigitsFrom && i >= b.m_DigitsFrom)
+        {
+            const int byValue = CompareDigitRuns(a.m_Text, i, b.m_Text, i);
+            if (byValue != 0)
+                return byValue < 0 ? 1 : -1;
+            if (wa != wb)
+                return wa < wb ? 1 : -1;
+            return lengthRule;
+        }
+        if (wa != wb)
+            return wa < wb ? 1 : -1;
+    }
+    return lengthRule;
+}
+
+void pqVirtualObjectList::FullSort(bool ascending)
+{
+    for (auto& row : m_Rows)
+    {
+        if (row->m_KeyGeneration != m_KeyGeneration)
+            ReadKey(*row);
+        row->m_OutOfPlace = false;
+    }
+    m_OutOfPlace = 0;
+    std::stable_sort(m_Rows.begin(), m_Rows.end(),
+                     [ascending](const std::unique_ptr<pqListRow>& a, const std::unique_ptr<pqListRow>& b) {
+                         const int r = CompareKeys(*a, *b);
+                         return ascending ? r < 0 : r > 0;
+                     });
+    Invalidate(0);
+    ++m_FullSorts;
+}
+
+void pqVirtualObjectList::PlaceOutOfPlaceRows(bool ascending)
+{
+    // Take the rows out in one pass, then put each at its place: after the
+    // rows it equals, as a stable sort would.
+    std::vector<std::unique_ptr<pqListRow>> moving;
+    moving.reserve(m_OutOfPlace);
+    size_t first = m_Rows.size();
+    size_t out = 0;
+    for (size_t i = 0; i < m_Rows.size(); ++i)
+    {
+        if (m_Rows[i]->m_OutOfPlace)
+        {
+            first = std::min(first, i);
+            moving.push_back(std::move(m_Rows[i]));
+            continue;
+        }
+        if (out != i)
+            m_Rows[out] = std::move(m_Rows[i]);
+        ++out;
+    }
+    m_Rows.resize(out);
+    auto before = [ascending](const std::unique_ptr<pqListRow>& a, const std::unique_ptr<pqListRow>& b) {
+        const int r = CompareKeys(*a, *b);
+        return ascending ? r < 0 : r > 0;
+    };
+    for (auto& row : moving)
+    {
+        if (row->m_KeyGeneration != m_KeyGeneration)
+            ReadKey(*row);
+        row->m_OutOfPlace = false;
+        auto at = std::upper_bound(m_Rows.begin(), m_Rows.end(), row, before);
+        first = std::min(first, static_cast<size_t>(at - m_Rows.begin()));
+        m_Rows.insert(at, std::move(row));
+    }
+    m_OutOfPlace = 0;
+    Invalidate(first);
+}
+
+void pqVirtualObjectList::SortByColumn(int column, bool ascending)
+{
+    if (column == -1)
+        column = m_SortColumn;
+    wxString label;
+    if (column >= 0 && static_cast<size_t>(column) < m_Headings.GetCount())
+        label = m_Headings[column];
+
+    const bool kept = m_OrderValid && label == m_OrderLabel && ascending == m_OrderAscending;
+    if (label != m_OrderLabel)
+    {
+        m_OrderLabel = label;
+        ++m_KeyGeneration;
+    }
+    // Rows that are in the kept order stay; only the others move.
+    if (kept && PlacingIsCheaper(m_OutOfPlace, m_Rows.size()))
+    {
+        if (m_OutOfPlace > 0)
+            PlaceOutOfPlaceRows(ascending);
+    }
+    else
+        FullSort(ascending);
+    m_OrderValid = true;
+    m_OrderAscending = ascending;
+    ShowRows();
+}
+
+bool pqVirtualObjectList::DeleteColumn(int column)
+{
+    pqBaseListPropertyGrid::DeleteColumn(column);
+    // Columns behind it move: the kept order no longer names a known column.
+    m_OrderValid = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+wxString pqVirtualObjectList::OnGetItemText(long item, long column) const
+{
+    const pqListRow* row = GetRow(item);
+    if (!row || column < 0 || static_cast<size_t>(column) >= row->m_Texts.size())
+        return wxString();
+    return row->m_Texts[static_cast<size_t>(column)];
+}
+
+int pqVirtualObjectList::OnGetItemImage(long item) const
+{
+    return OnGetItemColumnImage(item, 0);
+}
+
+int pqVirtualObjectList::OnGetItemColumnImage(long item, long column) const
+{
+    const pqListRow* row = GetRow(item);
+    if (!row || column < 0 || static_cast<size_t>(column) >= row->m_Images.size())
+        return -1;
+    return row->m_Images[static_cast<size_t>(column)];
+}
+
+wxItemAttr* pqVirtualObjectList::OnGetItemAttr(long item) const
+{
+    const pqListRow* row = GetRow(item);
+    return row ? row->m_Attr.get() : nullptr;
+}
+
+void pqVirtualObjectList::MeasureRows(long from, long to)
+{
+    if (!m_Measure || GetColumnCount() == 0)
+        return;
+    from = std::max(from, 0L);
+    to = std::min(to, static_cast<long>(m_Rows.size()) - 1);
+    int widest = 0;
+    for (long i = from; i <= to; ++i)
+    {
+        pqListRow& row = *m_Rows[static_cast<size_t>(i)];
+        if (row.m_Measured)
+            continue;
+        row.m_Measured = true;
+        if (!row.m_Texts.empty())
+            widest = std::max(widest, m_Measure(row.m_Texts[0]) + 5);
+    }
+    // Column 0 only grows.
+    if (widest > GetColumnWidth(0))
+        SetColumnWidth(0, widest);
+}
+
+void pqVirtualObjectList::OnCacheHint(wxListEvent& event)
+{
+    const long from = event.GetCacheFrom();
+    const long to = event.GetCacheTo();
+    // Called while the list paints: widen afterwards.
+    CallAfter([this, from, to] { MeasureRows(from, to); });
+}
