@@ -24,10 +24,13 @@ namespace
 class TrapLog : public wxLog
 {
 protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString&) override
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
     {
         if (level <= wxLOG_Warning)
+        {
+            std::fprintf(stderr, "the reader complained: %s\n", static_cast<const char*>(text.utf8_str()));
             __builtin_trap();
+        }
     }
 };
 
@@ -59,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string cleaned = tbConfigFile::CleanText(FuzzText(data, size), &problems).utf8_string();
     wxMemoryInputStream in(cleaned.data(), cleaned.size());
     wxFileConfig config(in, wxConvUTF8);
+    config.SetExpandEnvVars(false);  // as tbConfigFile reads
 
     tbPreferences::LoadAll(&config);
     using P = tbPreferences;

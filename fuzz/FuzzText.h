@@ -11,7 +11,9 @@ inline wxString FuzzText(const uint8_t* data, size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
     wxString text = wxString::FromUTF8(bytes, size);
-    if (text.empty() && size > 0)
-        text = wxString(bytes, wxConvISO8859_1, size);
-    return text;
+    bool unicode = !text.empty() || size == 0;
+    // The toolkit's reader lets through sequences beyond the last code point.
+    for (size_t i = 0; unicode && i < text.length(); ++i)
+        unicode = text[i].GetValue() <= 0x10FFFF;
+    return unicode ? text : wxString(bytes, wxConvISO8859_1, size);
 }

@@ -188,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
 
     // Sorted insertion: objects named from the text, added in the order of
-    // the bytes, come out each once and in order of their names.
+    // the bytes, come out each once and in order of their names
+    // (CompareValues is 1 when its first text sorts first).
     {
         const wxArrayString names = pqObjectFilter::SplitEscaped(text, wxT(','), 12);
         std::vector<std::unique_ptr<Item>> items;
@@ -202,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         for (auto node = list.GetFirst(); node && node->GetNext(); node = node->GetNext())
             if (pqSortedPool::CompareValues(node->GetData()->GetValueText(wxT("GenericName")),
-                                            node->GetNext()->GetData()->GetValueText(wxT("GenericName"))) > 0)
+                                            node->GetNext()->GetData()->GetValueText(wxT("GenericName"))) < 0)
                 __builtin_trap();
     }
 

@@ -6,6 +6,7 @@
 #include <wx/wfstream.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ wxString LineProblem(size_t line, const wxString& what)
 }
 
 // The key of a key line as the reader finds it: up to the first "=" that no
-// backslash escapes, trimmed. False when the line has no such "=".
-bool SplitKeyLine(const wxString& line, size_t start, wxString& key)
+// backslash escapes, trimmed; value is what follows the "=" and its blanks.
+// False when the line has no such "=".
+bool SplitKeyLine(const wxString& line, size_t start, wxString& key, wxString& value)
 {
     size_t i = start;
     while (i < line.length() && line[i] != '=')
@@ -51,13 +53,74 @@ bool SplitKeyLine(const wxString& line, size_t start, wxString& key)
         ++i;
     }
     key = line.Mid(start, i - start);
-    // Trim as the reader does (blanks at both ends), then any blank left
-    // before the "=".
     key.Trim(true).Trim(false);
     size_t j = i;
     while (j < line.length() && IsBlank(line[j]))
         ++j;
-    return j < line.length() && line[j] == '=';
+    if (j >= line.length() || line[j] != '=')
+        return false;
+    ++j;
+    while (j < line.length() && IsBlank(line[j]))
+        ++j;
+    value = line.Mid(j);
+    return true;
+}
+
+// A name as the reader keeps it (a backslash escapes the next character)
+// and compares it (without regard to case).
+wxString NameKey(const wxString& text)
+{
+    wxString name;
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        if (text[i] == '\\' && ++i >= text.length())
+            break;
+        name += text[i];
+    }
+    return name.Lower();
+}
+
+// The group a group line makes current, as one comparable text; false when
+// its path climbs above the root with "..".
+bool GroupKey(const wxString& text, wxString& group)
+{
+    std::vector<wxString> parts;
+    for (const wxString& part : wxSplit(NameKey(text), wxT('/'), wxT('\0')))
+    {
+        if (part.empty() || part == wxT("."))
+            continue;
+        if (part == wxT(".."))
+        {
+            if (parts.empty())
+                return false;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    group.clear();
+    for (const wxString& part : parts)
+        group << wxT("/") << part;
+    return true;
+}
+
+// Whether the reader takes the value without complaint: no backslash at its
+// end and, in a quoted value, no unescaped quote before the last character.
+bool ValueReads(const wxString& value)
+{
+    const bool quoted = !value.empty() && value[0] == '"';
+    for (size_t i = quoted ? 1 : 0; i < value.length(); ++i)
+    {
+        if (value[i] == '\\')
+        {
+            if (++i >= value.length())
+                return false;
+            continue;
+        }
+        if (quoted && value[i] == '"' && i != value.length() - 1)
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -88,9 +151,15 @@ wxString tbConfigFile::CleanText(const wxString& text, wxArrayString* problems)
     std::vector<std::pair<wxString, wxString>> keyOfLine(lines.size());
     std::vector<bool> isKey(lines.size(), false);
     wxString group;
+    std::set<wxString> seenGroups;
+    bool skipping = false;
     for (size_t n = 0; n < lines.size(); ++n)
     {
         wxString& line = lines[n];
+        // The reader reads a line only up to a NUL character.
+        const size_t nul = line.find(wxT('\0'));
+        if (nul != wxString::npos)
+            line.Truncate(nul);
         size_t start = 0;
         while (start < line.length() && IsBlank(line[start]))
             ++start;
@@ -108,9 +177,27 @@ wxString tbConfigFile::CleanText(const wxString& text, wxArrayString* problems)
                     problems->Add(LineProblem(n, _("a group name without \"]\" was ignored.")));
                 continue;
             }
-            group = line.Mid(start + 1, end - start - 1);
+            if (!GroupKey(line.Mid(start + 1, end - start - 1), group))
+            {
+                keep[n] = false;
+                group.clear();
+                if (problems)
+                    problems->Add(LineProblem(n, _("a group above the top was ignored.")));
+                continue;
+            }
+            // The reader cannot take a group a second time: that section
+            // goes, with its names.
+            skipping = !group.empty() && !seenGroups.insert(group).second;
+            if (skipping)
+            {
+                keep[n] = false;
+                if (problems)
+                    problems->Add(LineProblem(n, _("a group given a second time was ignored with its names.")));
+                continue;
+            }
+            // After the "]" only blanks and tabs count as space there.
             size_t rest = end + 1;
-            while (rest < line.length() && IsBlank(line[rest]))
+            while (rest < line.length() && (line[rest] == ' ' || line[rest] == '\t'))
                 ++rest;
             if (rest < line.length() && line[rest] != ';' && line[rest] != '#')
             {
@@ -120,8 +207,15 @@ wxString tbConfigFile::CleanText(const wxString& text, wxArrayString* problems)
             }
             continue;
         }
-        wxString key;
-        if (!SplitKeyLine(line, start, key) || key.empty())
+        if (skipping)
+        {
+            keep[n] = false;
+            continue;
+        }
+        wxString key, value;
+        // A name starting with "!" marks a value the reader keeps fixed
+        // against later lines; the program never writes one.
+        if (!SplitKeyLine(line, start, key, value) || NameKey(key).empty() || NameKey(key)[0] == '!' || !ValueReads(value))
         {
             keep[n] = false;
             if (problems)
@@ -129,7 +223,7 @@ wxString tbConfigFile::CleanText(const wxString& text, wxArrayString* problems)
             continue;
         }
         isKey[n] = true;
-        keyOfLine[n] = std::make_pair(group, key);
+        keyOfLine[n] = std::make_pair(group, NameKey(key));
         lastOfKey[keyOfLine[n]] = n;
     }
     for (size_t n = 0; n < lines.size(); ++n)
@@ -138,8 +232,7 @@ wxString tbConfigFile::CleanText(const wxString& text, wxArrayString* problems)
         {
             keep[n] = false;
             if (problems)
-                problems->Add(LineProblem(n, wxString::Format(_("\"%s\" is given again later; this line was ignored."),
-                                                              keyOfLine[n].second)));
+                problems->Add(LineProblem(n, _("the same name is given more than once; this line was ignored.")));
         }
     }
 
@@ -190,6 +283,9 @@ tbConfigFile::tbConfigFile(const wxString& path)
     : tbConfigSource(path), wxFileConfig(*m_Stream, wxConvUTF8), m_Path(path)
 {
     delete wxLog::SetActiveTarget(m_Previous);
+    // Values are taken as written: a "$" in a path is no variable, and a
+    // failed expansion would be a warning box at every read.
+    SetExpandEnvVars(false);
     m_Stream.reset();
     m_Written.swap(m_Bytes);
 }

@@ -44,9 +44,11 @@ public:
 
     // The text with every line left out that the toolkit's reader refuses:
     // a key line without "=" or with an empty name, a group line without
-    // "]", text after a group's "]" (the line keeps the group), and all but
-    // the last line of a key given twice in one group (the reader takes the
-    // last one). Each gives a problem text naming its line.
+    // "]" or above the top, text after a group's "]" (the line keeps the
+    // group), a group given a second time (with its names), a value the
+    // reader cannot unescape, and all but the last line of a key given twice
+    // in one group (the reader takes the last one). Reading stops at a NUL
+    // in a line, as the reader's does. Each gives a problem text naming its line.
     static wxString CleanText(const wxString& text, wxArrayString* problems);
 
 private:

@@ -166,7 +166,7 @@ TEST(ConfigFile, MalformedLinesAreLeftOutAndReported)
     tbtest::TempDir dir;
     const wxString file = dir.File(wxT("config.ini"));
     tbtest::WriteFile(file, "=1\nLogTime=20\nno equals sign\nLogTime=30\n[Group\n[Recent] trailing\nfile1=/a.tmb\n  = 5\n"
-                            "# comment\n");
+                            "# comment\n[recent]\nfile2=/b.tmb\n[]\nPath=C:\\\n");
     wxArrayString logged;
     struct Counter : wxLog
     {
@@ -187,7 +187,9 @@ TEST(ConfigFile, MalformedLinesAreLeftOutAndReported)
             EXPECT_TRUE(p.AfterFirst(wxT(',')).AfterFirst(wxT(' ')).AfterFirst(wxT(' ')).BeforeFirst(wxT(':')).ToLong(&line)) << p;
             lines.push_back(int(line));
         }
-        EXPECT_EQ(lines, (std::vector<int>{1, 3, 5, 6, 8, 2})) << wxJoin(problems, wxT('|'));
+        EXPECT_EQ(config->Read(wxT("Recent/file2"), wxT("none")), wxT("none")) << "a group given twice";
+        EXPECT_EQ(config->Read(wxT("Path"), wxT("none")), wxT("none")) << "a value ending in a lone backslash";
+        EXPECT_EQ(lines, (std::vector<int>{1, 3, 5, 6, 8, 10, 13, 2})) << wxJoin(problems, wxT('|'));
     }
     delete wxLog::SetActiveTarget(previous);
     EXPECT_TRUE(logged.empty()) << wxJoin(logged, wxT('|'));
