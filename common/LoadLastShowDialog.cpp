@@ -3,17 +3,65 @@
 #include "Library/Dialogs/SharedLook.h"
 
 #include <wx/bitmap.h>
+#include <wx/control.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
+#include <wx/modalhook.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace
 {
 const int ID_COUNTDOWN_TIMER = 6000;
 const int ID_GAUGE = 6001;
+
+// Counts the modal windows that are up (the toolkit's message boxes and file
+// dialogs included), so the countdown never answers for a user who is busy
+// with one of them.
+class ModalWatch : public wxModalDialogHook
+{
+public:
+    int open = 0;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++open;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { --open; }
+};
+
+ModalWatch& TheModalWatch()
+{
+    // Never deleted: it stays registered for the life of the process.
+    static ModalWatch* watch = [] {
+        auto* w = new ModalWatch();
+        w->Register();
+        return w;
+    }();
+    return *watch;
+}
 }  // namespace
+
+bool tbLoadLastShowDialog::IsAnotherModalUp()
+{
+    return TheModalWatch().open > 0;
+}
+
+wxString tbLoadLastShowDialog::ShortenPath(const wxString& path, size_t maxChars)
+{
+    if (path.length() <= maxChars || maxChars < 5)
+        return path;
+    const size_t head = (maxChars - 3) / 2;
+    const size_t tail = maxChars - 3 - head;
+    return path.Left(head) + wxT("...") + path.Right(tail);
+}
 
 wxBEGIN_EVENT_TABLE(tbLoadLastShowDialog, wxDialog)
     EVT_TIMER(ID_COUNTDOWN_TIMER, tbLoadLastShowDialog::OnTimer)
@@ -22,7 +70,8 @@ wxBEGIN_EVENT_TABLE(tbLoadLastShowDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 tbLoadLastShowDialog::tbLoadLastShowDialog(wxWindow* parent, wxWindowID id, const wxString& showPath)
-    : wxDialog(parent, id, showPath, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, wxT("dialog")),
+    : wxDialog(parent, id, ShortenPath(showPath, ms_TitleChars), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+               wxT("dialog")),
       m_ShowPath(showPath),
       m_Timer(this, ID_COUNTDOWN_TIMER)
 {
@@ -32,7 +81,13 @@ tbLoadLastShowDialog::tbLoadLastShowDialog(wxWindow* parent, wxWindowID id, cons
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(GetLogoSmall())), 0, wxALL, 15);
     wxBoxSizer* col = new wxBoxSizer(wxVERTICAL);
-    col->Add(new wxStaticText(this, wxID_ANY, _("Load ") + showPath + wxT("?"), wxDefaultPosition, wxDefaultSize, 0, wxT("staticText")), 0,
+    // A long path is shortened in the middle, so both its start and its
+    // file name stay readable and the question stays on the display.
+    TheModalWatch();
+    const wxRect area = wxDisplay(parent ? static_cast<const wxWindow*>(parent) : this).GetClientArea();
+    const int textWidth = std::max(200, area.GetWidth() * 2 / 3);
+    const wxString shown = wxControl::Ellipsize(ShortenPath(showPath, ms_LabelChars), wxClientDC(this), wxELLIPSIZE_MIDDLE, textWidth);
+    col->Add(new wxStaticText(this, wxID_ANY, _("Load ") + shown + wxT("?"), wxDefaultPosition, wxDefaultSize, 0, wxT("staticText")), 0,
              wxALL, 5);
     m_Gauge = new wxGauge(this, ID_GAUGE, tbLastShowCountdown::ms_Range, wxDefaultPosition, wxSize(400, 20), wxGA_HORIZONTAL,
                           wxDefaultValidator, wxT("gauge"));
@@ -46,6 +101,14 @@ tbLoadLastShowDialog::tbLoadLastShowDialog(wxWindow* parent, wxWindowID id, cons
 
     Fit();
     SetMinSize(GetSize());
+    const wxSize fitted = GetSize();
+    if (fitted.GetWidth() > area.GetWidth() || fitted.GetHeight() > area.GetHeight())
+    {
+        const wxSize bounded(std::min(fitted.GetWidth(), area.GetWidth()), std::min(fitted.GetHeight(), area.GetHeight()));
+        SetMinSize(bounded);
+        SetSize(bounded);
+    }
+    SetMaxSize(area.GetSize());
     SetReturnCode(0);
     Centre();
 }
@@ -57,6 +120,9 @@ tbLoadLastShowDialog::~tbLoadLastShowDialog()
 
 void tbLoadLastShowDialog::OnTimer(wxTimerEvent&)
 {
+    // Paused while another modal window is up: it may be the user's.
+    if (IsAnotherModalUp())
+        return;
     if (m_Countdown.Tick(m_Timer.GetInterval()))
     {
         m_Timer.Stop();

@@ -46,6 +46,14 @@ public:
     // frame then leaves the show path alone.
     void Supersede();
 
+    // The path with its middle replaced by "..." when it is longer than
+    // maxChars characters.
+    static wxString ShortenPath(const wxString& path, size_t maxChars);
+    // True while any modal window of the program is up.
+    static bool IsAnotherModalUp();
+    static constexpr size_t ms_TitleChars = 80;
+    static constexpr size_t ms_LabelChars = 200;
+
     wxString m_ShowPath;
     wxTimer m_Timer;
     wxGauge* m_Gauge = nullptr;

@@ -6,6 +6,8 @@
 #include <wx/confbase.h>
 #include <wx/filename.h>
 
+#include <climits>
+
 std::atomic<int> tbPreferences::ms_DefaultUniverseType{0};
 std::atomic<bool> tbPreferences::ms_ArtNetHex{false};
 std::atomic<int> tbPreferences::ms_UniverseControlWindow{0};
@@ -152,17 +154,21 @@ void tbPreferences::LoadNode(wxConfigBase* config)
     ms_Password = kDefaults.password;
 
     ms_DefaultNodeChoice = ReadChoice(config, wxT("DefaultNodeChoice"), kDefaults.defaultNodeChoice, 0, kNodeChoices - 1);
-    ms_SoftpatchGeneration = ReadChoice(config, wxT("SoftpatchGeneration"), kDefaults.softpatchGeneration, 2, 3);
+    // Kept as stored, whatever the number: the box shows only whether it is 3.
+    ms_SoftpatchGeneration = ReadChoice(config, wxT("SoftpatchGeneration"), kDefaults.softpatchGeneration, INT_MIN, INT_MAX);
     ms_RdmMode = ReadChoice(config, wxT("RdmMode2"), kDefaults.rdmMode, 0, 2);
 
     // A password left in the configuration by an older version moves to the
-    // secret store and out of the file.
+    // secret store. It leaves the file only once a persistent store holds
+    // it: with the memory store alone, deleting it would lose it at the next
+    // start.
     if (config && config->HasEntry(wxT("Password")))
     {
         const wxString legacy = ReadText(config, wxT("Password"), wxString());
         if (tbSecretStore::Get(kPasswordSecretKey).empty() && !legacy.empty())
             tbSecretStore::Set(kPasswordSecretKey, legacy);
-        config->DeleteEntry(wxT("Password"), false);
+        if (tbSecretStore::IsPersistent() && !tbSecretStore::Get(kPasswordSecretKey).empty())
+            config->DeleteEntry(wxT("Password"), false);
     }
     ms_Password = tbSecretStore::Get(kPasswordSecretKey);
 }

@@ -28,6 +28,13 @@ bool tbSingleTypeList::TakeLock()
     return true;
 }
 
+bool tbSingleTypeList::LockUnlessHeldHere()
+{
+    if (HeldByClearHere())
+        return false;
+    return TakeLock();
+}
+
 void tbSingleTypeList::AppendLocked(pqObjectWithProperties* object)
 {
     if (m_Entries.count(object))
@@ -54,7 +61,7 @@ void tbSingleTypeList::EmptyLocked()
 
 void tbSingleTypeList::Rebuild()
 {
-    const bool locked = m_HeldByClear || TakeLock();
+    const bool unlock = LockUnlessHeldHere();
     EmptyLocked();
     if (m_Pool)
     {
@@ -64,23 +71,23 @@ void tbSingleTypeList::Rebuild()
         for (auto node = m_List.GetFirst(); node; node = node->GetNext())
             ++m_Entries[node->GetData()];
     }
-    if (locked && !m_HeldByClear)
+    if (unlock)
         m_Lock.Unlock();
 }
 
 void tbSingleTypeList::Append(pqObjectWithProperties* object)
 {
-    const bool locked = m_HeldByClear || TakeLock();
+    const bool unlock = LockUnlessHeldHere();
     AppendLocked(object);
-    if (locked && !m_HeldByClear)
+    if (unlock)
         m_Lock.Unlock();
 }
 
 void tbSingleTypeList::Empty()
 {
-    const bool locked = m_HeldByClear || TakeLock();
+    const bool unlock = LockUnlessHeldHere();
     EmptyLocked();
-    if (locked && !m_HeldByClear)
+    if (unlock)
         m_Lock.Unlock();
 }
 
@@ -101,9 +108,9 @@ void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
         // and another thread must not find it in the list until the rebuild.
         if (!object)
             break;
-        const bool locked = m_HeldByClear || TakeLock();
+        const bool unlock = LockUnlessHeldHere();
         RemoveFirstLocked(object);
-        if (locked && !m_HeldByClear)
+        if (unlock)
             m_Lock.Unlock();
         break;
     }
@@ -124,21 +131,21 @@ void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
 
 void tbSingleTypeList::BeginPoolClear(pqPool* /*pool*/)
 {
-    if (m_HeldByClear)
+    if (HeldByClearHere())
         return;
     m_ClearTookLock = TakeLock();
-    m_HeldByClear = true;
+    m_ClearOwner = std::this_thread::get_id();
 }
 
 void tbSingleTypeList::EndPoolClear(pqPool* /*pool*/, bool objectsDeleted)
 {
-    if (!m_HeldByClear)
+    if (!HeldByClearHere())
         return;
     // A clear that deleted its objects without telling anyone must not leave
     // them here either.
     if (objectsDeleted)
         EmptyLocked();
-    m_HeldByClear = false;
+    m_ClearOwner = std::thread::id();
     if (m_ClearTookLock)
         m_Lock.Unlock();
     m_ClearTookLock = false;

@@ -5,6 +5,8 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <atomic>
+#include <thread>
 #include <unordered_map>
 
 // The live list of the pool's objects of one type ("GenericDescription" equal
@@ -43,6 +45,12 @@ private:
     // Takes the lock; on failure writes "Lock Error.." and returns false, and
     // the caller goes on without releasing it.
     bool TakeLock();
+    // True on the thread whose pool clear holds the lock; every other thread
+    // still has to take it.
+    bool HeldByClearHere() const { return m_ClearOwner.load() == std::this_thread::get_id(); }
+    // Takes the lock unless this thread's clear holds it; true when the
+    // caller must release it.
+    bool LockUnlessHeldHere();
     // Under the lock: the list's own changes, keeping the index beside it.
     void AppendLocked(pqObjectWithProperties* object);
     void RemoveFirstLocked(pqObjectWithProperties* object);
@@ -54,8 +62,8 @@ private:
     bool m_Suspended = false;
     pqPool* m_Pool;
     std::unordered_map<pqObjectWithProperties*, int> m_Entries;
-    // The lock is held by a clear of the pool on this thread.
-    bool m_HeldByClear = false;
+    // The thread whose pool clear holds the lock (none: a default id).
+    std::atomic<std::thread::id> m_ClearOwner{};
     bool m_ClearTookLock = false;
 
     wxDECLARE_EVENT_TABLE();

@@ -4,6 +4,8 @@
 #include "Library/Object/DebugPrint.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "Library/Object/Pool.h"
+#include "common/Platform/ResourceLocator.h"
 #include "common/SettingsDialog.h"
 
 #include <wx/filedlg.h>
@@ -21,15 +23,6 @@ namespace
 const int ID_CLEAR_LOG = 6000;
 const int ID_EXPORT_LOG = 6001;
 
-// The resource folder: the environment's choice (build tree, tests), else the
-// installed one.
-wxString ResourceFolder()
-{
-    wxString dir;
-    if (wxGetEnv(wxT("TEMBRA_RESOURCES"), &dir) && !dir.empty())
-        return dir;
-    return wxT(TEMBRA_SOURCE_RESOURCES);
-}
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbLog, wxPanel);
@@ -88,7 +81,8 @@ tbLog::tbLog(wxWindow* parent, wxWindowID id) : wxPanel(parent, id, wxDefaultPos
     // A right click on the list reaches the panel's handler too.
     m_List->Bind(wxEVT_CONTEXT_MENU, &tbLog::OnContextMenu, this);
 
-    const wxString sound = ResourceFolder() + wxT("/logAlert.wav");
+    // Wherever this build keeps its resources (installed, build tree, tests).
+    const wxString sound = tbResourceLocator::GetResourcePath(wxT("logAlert.wav"));
     if (wxFileName::FileExists(sound))
     {
         m_AlertSound = new wxSound();
@@ -109,11 +103,19 @@ void tbLog::AddLog(const wxString& message, pqObjectWithProperties* sender, bool
 {
     if (message.empty())
         return;
-    const tbLogRow row = tbLogRows::MakeRow(message, sender, wxDateTime::Now());
+    const wxDateTime when = wxDateTime::Now();
     if (wxIsMainThread())
-        InsertRow(row, alert);
-    else
-        CallAfter([this, row, alert]() { InsertRow(row, alert); });
+    {
+        InsertRow(tbLogRows::MakeRow(message, sender, when), alert);
+        return;
+    }
+    // A receive thread must not read show objects: the GUI thread makes the
+    // row, and names the sender only while it is still in the show (it may
+    // have been removed and deleted since).
+    CallAfter([this, message, sender, when, alert]() {
+        const bool present = sender && g_Pool && g_Pool->Contains(sender);
+        InsertRow(tbLogRows::MakeRow(message, present ? sender : nullptr, when), alert);
+    });
 }
 
 void tbLog::InsertRow(const tbLogRow& row, bool alert)

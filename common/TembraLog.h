@@ -37,8 +37,9 @@ public:
     tbLog(wxWindow* parent, wxWindowID id);
     ~tbLog() override;
 
-    // Adds a row at the top; may be called from any thread (a worker thread's
-    // row is handed to the GUI thread).
+    // Adds a row at the top; may be called from any thread: a worker thread
+    // hands message, sender and time over and the GUI thread makes the row,
+    // so only the GUI thread reads the sender.
     void AddLog(const wxString& message, pqObjectWithProperties* sender, bool alert);
     void Clear();
     void PlayAlert();

@@ -307,6 +307,11 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
 
     g_Log = new tbLog(this, ID_LOG);
     g_Log->SetName(wxT("Log"));
+    // What was wrong with the configuration file shows here, never in a box
+    // that would hold up the start.
+    if (auto* file = dynamic_cast<tbConfigFile*>(m_Config))
+        for (const wxString& problem : file->GetProblems())
+            g_Log->AddLog(problem, nullptr, false);
     Trace("log");
 
     m_SettingsDialog = new tbSettingsDialog(this, _("Preferences"), m_Config);
@@ -1233,7 +1238,6 @@ void tbMainFrame::OnUpdateNetworkItems(wxCommandEvent&) { NotAvailable("Update N
 void tbMainFrame::OnHighlight(wxCommandEvent&) { NotAvailable("Highlight"); }
 void tbMainFrame::OnPreferences(wxCommandEvent&)
 {
-    Lower();
     m_SettingsDialog->CentreOnScreen(wxBOTH);
     m_SettingsDialog->Show(true);
 }

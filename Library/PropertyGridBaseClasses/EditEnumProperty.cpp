@@ -215,8 +215,12 @@ wxString pqEditEnumProperty::GetValueAsString() const
 
 int pqEditEnumProperty::Compare(const pqProperty* other) const
 {
+    // By value: the other's text is an entry's label when it names an entry,
+    // so reading it as a number would set every named entry apart.
     std::int64_t b = 0;
-    if (other)
+    if (auto* same = dynamic_cast<const pqEditEnumProperty*>(other))
+        b = same->m_Value;
+    else if (other)
         pqReadLeadingInteger(other->GetValueAsString(), b);
     return m_Value == b ? 0 : (m_Value < b ? -1 : 1);
 }

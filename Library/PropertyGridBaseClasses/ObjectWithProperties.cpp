@@ -131,9 +131,8 @@ void pqObjectWithProperties::SetXmlName(const wxString& name)
 
 wxString pqObjectWithProperties::MakeKey(const wxString& text)
 {
-    wxString key = text;
-    key.Replace(wxT(" "), wxT("_"));
-    return key;
+    // Category keys and element names are XML names (pqXmlName).
+    return pqXmlName(text);
 }
 
 // ---------------------------------------------------------------------------

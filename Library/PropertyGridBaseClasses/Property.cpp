@@ -107,11 +107,7 @@ wxString pqProperty::GetChangeConfirmation(wxPGProperty* row) const
 
 void pqProperty::UpdateXmlName()
 {
-    wxString xml = m_Label;
-    xml.Replace(wxT(" "), wxT("_"));
-    xml.Replace(wxT("("), wxEmptyString);
-    xml.Replace(wxT(")"), wxEmptyString);
-    m_XmlName = xml;
+    m_XmlName = pqXmlName(m_Label);
 }
 
 bool pqProperty::OnGridButton(wxPropertyGrid*, wxWindow*, wxEvent&)
@@ -132,11 +128,35 @@ wxString pqProperty::MakeXmlName(const wxString& text) const
 {
     if (text.empty())
         return m_XmlName;
+    return pqXmlName(text);
+}
+
+namespace
+{
+bool IsNameStartChar(wxUint32 c)
+{
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(wxUint32 c)
+{
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+}  // namespace
+
+wxString pqXmlName(const wxString& text)
+{
     wxString result;
-    result.reserve(text.length());
+    result.reserve(text.length() + 1);
     for (wxUniChar c : text)
     {
-        switch (c.GetValue())
+        const wxUint32 code = c.GetValue();
+        switch (code)
         {
         case ' ': result += wxT('_'); break;
         case '&':
@@ -146,9 +166,11 @@ wxString pqProperty::MakeXmlName(const wxString& text) const
         case '>':
         case '(':
         case ')': break;
-        default: result += c; break;
+        default: result += IsNameChar(code) ? c : wxUniChar(wxT('_')); break;
         }
     }
+    if (!result.empty() && !IsNameStartChar(result[0].GetValue()))
+        result.insert(0, wxT("_"));
     return result;
 }
 

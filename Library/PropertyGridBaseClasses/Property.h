@@ -109,7 +109,7 @@ public:
     int GetSeriesStep() const { return m_SeriesStep; }
     void SetSeriesStep(int step) { m_SeriesStep = step; }
 
-    // Blanks to "_", & ' " < > ( ) dropped; the empty text gives the XML name.
+    // pqXmlName of the text; the empty text gives the XML name.
     wxString MakeXmlName(const wxString& text) const;
 
 protected:
@@ -135,6 +135,13 @@ WX_DECLARE_LIST(pqProperty, pqPropertyList);
 
 // Splits at the separator, trimming each part; a trailing separator adds no
 // empty part, an empty text gives an empty array.
+// The one way element, category and attribute names are made from labels,
+// on writing and on reading: blanks become "_", & ' " < > ( ) are dropped,
+// any other character that an XML name cannot hold becomes "_", and a name
+// that cannot start as it is gets a leading "_". A text that already makes a
+// valid name this way comes out as before, so existing files keep loading.
+wxString pqXmlName(const wxString& text);
+
 wxArrayString SplitString(const wxString& text, wxChar separator);
 
 // "start" or "start/step": value = start + index * step. False for any other

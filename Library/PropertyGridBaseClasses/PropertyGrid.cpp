@@ -8,6 +8,8 @@
 #include <wx/msgdlg.h>
 #include <wx/propgrid/props.h>
 
+#include <memory>
+
 wxIMPLEMENT_DYNAMIC_CLASS(pqPropertyGrid, wxPropertyGrid);
 
 // clang-format off
@@ -267,6 +269,23 @@ void pqPropertyGrid::AppendObjectProperties(pqObjectWithProperties* object)
     }
 }
 
+void pqPropertyGrid::RefreshComposedRow(wxPGProperty* row, pqProperty* property)
+{
+    // The rows the property would make now carry the texts a rebuild shows:
+    // the summary, not the raw value text, and one text per child.
+    std::unique_ptr<wxPGProperty> fresh(property->AddPropertyToPropertyGrid(nullptr));
+    if (!fresh)
+        return;
+    row->SetValue(fresh->GetValue(), nullptr, wxPG_SETVAL_REFRESH_EDITOR);
+    for (unsigned i = 0; i < row->GetChildCount() && i < fresh->GetChildCount(); ++i)
+        row->Item(i)->SetValue(fresh->Item(i)->GetValue());
+    EnableProperty(row, !property->HasFlag(pqPROPERTY_READONLY));
+    const bool hidden = property->HasFlag(pqPROPERTY_HIDDEN);
+    if (row->HasFlag(wxPG_PROP_HIDDEN) != hidden)
+        HideProperty(row, hidden, wxPG_RECURSE);
+    RefreshProperty(row);
+}
+
 void pqPropertyGrid::RefreshValues()
 {
     for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_NORMAL); !it.AtEnd(); ++it)
@@ -302,6 +321,17 @@ void pqPropertyGrid::RefreshValues()
             }
             if (!property || !object->IsChanged() || !property->IsModified())
                 continue;
+            if (property->IsMulti())
+            {
+                // A composed row is refreshed whole from its summary row, so
+                // the flag stays set until the child rows have their values
+                // too; a child row has nothing left to do then.
+                if (row->GetName() != property->GetName())
+                    continue;
+                RefreshComposedRow(row, property);
+                property->SetModified(false);
+                continue;
+            }
             const wxVariant value = property->GetValueAsVariant();
             if (!value.IsNull())
             {

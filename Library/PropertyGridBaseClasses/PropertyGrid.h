@@ -93,6 +93,8 @@ protected:
 
 private:
     void InitFields();
+    // Refreshes a composed row and its child rows from a multi-value property.
+    void RefreshComposedRow(wxPGProperty* row, pqProperty* property);
     bool m_WasShown = true;
 
     wxDECLARE_DYNAMIC_CLASS(pqPropertyGrid);

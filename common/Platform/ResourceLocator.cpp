@@ -74,7 +74,7 @@ void tbResourceLocator::SetUserDataDir(const wxString& dir)
     UserDataOverride() = dir;
 }
 
-wxFileConfig* tbResourceLocator::CreateConfig(const wxString& localFile)
+tbConfigFile* tbResourceLocator::CreateConfig(const wxString& localFile)
 {
-    return new wxFileConfig(kAppName, wxEmptyString, localFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    return new tbConfigFile(localFile.empty() ? wxFileConfig::GetLocalFileName(kAppName) : localFile);
 }

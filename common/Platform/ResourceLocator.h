@@ -2,9 +2,9 @@
 // Where the program finds its read-only resources (web folder, bitmaps,
 // sounds), its per-user data folder and its configuration file.
 
-#include <wx/string.h>
+#include "common/Platform/ConfigFile.h"
 
-class wxFileConfig;
+#include <wx/string.h>
 
 class tbResourceLocator
 {
@@ -23,6 +23,7 @@ public:
 
     // The configuration object of the application ("Tembrav4"). With a file
     // name the configuration lives there (tests); otherwise in the user's
-    // default location. The caller owns the object; deleting it writes the file.
-    static wxFileConfig* CreateConfig(const wxString& localFile = wxString());
+    // default location. The caller owns the object; deleting it writes the
+    // file. Problems met while reading are in its GetProblems().
+    static tbConfigFile* CreateConfig(const wxString& localFile = wxString());
 };

@@ -1,12 +1,15 @@
 #include "common/TabPanel/TabPanel.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/ObjectFilter.h"
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/FilterList.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/TabPanel/TabInfo.h"
 
+
+#include <wx/settings.h>
 
 #include <memory>
 #include <set>
@@ -21,6 +24,13 @@ wxEND_EVENT_TABLE()
 tbTabPanel::tbTabPanel(wxWindow* parent, wxWindowID id, const wxString& name, tbTabInfo* description)
     : wxNotebook(parent, id, wxDefaultPosition, wxDefaultSize, 0, name)
 {
+    // The tabs keep the desktop theme's face while the window around them is
+    // dark, so the grey the pages inherit would be unreadable on them. The
+    // labels get the look's dark text on a light face, white on a dark one;
+    // only the labels: the pages keep their own colours.
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const bool lightFace = (face.Red() * 299 + face.Green() * 587 + face.Blue() * 114) / 1000 >= 128;
+    SetOwnForegroundColour(lightFace ? GetDarkColour() : *wxWHITE);
     if (description)
         AddTab(description, -1);
 }

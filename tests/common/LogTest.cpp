@@ -1,4 +1,8 @@
+#include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "common/LogRows.h"
+#include "common/Platform/ResourceLocator.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/SettingsDialog.h"
 #include "common/TembraLog.h"
@@ -9,6 +13,10 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -163,4 +171,90 @@ TEST_F(LogPanel, ExportAppendsTxtAndAsksBeforeReplacingThatFile)
         ASSERT_EQ(rec.Count(), 1u);
         EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::Dialog);
     }
+}
+
+namespace
+{
+// A text property that notes when a thread other than the GUI thread reads it.
+class WatchedText : public pqStringProperty
+{
+public:
+    wxString GetValueAsString() const override
+    {
+        if (!wxIsMainThread())
+            ++readOffGui;
+        return pqStringProperty::GetValueAsString();
+    }
+    static std::atomic<int> readOffGui;
+};
+std::atomic<int> WatchedText::readOffGui{0};
+
+class WatchedSender : public pqObjectWithProperties
+{
+public:
+    explicit WatchedSender(const wxString& name)
+    {
+        generic.Init(this, wxT("Generic"));
+        this->name.Init(this, wxT("Name"), wxPG_LABEL, 0, name);
+        description.Init(this, wxT("Description"), wxPG_LABEL, 0, wxT("Universe"));
+        AddProperty(&generic);
+        AddProperty(&this->name);
+        AddProperty(&description);
+    }
+    pqCategoryProperty generic;
+    WatchedText name, description;
+};
+}  // namespace
+
+// A receive thread hands its row over: the sender is read on the GUI thread
+// only, and a sender removed from the show before then is not read at all.
+TEST_F(LogPanel, RowsFromAWorkerThreadReadTheSenderOnTheGuiThreadOnly)
+{
+    pqPool pool;
+    pqPool* previous = g_Pool;
+    g_Pool = &pool;
+    auto* kept = new WatchedSender(wxT("kept"));
+    auto* removed = new WatchedSender(wxT("removed"));
+    pool.Add(kept);
+    pool.Add(removed);
+    WatchedText::readOffGui = 0;
+
+    std::thread receiver([&] {
+        m_Log->AddLog(wxT("about kept"), kept, false);
+        m_Log->AddLog(wxT("about removed"), removed, false);
+    });
+    receiver.join();
+    pool.Remove(removed, true, false, true);  // deleted before the GUI thread gets to the row
+    tbtest::PumpEvents(20);
+
+    EXPECT_EQ(WatchedText::readOffGui.load(), 0);
+    ASSERT_EQ(m_Log->m_List->GetItemCount(), 2);
+    EXPECT_EQ(m_Log->m_List->GetItemText(1, 0), wxT("about kept"));
+    EXPECT_EQ(m_Log->m_List->GetItemText(1, 1), wxT("kept"));
+    EXPECT_EQ(m_Log->m_List->GetItemText(1, 2), wxT("Universe"));
+    EXPECT_EQ(m_Log->m_List->GetItemText(0, 0), wxT("about removed"));
+    EXPECT_EQ(m_Log->m_List->GetItemText(0, 1), wxT(""));
+
+    pool.Clear(false, true);
+    g_Pool = previous;
+}
+
+// The alert sound is found where the resource locator finds resources, not
+// only beside the sources: an override that names no folder falls back to
+// the locator's other places.
+TEST(LogSound, AlertSoundComesThroughTheResourceLocator)
+{
+    wxString saved;
+    const bool had = wxGetEnv(wxT("TEMBRA_RESOURCES"), &saved);
+    wxSetEnv(wxT("TEMBRA_RESOURCES"), wxT("/no/such/resource/folder"));
+    const wxString expected = tbResourceLocator::GetResourcePath(wxT("logAlert.wav"));
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("log"));
+    tbLog* log = new tbLog(frame, 6054);
+    EXPECT_TRUE(wxFileExists(expected)) << expected;
+    EXPECT_NE(log->m_AlertSound, nullptr);
+    frame->Destroy();
+    if (had)
+        wxSetEnv(wxT("TEMBRA_RESOURCES"), saved);
+    else
+        wxUnsetEnv(wxT("TEMBRA_RESOURCES"));
 }

@@ -20,6 +20,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -49,6 +51,37 @@ private:
     int m_Fd;
     bool m_Ok;
 };
+
+// Where the top-level window of that title stands in the display's stacking
+// order (0 at the bottom; -1 when there is none). Without a window manager
+// the toolkit's windows are the root window's children, bottom first.
+int StackingPlace(const wxString& title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return -1;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    int place = -1;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    {
+        for (unsigned i = 0; i < count; ++i)
+        {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name)
+            {
+                if (wxString::FromUTF8(name) == title)
+                    place = int(i);
+                XFree(name);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return place;
+}
 
 const std::vector<std::string> kFullStart = {
     "frame", "members", "power blocker", "flags", "vendor and icon", "update list", "sockets", "config", "title", "undo controller",
@@ -297,10 +330,20 @@ TEST_F(MainFrameTest, LogoComesFromTheResourceBitmapsAndPreferencesOpenFromTheMe
     StartFrame();
     EXPECT_EQ(pqGetLogoFolder(), tbResourceLocator::GetResourcePath(wxT("bitmaps")));
     EXPECT_TRUE(m_Frame->GetIcon().IsOk());
+    // Another program's window below ours: opening the preferences must not
+    // push the main window behind it.
+    wxFrame* other = new wxFrame(nullptr, wxID_ANY, wxT("another program"), wxPoint(0, 0), wxSize(200, 100));
+    other->Show();
+    m_Frame->SetTitle(wxT("main window under test"));
+    m_Frame->Raise();
+    tbtest::PumpEvents(100);
+    ASSERT_GT(StackingPlace(wxT("main window under test")), StackingPlace(wxT("another program")));
     wxCommandEvent preferences(wxEVT_MENU, 5022);
     m_Frame->ProcessWindowEvent(preferences);
-    tbtest::PumpEvents();
+    tbtest::PumpEvents(100);
     EXPECT_TRUE(m_Frame->m_SettingsDialog->IsShown());
+    EXPECT_GT(StackingPlace(wxT("main window under test")), StackingPlace(wxT("another program")));
+    other->Destroy();
     CloseFrame();
     EXPECT_EQ(rec.Count(), 0u);
 }
@@ -474,4 +517,77 @@ TEST_F(MainFrameTest, NewUniversesArePlacedAndLoadingDropsThem)
     ASSERT_GE(rec.Count(), 1u);
     EXPECT_EQ(rec.Requests().back().message, wxT("Save Changes?"));
     EXPECT_EQ(rec.Requests().back().caption, wxT("Exit"));
+}
+
+// A configuration line the toolkit's reader cannot take ("=1" made it assert
+// and wait on its dialog) is left out and reported in the log panel; the
+// program starts and reads the rest.
+TEST_F(MainFrameTest, MalformedConfigurationLineIsReportedInTheLogAndStartUpGoesOn)
+{
+    tbtest::ModalRecorder rec;
+    WriteConfig("=1\nLogTime=20\n");
+    StartFrame();
+    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_EQ(m_Trace, kFullStart);
+    EXPECT_EQ(tbSettingsDialog::ms_LogTime, 20);
+    ASSERT_NE(g_Log, nullptr);
+    ASSERT_EQ(g_Log->GetRows().Count(), 1u);
+    EXPECT_NE(g_Log->GetRows().At(0).m_Message.Find(wxT("line 1")), wxNOT_FOUND) << g_Log->GetRows().At(0).m_Message;
+    CloseFrame();
+}
+
+// Commands dispatched as the menu sends them reach the handler of their id,
+// seen by what each does.
+TEST_F(MainFrameTest, CommandsDispatchedFromTheMenuDoWhatTheirIdsName)
+{
+    tbtest::ModalRecorder rec;
+    StartFrame();
+    StopRealTimer();
+    auto dispatch = [this](int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        m_Frame->ProcessWindowEvent(command);
+        tbtest::PumpEvents();
+    };
+
+    // Each "show" command shows its own pane and no other.
+    const struct
+    {
+        int id;
+        const wchar_t* pane;
+    } panes[] = {
+        {6009, L"PropertyGrid"}, {6010, L"ControlPanel"}, {6011, L"ToolBar"}, {6056, L"Log"}, {6057, L"Chat"},
+    };
+    for (const auto& p : panes)
+    {
+        for (const auto& q : panes)
+            m_Frame->m_AuiManager.GetPane(q.pane).Hide();
+        m_Frame->m_AuiManager.Update();
+        dispatch(p.id);
+        for (const auto& q : panes)
+        {
+            ASSERT_TRUE(m_Frame->m_AuiManager.GetPane(q.pane).IsOk()) << q.pane;
+            EXPECT_EQ(m_Frame->m_AuiManager.GetPane(q.pane).IsShown(), q.id == p.id) << p.id << " " << q.pane;
+        }
+    }
+
+    const bool rdm = g_RdmEnabled;
+    dispatch(6084);
+    EXPECT_NE(g_RdmEnabled, rdm);
+    dispatch(6084);
+
+    ASSERT_EQ(rec.Count(), 0u);
+    rec.QueueAnswer(wxCANCEL);
+    dispatch(5002);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].message, wxT("Save Changes?"));
+
+    dispatch(5014);
+    ASSERT_EQ(rec.Count(), 2u);
+    EXPECT_EQ(rec.Requests()[1].kind, pqModalRequest::Dialog);
+
+    EXPECT_FALSE(m_Frame->m_SettingsDialog->IsShown());
+    dispatch(5022);
+    EXPECT_TRUE(m_Frame->m_SettingsDialog->IsShown());
+    m_Frame->m_SettingsDialog->Hide();
+    CloseFrame();
 }

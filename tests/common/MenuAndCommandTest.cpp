@@ -137,6 +137,45 @@ TEST(CommandTable, RoutesEveryIdToItsHandler)
     for (const Case& c : cases)
         EXPECT_EQ(tbMainFrame::FindCommand(c.id), wxString::FromUTF8(c.handler)) << c.id;
 
+    // The row's handler itself, not only its name: a row that names one
+    // handler and calls another is caught here (the dispatch of commands with
+    // a visible effect is tested on a running main window).
+    using F = tbMainFrame;
+    const struct
+    {
+        int id;
+        void (F::*handler)(wxCommandEvent&);
+    } wired[] = {
+        {5000, &F::OnOpen}, {5002, &F::OnNew}, {5003, &F::OnSave}, {5004, &F::OnSaveAs}, {5006, &F::OnExit},
+        {5010, &F::OnPrint}, {5014, &F::OnAbout}, {5022, &F::OnPreferences}, {5136, &F::OnZoom},
+        {6007, &F::OnAddPanel}, {6008, &F::OnAddTab}, {6009, &F::OnShowPropertyPanel}, {6010, &F::OnShowControlPanel},
+        {6011, &F::OnShowToolBar}, {6012, &F::OnLaunchPyrewright}, {6013, &F::OnLaunchLanternbook},
+        {6014, &F::OnGetFileInfo}, {6015, &F::OnCheckPatch}, {6016, &F::OnUpdateFirmware},
+        {6017, &F::OnDetectSacnUniverses}, {6018, &F::OnUpdateFixtureLibrary}, {6019, &F::OnUpdateNetworkItems},
+        {6021, &F::OnHighlight}, {6023, &F::OnOpenRecent}, {6032, &F::OnOpenRecent}, {6033, &F::OnSaveReadOnly},
+        {6034, &F::OnSynchronizeShowFile}, {6035, &F::OnSynchronizeFixtureLibrary}, {6036, &F::ExportCsv},
+        {6037, &F::OnImportPatch}, {6038, &F::PublishZip}, {6039, &F::OnPartialSave}, {6040, &F::OnPartialLoad},
+        {6042, &F::ImportShowFile}, {6043, &F::OnAddFixture}, {6044, &F::OnAddNetworkItem}, {6045, &F::OnAddUniverse},
+        {6046, &F::OnAddTool}, {6047, &F::OnAddVLAN}, {6048, &F::OnCaptureScene}, {6049, &F::OnRemoveSelected},
+        {6050, &F::OnRecordGroup}, {6051, &F::OnAutoGenerateGroups}, {6056, &F::OnShowLog}, {6057, &F::OnShowChatPanel},
+        {6058, &F::OnLoadDefaultLayout}, {6059, &F::OnSaveLayout}, {6060, &F::OnLoadLayoutShortcut},
+        {6069, &F::OnLoadLayoutShortcut}, {6070, &F::OnUpdateLayoutShortcut}, {6079, &F::OnUpdateLayoutShortcut},
+        {6080, &F::OnSetPassword}, {6082, &F::OnUndo}, {6083, &F::OnRedo}, {6084, &F::OnEnableRdm},
+        {6085, &F::OnRdmDiscovery}, {6086, &F::OnRdmAdditionalDiscovery}, {6087, &F::OnAutoMatchFixtures},
+        {6088, &F::OnManualMatchFixtures},
+    };
+    for (const auto& w : wired)
+    {
+        bool found = false;
+        for (const F::Command& row : F::GetCommandTable())
+            if (w.id >= row.first && w.id <= row.last)
+            {
+                found = true;
+                EXPECT_TRUE(row.handler == w.handler) << w.id << " calls the handler of another command";
+            }
+        EXPECT_TRUE(found) << w.id;
+    }
+
     // Every menu item has a handler, and the ranges do not overlap.
     for (const tbMenuEntry& e : tbGetMainMenuTable())
     {

@@ -61,7 +61,9 @@ TEST_F(PreferencesTest, StoredValuesAreBroughtIntoRange)
         {"DefaultNodeChoice", "5", &tbPreferences::ms_DefaultNodeChoice, 0},
         {"DefaultNodeChoice", "-3", &tbPreferences::ms_DefaultNodeChoice, 0},
         {"SoftpatchGeneration", "2", &tbPreferences::ms_SoftpatchGeneration, 2},
-        {"SoftpatchGeneration", "7", &tbPreferences::ms_SoftpatchGeneration, 3},
+        {"SoftpatchGeneration", "7", &tbPreferences::ms_SoftpatchGeneration, 7},  // kept as stored, box clear
+        {"SoftpatchGeneration", "-1", &tbPreferences::ms_SoftpatchGeneration, -1},
+        {"SoftpatchGeneration", "x", &tbPreferences::ms_SoftpatchGeneration, 3},
         {"RdmMode2", "0", &tbPreferences::ms_RdmMode, 0},
         {"RdmMode2", "3", &tbPreferences::ms_RdmMode, 1},
         {"DefaultWebServerPort", "0", &tbPreferences::ms_WebServerPort, 1},
@@ -179,16 +181,6 @@ TEST_F(PreferencesTest, PasswordNeverReachesTheConfigurationFile)
     EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("s3cret-Pw")));
 }
 
-TEST_F(PreferencesTest, PasswordLeftInTheFileByAnOlderVersionMovesOut)
-{
-    auto config = MakeConfig("Password=legacy-Pw\nLogTime=20\n");
-    tbPreferences::LoadNode(config.get());
-    EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
-    const std::string file = FlushAndRead(*config);
-    EXPECT_EQ(file.find("legacy-Pw"), std::string::npos) << file;
-    EXPECT_NE(file.find("LogTime=20"), std::string::npos) << file;
-}
-
 namespace
 {
 class FakeBackend : public tbSecretStore::Backend
@@ -224,4 +216,37 @@ TEST_F(PreferencesTest, PasswordComesFromAndGoesToThePersistentSecretStore)
     tbPreferences::WriteNode(config.get(), v);
     EXPECT_EQ(keyring[wxT("Password")], wxString(wxT("changed")));
     EXPECT_EQ(FlushAndRead(*config).find("changed"), std::string::npos);
+}
+
+// A password an older version left in the file moves out of the file only
+// when a persistent store now holds it; with the memory store alone the file
+// keeps it, so it is still there at the next start.
+TEST_F(PreferencesTest, PasswordLeftInTheFileByAnOlderVersionLeavesOnlyForAPersistentStore)
+{
+    for (const bool persistent : {false, true})
+    {
+        std::map<wxString, wxString> keyring;
+        tbSecretStore::SetBackend(persistent ? std::make_unique<FakeBackend>(&keyring) : nullptr);
+        auto config = MakeConfig("Password=legacy-Pw\nLogTime=20\n");
+        tbPreferences::LoadNode(config.get());
+        EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw"))) << persistent;
+        const std::string file = FlushAndRead(*config);
+        EXPECT_NE(file.find("LogTime=20"), std::string::npos) << file;
+        if (persistent)
+        {
+            EXPECT_EQ(keyring[wxT("Password")], wxString(wxT("legacy-Pw")));
+            EXPECT_EQ(file.find("legacy-Pw"), std::string::npos) << file;
+        }
+        else
+        {
+            EXPECT_NE(file.find("Password=legacy-Pw"), std::string::npos) << file;
+            // The next start still finds it.
+            tbSecretStore::SetBackend(nullptr);
+            tbPreferences::ms_Password.clear();
+            auto again = MakeConfig();
+            tbPreferences::LoadNode(again.get());
+            EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
+        }
+    }
+    tbSecretStore::SetBackend(nullptr);
 }

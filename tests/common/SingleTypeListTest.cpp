@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -151,4 +153,41 @@ TEST_F(LiveListFixture, WorkerWalksWhileThePoolChanges)
     worker.join();
     EXPECT_EQ(bad, 0);
     EXPECT_GT(walked, 0);
+}
+
+// A pool clear on the GUI thread holds the lock; a receive thread that
+// appends or empties meanwhile must wait for it, not take the clear's hold
+// for its own.
+TEST_F(LiveListFixture, ClearOnOneThreadKeepsOtherThreadsOut)
+{
+    Item* u1 = Make(wxT("Universe"), wxT("U1"));
+    pool.Add(u1, false);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> change;
+        const char* after;
+    } cases[] = {
+        {"append", [&] { universes.Empty(); }, [&] { universes.Append(u1); }, "U1"},
+        {"empty", [&] { universes.Rebuild(); }, [&] { universes.Empty(); }, ""},
+    };
+    for (const Case& c : cases)
+    {
+        c.before();
+        universes.BeginPoolClear(&pool);
+        std::atomic<bool> done{false};
+        std::thread receiver([&] {
+            c.change();
+            done = true;
+        });
+        // Long enough for an unguarded change to finish many times over.
+        for (int i = 0; i < 50 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(done) << c.what << " changed the list while the clear held it";
+        universes.EndPoolClear(&pool, false);
+        receiver.join();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(Live(), c.after) << c.what;
+    }
 }

@@ -208,13 +208,3 @@ TEST(ObjectWithReference, PostedEventsArriveLaterThroughTheEventLoop)
     }
 }
 
-TEST(Object, CreatableByClassName)
-{
-    for (const char* name : {"pqObject", "pqObjectWithReference"})
-    {
-        std::unique_ptr<wxObject> made(wxCreateDynamicObject(wxString::FromAscii(name)));
-        ASSERT_NE(made, nullptr) << name;
-        EXPECT_EQ(wxString(made->GetClassInfo()->GetClassName()), wxString::FromAscii(name));
-    }
-    EXPECT_EQ(wxString(CLASSINFO(pqObjectWithReference)->GetBaseClassName1()), wxT("pqObject"));
-}

@@ -135,9 +135,5 @@ TEST_F(ButtonPropertyTest, DefaultRowsShowNoButton)
     wxPGProperty* choice = m_Grid->Append(new pqButtonEnumProperty());
     EXPECT_FALSE(ButtonOf(choice));
     EXPECT_EQ(static_cast<pqButtonProperty*>(text)->GetOwner(), nullptr);
-
-    // Made by class name, as the run-time class information allows.
-    std::unique_ptr<wxObject> made(wxCreateDynamicObject(wxT("pqButtonEnumProperty")));
-    EXPECT_TRUE(wxDynamicCast(made.get(), pqButtonEnumProperty));
     m_Grid->ClearSelection();
 }

@@ -298,7 +298,4 @@ TEST(IntegerKinds, UndoStateAndAssignment)
     EXPECT_EQ(b.GetName(), wxT("NameA"));
     EXPECT_EQ(b.GetFlags(), 0x40u);
     EXPECT_EQ(b.GetMax(), UINT32_MAX);  // the range is not copied
-
-    std::unique_ptr<wxObject> made(wxCreateDynamicObject(wxT("pqUIntProperty")));
-    EXPECT_NE(wxDynamicCast(made.get(), pqUIntProperty), nullptr);
 }

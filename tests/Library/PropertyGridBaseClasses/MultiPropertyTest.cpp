@@ -62,9 +62,6 @@ TEST(MultiProperty, ChildNamesAndLookup)
     o.offset.SetValue(10, 0);
     o.offset.SetValue(20, 1);
     EXPECT_EQ(o.GetValueText(wxT("GenericOffset.y")), wxT("x=10,y=20,"));
-
-    std::unique_ptr<wxObject> made(wxCreateDynamicObject(wxT("pqMultiFloatProperty")));
-    EXPECT_NE(wxDynamicCast(made.get(), pqMultiFloatProperty), nullptr);
 }
 
 TEST(MultiProperty, TextsOfBothKinds)

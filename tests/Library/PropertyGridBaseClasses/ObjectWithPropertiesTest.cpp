@@ -387,8 +387,6 @@ TEST(ObjectWithProperties, KeyPropertiesCellsAndLists)
     std::unique_ptr<pqObjectWithProperties> made(t.CreateInstance());
     EXPECT_EQ(made->GetPropertyCount(), 0u);
     EXPECT_EQ(made->GetOwner(), nullptr);
-    std::unique_ptr<wxObject> byName(wxCreateDynamicObject(wxT("pqObjectWithProperties")));
-    EXPECT_NE(dynamic_cast<pqObjectWithProperties*>(byName.get()), nullptr);
 }
 
 TEST(ObjectWithProperties, DeletionIsTheLastWordToListeners)

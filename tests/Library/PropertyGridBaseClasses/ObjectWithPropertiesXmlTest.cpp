@@ -166,3 +166,49 @@ TEST(ObjectXml, PropertiesBeforeAnyCategoryRoundTrip)
     b.LoadFromXml(&bare);
     EXPECT_EQ(b.top.GetValue(), wxT("written"));
 }
+
+// Labels and category names with characters no XML name may hold still give
+// a show that reads back, also for a property filed in with
+// AddPropertyToCategory.
+TEST(ObjectXml, OddLabelsAndCategoriesReadBack)
+{
+    struct Odd : pqObjectWithProperties
+    {
+        Odd()
+        {
+            net.Init(this, wxT("Art-Net & sACN"));
+            fade.Init(this, wxT("Fade In/Out"));
+            rate.Init(this, wxT("Rate (Hz)"));
+            value.Init(this, wxT("1st Value"));
+            added.Init(this, wxT("Merge <HTP>"));
+            for (pqProperty* p : std::initializer_list<pqProperty*>{&net, &fade, &rate, &value})
+                AddProperty(p);
+            AddPropertyToCategory(&added, wxT("Art-Net & sACN"));
+            SetXmlName(wxT("Odd/Item"));
+        }
+        pqCategoryProperty net, rate;
+        pqStringProperty fade, value, added;
+    };
+    Odd written;
+    written.fade.SetValue(wxT("2s"));
+    written.value.SetValue(wxT("44"));
+    written.added.SetValue(wxT("on"));
+
+    wxXmlDocument doc;
+    doc.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Show")));
+    written.SaveToXml(doc.GetRoot());
+    wxStringOutputStream out;
+    ASSERT_TRUE(doc.Save(out));
+
+    wxStringInputStream in(out.GetString());
+    wxXmlDocument read;
+    ASSERT_TRUE(read.Load(in)) << out.GetString();
+    ASSERT_TRUE(read.GetRoot()->GetChildren());
+    Odd loaded;
+    loaded.LoadFromXml(read.GetRoot()->GetChildren());
+    EXPECT_EQ(loaded.fade.GetValue(), wxT("2s"));
+    EXPECT_EQ(loaded.value.GetValue(), wxT("44"));
+    EXPECT_EQ(loaded.added.GetValue(), wxT("on")) << out.GetString();
+    // The added property sits in its category's run, under its element.
+    EXPECT_EQ(loaded.added.GetCategory(), loaded.net.GetCategory());
+}

@@ -44,24 +44,16 @@ TEST(PoolIntegration, UniqueGroupNumbersInTheRealPool)
 
 TEST(PoolIntegration, SortedSaveWritesInKeyOrder)
 {
-    Group a(wxT("Wash"), 10), b(wxT("Spot"), 2), c(wxT("Spot"), 1);
+    // Descriptions first, then numbers in numeric (not text) order.
+    Group a(wxT("Wash"), 10), b(wxT("Spot"), 10), c(wxT("Spot"), 9), d(wxT("Beam"), 100), e(wxT("Spot"), 2);
     pqObjectWithPropertiesPool list;
-    list.Append(&a);
-    list.Append(&b);
-    list.Append(&c);
+    for (Group* g : {&a, &b, &c, &d, &e})
+        list.Append(g);
     wxXmlNode parent(wxXML_ELEMENT_NODE, wxT("Groups"));
     pqObjectWithProperties::SaveSortedObjectsToXml(&parent, list, wxT("GenericDescription,GenericGroupID"), false);
     wxString order;
     for (wxXmlNode* n = parent.GetChildren(); n; n = n->GetNext())
-        order += n->GetChildren()->GetAttribute(wxT("GroupID")) + wxT(" ");
-    // The same order as the sorted pool gives.
-    pqSortedPool sorted(wxT("GenericDescription,GenericGroupID"));
-    for (auto node = list.GetFirst(); node; node = node->GetNext())
-        sorted.Add(node->GetData(), true, false);
-    wxString expected;
-    for (auto node = sorted.GetList().GetFirst(); node; node = node->GetNext())
-        expected += node->GetData()->GetValueText(wxT("GenericGroupID")) + wxT(" ");
-    EXPECT_EQ(order, expected);
-    EXPECT_EQ(parent.GetChildren()->GetNext()->GetNext()->GetNext(), nullptr);
-    sorted.Clear(false, false, false);
+        order += n->GetChildren()->GetAttribute(wxT("Description")) + wxT(":") + n->GetChildren()->GetAttribute(wxT("GroupID")) +
+                 wxT(" ");
+    EXPECT_EQ(order, wxT("Beam:100 Spot:2 Spot:9 Spot:10 Wash:10 "));
 }

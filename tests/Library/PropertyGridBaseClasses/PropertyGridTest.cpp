@@ -2,6 +2,7 @@
 // differing values, edits over all shown objects as one undo step, echoes of
 // its own edits, undo, deletion and the confirmation question.
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/EditEnumProperty.h"
 #include "Library/PropertyGridBaseClasses/MultiIntProperty.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
@@ -81,6 +82,9 @@ public:
         SetXmlName(wxT("Test"));
         SetUndoController(undo);
     }
+    // Records "name=value" as the hook sees it.
+    void OnPropertyChanged(const wxString& name) override { told.push_back(name + wxT("=") + GetValueText(name)); }
+    std::vector<wxString> told;
     pqCategoryProperty m_Generic;
     CountingProperty m_Name;
     pqStringProperty m_Note;
@@ -548,4 +552,107 @@ TEST_F(PropertyGridTest, AValueTypedForSeveralObjectsNumbersThemInOrder)
         objects[i]->RemoveProperty(ids[i].get());
     m_Undo.Clear();
     m_Grid->ClearObjects();
+}
+
+// A composed row refreshed in place shows what a rebuild shows: the summary
+// on the parent row and each value on its child row.
+TEST_F(PropertyGridTest, ARefreshInPlaceUpdatesTheSummaryAndEveryChildRow)
+{
+    TestObject* a = Make(wxT("a"));
+    wxArrayString children;
+    children.Add(wxT("x"));
+    children.Add(wxT("y"));
+    pqMultiIntProperty pos(a, wxT("Position"), children);
+    a->AddProperty(&pos);
+    a->SetSelected(true);
+    Settle();
+    const int rebuilds = CountingProperty::s_Rows;
+
+    pos.SetValue(42, 0);
+    pos.SetValue(7, 1);
+    a->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxT("value"));
+    Settle();
+    EXPECT_EQ(CountingProperty::s_Rows, rebuilds) << "refreshed in place, not rebuilt";
+    wxPGProperty* summary = m_Grid->GetPropertyByName(wxT("GenericPosition"));
+    ASSERT_TRUE(summary);
+    ASSERT_EQ(summary->GetChildCount(), 2u);
+    EXPECT_EQ(summary->GetValueAsString(), wxT("x: 42 y: 7 "));
+    EXPECT_EQ(summary->Item(0)->GetValueAsString(), wxT("42"));
+    EXPECT_EQ(summary->Item(1)->GetValueAsString(), wxT("7"));
+    EXPECT_FALSE(pos.IsModified());
+
+    a->RemoveProperty(&pos);
+    m_Grid->ClearObjects();
+}
+
+// Two objects on the same named entry of an editable choice agree, so the
+// refresh in place shows the entry, not "<..>".
+TEST_F(PropertyGridTest, EditableChoicesOnTheSameEntryAgreeInARefresh)
+{
+    wxPGChoices levels;
+    levels.Add(wxT("Normal"), 3);
+    levels.Add(wxT("Full"), 5);
+    TestObject* a = Make(wxT("a"));
+    TestObject* b = Make(wxT("b"));
+    pqEditEnumProperty levelA(a, wxT("Level"), levels, wxPG_LABEL, 0, 1);
+    pqEditEnumProperty levelB(b, wxT("Level"), levels, wxPG_LABEL, 0, 0);
+    a->AddProperty(&levelA);
+    b->AddProperty(&levelB);
+    a->SetSelected(true);
+    b->SetSelected(true);
+    Settle();
+    ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("GenericLevel")));
+    EXPECT_TRUE(m_Grid->GetPropertyByName(wxT("GenericLevel"))->IsValueUnspecified());
+
+    struct Case
+    {
+        int a, b;  // values of the two objects
+        bool differ;
+        const char* shown;
+    } cases[] = {
+        {5, 5, false, "Full"},  // both on a named entry
+        {5, 3, true, ""},
+        {4, 4, false, "4"},     // both on the same free integer
+        {3, 3, false, "Normal"},
+    };
+    for (const Case& c : cases)
+    {
+        levelA.SetValue(c.a);
+        levelB.SetValue(c.b);
+        EXPECT_EQ(levelA.Compare(&levelB) != 0, c.differ) << c.a << " " << c.b;
+        a->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxT("value"));
+        b->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxT("value"));
+        Settle();
+        wxPGProperty* row = m_Grid->GetPropertyByName(wxT("GenericLevel"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->IsValueUnspecified(), c.differ) << c.a << " " << c.b;
+        if (!c.differ)
+            EXPECT_EQ(row->GetValueAsString(), wxString::FromUTF8(c.shown));
+    }
+
+    a->RemoveProperty(&levelA);
+    b->RemoveProperty(&levelB);
+    m_Grid->ClearObjects();
+}
+
+// Flag 0x200: after a grid edit each shown object's OnPropertyChanged hears
+// the edited property's name; a property without the flag tells no one.
+TEST_F(PropertyGridTest, AnEditTellsTheOwnerOnlyForPropertiesThatAskForIt)
+{
+    TestObject* a = Make(wxT("a"), false, pqPROPERTY_TELL_OWNER);
+    TestObject* b = Make(wxT("b"), false, pqPROPERTY_TELL_OWNER);
+    a->SetSelected(true);
+    b->SetSelected(true);
+    Settle();
+
+    Change(wxT("GenericName"), wxT("typed"));
+    EXPECT_TRUE(a->told.empty());
+    EXPECT_TRUE(b->told.empty());
+
+    Change(wxT("GenericNote"), wxT("noted"));
+    // Once per object, with the new value already in place.
+    const std::vector<wxString> expected = {wxT("GenericNote=noted")};
+    EXPECT_EQ(a->told, expected);
+    EXPECT_EQ(b->told, expected);
+    m_Undo.Clear();
 }

@@ -27,12 +27,12 @@ TEST(Property, NameLabelAndXmlName)
     EXPECT_TRUE(named.HasFlag(pqPROPERTY_KEY));
     EXPECT_FALSE(named.HasFlag(pqPROPERTY_PASSWORD));
 
-    // Only blanks and brackets leave the XML name; other characters stay.
+    // Characters a name cannot hold leave the XML name.
     pqStringProperty odd(nullptr, wxT("A & B's"));
-    EXPECT_EQ(odd.GetXmlName(), wxT("A_&_B's"));
+    EXPECT_EQ(odd.GetXmlName(), wxT("A__Bs"));
     // SetLabel leaves the XML name alone.
     odd.SetLabel(wxT("Other Label"));
-    EXPECT_EQ(odd.GetXmlName(), wxT("A_&_B's"));
+    EXPECT_EQ(odd.GetXmlName(), wxT("A__Bs"));
 
     // Defaults of the shared fields.
     EXPECT_TRUE(byLabel.IsModified());
@@ -42,7 +42,9 @@ TEST(Property, NameLabelAndXmlName)
     EXPECT_FALSE(byLabel.IsMulti());
 }
 
-TEST(Property, MakeXmlNameDropsMarkupCharacters)
+// Element, category and attribute names all come from one function; names
+// that were valid before stay as they were, so existing files keep loading.
+TEST(Property, XmlNamesAreValidAndKeepTheOldValidForms)
 {
     pqStringProperty p(nullptr, wxT("Own Label"));
     struct Case
@@ -50,13 +52,34 @@ TEST(Property, MakeXmlNameDropsMarkupCharacters)
         const wxChar* in;
         const wxChar* out;
     } cases[] = {
+        // unchanged: valid before
+        {wxT("Generic"), wxT("Generic")},
+        {wxT("Universe Type"), wxT("Universe_Type")},
+        {wxT("Rate (Hz)"), wxT("Rate_Hz")},
         {wxT("A & B (x)"), wxT("A__B_x")},
         {wxT("a'b\"c<d>e"), wxT("abcde")},
-        {wxT("Generic"), wxT("Generic")},
+        {wxT("x.y-z:w"), wxT("x.y-z:w")},
+        {wxT("Gr\u00f6\u00dfe"), wxT("Gr\u00f6\u00dfe")},
+        // made valid
+        {wxT("Fade In/Out"), wxT("Fade_In_Out")},
+        {wxT("Art-Net & sACN"), wxT("Art-Net__sACN")},
+        {wxT("Level %"), wxT("Level__")},
+        {wxT("3D View"), wxT("_3D_View")},
+        {wxT("-x"), wxT("_-x")},
+        {wxT("tab\there"), wxT("tab_here")},
         {wxT(""), wxT("Own_Label")},  // the empty text gives the property's XML name
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(p.MakeXmlName(c.in), wxString(c.out)) << c.in;
+        if (*c.in)
+        {
+            EXPECT_EQ(pqXmlName(c.in), wxString(c.out)) << c.in;
+            EXPECT_EQ(pqObjectWithProperties::MakeKey(c.in), wxString(c.out)) << c.in;
+            pqStringProperty labelled(nullptr, c.in);
+            EXPECT_EQ(labelled.GetXmlName(), wxString(c.out)) << c.in;
+        }
+    }
 }
 
 TEST(Property, LoadFromXmlReadsFromTheCategoryElement)

@@ -136,16 +136,6 @@ TEST(StringProperty, VariantAndXml)
     EXPECT_EQ(element.GetAttributes()->GetNext()->GetValue(), wxT("v"));
 }
 
-TEST(StringProperty, CreatableByClassName)
-{
-    std::unique_ptr<wxObject> made(wxCreateDynamicObject(wxT("pqStringProperty")));
-    ASSERT_NE(made, nullptr);
-    EXPECT_NE(dynamic_cast<pqStringProperty*>(made.get()), nullptr);
-    std::unique_ptr<wxObject> cat(wxCreateDynamicObject(wxT("pqCategoryProperty")));
-    ASSERT_NE(dynamic_cast<pqCategoryProperty*>(cat.get()), nullptr);
-    EXPECT_EQ(wxString(CLASSINFO(pqStringProperty)->GetBaseClassName1()), wxT("pqObject"));
-}
-
 TEST(CategoryProperty, HasNoValueAndIsNeverAnAttribute)
 {
     pqCategoryProperty c(nullptr, wxT("Generic Settings"));

@@ -42,8 +42,6 @@ TEST(TbButtonProperty, ClicksReachTheOwningProperty)
         button->GetEventHandler()->ProcessEvent(click);
     }
     EXPECT_EQ(owner.clicks, 2);
-    std::unique_ptr<wxObject> made(wxCreateDynamicObject(wxT("tbButtonProperty")));
-    EXPECT_TRUE(wxDynamicCast(made.get(), tbButtonProperty));
     grid->ClearSelection();
     frame->Destroy();
     tbtest::PumpEvents();

@@ -93,8 +93,6 @@ TEST_F(ListTabTest, HasTheDarkLookAndItsClassName)
     EXPECT_EQ(tab->GetForegroundColour(), wxColour(150, 150, 150));
     EXPECT_EQ(tab->GetList()->GetBackgroundColour(), wxColour(30, 30, 30));
     EXPECT_EQ(wxString(tab->GetClassInfo()->GetClassName()), wxT("tbFilterList"));
-    std::unique_ptr<wxObject> made(wxCreateDynamicObject(wxT("tbFilterList")));
-    EXPECT_NE(wxDynamicCast(made.get(), tbFilterList), nullptr);
 }
 
 TEST_F(ListTabTest, StoresItsDescription)

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <memory>
+#include <vector>
 
 TEST(ResourceLocator, EnvironmentOverrideNamesTheResourceFolder)
 {
@@ -153,4 +155,56 @@ TEST(ExternalProgram, ArgumentsReachTheProgramWithoutAShell)
         tbtest::PumpEvents(10);
     EXPECT_TRUE(wxFileName::FileExists(odd));
     EXPECT_FALSE(wxFileName::FileExists(dir.File(wxT("a b"))));
+}
+
+// Lines the toolkit's reader refuses or stumbles over are left out and
+// reported; the reader asserts on none of them and shows no message box
+// (the test program fails on any toolkit assertion), and the good lines
+// keep their values.
+TEST(ConfigFile, MalformedLinesAreLeftOutAndReported)
+{
+    tbtest::TempDir dir;
+    const wxString file = dir.File(wxT("config.ini"));
+    tbtest::WriteFile(file, "=1\nLogTime=20\nno equals sign\nLogTime=30\n[Group\n[Recent] trailing\nfile1=/a.tmb\n  = 5\n"
+                            "# comment\n[recent]\nfile2=/b.tmb\n[]\nPath=C:\\\n");
+    wxArrayString logged;
+    struct Counter : wxLog
+    {
+        explicit Counter(wxArrayString* out) : out(out) {}
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { out->Add(text); }
+        wxArrayString* out;
+    };
+    wxLog* previous = wxLog::SetActiveTarget(new Counter(&logged));
+    {
+        std::unique_ptr<tbConfigFile> config(tbResourceLocator::CreateConfig(file));
+        EXPECT_EQ(config->ReadLong(wxT("LogTime"), 0), 30) << "the reader takes the last of a key given twice";
+        EXPECT_EQ(config->Read(wxT("Recent/file1"), wxString()), wxT("/a.tmb"));
+        const wxArrayString& problems = config->GetProblems();
+        std::vector<int> lines;
+        for (const wxString& p : problems)
+        {
+            long line = 0;
+            EXPECT_TRUE(p.AfterFirst(wxT(',')).AfterFirst(wxT(' ')).AfterFirst(wxT(' ')).BeforeFirst(wxT(':')).ToLong(&line)) << p;
+            lines.push_back(int(line));
+        }
+        EXPECT_EQ(config->Read(wxT("Recent/file2"), wxT("none")), wxT("none")) << "a group given twice";
+        EXPECT_EQ(config->Read(wxT("Path"), wxT("none")), wxT("none")) << "a value ending in a lone backslash";
+        EXPECT_EQ(lines, (std::vector<int>{1, 3, 5, 6, 8, 10, 13, 2})) << wxJoin(problems, wxT('|'));
+    }
+    delete wxLog::SetActiveTarget(previous);
+    EXPECT_TRUE(logged.empty()) << wxJoin(logged, wxT('|'));
+    // Read only: the file stays as it was.
+    EXPECT_EQ(tbtest::ReadFile(file).rfind("=1\nLogTime=20\n", 0), 0u);
+
+    // A change writes the file whole, without the lines left out.
+    {
+        std::unique_ptr<tbConfigFile> config(tbResourceLocator::CreateConfig(file));
+        config->Write(wxT("LastShow"), wxT("/shows/b.tmb"));
+        EXPECT_TRUE(config->Flush());
+    }
+    const std::string text = tbtest::ReadFile(file);
+    EXPECT_NE(text.find("LastShow=/shows/b.tmb"), std::string::npos) << text;
+    EXPECT_NE(text.find("LogTime=30"), std::string::npos) << text;
+    EXPECT_EQ(text.find("=1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("no equals sign"), std::string::npos) << text;
 }

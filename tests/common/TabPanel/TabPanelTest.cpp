@@ -1,5 +1,7 @@
 #include "common/TabPanel/TabPanel.h"
 
+#include "Library/Dialogs/SharedLook.h"
+
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/FilterList.h"
 #include "common/TembraObjects/Universe.h"
@@ -8,6 +10,12 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 // Before the show is cleared the frame empties the pool's listeners; the list
@@ -49,6 +57,75 @@ TEST(TabPanel, NewPanelNameTakesTheSmallestFreeNumber)
                                     wxT("frame"));
     new tbTabPanel(floating, wxID_ANY, wxT("1"));
     EXPECT_EQ(tbTabPanel::NewPanelName(frame->GetChildren()), wxString(wxT("3")));
+    frame->Destroy();
+    tbtest::PumpEvents();
+}
+
+namespace
+{
+double Luminance(unsigned long pixel)
+{
+    auto channel = [](unsigned v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((pixel >> 16) & 0xff) + 0.7152 * channel((pixel >> 8) & 0xff) + 0.0722 * channel(pixel & 0xff);
+}
+}  // namespace
+
+// The label of a tab that is not selected stands out from its tab as the
+// screen shows it (at least 4.5:1), in the dark look the main window gives
+// its children.
+TEST(TabPanel, LabelsOfUnselectedTabsAreReadable)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("tabs"), wxPoint(0, 0), wxSize(500, 300));
+    SetDarkBackground(frame);
+    SetGreyForeground(frame);
+    tbTabPanel* panel = new tbTabPanel(frame, wxID_ANY, wxT("0"));
+    panel->InsertTab(new wxPanel(panel, wxID_ANY), wxT("Universes"), -1);
+    panel->InsertTab(new wxPanel(panel, wxID_ANY), wxT("Fixtures"), -1);
+    panel->SetSelection(0);
+    frame->Show();
+    for (int i = 0; i < 10; ++i)
+        tbtest::PumpEvents(30);
+
+    // Where the second tab's label is: the points the notebook says hit it.
+    wxRect tab;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < panel->GetClientSize().GetWidth(); ++x)
+            if (panel->HitTest(wxPoint(x, y)) == 1)
+                tab = tab.IsEmpty() ? wxRect(x, y, 1, 1) : tab.Union(wxRect(x, y, 1, 1));
+    ASSERT_FALSE(tab.IsEmpty());
+    const wxPoint origin = panel->ClientToScreen(tab.GetTopLeft());
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, unsigned(tab.GetWidth()),
+                              unsigned(tab.GetHeight()), AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    // The tab's own colour is its most frequent one; the label is the pixel
+    // farthest from it.
+    std::map<unsigned long, int> counts;
+    for (int y = 0; y < tab.GetHeight(); ++y)
+        for (int x = 0; x < tab.GetWidth(); ++x)
+            ++counts[XGetPixel(image, x, y) & 0xffffff];
+    unsigned long background = 0;
+    int most = 0;
+    for (const auto& c : counts)
+        if (c.second > most)
+        {
+            most = c.second;
+            background = c.first;
+        }
+    double ratio = 1;
+    for (const auto& c : counts)
+    {
+        const double a = Luminance(c.first), b = Luminance(background);
+        ratio = std::max(ratio, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    EXPECT_GE(ratio, 4.5) << "tab colour " << std::hex << background;
     frame->Destroy();
     tbtest::PumpEvents();
 }
