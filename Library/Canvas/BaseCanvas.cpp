@@ -408,12 +408,14 @@ void pqBaseCanvas::RenderZoomSnapshot()
     double h = m_SnapshotSize.y / m_SnapshotZoom;
     if (!(w >= 10 && w <= 100000 && h >= 10 && h <= 100000))
         return;
-    // Sides within bounds can still make a bitmap of gigabytes: the snapshot
-    // only stands in during the animation, so it gets coarser instead.
-    if (w * h > MaxSnapshotPixels)
+    // Sides within bounds can still make a bitmap of gigabytes, or one wider
+    // than a drawing surface can be: the snapshot only stands in during the
+    // animation, so it gets coarser instead.
+    const double coarser = std::max({1.0, std::sqrt(w * h / MaxSnapshotPixels), w / MaxSnapshotSide,
+                                     h / MaxSnapshotSide});
+    if (coarser > 1.0)
     {
-        const double coarser = std::sqrt(w * h / MaxSnapshotPixels);
-        m_SnapshotZoom = static_cast<float>(m_SnapshotZoom * coarser);
+        m_SnapshotZoom = static_cast<float>(m_SnapshotZoom * coarser * 1.0001);
         w = m_SnapshotSize.x / m_SnapshotZoom;
         h = m_SnapshotSize.y / m_SnapshotZoom;
     }

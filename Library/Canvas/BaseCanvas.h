@@ -30,8 +30,10 @@ public:
     };
     static constexpr float MinZoom = 0.08f;
     static constexpr float MaxZoom = 10.0f;
-    // The zoom snapshot never holds more pixels than this, whatever its sides.
+    // The zoom snapshot never holds more pixels than this, whatever its sides,
+    // nor a side longer than the toolkit's drawing surfaces take here.
     static constexpr double MaxSnapshotPixels = 16.0 * 1024 * 1024;
+    static constexpr double MaxSnapshotSide = 32767;
 
     pqBaseCanvas(wxWindow* parent, wxWindowID id);
     ~pqBaseCanvas() override;

@@ -78,6 +78,9 @@ void pqCanvasPositionProperty::SetValue(int index, float value)
         wxFAIL_COND_MSG(GetChildrenCount()>index, "coordinate index out of range");
         return;
     }
+    // Marked modified so a grid that shows the object refreshes the row.
+    if (m_Values[static_cast<size_t>(index)] != value)
+        m_Modified = true;
     m_Values[static_cast<size_t>(index)] = value;
 }
 

@@ -1,5 +1,7 @@
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 
+#include <memory>
+
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
@@ -302,6 +304,14 @@ void pqPropertyGrid::RefreshValues()
             }
             if (!property || !object->IsChanged() || !property->IsModified())
                 continue;
+            if (property->IsMulti() && row->GetChildCount() > 0 && row->GetName() == property->GetName())
+            {
+                // A multi-value row shows its summary, not the value text, and
+                // its child rows follow.
+                RefreshMultiRow(property, row);
+                property->SetModified(false);
+                continue;
+            }
             const wxVariant value = property->GetValueAsVariant();
             if (!value.IsNull())
             {
@@ -317,6 +327,17 @@ void pqPropertyGrid::RefreshValues()
     }
     for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
         static_cast<pqObjectWithProperties*>(node->GetData())->SetChangeSource(nullptr, false);
+}
+
+void pqPropertyGrid::RefreshMultiRow(pqProperty* property, wxPGProperty* row)
+{
+    std::unique_ptr<wxPGProperty> fresh(property->AddPropertyToPropertyGrid(nullptr));
+    if (!fresh)
+        return;
+    row->SetValue(fresh->GetValue(), nullptr, wxPG_SETVAL_REFRESH_EDITOR);
+    for (unsigned i = 0; i < row->GetChildCount() && i < fresh->GetChildCount(); ++i)
+        row->Item(i)->SetValue(fresh->Item(i)->GetValue(), nullptr, wxPG_SETVAL_REFRESH_EDITOR);
+    RefreshProperty(row);
 }
 
 // ---------------------------------------------------------------------------

@@ -81,6 +81,8 @@ protected:
     // Steps 2 and 5 of a rebuild around the given filling.
     void BeginRebuild();
     void EndRebuild();
+    // Puts a multi-value property's summary and child texts into its rows.
+    void RefreshMultiRow(pqProperty* property, wxPGProperty* row);
 
     pqObjectList m_Objects;
     // Index beside m_Objects for membership tests.

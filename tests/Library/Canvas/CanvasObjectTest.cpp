@@ -166,11 +166,13 @@ public:
     using PlainObject::PlainObject;
     void DrawObject(wxGraphicsContext* gc, float zoom) override
     {
+        m_OriginX = m_OriginY = 0;
         gc->GetTransform().TransformPoint(&m_OriginX, &m_OriginY);
         m_Zoom = zoom;
     }
     void DrawObjectDetails(wxGraphicsContext* gc, int option, float) override
     {
+        m_OriginX = m_OriginY = 0;
         gc->GetTransform().TransformPoint(&m_OriginX, &m_OriginY);
         m_Option = option;
     }
