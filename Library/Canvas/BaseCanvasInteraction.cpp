@@ -1,7 +1,7 @@
 // The canvas's reactions to the mouse and the keyboard, and the commands
-// that move its objects. The base keeps the selection list from the objects'
-// own events; the interaction itself belongs to the derived canvases until it
-// is built here.
+// that move its objects. The mouse state machine, dragging and arranging are
+// not built yet: a mouse event only marks the window for a refresh, and the
+// hooks do nothing. SelectOnly is complete.
 #include "Library/Canvas/BaseCanvas.h"
 
 #include "Library/Canvas/CanvasObjectWithProperties.h"
