@@ -21,6 +21,7 @@ namespace
 class AnyKind : public pqDrawObject
 {
 public:
+    AnyKind() { m_Type.SetValue(wxT("Line")); }
     void UpdateSize() override { SetSize(false, 10 + m_Name.GetValue().length(), 20); }
 };
 
@@ -44,6 +45,9 @@ void CheckObject(pqDrawObject& object)
     if (!std::isfinite(object.m_Position.GetValue(0)) || !std::isfinite(object.m_Position.GetValue(1)))
         __builtin_trap();
     const wxString once = Save(object);
+    // An object whose file gave it a kind without a class is not read back.
+    if (!pqDrawObject::GetKindFactory(object.m_Type.GetValue()))
+        return;
     wxStringInputStream in(once);
     wxXmlDocument doc;
     if (!doc.Load(in) || !doc.GetRoot())
