@@ -460,3 +460,37 @@ TEST_F(BaseCanvasTest, ScreenshotOfGridObjectsAndSelection)
     if (const char* hold = std::getenv("TEMBRA_CANVAS_HOLD_MS"))
         tbtest::PumpEvents(std::atoi(hold));
 }
+
+TEST_F(BaseCanvasTest, DuringAZoomTheSnapshotIsCutAndScaledToTheCurrentView)
+{
+    Make<PlainObject>(100, 0, *wxBLUE);
+    m_Canvas->RenderBuffer();
+    m_Canvas->SetZoom(400, 2);
+    auto view = [this]() {
+        wxBitmap bitmap(400, 400);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            m_Canvas->DrawCurrentView(gc.get());
+        }
+        return bitmap;
+    };
+    // At the start the view is that of zoom 1: the object at pixel 300.
+    wxBitmap start = view();
+    EXPECT_TRUE(IsColour(PixelAt(start, 300, 200), *wxBLUE));
+    EXPECT_FALSE(IsColour(PixelAt(start, 250, 200), *wxBLUE));
+    // Half way, at zoom 1.5, it lies at 200 + 100 / 1.5.
+    Ticks(4);
+    EXPECT_FLOAT_EQ(m_Canvas->GetZoom(), 1.5f);
+    wxBitmap half = view();
+    EXPECT_TRUE(IsColour(PixelAt(half, 267, 200), *wxBLUE));
+    EXPECT_FALSE(IsColour(PixelAt(half, 290, 200), *wxBLUE));
+    // Once the animation has ended, the buffer is shown as it is.
+    Ticks(4);
+    m_Canvas->RenderBuffer();
+    wxBitmap end = view();
+    EXPECT_TRUE(IsColour(PixelAt(end, 250, 200), *wxBLUE));
+    EXPECT_FALSE(IsColour(PixelAt(end, 275, 200), *wxBLUE));
+}
