@@ -1,8 +1,9 @@
 // One full paint of a 1920 x 1080 canvas (visible lists rebuilt, background,
-// grid and objects rendered into the off-screen buffer) with 100, 1,000,
+// grid and objects rendered into the off-screen buffer, the buffer put on a
+// surface of the screen's size) with 100, 1,000,
 // 2,000 and 10,000 plain objects, all in view or 90% outside it. Floors of
 // the same run: a bare graphics-context fill of a bitmap of that size, and
-// the paint of the same canvas with no objects. Needs a display (run under
+// the full paint of the same canvas with no objects. Needs a display (run under
 // xvfb-run with a screen of at least 1920 x 1080). Reports ms per frame.
 #include "Library/Canvas/BaseCanvas.h"
 #include "Library/Canvas/CanvasObjectWithProperties.h"
@@ -93,15 +94,25 @@ std::vector<std::unique_ptr<PlainObject>> Fill(int count, int visiblePercent)
     return objects;
 }
 
+// A full frame: the visible lists rebuilt, the scene rendered into the
+// buffer, and the buffer put on a surface of the screen's size as a paint
+// does (through the paint's device context).
+void Frame(wxBitmap& screen)
+{
+    g_Canvas->m_ViewChanged = true;
+    g_Canvas->RenderBuffer();
+    wxMemoryDC dc(screen);
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+    g_Canvas->DrawCurrentView(gc.get(), &dc);
+}
+
 void FullPaint(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     auto objects = Fill(count, static_cast<int>(state.range(1)));
+    wxBitmap screen(kClient.x, kClient.y);
     for (auto _ : state)
-    {
-        g_Canvas->m_ViewChanged = true;
-        g_Canvas->RenderBuffer();
-    }
+        Frame(screen);
     state.counters["drawn"] = static_cast<double>(g_Canvas->m_VisibleObjects.GetCount());
     g_Canvas->m_Objects.Clear();
     g_Canvas->m_VisibleObjects.Clear();
@@ -121,15 +132,27 @@ void BM_Floor_GraphicsContextFill(benchmark::State& state)
 }
 BENCHMARK(BM_Floor_GraphicsContextFill)->Unit(benchmark::kMillisecond);
 
-void BM_Floor_EmptyCanvasPaint(benchmark::State& state)
+void BM_Floor_EmptyCanvasFrame(benchmark::State& state)
 {
+    wxBitmap screen(kClient.x, kClient.y);
+    for (auto _ : state)
+        Frame(screen);
+}
+BENCHMARK(BM_Floor_EmptyCanvasFrame)->Unit(benchmark::kMillisecond);
+
+// A repaint without a render (the timer's refreshes): the buffer only.
+void BM_Repaint(benchmark::State& state)
+{
+    wxBitmap screen(kClient.x, kClient.y);
+    Frame(screen);
     for (auto _ : state)
     {
-        g_Canvas->m_ViewChanged = true;
-        g_Canvas->RenderBuffer();
+        wxMemoryDC dc(screen);
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        g_Canvas->DrawCurrentView(gc.get(), &dc);
     }
 }
-BENCHMARK(BM_Floor_EmptyCanvasPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 
 // Arguments: object count, percent of them in view.
 BENCHMARK(FullPaint)

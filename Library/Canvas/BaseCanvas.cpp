@@ -321,12 +321,20 @@ void pqBaseCanvas::CollectVisibleObjects(float zoom, float panX, float panY, pqO
 void pqBaseCanvas::CollectObjectsInRect(pqObjectWithPropertiesPool& list, const wxRect& rect, bool drawObjects)
 {
     list.Clear();
+    // A canvas shows objects of a few classes: the kind tests (walks up the
+    // class chain) are made once per class, not once per object.
+    const wxClassInfo* lastClass = nullptr;
+    bool lastWanted = false;
     for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
     {
-        pqCanvasObjectWithProperties* object = AsCanvasObject(node->GetData());
-        if (!object || IsDrawObject(object) != drawObjects)
-            continue;
-        if (object->IsInRect(rect, true))
+        pqObjectWithProperties* object = node->GetData();
+        const wxClassInfo* info = object->GetClassInfo();
+        if (info != lastClass)
+        {
+            lastClass = info;
+            lastWanted = IsCanvasObject(object) && IsDrawObject(object) == drawObjects;
+        }
+        if (lastWanted && static_cast<pqCanvasObjectWithProperties*>(object)->IsInRect(rect, true))
             list.Append(object);
     }
 }
@@ -372,7 +380,9 @@ void pqBaseCanvas::RenderBuffer()
         dc.SelectObject(wxNullBitmap);
     }
     m_Dirty = true;
-    m_BufferBitmap = wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmap(m_Buffer);
+    // Making the graphics bitmap converts every pixel of the buffer (about as
+    // long as rendering a full scene here): it is made when first asked for.
+    m_BufferBitmap = wxGraphicsBitmap();
     IsRenderReady();
 }
 
@@ -439,7 +449,9 @@ void pqBaseCanvas::OnPaint(wxPaintEvent&)
         return;
     wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
     wxCHECK_RET(gc != NULL, "no graphics context for the paint device");
+    m_PaintDC = &dc;
     Paint(gc, m_Zoom.m_Value);
+    m_PaintDC = nullptr;
     delete gc;
 }
 
@@ -457,8 +469,10 @@ bool pqBaseCanvas::IsRenderReady()
     return true;
 }
 
-void pqBaseCanvas::DrawCurrentView(wxGraphicsContext* gc)
+void pqBaseCanvas::DrawCurrentView(wxGraphicsContext* gc, wxDC* dc)
 {
+    if (!dc)
+        dc = m_PaintDC;
     const wxSize client = GetClientSize();
     if (IsAnimating() && m_Snapshot.IsOk() && m_Snapshot.GetWidth() > 1)
     {
@@ -477,8 +491,25 @@ void pqBaseCanvas::DrawCurrentView(wxGraphicsContext* gc)
         gc->PopState();
         return;
     }
-    if (!m_BufferBitmap.IsNull())
-        gc->DrawBitmap(m_BufferBitmap, 0, 0, client.x, client.y);
+    if (!m_Buffer.IsOk())
+        return;
+    // A device context puts the buffer's own pixels on the screen; a graphics
+    // context needs the graphics bitmap, converted once per render.
+    if (dc && m_Buffer.GetScaleFactor() == dc->GetContentScaleFactor())
+    {
+        dc->DrawBitmap(m_Buffer, 0, 0);
+        return;
+    }
+    const wxGraphicsBitmap& buffer = GetBufferBitmap();
+    if (!buffer.IsNull())
+        gc->DrawBitmap(buffer, 0, 0, client.x, client.y);
+}
+
+const wxGraphicsBitmap& pqBaseCanvas::GetBufferBitmap()
+{
+    if (m_BufferBitmap.IsNull() && m_Buffer.IsOk())
+        m_BufferBitmap = wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmap(m_Buffer);
+    return m_BufferBitmap;
 }
 
 void pqBaseCanvas::DrawGrid(wxGraphicsContext* gc, const wxColour& colour, float zoom, double width, double height,

@@ -4,6 +4,7 @@
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/graphics.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
@@ -94,8 +95,9 @@ public:
     // --- drawing building blocks ---
     void DrawDrawObjects(wxGraphicsContext* gc, bool topPass);
     // The current view for a derived Paint: the snapshot cut and scaled while
-    // an animation runs, else the buffer at the client size.
-    void DrawCurrentView(wxGraphicsContext* gc);
+    // an animation runs, else the buffer at the client size. Without a device
+    // context it uses the one of the paint under way, if any.
+    void DrawCurrentView(wxGraphicsContext* gc, wxDC* dc = nullptr);
 
     // "(%d,%d,%d)": each part read as a decimal integer, its low 8 bits taken.
     static wxColour ParseColour(const wxString& text);
@@ -113,6 +115,8 @@ public:
     float GetPanX() const { return m_PanX.m_Value; }
     float GetPanY() const { return m_PanY.m_Value; }
     const wxBitmap& GetBuffer() const { return m_Buffer; }
+    // The buffer as a graphics bitmap, made on the first call after a render.
+    const wxGraphicsBitmap& GetBufferBitmap();
 
     wxTimer m_Timer;
     bool m_Dirty = true;
@@ -155,5 +159,7 @@ public:
     float m_SnapshotZoom = 1.0f;
 
 private:
+    wxDC* m_PaintDC = nullptr;  // while OnPaint runs Paint
+
     wxDECLARE_EVENT_TABLE();
 };

@@ -493,4 +493,14 @@ TEST_F(BaseCanvasTest, DuringAZoomTheSnapshotIsCutAndScaledToTheCurrentView)
     wxBitmap end = view();
     EXPECT_TRUE(IsColour(PixelAt(end, 250, 200), *wxBLUE));
     EXPECT_FALSE(IsColour(PixelAt(end, 275, 200), *wxBLUE));
+
+    // The same through the paint's device context.
+    wxBitmap blit(400, 400);
+    {
+        wxMemoryDC dc(blit);
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        m_Canvas->DrawCurrentView(gc.get(), &dc);
+    }
+    EXPECT_TRUE(IsColour(PixelAt(blit, 250, 200), *wxBLUE));
+    EXPECT_FALSE(IsColour(PixelAt(blit, 275, 200), *wxBLUE));
 }
