@@ -23,7 +23,7 @@
 #include "common/Socket/SacnDetection.h"
 #include "common/Socket/SocketEvents.h"
 #include "common/Socket/TakeOverThread.h"
-#include "common/StandIns/pqCanvasObjectWithProperties.h"
+#include "Library/Canvas/CanvasObjectWithProperties.h"
 #include "Library/Object/Pool.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/SettingsDialog.h"
@@ -63,7 +63,6 @@ bool g_RdmDevicesChanged = false;
 bool g_InequalityDialogOpen = false;
 int g_NodeHoldOff = -1;
 
-pqUndoController* g_UndoController = nullptr;
 tbUpdatePropList* g_UpdatePropList = nullptr;
 
 wxDEFINE_EVENT(tbEVT_PLACE_OBJECT, wxCommandEvent);

@@ -1,5 +1,7 @@
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 
+#include <memory>
+
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
@@ -348,6 +350,7 @@ void pqPropertyGrid::RefreshValues()
     for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
         static_cast<pqObjectWithProperties*>(node->GetData())->SetChangeSource(nullptr, false);
 }
+
 
 // ---------------------------------------------------------------------------
 // Edits

@@ -3,6 +3,8 @@
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/Property.h"
 
+pqUndoController* g_UndoController = nullptr;
+
 pqUndoController::pqUndoController() : m_UndoStack(new pqUndoList), m_RedoStack(new pqUndoList)
 {
 }

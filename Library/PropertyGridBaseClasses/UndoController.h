@@ -82,3 +82,6 @@ private:
     pqUndoProperyList* m_Replaying = nullptr;
 
 };
+
+// The show's undo controller, made by the main frame before the first object.
+extern pqUndoController* g_UndoController;

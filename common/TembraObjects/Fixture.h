@@ -2,7 +2,7 @@
 // A patched fixture.
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
-#include "common/StandIns/pqCanvasObjectWithProperties.h"
+#include "Library/Canvas/CanvasObjectWithProperties.h"
 
 #include <vector>
 

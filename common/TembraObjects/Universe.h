@@ -2,7 +2,7 @@
 // A DMX universe (type 0 sACN, 1 Art-Net, 2 Orbalis, and a number).
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
-#include "common/StandIns/pqCanvasObjectWithProperties.h"
+#include "Library/Canvas/CanvasObjectWithProperties.h"
 
 class pqPool;
 

@@ -1,0 +1,213 @@
+// One full paint of a 1920 x 1080 canvas (visible lists rebuilt, background,
+// grid and objects rendered into the off-screen buffer, the buffer put on a
+// surface of the screen's size) with 100, 1,000,
+// 2,000 and 10,000 plain objects, all in view or 90% outside it. Floors of
+// the same run: a bare graphics-context fill of a bitmap of that size, and
+// the full paint of the same canvas with no objects. Needs a display (run under
+// xvfb-run with a screen of at least 1920 x 1080). Reports ms per frame.
+#include "Library/Canvas/BaseCanvas.h"
+#include "Library/Canvas/CanvasObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/sizer.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+const wxSize kClient(1920, 1080);
+
+// A canvas object that draws what a device box needs at least: a filled
+// rectangle with an outline.
+class PlainObject : public pqCanvasObjectWithProperties
+{
+public:
+    PlainObject(float x, float y)
+    {
+        m_Plan.Init(this, wxT("Plan view"));
+        AddProperty(&m_Plan);
+        m_Position.Init(this, wxT("Position"), false, 0);
+        AddProperty(&m_Position);
+        SetSize(false, 50, 50);
+        SetPosition(false, x, y);
+    }
+    void DrawObject(wxGraphicsContext* gc, float) override
+    {
+        float w = 0, h = 0;
+        GetInnerSize(w, h);
+        gc->SetPen(*wxBLACK_PEN);
+        gc->SetBrush(*wxLIGHT_GREY_BRUSH);
+        gc->DrawRectangle(0, 0, w, h);
+    }
+    pqCategoryProperty m_Plan;
+};
+
+class BenchCanvas : public pqBaseCanvas
+{
+public:
+    explicit BenchCanvas(wxWindow* parent) : pqBaseCanvas(parent, wxID_ANY) { m_Timer.Stop(); }
+    ~BenchCanvas() override { UnregisterFromObjects(); }
+    void DrawScene(wxGraphicsContext* gc, float zoom, double width, double height, double panX, double panY,
+                   pqObjectWithPropertiesPool& objects, pqObjectWithPropertiesPool&) override
+    {
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(*wxWHITE_BRUSH);
+        gc->DrawRectangle(0, 0, width, height);
+        DrawGrid(gc, wxColour(220, 220, 220), zoom, width, height, panX, panY);
+        gc->Translate(width / 2, height / 2);
+        gc->Scale(1 / zoom, 1 / zoom);
+        gc->Translate(-panX, -panY);
+        DrawObjects(gc, objects, false);
+        DrawObjects(gc, objects, true);
+    }
+    wxColour GetCanvasHighlightColour() override { return *wxRED; }
+    wxColour GetCanvasDefaultColour() override { return *wxBLACK; }
+    wxColour GetCanvasBackgroundColour() override { return *wxWHITE; }
+    wxFont GetCanvasFont(int pointSize) override { return wxFont(wxFontInfo(pointSize)); }
+    const char* const* GetCanvasLogo(int) override { return nullptr; }
+};
+
+wxFrame* g_Frame = nullptr;
+BenchCanvas* g_Canvas = nullptr;
+
+// count objects; visiblePercent of them spread over the view, the rest far
+// to the right of it.
+std::vector<std::unique_ptr<PlainObject>> Fill(int count, int visiblePercent)
+{
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> x(-940, 940), y(-520, 520), far(5000, 50000);
+    std::vector<std::unique_ptr<PlainObject>> objects;
+    const int visible = count * visiblePercent / 100;
+    for (int i = 0; i < count; ++i)
+    {
+        objects.push_back(i < visible ? std::make_unique<PlainObject>(x(random), y(random))
+                                      : std::make_unique<PlainObject>(far(random), y(random)));
+        g_Canvas->m_Objects.Append(objects.back().get());
+    }
+    return objects;
+}
+
+// A full frame: the visible lists rebuilt, the scene rendered into the
+// buffer, and the buffer put on a surface of the screen's size as a paint
+// does (through the paint's device context).
+void Frame(wxBitmap& screen)
+{
+    g_Canvas->m_ViewChanged = true;
+    g_Canvas->RenderBuffer();
+    wxMemoryDC dc(screen);
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+    g_Canvas->DrawCurrentView(gc.get(), &dc);
+}
+
+void FullPaint(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    auto objects = Fill(count, static_cast<int>(state.range(1)));
+    wxBitmap screen(kClient.x, kClient.y);
+    for (auto _ : state)
+        Frame(screen);
+    state.counters["drawn"] = static_cast<double>(g_Canvas->m_VisibleObjects.GetCount());
+    g_Canvas->m_Objects.Clear();
+    g_Canvas->m_VisibleObjects.Clear();
+}
+
+void BM_Floor_GraphicsContextFill(benchmark::State& state)
+{
+    wxBitmap bitmap(kClient.x, kClient.y);
+    for (auto _ : state)
+    {
+        wxMemoryDC dc(bitmap);
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(*wxWHITE_BRUSH);
+        gc->DrawRectangle(0, 0, kClient.x, kClient.y);
+    }
+}
+BENCHMARK(BM_Floor_GraphicsContextFill)->Unit(benchmark::kMillisecond);
+
+void BM_Floor_EmptyCanvasFrame(benchmark::State& state)
+{
+    wxBitmap screen(kClient.x, kClient.y);
+    for (auto _ : state)
+        Frame(screen);
+}
+BENCHMARK(BM_Floor_EmptyCanvasFrame)->Unit(benchmark::kMillisecond);
+
+// A repaint without a render (the timer's refreshes): the buffer only.
+void BM_Repaint(benchmark::State& state)
+{
+    wxBitmap screen(kClient.x, kClient.y);
+    Frame(screen);
+    for (auto _ : state)
+    {
+        wxMemoryDC dc(screen);
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        g_Canvas->DrawCurrentView(gc.get(), &dc);
+    }
+}
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
+
+// Arguments: object count, percent of them in view.
+BENCHMARK(FullPaint)
+    ->ArgNames({"objects", "visiblePct"})
+    ->Args({100, 100})
+    ->Args({1000, 100})
+    ->Args({2000, 100})
+    ->Args({10000, 100})
+    ->Args({100, 10})
+    ->Args({1000, 10})
+    ->Args({10000, 10})
+    ->Args({20000, 10})
+    ->Unit(benchmark::kMillisecond);
+}  // namespace
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!wxEntryStart(argc, argv))
+    {
+        fprintf(stderr, "needs a display: run under xvfb-run\n");
+        return 2;
+    }
+    wxTheApp->CallOnInit();
+    g_Frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
+    g_Canvas = new BenchCanvas(g_Frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(g_Canvas, 1, wxEXPAND);
+    g_Frame->SetSizer(sizer);
+    g_Frame->SetClientSize(kClient);
+    g_Frame->Show();
+    g_Frame->Layout();
+    for (int i = 0; i < 50 && g_Canvas->GetClientSize() != kClient; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(20);
+        wxTheApp->Yield(true);
+    }
+    if (g_Canvas->GetClientSize() != kClient)
+    {
+        fprintf(stderr, "canvas is %dx%d, not 1920x1080: use a larger screen\n", g_Canvas->GetClientSize().x,
+                g_Canvas->GetClientSize().y);
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    g_Frame->Destroy();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,3 +1,0 @@
-#include "common/StandIns/pqCanvasObjectWithProperties.h"
-
-wxIMPLEMENT_DYNAMIC_CLASS(pqCanvasObjectWithProperties, pqObjectWithProperties);
