@@ -321,7 +321,19 @@ void tbUniverse::LoadUniverses(wxXmlNode* element)
             continue;
         tbUniverse* u = new tbUniverse();
         u->LoadFromXml(child);
-        if (u->ApplyIdRange() && g_Pool && g_Pool->Add(u, false, false))
+        // The kind text is what filters find universes by; a file without it
+        // must not make a universe that no list or save finds again.
+        u->m_Description.SetValue(wxT("Universe"));
+        // The type property takes an unknown type as its first choice; such a
+        // universe is dropped like one with an ID out of range.
+        bool knownType = false;
+        for (wxXmlNode* c = child->GetChildren(); c; c = c->GetNext())
+            if (c->GetType() == wxXML_ELEMENT_NODE && c->GetName() == u->m_UniverseType.GetCategory())
+            {
+                long t = -1;
+                knownType = c->GetAttribute(u->m_UniverseType.GetXmlName()).ToLong(&t) && t >= 0 && t <= 2;
+            }
+        if (knownType && u->ApplyIdRange() && g_Pool && g_Pool->Add(u, false, false))
             continue;
         delete u;
     }
