@@ -217,6 +217,8 @@ public:
     uint8_t m_Private = 0;
     uint8_t m_Detached = 0;
     uint8_t m_ArtNetHexSnapshot = 1;
+    // The bold font the universe draws with.
+    const wxFont& GetFont();
     wxFont m_Font;
 
 private:
