@@ -145,6 +145,7 @@ tbUniverse::~tbUniverse()
         if (s->m_CacheWord)
             s->m_CacheWord->store(0);
     m_Current = nullptr;
+    m_CurrentAddress = 0;
     m_Senders.clear();
     std::free(m_Log);
     m_Log = nullptr;
