@@ -9,6 +9,7 @@ class tbStandardBaseSocket;
 class tbArtNetSocket;
 class tbAcnSocket;
 class tbOrbalisSocket;
+class tbUniverse;
 
 // Reads its socket until asked to stop; drops what it reads while paused.
 class tbReceiveThreadBase : public wxThread
@@ -30,6 +31,8 @@ class tbArtNetReceiveThread : public tbReceiveThreadBase
 {
 public:
     tbArtNetReceiveThread(wxFrame* owner, tbArtNetSocket* socket);
+    // The thread no longer writes into the universe (stand-in: it keeps none).
+    void RemoveUniverse(tbUniverse* universe) { (void)universe; }
 
 protected:
     void HandlePacket(const unsigned char*, unsigned int, unsigned int) override {}
@@ -39,6 +42,8 @@ class tbACNReceiveThread : public tbReceiveThreadBase
 {
 public:
     tbACNReceiveThread(wxFrame* owner, tbAcnSocket* socket);
+    // The thread no longer writes into the universe (stand-in: it keeps none).
+    void ForgetUniverse(tbUniverse* universe) { (void)universe; }
 
 protected:
     void HandlePacket(const unsigned char*, unsigned int, unsigned int) override {}
@@ -48,6 +53,8 @@ class tbOrbalisReceiveThread : public tbReceiveThreadBase
 {
 public:
     tbOrbalisReceiveThread(wxFrame* owner, tbOrbalisSocket* socket);
+    // The thread no longer writes into the universe (stand-in: it keeps none).
+    void RemoveUniverse(tbUniverse* universe) { (void)universe; }
 
 protected:
     void HandlePacket(const unsigned char*, unsigned int, unsigned int) override {}
