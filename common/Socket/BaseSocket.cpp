@@ -84,7 +84,10 @@ bool tbBaseSocket::SendTo(const void* data, uint32_t length, const wxString& add
     if (!lock.IsOk() || !m_Socket)
         return false;
     wxIPV4address to;
-    to.Hostname(address);
+    // An address that does not parse is a failed send, not a send to a
+    // default address.
+    if (!to.Hostname(address))
+        return false;
     to.Service(m_RemotePort);
     m_Socket->SendTo(to, data, length);
     return !m_Socket->Error();

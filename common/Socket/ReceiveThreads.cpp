@@ -181,7 +181,7 @@ void tbArtNetReceiveThread::HandleArtDmx(const uint8_t* packet, uint32_t length,
     if (!tbArtNet::ParseDmx(packet, length, dmx) || dmx.portAddress == 65535)
         return;
     if (tbUniverse* universe = Route(dmx.portAddress, sender))
-        universe->OnArtDmx(packet, sender);
+        universe->OnArtDmx(packet, length, sender);
 }
 
 void tbArtNetReceiveThread::HandleArtPollReply(const uint8_t* packet, uint32_t length, uint32_t sender)

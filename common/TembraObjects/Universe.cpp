@@ -45,9 +45,13 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
         m_CurrentSender = address;
 }
 
-void tbUniverse::OnArtDmx(const uint8_t* packet, uint32_t address)
+void tbUniverse::OnArtDmx(const uint8_t* packet, uint32_t packetLength, uint32_t address)
 {
+    if (packetLength < 18)
+        return;
     const uint32_t length = (uint32_t)((packet[16] << 8) | packet[17]);
+    if (length > packetLength - 18)
+        return;
     OnFrame(packet + 18, length, address, -1);
 }
 

@@ -26,7 +26,7 @@ public:
     // selection, then the frame of the protocol. Until the reception code
     // arrives they keep the current sender and the last frame only.
     void SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord);
-    void OnArtDmx(const uint8_t* packet, uint32_t address);
+    void OnArtDmx(const uint8_t* packet, uint32_t packetLength, uint32_t address);
     void OnSacnFrame(uint32_t address, int priority, const uint8_t* data, uint32_t length);
     void OnOrbalisFrame(uint32_t address, const uint8_t* data, uint32_t length);
 

@@ -2,6 +2,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "common/LoadLastShowDialog.h"
 #include "common/Platform/ResourceLocator.h"
+#include "common/Socket/ReceiveThreads.h"
 #include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/SocketEvents.h"
 #include "Library/Object/Pool.h"
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -474,4 +476,74 @@ TEST_F(MainFrameTest, NewUniversesArePlacedAndLoadingDropsThem)
     ASSERT_GE(rec.Count(), 1u);
     EXPECT_EQ(rec.Requests().back().message, wxT("Save Changes?"));
     EXPECT_EQ(rec.Requests().back().caption, wxT("Exit"));
+}
+
+namespace
+{
+// Sends one datagram from 127.0.0.1 to a port on 127.0.0.1.
+void SendLoopback(uint16_t port, const std::vector<uint8_t>& bytes)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    close(fd);
+}
+
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2500 && !condition(); ++i)
+    {
+        tbtest::PumpEvents();
+        wxMilliSleep(2);
+    }
+    return condition();
+}
+
+std::vector<uint8_t> ArtDmxFor(uint8_t subUni, uint8_t level)
+{
+    std::vector<uint8_t> b = {'A', 'r', 't', '-', 'N', 'e', 't', 0,  // ID
+                              0x00, 0x50,                            // OpDmx
+                              0x00, 0x0E,                            // protocol version 14
+                              0x01, 0x00,                            // sequence, physical
+                              subUni, 0x00,                          // SubUni, Net
+                              0x00, 0x02,                            // Length 2
+                              level, level};                         // data
+    return b;
+}
+}  // namespace
+
+TEST_F(MainFrameTest, HeardUniversesAreMadeOnTheGuiThreadAndFed)
+{
+    tbtest::ModalRecorder rec;
+    StartFrame();
+    StopRealTimer();
+    ASSERT_NE(m_Frame->m_ArtNetReceiveThread, nullptr);
+    // The first packet asks the GUI thread, which makes and places the universe.
+    SendLoopback(6454, ArtDmxFor(9, 0x10));
+    ASSERT_TRUE(PumpUntil([] { return tbUniverse::FindInPool(9, 1) != nullptr; }));
+    tbUniverse* u = tbUniverse::FindInPool(9, 1);
+    EXPECT_EQ(m_Frame->m_ArtNetReceiveThread->TableUniverse(9), u);
+    SendLoopback(6454, ArtDmxFor(9, 0x20));
+    ASSERT_TRUE(PumpUntil([&] { return u->GetReceivedFrame().frames == 1; }));
+    EXPECT_EQ(u->GetReceivedFrame().levels[1], 0x20);
+
+    // Pausing clears the table; the next packet after the resume asks again
+    // and finds the universe the show has.
+    m_Frame->PauseNetwork(true);
+    EXPECT_EQ(m_Frame->m_ArtNetReceiveThread->TableUniverse(9), nullptr);
+    m_Frame->PauseNetwork(false);
+    StopRealTimer();
+    SendLoopback(6454, ArtDmxFor(9, 0x30));
+    ASSERT_TRUE(PumpUntil([&] { return m_Frame->m_ArtNetReceiveThread->TableUniverse(9) == u; }));
+    EXPECT_EQ(g_Pool->GetCount(), 1u);
+
+    // A universe that leaves the show is let go by the thread first.
+    g_Pool->Remove(u, true, false, true);
+    EXPECT_EQ(m_Frame->m_ArtNetReceiveThread->TableUniverse(9), nullptr);
+
+    rec.QueueAnswer(wxNO);
+    CloseFrame();
 }

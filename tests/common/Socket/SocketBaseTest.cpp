@@ -258,3 +258,24 @@ TEST_F(ReceiveTest, ArtPollOnTheWire)
     EXPECT_EQ(Bytes(buffer, buffer + n), expected);
     EXPECT_EQ(from, kLoopback);
 }
+
+TEST_F(ReceiveTest, EventSocketListGoesOnPastAFailedAddress)
+{
+    Listener l(40032);
+    wxEvtHandler owner;
+    tbBaseSocket s(&owner, 7);
+    ASSERT_TRUE(s.Open(40031, 40032, true));
+    EXPECT_TRUE(s.SendToList("a", 1, Addresses({"127.0.0.1", "not an address", "127.0.0.1"})));
+    EXPECT_EQ(l.Read(), Bytes({'a'}));
+    EXPECT_EQ(l.Read(), Bytes({'a'})) << "the list stopped at the failed address";
+    EXPECT_FALSE(s.SendTo("b", 1, wxT("not an address")));
+
+    // The socket never blocks; a datagram that is there is read with its sender.
+    ASSERT_TRUE(sender->Send(40031, Bytes({1, 2, 3})));
+    uint8_t buffer[16];
+    uint32_t from = 0, n = 0;
+    for (int i = 0; i < 500 && n == 0; ++i, wxMilliSleep(2))
+        n = s.ReceiveFrom(buffer, sizeof(buffer), from);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(from, kLoopback);
+}
