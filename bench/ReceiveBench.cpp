@@ -24,7 +24,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -134,10 +136,46 @@ double ThreadCpuSeconds(pthread_t thread)
     return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
 
-// One receiver under test: counts what it handled and its thread's CPU time.
+// The kernel's receive queue and drop count of the UDP socket on a port.
+struct SocketCounters
+{
+    uint64_t queued = 0;
+    uint64_t drops = 0;
+};
+
+SocketCounters CountersOf(uint16_t port)
+{
+    SocketCounters out;
+    FILE* f = std::fopen("/proc/self/net/udp", "r");
+    if (!f)
+        return out;
+    char line[512];
+    char wanted[8];
+    std::snprintf(wanted, sizeof(wanted), ":%04X", port);
+    while (std::fgets(line, sizeof(line), f))
+    {
+        char local[64], remote[64], queues[64];
+        unsigned slot, state;
+        if (std::sscanf(line, " %u: %63s %63s %x %63s", &slot, local, remote, &state, queues) != 5)
+            continue;
+        if (std::strstr(local, wanted) != local + std::strlen(local) - 5)
+            continue;
+        const char* colon = std::strchr(queues, ':');
+        out.queued += colon ? std::strtoull(colon + 1, nullptr, 16) : 0;
+        // The drop count is the last field of the line.
+        const char* last = std::strrchr(line, ' ');
+        out.drops += last ? std::strtoull(last + 1, nullptr, 10) : 0;
+    }
+    std::fclose(f);
+    return out;
+}
+
+// One receiver under test: a count of what it handled (modulo `modulus`)
+// and its thread's CPU time.
 struct Receiver
 {
     uint16_t port;
+    uint64_t modulus;
     std::function<uint64_t()> handled;
     std::function<double()> cpu;
 };
@@ -152,19 +190,19 @@ Trial RunTrial(const Receiver& r, const Bytes& packet, double rate, double secon
 {
     const uint32_t count = (uint32_t)(rate * seconds);
     const uint64_t before = r.handled();
+    const uint64_t dropsBefore = CountersOf(r.port).drops;
     const double cpuBefore = r.cpu();
     Send(r.port, packet, rate, count);
-    // Wait until the receiver has caught up or stopped moving.
-    uint64_t last = r.handled(), still = 0;
-    while (last - before < count && still < 20)
+    // The receiver has caught up once the queue stays empty for a while.
+    int empty = 0;
+    for (int i = 0; i < 400 && empty < 5; ++i)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const uint64_t now = r.handled();
-        still = now == last ? still + 1 : 0;
-        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        empty = CountersOf(r.port).queued == 0 ? empty + 1 : 0;
     }
-    const uint64_t got = last - before;
-    return {got == count, got ? (r.cpu() - cpuBefore) * 1e9 / (double)got : 0};
+    const uint64_t handled = (r.handled() + r.modulus - before % r.modulus) % r.modulus;
+    const bool lossless = CountersOf(r.port).drops == dropsBefore && handled == count % r.modulus;
+    return {lossless, (r.cpu() - cpuBefore) * 1e9 / (double)count};
 }
 
 // The highest rate at which a trial (best of two) lost nothing, and the CPU
@@ -231,7 +269,7 @@ public:
     }
     Receiver AsReceiver(uint16_t port)
     {
-        return {port, [this] { return m_Count.load(); }, [this] { return ThreadCpuSeconds(m_Thread.native_handle()); }};
+        return {port, 1ull << 62, [this] { return m_Count.load(); }, [this] { return ThreadCpuSeconds(m_Thread.native_handle()); }};
     }
 
 private:
@@ -240,6 +278,32 @@ private:
     std::atomic<uint64_t> m_Count{0};
     std::thread m_Thread;
 };
+
+// A universe with a frame log: its write index counts the frames stored,
+// modulo the log's length.
+tbUniverse* MakeUniverse(int type, uint32_t number)
+{
+    tbUniverse* u = new tbUniverse();
+    u->m_Id.SetValue(number);
+    u->m_UniverseType.SetValueFromVariant(wxVariant((long)type));
+    u->m_EnableLogging.SetValue(true);
+    u->m_MinimumLogTime.SetValue(300);
+    u->AllocateLog();
+    u->EnsureLog();
+    return u;
+}
+
+uint64_t LogFrames(tbUniverse* u)
+{
+    std::lock_guard<std::mutex> lock(u->GetLock());
+    return u->GetLogFrameCount();
+}
+
+uint64_t LogWriteIndex(tbUniverse* u)
+{
+    std::lock_guard<std::mutex> lock(u->GetLock());
+    return u->GetLogWriteIndex();
+}
 
 void StartThread(wxThread* t)
 {
@@ -287,13 +351,12 @@ int main()
         }
         tbArtNetSocket socket(nullptr, 6001);
         socket.Open();
-        tbUniverse* universe = new tbUniverse();
-        universe->SetUniverse(1, 1);
+        tbUniverse* universe = MakeUniverse(1, 1);
         tbArtNetReceiveThread* thread = new tbArtNetReceiveThread(nullptr, &socket);
         thread->OnRequestHandled(1, universe);
         StartThread(thread);
         const pthread_t handle = (pthread_t)thread->GetId();
-        Receiver ours{6454, [&] { return (uint64_t)universe->GetReceivedFrame().frames; }, [&] { return ThreadCpuSeconds(handle); }};
+        Receiver ours{6454, LogFrames(universe), [&] { return LogWriteIndex(universe); }, [&] { return ThreadCpuSeconds(handle); }};
         const double rate = ZeroLossRate(ours, packet, oursCpu);
         StopThread(thread);
         delete universe;
@@ -308,13 +371,12 @@ int main()
             floor = ZeroLossRate(plain.AsReceiver(floorPort), packet, floorCpu);
         }
         tbAcnSocket socket(nullptr, 6002);
-        tbUniverse* universe = new tbUniverse();
-        universe->SetUniverse(0, 1);
+        tbUniverse* universe = MakeUniverse(0, 1);
         tbACNReceiveThread* thread = new tbACNReceiveThread(nullptr, &socket);
         thread->OnRequestHandled(1, universe);
         StartThread(thread);
         const pthread_t handle = (pthread_t)thread->GetId();
-        Receiver ours{5568, [&] { return (uint64_t)universe->GetReceivedFrame().frames; }, [&] { return ThreadCpuSeconds(handle); }};
+        Receiver ours{5568, LogFrames(universe), [&] { return LogWriteIndex(universe); }, [&] { return ThreadCpuSeconds(handle); }};
         const double rate = ZeroLossRate(ours, packet, oursCpu);
         StopThread(thread);
         delete universe;

@@ -870,10 +870,13 @@ void tbMainFrame::OnUniverseSeen(tbRequestUniverseEvent& event)
         if (!universe)
         {
             universe = new tbUniverse();
-            universe->SetUniverse(type, number);
+            universe->m_Id.SetValue((uint32_t)number);
+            universe->m_UniverseType.SetValueFromVariant(wxVariant((long)type));
+            universe->m_Name.SetValue(tbUniverse::MakeDefaultName(type, number));
             PlaceNewObject(universe);
-            universe->ApplyIdRange();
-            if (!g_Pool->Add(universe, true, false))
+            // An ID outside its type's range is refused here, as the show
+            // file's loader would drop it on the next open.
+            if (!universe->ApplyIdRange() || !g_Pool->Add(universe, true, false))
             {
                 delete universe;
                 universe = nullptr;
@@ -1174,7 +1177,11 @@ void tbMainFrame::PauseNetwork(bool pause)
     if (m_TakeOverThread)
         m_TakeOverThread->m_Paused = pause;
     if (g_UniverseTimer)
-        g_UniverseTimer->m_Paused = pause;
+    {
+        g_UniverseTimer->Pause(pause);
+        if (pause)
+            g_UniverseTimer->WaitPaused(1000);
+    }
     if (m_FileUploader)
         m_FileUploader->m_Paused = pause;
     if (m_RvtnetSocket)

@@ -1,5 +1,7 @@
 #include "common/NetworkItems/NetworkItem.h"
 
+#include "common/SingleTypeList.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(tbNetworkItem, pqCanvasObjectWithProperties);
 
 tbNetworkItem::tbNetworkItem()
@@ -23,4 +25,33 @@ void ProcessArtPollReply(const uint8_t* reply, uint32_t sender)
 void PollAllNodes(pqObjectWithPropertiesPool& items)
 {
     (void)items;
+}
+
+namespace
+{
+tbNetworkItem* FindItem(uint32_t ipv4, uint64_t mac, bool acceptNoMac)
+{
+    if (!g_NetworkItemList || ipv4 == 0)
+        return nullptr;
+    wxMutexLocker lock(g_NetworkItemList->GetLock());
+    for (auto node = g_NetworkItemList->GetList().GetFirst(); node; node = node->GetNext())
+    {
+        tbNetworkItem* item = wxDynamicCast(node->GetData(), tbNetworkItem);
+        if (!item || item->m_IPv4 != ipv4)
+            continue;
+        if (mac == 0 || item->m_MacAddress == mac || (acceptNoMac && item->m_MacAddress == 0))
+            return item;
+    }
+    return nullptr;
+}
+}  // namespace
+
+tbNetworkItem* FindNetworkItemByIpAndMac(uint32_t ipv4, uint64_t mac)
+{
+    return FindItem(ipv4, mac, false);
+}
+
+tbNetworkItem* FindNetworkItemByAddress(uint32_t ipv4, uint64_t mac)
+{
+    return FindItem(ipv4, mac, true);
 }

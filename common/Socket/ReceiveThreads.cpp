@@ -44,9 +44,40 @@ wxThread::ExitCode tbReceiveThreadBase::Entry()
     return nullptr;
 }
 
+tbReceiveThreadBase::~tbReceiveThreadBase()
+{
+    ReleaseSenderWords();
+}
+
 void tbReceiveThreadBase::OnExit()
 {
+    // Still registered: the GUI thread waits in shutdown and deletes no
+    // universe meanwhile.
+    ReleaseSenderWords();
     tbTembrav4App::UnregisterThread(this);
+}
+
+void tbReceiveThreadBase::ReleaseSenderWords()
+{
+    std::lock_guard<std::mutex> lock(m_TableLock);
+    for (tbUniverse* universe : m_Selected)
+        ReleaseWordsOf(universe);
+    m_Selected.clear();
+}
+
+void tbReceiveThreadBase::ReleaseWordsOf(tbUniverse* universe)
+{
+    if (m_UniverseTable.empty())
+        return;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&m_UniverseTable.front().m_Sender);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(&m_UniverseTable.back().m_Sender);
+    std::lock_guard<std::mutex> universeLock(universe->GetLock());
+    for (const auto& sender : universe->GetSenders())
+    {
+        const uintptr_t word = reinterpret_cast<uintptr_t>(sender->m_CacheWord);
+        if (word >= first && word <= last)
+            sender->m_CacheWord = nullptr;
+    }
 }
 
 void tbReceiveThreadBase::Receive(const uint8_t* data, uint32_t length, uint32_t sender)
@@ -97,6 +128,8 @@ void tbReceiveThreadBase::DetachUniverse(tbUniverse* universe)
         }
     }
     m_Attached.erase(universe);
+    if (m_Selected.erase(universe))
+        ReleaseWordsOf(universe);
 }
 
 tbUniverse* tbReceiveThreadBase::TableUniverse(uint32_t number)
@@ -124,6 +157,7 @@ tbUniverse* tbReceiveThreadBase::Route(uint32_t index, uint32_t sender)
     }
     if (entry.m_Sender.load(std::memory_order_relaxed) != sender)
     {
+        m_Selected.insert(entry.m_Universe);
         entry.m_Universe->SelectSender(sender, &entry.m_Sender);
         entry.m_Sender.store(sender, std::memory_order_relaxed);
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class tbStandardBaseSocket;
@@ -38,6 +39,7 @@ public:
     // kind: the universe type of the requests (0 sACN, 1 Art-Net, 2 Orbalis);
     // numberOffset: universe number minus table index.
     tbReceiveThreadBase(wxEvtHandler* owner, tbStandardBaseSocket* socket, uint32_t tableSize, int kind, uint32_t numberOffset);
+    ~tbReceiveThreadBase() override;
 
     // Set and cleared by the GUI thread; while set every datagram is read and
     // dropped.
@@ -52,7 +54,8 @@ public:
     void OnRequestHandled(uint32_t number, tbUniverse* universe);
     // GUI thread: every entry to sender 0 and no universe.
     void ClearTable();
-    // GUI thread: the entries that hold this universe are cleared.
+    // GUI thread: the entries that hold this universe are cleared and its
+    // sender records let go of this table's words.
     void DetachUniverse(tbUniverse* universe);
     // The universe held for a number (null none); for tests.
     tbUniverse* TableUniverse(uint32_t number);
@@ -77,10 +80,18 @@ protected:
     tbStandardBaseSocket* m_Socket;
 
 private:
+    // Takes the sender words back from every universe that still points at
+    // them, before the table goes.
+    void ReleaseSenderWords();
+    void ReleaseWordsOf(tbUniverse* universe);  // table lock held
+
     std::mutex m_TableLock;
     std::vector<tbReceiveTableEntry> m_UniverseTable;
     std::vector<uint8_t> m_Requested;  // a request for the index is pending
     std::unordered_multimap<tbUniverse*, uint32_t> m_Attached;
+    // Universes whose sender records may point at sender words of this
+    // table; a universe leaves it when it is destroyed (DetachUniverse).
+    std::unordered_set<tbUniverse*> m_Selected;
     const int m_Kind;
     const uint32_t m_NumberOffset;
 };

@@ -2,11 +2,13 @@
 // A patched fixture.
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "common/CustomProperties/MultiPatchProperty.h"
 #include "common/StandIns/pqCanvasObjectWithProperties.h"
 
 #include <vector>
 
 extern bool g_HighlightOn;
+class tbUniverse;
 
 class tbFixture : public pqCanvasObjectWithProperties
 {
@@ -16,8 +18,16 @@ public:
     tbFixture();
     static void HighlightSelected() { g_HighlightOn = true; }
     void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
+    // Forgets a universe that is being deleted: its patch parts lose it.
+    void RemoveUniverse(tbUniverse* universe)
+    {
+        for (auto& part : m_Patch.m_Parts)
+            if (part.universe == universe)
+                part.universe = nullptr;
+    }
 
     pqCategoryProperty m_Generic;
     pqStringProperty m_Name;
     pqStringProperty m_Description;
+    tbMultiPatchProperty m_Patch;
 };

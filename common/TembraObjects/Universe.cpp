@@ -1,113 +1,427 @@
 #include "common/TembraObjects/Universe.h"
 
+#include "Library/Dialogs/SharedLook.h"
+#include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
+#include "common/PropertyGridWithPool.h"
+#include "common/SettingsDialog.h"
+#include "common/SingleTypeList.h"
+#include "common/Socket/AcnSocket.h"
 #include "common/Socket/ReceiveThreads.h"
+#include "common/Socket/RvtnetSocket.h"
+#include "common/Socket/SocketEvents.h"
 #include "common/TembraMainFrame.h"
+#include "common/TembraObjects/Fixture.h"
 
-#include <cstring>
+#include <wx/xml/xml.h>
+
+#include <cstdlib>
+
+extern pqUndoController* g_UndoController;
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbUniverse, pqCanvasObjectWithProperties);
+wxDEFINE_EVENT(tbEVT_UNIVERSE_USERS_CHANGED, wxCommandEvent);
+
+namespace
+{
+// One shared bold font: every universe draws with the same one.
+const wxFont& UniverseFont()
+{
+    static const wxFont font = MakeBoldFont(10);
+    return font;
+}
+}  // namespace
+
+wxString tbUniverseRef::GetDefaultName() const
+{
+    return tbUniverse::MakeDefaultName((int)m_Type, (int)m_Id);
+}
 
 tbUniverse::tbUniverse()
 {
+    Build(false);
+}
+
+tbUniverse::tbUniverse(bool detached)
+{
+    Build(detached);
+}
+
+void tbUniverse::Build(bool detached)
+{
+    SetXmlName(wxT("Universe"));
+    if (!detached)
+        SetOwner(g_PropertyGrid);
+    SetUndoController(g_UndoController);
+
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
-    m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
-    AddProperty(&m_Name);
-    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("Universe"));
-    AddProperty(&m_Description);
-    m_Id.Init(this, wxT("ID"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("0"));
+    m_Id.Init(this, wxT("ID"), wxPG_LABEL_STRING, pqPROPERTY_KEY, 1);
     AddProperty(&m_Id);
-    m_UniverseType.Init(this, wxT("Universe Type"), wxPG_LABEL_STRING, 0, wxT("1"));
+    m_Id.SetName(wxT("GenericUniverseID"));
+    m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY, _("New Universe"));
+    AddProperty(&m_Name);
+    wxPGChoices types;
+    types.Add(wxT("sACN"), tbUNIVERSE_SACN);
+    types.Add(wxT("Art-Net"), tbUNIVERSE_ARTNET);
+    types.Add(wxT("Orbalis"), tbUNIVERSE_ORBALIS);
+    m_UniverseType.Init(this, wxT("Universe Type"), types, wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER,
+                        tbUNIVERSE_ARTNET);
     AddProperty(&m_UniverseType);
+    m_Location.Init(this, wxT("Location"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
+    AddProperty(&m_Location);
+    const wxUint32 liveRow = pqPROPERTY_READONLY | pqPROPERTY_HIDDEN | pqPROPERTY_NOT_SAVED | pqPROPERTY_KEY;
+    m_Sender.Init(this, wxT("Sender"), wxPG_LABEL_STRING, liveRow, wxT("-"));
+    AddProperty(&m_Sender);
+    m_Info.Init(this, wxT("Info"), wxPG_LABEL_STRING, liveRow, wxT("-"));
+    AddProperty(&m_Info);
+    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_READONLY, wxT("Universe"));
+    AddProperty(&m_Description);
+    m_UniverseColour.Init(this, wxT("Universe Color"), wxPG_LABEL_STRING, pqPROPERTY_HIDDEN, wxColour(80, 73, 177));
+    AddProperty(&m_UniverseColour);
+
+    m_PlanView.Init(this, wxT("Plan view"));
+    AddProperty(&m_PlanView);
+    m_Colour.Init(this, wxT("Color"), wxPG_LABEL_STRING, 0, wxColour(210, 50, 80));
+    AddProperty(&m_Colour);
+
+    m_Logging.Init(this, wxT("Universe Logging"));
+    AddProperty(&m_Logging);
+    m_EnableLogging.Init(this, wxT("Enable Logging"), wxPG_LABEL_STRING, pqPROPERTY_TELL_OWNER,
+                         tbSettingsDialog::ms_LogEnable.load());
+    AddProperty(&m_EnableLogging);
+    m_MinimumLogTime.Init(this, wxT("Minimum Log Time"), wxPG_LABEL_STRING, pqPROPERTY_TELL_OWNER,
+                          (uint32_t)tbSettingsDialog::ms_LogTime.load());
+    AddProperty(&m_MinimumLogTime);
+
+    m_MultipleSenders.Init(this, wxT("Muliple Senders"));
+    m_MultipleSenders.SetFlags(pqPROPERTY_HIDDEN);
+    AddProperty(&m_MultipleSenders);
+    m_ExpectedSenders.Init(this, wxT("Expected Senders"), wxPG_LABEL_STRING, pqPROPERTY_HIDDEN, 1);
+    AddProperty(&m_ExpectedSenders);
+
+    m_Private = detached ? 1 : 0;
+    m_Detached = detached ? 1 : 0;
+    if (!detached)
+        m_Users = new pqPool(2147483647);
+    m_ArtNetHexSnapshot = tbSettingsDialog::ms_ArtNetHex.load() ? 1 : 0;
+    m_Font = UniverseFont();
+    SetDisplayBase();
+    AllocateLog();
 }
 
 tbUniverse::~tbUniverse()
 {
-    // The receive side lets go of the universe before it goes.
-    if (!g_MainFrame)
-        return;
-    const wxString type = m_UniverseType.GetValue();
-    if (type == wxT("0") && g_MainFrame->m_AcnReceiveThread)
-        g_MainFrame->m_AcnReceiveThread->ForgetUniverse(this);
-    else if (type == wxT("2") && g_MainFrame->m_OrbalisReceiveThread)
-        g_MainFrame->m_OrbalisReceiveThread->RemoveUniverse(this);
-    else if (type != wxT("0") && type != wxT("2") && g_MainFrame->m_ArtNetReceiveThread)
-        g_MainFrame->m_ArtNetReceiveThread->RemoveUniverse(this);
+    if (m_Users)
+    {
+        // A copy: a fixture that forgets this universe may leave the pool.
+        std::vector<pqObjectWithProperties*> users;
+        for (pqObjectWithProperties* o : m_Users->GetList())
+            users.push_back(o);
+        for (pqObjectWithProperties* o : users)
+            if (o && o->GetClassInfo() && wxString(o->GetClassInfo()->GetClassName()) == wxT("tbFixture"))
+                static_cast<tbFixture*>(o)->RemoveUniverse(this);
+        delete m_Users;
+        m_Users = nullptr;
+    }
+    const int type = GetType();
+    const int id = GetId();
+    if (g_MainFrame)
+    {
+        if (type == tbUNIVERSE_SACN)
+        {
+            if (g_MainFrame->m_AcnSocket)
+                g_MainFrame->m_AcnSocket->LeaveUniverse(id);
+            if (!m_Detached && g_MainFrame->m_AcnReceiveThread)
+                g_MainFrame->m_AcnReceiveThread->ForgetUniverse(this);
+        }
+        else if (type == tbUNIVERSE_ORBALIS)
+        {
+            if (!m_Detached && g_MainFrame->m_OrbalisReceiveThread)
+                g_MainFrame->m_OrbalisReceiveThread->RemoveUniverse(this);
+        }
+        else if (!m_Detached && g_MainFrame->m_ArtNetReceiveThread)
+            g_MainFrame->m_ArtNetReceiveThread->RemoveUniverse(this);
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (auto& s : m_Senders)
+        if (s->m_CacheWord)
+            s->m_CacheWord->store(0);
+    m_Current = nullptr;
+    m_Senders.clear();
+    std::free(m_Log);
+    m_Log = nullptr;
 }
 
-void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord)
-{
-    (void)cacheWord;
-    std::lock_guard<std::mutex> lock(m_ReceiveLock);
-    ++m_Received.selections;
-    if (address != 0)
-        m_CurrentSender = address;
-}
+// ------------------------------------------------------------------ registry
 
-void tbUniverse::OnArtDmx(const uint8_t* packet, uint32_t packetLength, uint32_t address)
+tbUniverse* tbUniverse::FindInList(pqObjectWithPropertiesPool& list, int type, int id)
 {
-    if (packetLength < 18)
-        return;
-    const uint32_t length = (uint32_t)((packet[16] << 8) | packet[17]);
-    if (length > packetLength - 18)
-        return;
-    OnFrame(packet + 18, length, address, -1);
-}
-
-void tbUniverse::OnSacnFrame(uint32_t address, int priority, const uint8_t* data, uint32_t length)
-{
-    OnFrame(data, length, address, priority);
-}
-
-void tbUniverse::OnOrbalisFrame(uint32_t address, const uint8_t* data, uint32_t length)
-{
-    OnFrame(data, length, address, -1);
-}
-
-void tbUniverse::OnFrame(const uint8_t* data, uint32_t length, uint32_t address, int priority)
-{
-    std::lock_guard<std::mutex> lock(m_ReceiveLock);
-    if (m_CurrentSender == 0 || m_CurrentSender != address)
-        return;
-    ++m_Received.frames;
-    m_Received.sender = address;
-    m_Received.priority = priority;
-    m_Received.length = length;
-    if (length == 0 || length > 512)
-        return;
-    std::memcpy(m_Received.levels, data, length);
-    std::memset(m_Received.levels + length, 0, 512 - length);
-}
-
-tbUniverse::ReceivedFrame tbUniverse::GetReceivedFrame()
-{
-    std::lock_guard<std::mutex> lock(m_ReceiveLock);
-    return m_Received;
-}
-
-void tbUniverse::SetUniverse(int type, int number)
-{
-    m_Id.SetValue(wxString::Format(wxT("%d"), number));
-    m_UniverseType.SetValue(wxString::Format(wxT("%d"), type));
-    m_Name.SetValue(MakeDefaultName(type, number));
-}
-
-tbUniverse* tbUniverse::FindInPool(int number, int type)
-{
-    if (!g_Pool)
-        return nullptr;
-    const wxString id = wxString::Format(wxT("%d"), number);
-    const wxString t = wxString::Format(wxT("%d"), type);
-    for (pqObjectWithProperties* o : g_Pool->GetList())
-        if (tbUniverse* u = dynamic_cast<tbUniverse*>(o))
-            if (u->GetValueText(wxT("GenericID")) == id && u->GetValueText(wxT("GenericUniverse Type")) == t)
-                return u;
+    for (auto node = list.GetFirst(); node; node = node->GetNext())
+    {
+        tbUniverse* u = wxDynamicCast(node->GetData(), tbUniverse);
+        if (u && u->GetType() == type && u->GetId() == id)
+            return u;
+    }
     return nullptr;
 }
 
-wxString tbUniverse::MakeDefaultName(int type, int number)
+tbUniverse* tbUniverse::FindInPool(int id, int type)
 {
-    static const wxChar* kinds[] = {wxT("sACN"), wxT("Art-Net"), wxT("Orbalis")};
-    return wxString::Format(wxT("%s Universe %d"), (type >= 0 && type < 3) ? kinds[type] : wxT("?"), number);
+    if (id == -1 || type == -1 || !g_Pool)
+        return nullptr;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+    {
+        if (!o->GetClassInfo() || wxString(o->GetClassInfo()->GetClassName()) != wxT("tbUniverse"))
+            continue;
+        tbUniverse* u = static_cast<tbUniverse*>(o);
+        if (u->GetId() == id && u->GetType() == type)
+            return u;
+    }
+    return nullptr;
+}
+
+tbUniverse* tbUniverse::FindByText(pqObjectWithPropertiesPool& list, const wxString& text)
+{
+    int type = -1, id = -1;
+    if (!ParseUniverseText(text, type, id))
+        return nullptr;
+    return FindInList(list, type, id);
+}
+
+bool tbUniverse::IsValidUniverse(int id, int type)
+{
+    bool valid = false;
+    switch (type)
+    {
+    case tbUNIVERSE_SACN:
+        valid = id >= 0 && id < 64000;
+        break;
+    case tbUNIVERSE_ARTNET:
+        valid = id >= 0 && id < 65535;
+        break;
+    case tbUNIVERSE_ORBALIS:
+        valid = id >= 0 && id < 128;
+        break;
+    default:
+        break;
+    }
+    if (!valid)
+        DebugPrint(wxT("!!! **** Invalid Universe Request **** !!!\n"));
+    return valid;
+}
+
+tbUniverse* tbUniverse::FindOrCreate(int id, int type)
+{
+    if (id == -1 || type == -1)
+        return nullptr;
+    if (type == tbUNIVERSE_ORBALIS)
+        DebugPrint(wxT("Orbalis?\n"));
+    if (g_UniverseList)
+    {
+        wxMutexLocker lock(g_UniverseList->GetLock());
+        if (tbUniverse* u = FindInList(g_UniverseList->GetList(), type, id))
+            return u;
+    }
+    if (!IsValidUniverse(id, type))
+        return nullptr;
+    // Show objects are made on the GUI thread only: a receive thread asks the
+    // main frame, which makes the universe through its request handler.
+    if (!wxThread::IsMain())
+    {
+        if (g_MainFrame)
+            wxQueueEvent(g_MainFrame, new tbRequestUniverseEvent(tbEVT_REQUEST_UNIVERSE, (uint32_t)id, (uint32_t)type));
+        return nullptr;
+    }
+    tbUniverse* u = new tbUniverse();
+    u->m_Name.SetValue(MakeDefaultName(type, id));
+    u->m_Id.SetValue((uint32_t)id);
+    u->m_UniverseType.SetValueFromVariant(wxVariant((long)type));
+    u->ApplyIdRange();
+    if (g_MainFrame)
+        g_MainFrame->PlaceNewObject(u);
+    if (g_Pool)
+    {
+        if (!g_Pool->Add(u, false, false))
+        {
+            delete u;
+            return nullptr;
+        }
+        g_Pool->PostToListeners(pqEVT_POOL_CHANGED, u, pqPOOL_OBJECT_ADDED, wxString());
+    }
+    if (g_UniverseList)
+    {
+        bool listed = false;
+        {
+            wxMutexLocker lock(g_UniverseList->GetLock());
+            listed = g_UniverseList->GetList().IndexOf(u) != wxNOT_FOUND;
+        }
+        // The list's append ignores an object it holds already, so the posted
+        // notification that arrives later lists it once.
+        if (listed)
+            DebugPrint(wxT("Why do I get here?\n"));
+        else
+            g_UniverseList->Append(u);
+    }
+    return u;
+}
+
+void tbUniverse::SetDisplayBase()
+{
+    m_Id.m_Base = (GetType() == tbUNIVERSE_ARTNET && m_ArtNetHexSnapshot) ? 16 : 10;
+}
+
+void tbUniverse::SetSacnRowsHidden(bool hidden)
+{
+    if (hidden)
+    {
+        m_MultipleSenders.AddFlag(pqPROPERTY_HIDDEN);
+        m_ExpectedSenders.AddFlag(pqPROPERTY_HIDDEN);
+    }
+    else
+    {
+        m_MultipleSenders.RemoveFlag(pqPROPERTY_HIDDEN);
+        m_ExpectedSenders.RemoveFlag(pqPROPERTY_HIDDEN);
+    }
+}
+
+bool tbUniverse::ApplyIdRange()
+{
+    SetDisplayBase();
+    const uint32_t id = m_Id.GetValue();
+    switch (GetType())
+    {
+    case tbUNIVERSE_SACN:
+        if (g_MainFrame && g_MainFrame->m_AcnSocket)
+            g_MainFrame->m_AcnSocket->JoinUniverse((int)id);
+        SetSacnRowsHidden(false);
+        if (m_ExpectedSenders.GetValue() == 0)
+            m_ExpectedSenders.SetValue(1);
+        m_Id.SetRange(1, 63999);
+        return id <= 63999 && id != 0;
+    case tbUNIVERSE_ARTNET:
+        SetSacnRowsHidden(true);
+        m_Id.SetRange(0, 65535);
+        return id <= 65535;
+    case tbUNIVERSE_ORBALIS:
+        m_Id.SetRange(1, 128);
+        return id <= 128 && id != 0;
+    default:
+        return false;
+    }
+}
+
+void tbUniverse::LoadUniverses(wxXmlNode* element)
+{
+    if (!element)
+        return;
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Universe"))
+            continue;
+        tbUniverse* u = new tbUniverse();
+        u->LoadFromXml(child);
+        // The kind text is what filters find universes by; a file without it
+        // must not make a universe that no list or save finds again.
+        u->m_Description.SetValue(wxT("Universe"));
+        // The type property takes an unknown type as its first choice; such a
+        // universe is dropped like one with an ID out of range.
+        bool knownType = false;
+        for (wxXmlNode* c = child->GetChildren(); c; c = c->GetNext())
+            if (c->GetType() == wxXML_ELEMENT_NODE && c->GetName() == u->m_UniverseType.GetCategory())
+            {
+                long t = -1;
+                knownType = c->GetAttribute(u->m_UniverseType.GetXmlName()).ToLong(&t) && t >= 0 && t <= 2;
+            }
+        if (knownType && u->ApplyIdRange() && g_Pool && g_Pool->Add(u, false, false))
+            continue;
+        delete u;
+    }
+    if (g_UniverseList)
+        g_UniverseList->Rebuild();
+}
+
+void tbUniverse::SaveUniverses(wxXmlNode* element, pqObjectWithPropertiesPool& universes)
+{
+    if (!element)
+        return;
+    SaveObjectsToXml(element, universes);
+}
+
+// --------------------------------------------------------------------- users
+
+bool tbUniverse::AddUserToUniverse(pqObjectWithProperties* object, int id, int type)
+{
+    tbUniverse* u = FindOrCreate(id, type);
+    if (!u)
+        return false;
+    u->AddUser(object, true);
+    return true;
+}
+
+void tbUniverse::RemoveUserFromUniverse(pqObjectWithProperties* object, int id, int type)
+{
+    if (!g_UniverseList)
+        return;
+    std::vector<tbUniverse*> matches;
+    {
+        wxMutexLocker lock(g_UniverseList->GetLock());
+        for (auto node = g_UniverseList->GetList().GetFirst(); node; node = node->GetNext())
+        {
+            tbUniverse* u = wxDynamicCast(node->GetData(), tbUniverse);
+            if (u && u->GetId() == id && u->GetType() == type)
+                matches.push_back(u);
+        }
+    }
+    for (tbUniverse* u : matches)
+        u->RemoveUser(object, true);
+}
+
+void tbUniverse::AddUser(pqObjectWithProperties* object, bool notify)
+{
+    if (!m_Users || !object)
+        return;
+    m_Users->Add(object, true, false);
+    if (notify)
+        NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
+}
+
+void tbUniverse::RemoveUser(pqObjectWithProperties* object, bool notify)
+{
+    if (!m_Users || !object)
+        return;
+    m_Users->Remove(object, true, false, false);
+    if (notify)
+        NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
+}
+
+// ---------------------------------------------------------- property changes
+
+void tbUniverse::OnPropertyChanged(const wxString& name)
+{
+    if (name == wxT("GenericUniverse Type"))
+    {
+        ApplyIdRange();
+        SetDisplayBase();
+        const int id = GetId();
+        if (GetType() == tbUNIVERSE_SACN)
+        {
+            if (g_MainFrame && g_MainFrame->m_AcnSocket)
+                g_MainFrame->m_AcnSocket->JoinUniverse(id);
+            SetSacnRowsHidden(false);
+        }
+        else
+        {
+            if (g_MainFrame && g_MainFrame->m_AcnSocket)
+                g_MainFrame->m_AcnSocket->LeaveUniverse(id);
+            SetSacnRowsHidden(true);
+        }
+    }
+    else if (name == wxT("GenericUniverse Color"))
+    {
+        if (g_MainFrame && g_MainFrame->m_RvtnetSocket)
+            g_MainFrame->m_RvtnetSocket->OnUniverseListRequest();
+    }
+    else if (name == wxT("Universe_LoggingEnable Logging") || name == wxT("Universe_LoggingMinimum Log Time"))
+        AllocateLog();
 }

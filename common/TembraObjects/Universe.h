@@ -1,56 +1,266 @@
 #pragma once
-// A DMX universe (type 0 sACN, 1 Art-Net, 2 Orbalis, and a number).
+// A DMX512 universe of the show: a protocol type (0 sACN, 1 Art-Net,
+// 2 Orbalis) and a number, the 512 levels the program sets on it, what the
+// network sends for it (one record per sender, a ring log of frames) and the
+// monitoring of those senders.
+//
+// Threads: properties, users, program-set levels and the monitoring step
+// belong to the GUI thread. The receive threads call SelectSender and the
+// On...Frame entries. Everything the two sides share (sender records, the
+// current sender, the frame log, activity marks, frame counters) is guarded
+// by GetLock(); a GUI reader that holds a sender or a log frame holds the lock
+// while it reads. Only the GUI thread frees sender records and logs, so a
+// pointer taken under the lock stays valid on the GUI thread until the next
+// monitoring step, RemoveSender or log allocation.
+#include "Library/PropertyGridBaseClasses/BoolProperty.h"
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/ColorProperty.h"
+#include "Library/PropertyGridBaseClasses/EnumProperty.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "common/StandIns/pqCanvasObjectWithProperties.h"
+
+#include <wx/event.h>
+#include <wx/font.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 class pqPool;
+class tbNetworkItem;
+class tbSingleTypeList;
+class wxXmlNode;
+
+wxDECLARE_EVENT(tbEVT_UNIVERSE_USERS_CHANGED, wxCommandEvent);
+
+enum tbUniverseType : int
+{
+    tbUNIVERSE_NONE = -1,
+    tbUNIVERSE_SACN = 0,
+    tbUNIVERSE_ARTNET = 1,
+    tbUNIVERSE_ORBALIS = 2,
+};
+
+enum tbUniverseState : uint32_t
+{
+    tbUNIVERSE_STATE_NONE = 0,
+    tbUNIVERSE_STATE_LOST = 1,
+    tbUNIVERSE_STATE_RECEIVING = 2,
+    tbUNIVERSE_STATE_MULTIPLE = 3,
+    tbUNIVERSE_STATE_COUNT_DIFFERS = 4,
+};
+
+// One address that sends a universe.
+struct tbUniverseSender
+{
+    tbNetworkItem* m_NetworkItem = nullptr;  // not owned
+    uint32_t m_Countdown = 7;                // monitoring steps left to live
+    uint32_t m_IPv4 = 0;                     // first octet in the high byte
+    // The receive side's word of the last sender address it selected for
+    // this universe; zeroed when the record goes, so the next frame selects
+    // again.
+    std::atomic<uint32_t>* m_CacheWord = nullptr;
+    uint8_t m_Levels[512] = {};  // the sender's last frame, zero-padded
+    int32_t m_Priority = -1;     // sACN priority; -1 Art-Net, Orbalis; 0 port status
+};
+
+// New records go to the front.
+typedef std::vector<std::unique_ptr<tbUniverseSender>> tbUniverseSenderList;
+
+// The record in which a universe hands its program-set levels to a native node.
+struct tbUniverseOutput
+{
+    uint32_t m_UniverseId = 0;
+    uint32_t m_UniverseType = 0;
+    uint8_t m_Set[512] = {};
+    uint8_t m_Levels[512] = {};
+};
+
+// A text with a universe type and ID, to reach the name operations.
+struct tbUniverseRef
+{
+    wxString m_Text;
+    uint32_t m_Type = 0;
+    uint32_t m_Id = 0;
+    wxString GetDefaultName() const;
+};
 
 class tbUniverse : public pqCanvasObjectWithProperties
 {
     wxDECLARE_DYNAMIC_CLASS(tbUniverse);
 
 public:
+    static const uint32_t kFrameSize = 516;      // clock ms (u32) + 512 levels
+    static const uint32_t kFramesPerSecond = 44;  // frames of log per second of log time
+
     tbUniverse();
+    // The detached form (detached true): no owner window, no user pool, the
+    // private flag set; the receive threads are not told when it goes.
+    explicit tbUniverse(bool detached);
     ~tbUniverse() override;
-    void SetUniverse(int type, int number);
-    static tbUniverse* FindInPool(int number, int type);
-    static wxString MakeDefaultName(int type, int number);
-    void ApplyIdRange() {}
 
-    // Reception entry points, called on the receive threads: the sender
-    // selection, then the frame of the protocol. Until the reception code
-    // arrives they keep the current sender and the last frame only.
+    // ------------------------------------------------------------ registry
+    static tbUniverse* FindOrCreate(int id, int type);
+    static tbUniverse* FindInPool(int id, int type);
+    static tbUniverse* FindInList(pqObjectWithPropertiesPool& list, int type, int id);
+    static tbUniverse* FindByText(pqObjectWithPropertiesPool& list, const wxString& text);
+    static bool IsValidUniverse(int id, int type);
+    bool ApplyIdRange();
+    // The "Universes" section of the show file: reads every "Universe" child
+    // into g_Pool (out-of-range IDs dropped) and rebuilds g_UniverseList.
+    static void LoadUniverses(wxXmlNode* element);
+    // Writes every universe of the list into the section element, in list order.
+    static void SaveUniverses(wxXmlNode* element, pqObjectWithPropertiesPool& universes);
+
+    // --------------------------------------------------------------- users
+    static bool AddUserToUniverse(pqObjectWithProperties* object, int id, int type);
+    static void RemoveUserFromUniverse(pqObjectWithProperties* object, int id, int type);
+    void AddUser(pqObjectWithProperties* object, bool notify);
+    void RemoveUser(pqObjectWithProperties* object, bool notify);
+    pqPool* GetUsers() const { return m_Users; }
+
+    // --------------------------------------------------------------- texts
+    wxString GetKey() const;
+    wxString GetShortName() const;
+    static wxString MakeDefaultName(int type, int id);
+    static wxString FormatId(int type, int id);
+    static wxString GetName(pqObjectWithPropertiesPool& list, int type, int id);
+    static wxString GetDisplayName(pqObjectWithPropertiesPool& list, int type, int id);
+    static wxString GetNameFromText(pqObjectWithPropertiesPool& list, const wxString& text);
+    static bool ParseUniverseText(wxString text, int& type, int& id);
+    static bool ParseUniverse(const wxString& text, int& type, int& id);
+    static uint32_t MakeDeviceUniverseCode(int id, int type);
+    uint32_t GetDeviceUniverseCode() const;
+    static wxColour GetColourByIndex(int index);
+
+    int GetId() const { return (int)m_Id.GetValue(); }
+    int GetType() const { return m_UniverseType.GetValue(); }
+    wxString GetUniverseName() const { return m_Name.GetValue(); }
+
+    // ----------------------------------------------- program-set levels
+    void SetChannel(int index, int value);
+    int GetChannel(int index) const;
+    int GetLevel(int index);
+    int GetMergedLevel(int address);
+    int GetReceivedLevel(int address);
+    int GetSenderLevel(int address);
+    bool HasChangedSince(const uint8_t* levels, const uint8_t* flags);
+    int GetNextFreeAddress(pqObjectWithProperties* leaveOut);
+    void ExecuteCommand(const wxString& command);
+    void OnPortStatus(uint32_t address, const uint8_t* levels, const uint8_t* mask);
+    // The patch check's scratch text of one channel (0 to 511); made on first use.
+    wxString& ChannelText(int index);
+    void ClearChannelTexts();
+
+    // ------------------------------------------- reception (receive threads)
     void SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord);
+    // The ArtDmx packet as received: its length bounds the data read.
     void OnArtDmx(const uint8_t* packet, uint32_t packetLength, uint32_t address);
-    void OnSacnFrame(uint32_t address, int priority, const uint8_t* data, uint32_t length);
+    void OnSacnFrame(uint32_t address, int32_t priority, const uint8_t* data, uint32_t length);
     void OnOrbalisFrame(uint32_t address, const uint8_t* data, uint32_t length);
+    void OnFrame(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown, int32_t priority);
 
-    struct ReceivedFrame
-    {
-        uint32_t frames = 0;  // frames taken since the universe was made
-        uint32_t sender = 0;
-        uint32_t selections = 0;  // SelectSender calls
-        int priority = -1;
-        uint32_t length = 0;
-        uint8_t levels[512] = {};
-    };
-    ReceivedFrame GetReceivedFrame();
+    // ------------------------------------------------ reception (GUI thread)
+    void RemoveSender(uint32_t address);
+    // Under GetLock(): the record whose data the universe shows, or null.
+    const tbUniverseSender* GetCurrentSender() const;
+    const tbUniverseSenderList& GetSenders() const { return m_Senders; }  // under GetLock()
+    size_t GetSenderCount();
+    wxString GetSenderText();
+    bool HasEqualPriorities();
+    void UpdateInfo();
+    // Under GetLock(): the frame the given steps before the frame just before
+    // the base index, or null.
+    const uint8_t* GetLogFrame(uint32_t stepsBack, uint32_t baseIndex) const;
+    uint32_t GetLogFrameCount() const { return m_LogFrames; }  // under GetLock()
+    uint32_t GetLogFillCount() const { return m_LogFill; }     // under GetLock()
+    uint32_t GetLogWriteIndex() const { return m_LogWrite; }   // under GetLock()
+    bool HasLog() const { return m_Log != nullptr; }            // under GetLock()
+    // Makes the log now (a view shows it) unless it exists.
+    void EnsureLog();
+    // Makes the log again at the size the logging properties give, when one exists.
+    void AllocateLog();
+    void ResetActivity();
+    void SetActivityEnabled(bool on) { m_ActivityOn.store(on); }
+    const uint8_t* GetActivity() const { return m_Activity; }  // under GetLock()
+    uint32_t GetState() const { return m_State; }
+    void SetState(uint32_t state) { m_State = state; }
+    uint32_t GetFramesPerSecond() const { return m_FramesPerSecond; }
+    std::mutex& GetLock() const { return m_Lock; }
 
+    // ---------------------------------------------- pqObjectWithProperties
+    wxString GetDisplayText(const wxString& name) override;
+    void OnPropertyChanged(const wxString& name) override;
+    void OnTimer(int elapsedMs) override;
+
+    // Properties, in their order.
     pqCategoryProperty m_Generic;
+    pqUIntProperty m_Id;
     pqStringProperty m_Name;
+    pqEnumProperty m_UniverseType;
+    pqStringProperty m_Location;
+    pqStringProperty m_Sender;
+    pqStringProperty m_Info;
     pqStringProperty m_Description;
-    pqStringProperty m_Id;
-    pqStringProperty m_UniverseType;
+    pqColorProperty m_UniverseColour;
+    pqCategoryProperty m_PlanView;
+    pqColorProperty m_Colour;
+    pqCategoryProperty m_Logging;
+    pqBoolProperty m_EnableLogging;
+    pqUIntProperty m_MinimumLogTime;
+    pqCategoryProperty m_MultipleSenders;
+    pqUIntProperty m_ExpectedSenders;
+
+    uint8_t m_Private = 0;
+    uint8_t m_Detached = 0;
+    uint8_t m_ArtNetHexSnapshot = 1;
+    wxFont m_Font;
 
 private:
-    void OnFrame(const uint8_t* data, uint32_t length, uint32_t address, int priority);
+    void Build(bool detached);
+    void SetDisplayBase();
+    void SetSacnRowsHidden(bool hidden);
+    uint32_t WantedLogFrames() const;
+    // Under the lock.
+    const uint8_t* LastReceivedLocked() const;
+    tbUniverseSender* FindSenderLocked(uint32_t address) const;
+    wxString SenderTextLocked() const;
+    bool HasEqualPrioritiesLocked() const;
+    void InstallLogLocked(uint8_t* log, uint32_t frames);
+    void MonitorStep();
+    void OutputStep();
 
-    std::mutex m_ReceiveLock;
-    uint32_t m_CurrentSender = 0;
-    ReceivedFrame m_Received;
+    pqPool* m_Users = nullptr;
+
+    // Program-set levels (GUI thread).
+    uint8_t m_Levels[512] = {};
+    uint8_t m_LastSentLevels[512] = {};
+    uint8_t m_Set[512] = {};
+    uint8_t m_LastSentSet[512] = {};
+    std::unique_ptr<wxString[]> m_ChannelTexts;
+
+    // Shared with the receive threads: under m_Lock.
+    mutable std::mutex m_Lock;
+    tbUniverseSenderList m_Senders;
+    tbUniverseSender* m_Current = nullptr;
+    uint8_t* m_Log = nullptr;
+    uint32_t m_LogFrames = 1;
+    uint32_t m_LogFill = 0;
+    uint32_t m_LogWrite = 0;
+    uint32_t m_LogNewest = 0;  // the frame that holds the last received levels
+    uint32_t m_LogWanted = 1;  // frames a log made now gets
+    uint32_t m_LastFrameLength = 0;
+    uint32_t m_FrameCounter = 0;
+    uint8_t m_Activity[512] = {};
+    uint8_t m_Previous[512] = {};
+    std::atomic<bool> m_ActivityOn{false};
+
+    // Monitoring (GUI thread).
+    uint32_t m_State = tbUNIVERSE_STATE_NONE;
+    uint32_t m_MonitorAccumulator = 0;
+    uint32_t m_FramesPerSecond = 0;
+    uint32_t m_ClockAtLastStep = 0;
 };

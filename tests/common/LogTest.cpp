@@ -27,7 +27,7 @@ TEST(LogRows, TypeColumnRules)
     std::unique_ptr<tbNetworkItem> known(MakeItem(wxT("Stage Left"), wxT("Valta Starling")));
     std::unique_ptr<tbNetworkItem> unknown(MakeItem(wxT("Gallery"), wxT("Unknown")));
     tbUniverse universe;
-    universe.SetUniverse(1, 3);
+    universe.m_Name.SetValue(wxT("Art-Net Universe 3"));
     pqObjectWithProperties bare;  // no name, no description
     struct Case
     {

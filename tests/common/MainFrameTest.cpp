@@ -527,8 +527,11 @@ TEST_F(MainFrameTest, HeardUniversesAreMadeOnTheGuiThreadAndFed)
     tbUniverse* u = tbUniverse::FindInPool(9, 1);
     EXPECT_EQ(m_Frame->m_ArtNetReceiveThread->TableUniverse(9), u);
     SendLoopback(6454, ArtDmxFor(9, 0x20));
-    ASSERT_TRUE(PumpUntil([&] { return u->GetReceivedFrame().frames == 1; }));
-    EXPECT_EQ(u->GetReceivedFrame().levels[1], 0x20);
+    ASSERT_TRUE(PumpUntil([&] {
+        std::lock_guard<std::mutex> lock(u->GetLock());
+        const tbUniverseSender* s = u->GetCurrentSender();
+        return s && s->m_Levels[1] == 0x20;
+    }));
 
     // Pausing clears the table; the next packet after the resume asks again
     // and finds the universe the show has.

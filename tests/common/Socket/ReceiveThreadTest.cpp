@@ -25,8 +25,6 @@ protected:
     }
     tbArtNetSocket socket{nullptr, 6001};
 };
-
-uint32_t Frames(tbUniverse* u) { return u->GetReceivedFrame().frames; }
 }  // namespace
 
 TEST_F(ArtNetReceiveTest, DmxReachesTheUniverseOfItsPortAddress)
@@ -50,12 +48,12 @@ TEST_F(ArtNetReceiveTest, DmxReachesTheUniverseOfItsPortAddress)
     ASSERT_TRUE(sender->Send(6454, ArtDmx(0x05, 0x01, 0x13, levels)));
     ASSERT_TRUE(sender->Send(6454, ArtDmx(0x00, 0x80, 0x14, Bytes(512, 0xAB))));
     ASSERT_TRUE(WaitFor([&] { return Frames(u261) == 1 && Frames(u32768) == 1; }));
-    const tbUniverse::ReceivedFrame f = u261->GetReceivedFrame();
+    const Seen f = Received(u261);
     EXPECT_EQ(f.sender, kLoopback);
-    EXPECT_EQ(f.length, 24u);
-    EXPECT_EQ(Bytes(f.levels, f.levels + 25), [&] { Bytes b = levels; b.push_back(0); return b; }());
-    EXPECT_EQ(u32768->GetReceivedFrame().length, 512u);
-    EXPECT_EQ(u32768->GetReceivedFrame().levels[511], 0xAB);
+    EXPECT_EQ(LastLength(u261), 24);
+    EXPECT_EQ(Bytes(f.levels.begin(), f.levels.begin() + 25), [&] { Bytes b = levels; b.push_back(0); return b; }());
+    EXPECT_EQ(LastLength(u32768), 512);
+    EXPECT_EQ(Received(u32768).levels[511], 0xAB);
 }
 
 TEST_F(ArtNetReceiveTest, RefusedDatagramsTouchNoUniverse)
@@ -77,8 +75,8 @@ TEST_F(ArtNetReceiveTest, RefusedDatagramsTouchNoUniverse)
     // refused ones were looked at.
     ASSERT_TRUE(sender->Send(6454, ArtDmx(0, 0, 7, Bytes(3, 0x77))));
     ASSERT_TRUE(WaitFor([&] { return Frames(u) == 1; }));
-    EXPECT_EQ(u->GetReceivedFrame().length, 3u);
-    EXPECT_EQ(u->GetReceivedFrame().levels[0], 0x77);
+    EXPECT_EQ(LastLength(u), 3);
+    EXPECT_EQ(Received(u).levels[0], 0x77);
     EXPECT_EQ(gui.requests.size(), 1u) << "Port-Address 65535 asked for a universe";
 }
 
@@ -163,8 +161,11 @@ TEST_F(ArtNetReceiveTest, SecondSenderSelectsOnEveryChange)
     t->Receive(dmx.data(), (uint32_t)dmx.size(), 0x0A000001);
     t->Receive(dmx.data(), (uint32_t)dmx.size(), 0x0A000002);
     t->Receive(dmx.data(), (uint32_t)dmx.size(), 0x0A000001);
-    EXPECT_EQ(u->GetReceivedFrame().selections, 3u);
-    EXPECT_EQ(u->GetReceivedFrame().frames, 4u);
+    // Had the switch back to the first sender not selected it, its frame
+    // would have been dropped as one from a sender other than the current.
+    const Seen s = Received(u);
+    EXPECT_EQ(s.senders, 2u);
+    EXPECT_EQ(s.stored, 4u);
 }
 
 TEST_F(ArtNetReceiveTest, RdmPacketsReachTheRdmCode)
@@ -272,8 +273,8 @@ TEST_F(AcnReceiveTest, UnknownUniverseIsMadeThroughTheGuiThread)
     tbUniverse* u = gui.show[7];
     ASSERT_TRUE(sender->Send(5568, SacnData(7, 100, Bytes(512, 0x42))));
     ASSERT_TRUE(WaitFor([&] { return Frames(u) == 1; }));
-    EXPECT_EQ(u->GetReceivedFrame().length, 512u);
-    EXPECT_EQ(u->GetReceivedFrame().priority, 100);
+    EXPECT_EQ(LastLength(u), 512);
+    EXPECT_EQ(Received(u).priority, 100);
 }
 
 TEST_F(AcnReceiveTest, ValidationOnTheWire)
@@ -313,11 +314,11 @@ TEST_F(AcnReceiveTest, ValidationOnTheWire)
         ASSERT_TRUE(WaitFor([&] { return Frames(marker) == markers; })) << c.name;
         if (c.taken)
             ++expectedFrames;
-        const tbUniverse::ReceivedFrame f = u->GetReceivedFrame();
-        ASSERT_EQ(f.frames, expectedFrames) << c.name;
+        const Seen f = Received(u);
+        ASSERT_EQ(f.stored, expectedFrames) << c.name;
         if (c.taken)
         {
-            EXPECT_EQ(f.length, c.length) << c.name;
+            EXPECT_EQ(LastLength(u), (int)c.length) << c.name;
             EXPECT_EQ(f.priority, c.priority) << c.name;
         }
     }
@@ -345,9 +346,9 @@ TEST_F(ReceiveTest, OrbalisFramesReachTheirUniverse)
     EXPECT_EQ(gui.requests[0].kind, 2u);
     ASSERT_TRUE(sender->Send(2501, packet));
     ASSERT_TRUE(WaitFor([&] { return Frames(u5) == 1; }));
-    const tbUniverse::ReceivedFrame f = u5->GetReceivedFrame();
-    EXPECT_EQ(f.length, 512u);
-    EXPECT_EQ(Bytes(f.levels, f.levels + 6), Bytes({0xFF, 0xFF, 0xFF, 0x10, 0x20, 0x00}));
+    const Seen f = Received(u5);
+    EXPECT_EQ(LastLength(u5), 512);
+    EXPECT_EQ(Bytes(f.levels.begin(), f.levels.begin() + 6), Bytes({0xFF, 0xFF, 0xFF, 0x10, 0x20, 0x00}));
 
     // Deleting the universe clears its entry: the next packet asks again.
     static_cast<tbOrbalisReceiveThread*>(m_Thread)->RemoveUniverse(u5);

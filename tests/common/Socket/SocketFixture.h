@@ -75,6 +75,45 @@ inline bool WaitFor(const std::function<bool()>& condition)
     return condition();
 }
 
+// What a universe took in: frames stored in its log and its current sender.
+struct Seen
+{
+    uint32_t stored = 0;
+    uint32_t sender = 0;
+    int32_t priority = -1;
+    Bytes levels = Bytes(512, 0);
+    size_t senders = 0;
+};
+
+inline Seen Received(tbUniverse* u)
+{
+    Seen s;
+    std::lock_guard<std::mutex> lock(u->GetLock());
+    s.stored = u->HasLog() ? u->GetLogFillCount() : 0;
+    s.senders = u->GetSenders().size();
+    if (const tbUniverseSender* current = u->GetCurrentSender())
+    {
+        s.sender = current->m_IPv4;
+        s.priority = current->m_Priority;
+        s.levels.assign(current->m_Levels, current->m_Levels + 512);
+    }
+    return s;
+}
+
+inline uint32_t Frames(tbUniverse* u)
+{
+    return Received(u).stored;
+}
+
+// The length of the last frame, as "Info" shows it.
+inline int LastLength(tbUniverse* u)
+{
+    u->UpdateInfo();
+    long n = -1;
+    u->m_Info.GetValue().BeforeFirst(' ').ToLong(&n);
+    return (int)n;
+}
+
 // Stands for the main frame: records what the threads queue and answers each
 // universe request from its "show" on the GUI thread.
 class FakeMainFrame : public wxEvtHandler
@@ -102,10 +141,17 @@ public:
     bool createOnRequest = false;
     tbReceiveThreadBase* thread = nullptr;
 
+    // A universe with a log of 440 frames, so the log's fill count tells
+    // how many frames were stored.
     tbUniverse* Add(int type, uint32_t number)
     {
         tbUniverse* u = new tbUniverse();
-        u->SetUniverse(type, (int)number);
+        u->m_Id.SetValue(number);
+        u->m_UniverseType.SetValueFromVariant(wxVariant((long)type));
+        u->m_EnableLogging.SetValue(true);
+        u->m_MinimumLogTime.SetValue(10);
+        u->AllocateLog();
+        u->EnsureLog();
         show[number] = u;
         return u;
     }

@@ -17,7 +17,7 @@ TEST(TabPanel, ClearTabContentsReleasesThePoolOfEveryListTab)
 {
     auto* pool = new pqPool();
     auto* universe = new tbUniverse();
-    universe->SetUniverse(1, 4);
+    universe->m_Id.SetValue(4);
     pool->Add(universe);
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("tabs"));
     tbTabPanel* panel = new tbTabPanel(frame, wxID_ANY, wxT("0"));

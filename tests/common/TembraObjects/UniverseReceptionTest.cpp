@@ -1,0 +1,336 @@
+#include "UniverseFixture.h"
+
+#include <cstring>
+
+using tbtest::Ip;
+using tbtest::UniverseShow;
+
+namespace
+{
+class UniverseReception : public UniverseShow
+{
+protected:
+    // What a receive thread does for one frame.
+    static void Receive(tbUniverse* u, uint32_t address, int priority, const uint8_t* data = nullptr, uint32_t length = 24)
+    {
+        static const uint8_t zeros[512] = {};
+        u->SelectSender(address, nullptr);
+        if (u->GetType() == tbUNIVERSE_SACN)
+            u->OnSacnFrame(address, priority, data ? data : zeros, length);
+        else
+            u->OnOrbalisFrame(address, data ? data : zeros, length);
+    }
+    static void Step(tbUniverse* u) { u->OnTimer(1000); }
+};
+
+// One line of a monitoring scenario: a frame from host .n (n > 0) with a
+// priority, or n = 0: one monitoring step, after which the state is checked.
+struct Act
+{
+    int host;
+    int priority;
+    uint32_t state;
+};
+
+struct Scenario
+{
+    const char* name;
+    int type;
+    uint32_t expected;  // "Expected Senders"
+    std::vector<Act> acts;
+    std::vector<std::string> log;
+};
+}  // namespace
+
+TEST_F(UniverseReception, MonitoringStatesAndLogTexts)
+{
+    const uint32_t S = 0;  // placeholder priority of a step
+    const Scenario scenarios[] = {
+        {"art-net: detected, second sender, back to one, lost, back",
+         tbUNIVERSE_ARTNET,
+         1,
+         {{1, -1, 0}, {0, S, 2}, {2, -1, 2}, {1, -1, 2}, {0, S, 3},
+          // host 2 falls silent: counted down from 7, it goes at the 7th step after its frame
+          {1, -1, 3}, {0, S, 3}, {1, -1, 3}, {0, S, 3}, {1, -1, 3}, {0, S, 3}, {1, -1, 3}, {0, S, 3},
+          {1, -1, 3}, {0, S, 3}, {1, -1, 3}, {0, S, 2},
+          // host 1 falls silent too
+          {0, S, 2}, {0, S, 2}, {0, S, 2}, {0, S, 2}, {0, S, 2}, {0, S, 1}, {0, S, 1},
+          {1, -1, 1}, {0, S, 2}},
+         {"Detected", "WARNING! Multiple Senders: 10.0.0.2 | 10.0.0.1", "Universe back normal", "Lost", "Back"}},
+        {"sacn: fewer senders than expected, then the expected count",
+         tbUNIVERSE_SACN,
+         2,
+         {{1, 100, 0}, {0, S, 4}, {1, 100, 4}, {2, 50, 4}, {0, S, 2}},
+         {"WARNING! sACN Number of Senders does not match: 10.0.0.1, Priority: 100", "Universe back normal"}},
+        {"sacn: equal priorities are multiple senders",
+         tbUNIVERSE_SACN,
+         2,
+         {{1, 100, 0}, {2, 100, 0}, {0, S, 3}},
+         {"WARNING! Multiple Senders: 10.0.0.2, Priority: 100 | 10.0.0.1, Priority: 100"}},
+        {"sacn: a sender lives 5 steps",
+         tbUNIVERSE_SACN,
+         1,
+         {{1, 0, 0}, {0, S, 2}, {0, S, 2}, {0, S, 2}, {0, S, 2}, {0, S, 1}},
+         {"Detected", "Lost"}},
+        {"sacn: distinct priorities, more senders than expected",
+         tbUNIVERSE_SACN,
+         1,
+         {{1, 10, 0}, {2, 20, 0}, {0, S, 4}},
+         {"WARNING! sACN Number of Senders does not match: 10.0.0.2, Priority: 20 | 10.0.0.1, Priority: 10"}},
+        {"nothing heard: no state, no row", tbUNIVERSE_ORBALIS, 1, {{0, S, 0}, {0, S, 0}}, {}},
+    };
+    int id = 1;
+    for (const Scenario& sc : scenarios)
+    {
+        SCOPED_TRACE(sc.name);
+        g_Log->Clear();
+        tbUniverse* u = Add(sc.type, id++);
+        u->m_ExpectedSenders.SetValue(sc.expected);
+        int line = 0;
+        for (const Act& a : sc.acts)
+        {
+            ++line;
+            if (a.host > 0)
+            {
+                Receive(u, Ip(10, 0, 0, a.host), a.priority);
+                continue;
+            }
+            Step(u);
+            EXPECT_EQ(u->GetState(), a.state) << "after line " << line;
+        }
+        EXPECT_EQ(LogTexts(), sc.log);
+    }
+}
+
+TEST_F(UniverseReception, InfoAndNotifications)
+{
+    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
+    int notified = 0;
+    wxEvtHandler listener;
+    listener.Bind(pqEVT_OBJECT_STATE_CHANGED, [&](wxCommandEvent&) { ++notified; });
+    u->AddReference(&listener);
+
+    Step(u);  // nothing heard, nothing changed
+    EXPECT_EQ(notified, 0);
+    u->OnTimer(600);  // the step waits for a full second
+    Receive(u, Ip(10, 0, 0, 1), -1);
+    u->OnTimer(300);
+    EXPECT_EQ(notified, 0);
+    u->OnTimer(100);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(u->m_Info.GetValue().BeforeFirst(wxT(',')), wxT("24 Channels"));
+    EXPECT_EQ(u->GetDisplayText(wxT("GenericSender")), wxT("10.0.0.1"));
+    EXPECT_EQ(u->GetValueText(wxT("GenericSender")), wxT("-"));
+    for (int i = 0; i < 7; ++i)
+        Step(u);
+    EXPECT_EQ(u->m_Info.GetValue(), wxT("-"));
+    EXPECT_EQ(u->GetDisplayText(wxT("GenericSender")), wxT("-"));
+    const int afterLost = notified;
+    Step(u);
+    EXPECT_EQ(notified, afterLost);
+    u->RemoveReference(&listener);
+}
+
+TEST_F(UniverseReception, SenderNamesComeFromNetworkItems)
+{
+    tbNetworkItem* named = new tbNetworkItem();
+    named->m_Name.SetValue(wxT("Dimmer Rack"));
+    named->m_IPv4 = Ip(10, 0, 0, 1);
+    g_Pool->Add(named, true, false);
+    tbNetworkItem* unnamed = new tbNetworkItem();
+    unnamed->m_IPv4 = Ip(10, 0, 0, 2);
+    g_Pool->Add(unnamed, true, false);
+    tbUniverse* u = Add(tbUNIVERSE_SACN, 3);
+    Receive(u, Ip(10, 0, 0, 1), 100);
+    Receive(u, Ip(10, 0, 0, 2), 90);
+    EXPECT_EQ(u->GetSenderText(), wxT("10.0.0.2, Priority: 90 | Dimmer Rack, Priority: 100"));
+
+    // An item that appears later is found by the monitoring step.
+    tbUniverse* v = Add(tbUNIVERSE_ARTNET, 3);
+    Receive(v, Ip(10, 0, 0, 3), -1);
+    EXPECT_EQ(v->GetSenderText(), wxT("10.0.0.3"));
+    tbNetworkItem* late = new tbNetworkItem();
+    late->m_Name.SetValue(wxT("Late"));
+    late->m_IPv4 = Ip(10, 0, 0, 3);
+    g_Pool->Add(late, true, false);
+    Step(v);
+    EXPECT_EQ(v->GetSenderText(), wxT("Late"));
+    // A deleted item takes its records along.
+    v->RemoveSender(Ip(10, 0, 0, 3));
+    EXPECT_EQ(v->GetSenderText(), wxT("-"));
+}
+
+TEST_F(UniverseReception, RefusedAddressesAndFrames)
+{
+    tbSettingsDialog::ms_BroadcastAddresses.Replace(wxArrayString(1, wxT("10.255.255.255")));
+    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
+    const uint8_t data[4] = {1, 2, 3, 4};
+    Receive(u, 0, -1, data, 4);
+    Receive(u, Ip(10, 255, 255, 255), -1, data, 4);
+    EXPECT_EQ(u->GetSenderCount(), 0u);
+    EXPECT_EQ(u->GetReceivedLevel(1), 0);
+    tbSettingsDialog::ms_BroadcastAddresses.Clear();
+
+    // A frame from another address than the selected sender is dropped.
+    u->SelectSender(Ip(10, 0, 0, 1), nullptr);
+    u->OnOrbalisFrame(Ip(10, 0, 0, 2), data, 4);
+    EXPECT_EQ(u->GetReceivedLevel(1), 0);
+    // Empty and overlong frames count but are not stored.
+    u->OnOrbalisFrame(Ip(10, 0, 0, 1), data, 0);
+    u->OnOrbalisFrame(Ip(10, 0, 0, 1), data, 513);
+    EXPECT_EQ(u->GetReceivedLevel(1), 0);
+    u->OnOrbalisFrame(Ip(10, 0, 0, 1), data, 4);
+    EXPECT_EQ(u->GetReceivedLevel(4), 4);
+}
+
+// ArtDmx: the data length is the big-endian field at 16, bounded by what the
+// datagram holds.
+TEST_F(UniverseReception, ArtDmxLengthIsBoundedByThePacket)
+{
+    uint8_t packet[18 + 6] = {
+        'A', 'r', 't', '-', 'N', 'e', 't', 0,  // id
+        0x00, 0x50,                            // OpDmx
+        0x00, 0x0E,                            // protocol version 14
+        0x01,                                  // sequence
+        0x00,                                  // physical
+        0x01, 0x00,                            // port-address
+        0x02, 0x00,                            // length 512, more than the 6 bytes sent
+        11, 12, 13, 14, 15, 16,
+    };
+    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
+    const uint32_t from = Ip(10, 0, 0, 9);
+    u->SelectSender(from, nullptr);
+    u->OnArtDmx(packet, sizeof(packet), from);
+    EXPECT_EQ(u->GetReceivedLevel(6), 16);
+    EXPECT_EQ(u->GetReceivedLevel(7), 0);
+    Step(u);
+    EXPECT_EQ(u->m_Info.GetValue().BeforeFirst(wxT(',')), wxT("6 Channels"));
+    packet[16] = 0x00;
+    packet[17] = 0x02;  // two channels declared
+    packet[18] = 99;
+    u->OnArtDmx(packet, sizeof(packet), from);
+    EXPECT_EQ(u->GetReceivedLevel(1), 99);
+    EXPECT_EQ(u->GetReceivedLevel(3), 0);
+    u->OnArtDmx(packet, 17, from);  // shorter than the header: dropped
+    EXPECT_EQ(u->GetReceivedLevel(1), 99);
+}
+
+TEST_F(UniverseReception, RingLogWrapsAndLooksFramesUp)
+{
+    tbSettingsDialog::ms_LogTime = 1;  // 44 frames
+    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
+    {
+        std::lock_guard<std::mutex> lock(u->GetLock());
+        EXPECT_FALSE(u->HasLog());  // made on first reception, not with the universe
+        EXPECT_EQ(u->GetLogFrame(0, 0), nullptr);
+    }
+    const uint32_t from = Ip(10, 0, 0, 1);
+    u->SelectSender(from, nullptr);
+    uint8_t frame[24] = {};
+    for (int i = 0; i < 50; ++i)
+    {
+        frame[0] = (uint8_t)i;
+        u->OnOrbalisFrame(from, frame, 24);
+    }
+    std::lock_guard<std::mutex> lock(u->GetLock());
+    ASSERT_TRUE(u->HasLog());
+    EXPECT_EQ(u->GetLogFrameCount(), 44u);
+    EXPECT_EQ(u->GetLogFillCount(), 44u);
+    EXPECT_EQ(u->GetLogWriteIndex(), 6u);  // 50 frames wrapped once
+    const uint32_t write = u->GetLogWriteIndex();
+    struct Case
+    {
+        uint32_t steps;
+        int first;  // level of channel 1 in that frame, -1 none
+    } cases[] = {{0, 49}, {5, 44}, {6, 43}, {43, 6}, {44, -1}, {1000, -1}};
+    for (const Case& c : cases)
+    {
+        const uint8_t* f = u->GetLogFrame(c.steps, write);
+        if (c.first < 0)
+            EXPECT_EQ(f, nullptr) << c.steps;
+        else
+        {
+            ASSERT_NE(f, nullptr) << c.steps;
+            EXPECT_EQ(f[4], c.first) << c.steps;
+            EXPECT_EQ(f[4 + 24], 0);  // the rest of the frame is zero
+        }
+    }
+    // With the write index just wrapped to 0 the newest frame is the last slot.
+    EXPECT_EQ(u->GetLogFrame(0, 0), u->GetLogFrame(0, 44));
+    EXPECT_EQ(u->GetLogFrame(0, 45), nullptr);  // a base past the ring
+}
+
+TEST_F(UniverseReception, LogFollowsTheLoggingProperties)
+{
+    tbSettingsDialog::ms_LogTime = 300;
+    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
+    u->EnsureLog();
+    auto frames = [&] {
+        std::lock_guard<std::mutex> lock(u->GetLock());
+        return u->GetLogFrameCount();
+    };
+    EXPECT_EQ(frames(), 13200u);
+    u->m_MinimumLogTime.SetValue(10);
+    u->OnPropertyChanged(wxT("Universe_LoggingMinimum Log Time"));
+    EXPECT_EQ(frames(), 440u);
+    u->m_MinimumLogTime.SetValue(4000000000u);  // as a file might say
+    u->OnPropertyChanged(wxT("Universe_LoggingMinimum Log Time"));
+    EXPECT_EQ(frames(), 44000u);  // the preference's longest log
+    u->m_EnableLogging.SetValue(false);
+    u->OnPropertyChanged(wxT("Universe_LoggingEnable Logging"));
+    EXPECT_EQ(frames(), 1u);
+
+    // With logging off each frame overwrites the one slot.
+    const uint32_t from = Ip(10, 0, 0, 1);
+    const uint8_t a[2] = {5, 6}, b[1] = {7};
+    u->SelectSender(from, nullptr);
+    u->OnOrbalisFrame(from, a, 2);
+    u->OnOrbalisFrame(from, b, 1);
+    EXPECT_EQ(u->GetReceivedLevel(1), 7);
+    EXPECT_EQ(u->GetReceivedLevel(2), 0);
+    std::lock_guard<std::mutex> lock(u->GetLock());
+    EXPECT_EQ(u->GetLogFillCount(), 1u);
+    EXPECT_EQ(u->GetCurrentSender()->m_Levels[0], 7);
+    EXPECT_EQ(u->GetCurrentSender()->m_Levels[1], 0);
+}
+
+TEST_F(UniverseReception, ActivityClimbsAndSettles)
+{
+    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
+    u->SetActivityEnabled(true);
+    const uint32_t from = Ip(10, 0, 0, 1);
+    u->SelectSender(from, nullptr);
+    uint8_t f[2] = {0, 0};
+    for (int i = 1; i <= 14; ++i)
+    {
+        f[0] = (uint8_t)i;  // channel 1 moves on every frame
+        u->OnOrbalisFrame(from, f, 2);
+    }
+    auto activity = [&](int c) {
+        std::lock_guard<std::mutex> lock(u->GetLock());
+        return (int)u->GetActivity()[c];
+    };
+    EXPECT_EQ(activity(0), 255);
+    EXPECT_EQ(activity(1), 0);
+    for (int i = 0; i < 20; ++i)
+        u->OnOrbalisFrame(from, f, 2);
+    EXPECT_EQ(activity(0), 1);  // a channel that moved never drops to 0 by itself
+    u->ResetActivity();
+    EXPECT_EQ(activity(0), 0);
+    u->OnOrbalisFrame(from, f, 2);
+    EXPECT_EQ(activity(0), 0);  // the reset took the last levels as the previous ones
+}
+
+TEST_F(UniverseReception, SacnShowsTheLastSenderWithAPriority)
+{
+    tbUniverse* u = Add(tbUNIVERSE_SACN, 1);
+    const uint8_t a[1] = {10}, b[1] = {20};
+    Receive(u, Ip(10, 0, 0, 1), 100, a, 1);
+    Receive(u, Ip(10, 0, 0, 2), 50, b, 1);
+    // List order: .2 then .1; the last with a priority of 0 or more is .1.
+    EXPECT_EQ(u->GetSenderLevel(1), 10);
+    EXPECT_EQ(u->GetReceivedLevel(1), 20);
+    EXPECT_FALSE(u->HasEqualPriorities());
+    Receive(u, Ip(10, 0, 0, 2), 100, b, 1);
+    EXPECT_TRUE(u->HasEqualPriorities());
+}
