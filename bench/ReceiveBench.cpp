@@ -256,6 +256,7 @@ public:
     explicit PlainLoop(uint16_t port) : m_Socket(nullptr, 0)
     {
         m_Socket.Open(port, 0, true);
+        m_Socket.SetReceiveBufferSize(tbStandardBaseSocket::ms_ReceiveBufferSize);
         m_Thread = std::thread([this] {
             tbDatagramBatch batch(tbReceiveThreadBase::ms_BatchSize);
             while (!m_Stop)

@@ -11,7 +11,8 @@
 
 tbAcnSocket::tbAcnSocket(wxEvtHandler* owner, int id) : m_Owner(owner), m_Id(id), m_Socket(new tbStandardBaseSocket(nullptr, id))
 {
-    m_Socket->Open(ms_Port, 0, true);
+    if (m_Socket->Open(ms_Port, 0, true))
+        m_Socket->SetReceiveBufferSize(tbStandardBaseSocket::ms_ReceiveBufferSize);
     if (m_Socket->m_HasDescriptor)
     {
         m_Memberships.SetDescriptor(m_Socket->m_Descriptor);

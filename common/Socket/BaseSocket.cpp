@@ -251,3 +251,8 @@ bool tbStandardBaseSocket::SetOption(int level, int name, const void* value, uin
     }
     return true;
 }
+
+bool tbStandardBaseSocket::SetReceiveBufferSize(int bytes)
+{
+    return m_HasDescriptor && setsockopt(m_Descriptor, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) == 0;
+}

@@ -78,6 +78,11 @@ public:
     // that is already queued, up to the batch's size, in arrival order.
     // Returns how many were read (0 on time-out or error).
     uint32_t ReceiveBatch(tbDatagramBatch& batch, int timeoutMs = 200);
+    // Asks for a receive buffer of this many bytes (the system may give
+    // less); a reading thread that is not scheduled for a few milliseconds
+    // then loses nothing of a busy link.
+    bool SetReceiveBufferSize(int bytes);
+    static const int ms_ReceiveBufferSize = 4 << 20;
     // Sets a socket option; a null value sets an int 1.
     bool SetOption(int level, int name, const void* value, uint32_t length);
 

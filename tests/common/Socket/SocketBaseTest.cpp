@@ -5,11 +5,13 @@
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/BaseSocket.h"
+#include "common/Socket/OrbalisSocket.h"
 #include "common/Socket/LocalInterfaces.h"
 #include "tests/common/Socket/SocketFixture.h"
 
 #include <net/if.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -278,4 +280,25 @@ TEST_F(ReceiveTest, EventSocketListGoesOnPastAFailedAddress)
         n = s.ReceiveFrom(buffer, sizeof(buffer), from);
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(from, kLoopback);
+}
+
+TEST_F(ReceiveTest, ReceiveSocketsAskForALargeBuffer)
+{
+    tbArtNetSocket art(nullptr, 6001);
+    tbOrbalisSocket orbalis(nullptr, 6003);
+    tbAcnSocket acn(nullptr, 6002);
+    ASSERT_TRUE(art.Open());
+    ASSERT_TRUE(orbalis.Open());
+    // The system grants at most its limit and reports the size doubled.
+    long limit = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> limit;
+    ASSERT_GT(limit, 0);
+    const long expected = 2 * std::min<long>(tbStandardBaseSocket::ms_ReceiveBufferSize, limit);
+    for (int fd : {art.m_Descriptor, orbalis.m_Descriptor, acn.m_Socket->m_Descriptor})
+    {
+        int size = 0;
+        socklen_t len = sizeof(size);
+        ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, &len), 0);
+        EXPECT_EQ(size, expected);
+    }
 }
