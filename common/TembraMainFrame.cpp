@@ -407,7 +407,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
         else
             m_ArtNetReceiveThread = nullptr;
     }
-    if (m_AcnSocket->m_Open)
+    if (m_AcnSocket->m_Socket->m_Open)
     {
         m_AcnReceiveThread = new tbACNReceiveThread(this, m_AcnSocket);
         if (StartWorkerThread(m_AcnReceiveThread, 80))
@@ -865,21 +865,38 @@ void tbMainFrame::PlaceNewObject(pqCanvasObjectWithProperties* object)
 
 void tbMainFrame::OnUniverseSeen(tbRequestUniverseEvent& event)
 {
-    if (g_Loading || !g_Pool)
-        return;
     const int number = (int)event.m_Universe;
     const int type = (int)event.m_Kind;
-    if (tbUniverse::FindInPool(number, type))
-        return;
-    tbUniverse* universe = new tbUniverse();
-    universe->m_Id.SetValue((uint32_t)number);
-    universe->m_UniverseType.SetValueFromVariant(wxVariant((long)type));
-    universe->m_Name.SetValue(tbUniverse::MakeDefaultName(type, number));
-    PlaceNewObject(universe);
-    // An ID outside its type's range is refused here, as the show file's
-    // loader would drop it on the next open.
-    if (!universe->ApplyIdRange() || !g_Pool->Add(universe, true, false))
-        delete universe;
+    tbUniverse* universe = nullptr;
+    if (!g_Loading && g_Pool)
+    {
+        universe = tbUniverse::FindInPool(number, type);
+        if (!universe)
+        {
+            universe = new tbUniverse();
+            universe->m_Id.SetValue((uint32_t)number);
+            universe->m_UniverseType.SetValueFromVariant(wxVariant((long)type));
+            universe->m_Name.SetValue(tbUniverse::MakeDefaultName(type, number));
+            PlaceNewObject(universe);
+            // An ID outside its type's range is refused here, as the show
+            // file's loader would drop it on the next open.
+            if (!universe->ApplyIdRange() || !g_Pool->Add(universe, true, false))
+            {
+                delete universe;
+                universe = nullptr;
+            }
+        }
+    }
+    // The thread that asked waits for this answer before it asks again.
+    tbReceiveThreadBase* thread = nullptr;
+    if (type == 0)
+        thread = m_AcnReceiveThread;
+    else if (type == 1)
+        thread = m_ArtNetReceiveThread;
+    else if (type == 2)
+        thread = m_OrbalisReceiveThread;
+    if (thread)
+        thread->OnRequestHandled(event.m_Universe, universe);
 }
 
 void tbMainFrame::OnPollReply(tbArtPollReplyEvent& event)
@@ -1153,6 +1170,14 @@ void tbMainFrame::PauseNetwork(bool pause)
         m_AcnReceiveThread->m_Paused = pause;
     if (m_OrbalisReceiveThread)
         m_OrbalisReceiveThread->m_Paused = pause;
+    // Clearing takes each thread's table lock, so once these return no packet
+    // is being put into a universe that the pause is about to delete.
+    if (pause && m_ArtNetReceiveThread)
+        m_ArtNetReceiveThread->ClearUniverseTable();
+    if (pause && m_AcnReceiveThread)
+        m_AcnReceiveThread->ClearUniverseCache();
+    if (pause && m_OrbalisReceiveThread)
+        m_OrbalisReceiveThread->ClearUniverseTable();
     if (m_TakeOverThread)
         m_TakeOverThread->m_Paused = pause;
     if (g_UniverseTimer)

@@ -11,6 +11,9 @@ PKGS=(
   libsecret-1-dev libglib2.0-dev libx11-dev
   xvfb xauth xfonts-base fonts-dejavu-core
   iproute2 util-linux libxml2-utils python3
+  # Reference decoder of the ArtPoll check; its question whether non-root
+  # users may capture takes the default (no) here, which the check does not need.
+  tshark
 )
 
 missing=()

@@ -1,15 +1,28 @@
 #pragma once
+// The sACN endpoint: a UDP socket on port 5568 and its multicast groups.
+#include "common/Platform/MulticastMembership.h"
 #include "common/Socket/BaseSocket.h"
 
-// The sACN endpoint; opens its port while it is made.
-class tbAcnSocket : public tbStandardBaseSocket
+class tbAcnSocket : public wxEvtHandler
 {
 public:
     static const uint16_t ms_Port = 5568;
 
+    // Opens the socket on the port while it is made.
     tbAcnSocket(wxEvtHandler* owner, int id);
+    ~tbAcnSocket() override;
 
-    // Membership of the group of one sACN universe (stand-in: joins nothing).
-    bool JoinUniverse(int universe) { return universe > 0 && universe <= 64000; }
-    bool LeaveUniverse(int universe) { return universe > 0 && universe <= 64000; }
+    // Join or leave the group 239.255.hi.lo of a universe (1 to 64000) on up
+    // to ten local interfaces; false for a number outside the range or when
+    // any interface refused. With no interface besides loopback: true.
+    bool JoinUniverse(int universe);
+    bool LeaveUniverse(int universe);
+
+    wxEvtHandler* m_Owner;
+    int m_Id;
+    tbStandardBaseSocket* m_Socket;
+    tbMulticastMemberships m_Memberships;
+
+private:
+    bool ChangeMembership(int universe, bool leave);
 };

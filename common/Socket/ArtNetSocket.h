@@ -8,7 +8,13 @@ public:
     static const uint16_t ms_Port = 6454;
 
     tbArtNetSocket(wxEvtHandler* owner, int id) : tbStandardBaseSocket(owner, id) {}
-    bool Open() { return tbStandardBaseSocket::Open(ms_Port, 0, true); }
+    bool Open()
+    {
+        if (!tbStandardBaseSocket::Open(ms_Port, 0, true))
+            return false;
+        SetReceiveBufferSize(ms_ReceiveBufferSize);
+        return true;
+    }
     void SendArtPoll();
 
     bool m_ReceiveDisabled = false;

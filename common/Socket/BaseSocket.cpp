@@ -8,9 +8,48 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstring>
+
+tbDatagramBatch::tbDatagramBatch(uint32_t slots)
+    : m_Slots(slots ? slots : 1),
+      m_Buffer((size_t)m_Slots * ms_SlotSize, 0),
+      m_Headers(new mmsghdr[m_Slots]),
+      m_Vectors(new iovec[m_Slots]),
+      m_Senders(new sockaddr_in[m_Slots])
+{
+    std::memset(m_Headers, 0, sizeof(mmsghdr) * m_Slots);
+    std::memset(m_Senders, 0, sizeof(sockaddr_in) * m_Slots);
+    for (uint32_t i = 0; i < m_Slots; ++i)
+    {
+        m_Vectors[i].iov_base = &m_Buffer[(size_t)i * ms_SlotSize];
+        m_Vectors[i].iov_len = ms_SlotSize - 1;
+        m_Headers[i].msg_hdr.msg_iov = &m_Vectors[i];
+        m_Headers[i].msg_hdr.msg_iovlen = 1;
+        m_Headers[i].msg_hdr.msg_name = &m_Senders[i];
+        m_Headers[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    }
+}
+
+tbDatagramBatch::~tbDatagramBatch()
+{
+    delete[] m_Headers;
+    delete[] m_Vectors;
+    delete[] m_Senders;
+}
+
+uint32_t tbDatagramBatch::Length(uint32_t i) const
+{
+    const uint32_t n = m_Headers[i].msg_len;
+    return n < ms_SlotSize - 1 ? n : ms_SlotSize - 1;
+}
+
+uint32_t tbDatagramBatch::Sender(uint32_t i) const
+{
+    return ntohl(m_Senders[i].sin_addr.s_addr);
+}
 
 tbBaseSocket::tbBaseSocket(wxEvtHandler* owner, int id) : m_Owner(owner), m_Id(id) {}
 
@@ -45,7 +84,10 @@ bool tbBaseSocket::SendTo(const void* data, uint32_t length, const wxString& add
     if (!lock.IsOk() || !m_Socket)
         return false;
     wxIPV4address to;
-    to.Hostname(address);
+    // An address that does not parse is a failed send, not a send to a
+    // default address.
+    if (!to.Hostname(address))
+        return false;
     to.Service(m_RemotePort);
     m_Socket->SendTo(to, data, length);
     return !m_Socket->Error();
@@ -173,4 +215,44 @@ uint32_t tbStandardBaseSocket::Receive(void* buffer, uint32_t size, uint32_t& se
         return 0;
     sender = ntohl(from.sin_addr.s_addr);
     return (uint32_t)n;
+}
+
+uint32_t tbStandardBaseSocket::ReceiveBatch(tbDatagramBatch& batch, int timeoutMs)
+{
+    if (!m_HasDescriptor)
+        return 0;
+    pollfd p;
+    p.fd = m_Descriptor;
+    p.events = POLLIN;
+    p.revents = 0;
+    if (poll(&p, 1, timeoutMs) <= 0)
+        return 0;
+    for (uint32_t i = 0; i < batch.m_Slots; ++i)
+    {
+        batch.m_Headers[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+        batch.m_Headers[i].msg_len = 0;
+    }
+    const int n = recvmmsg(m_Descriptor, batch.m_Headers, batch.m_Slots, MSG_DONTWAIT, nullptr);
+    return n > 0 ? (uint32_t)n : 0;
+}
+
+bool tbStandardBaseSocket::SetOption(int level, int name, const void* value, uint32_t length)
+{
+    int one = 1;
+    if (!value)
+    {
+        value = &one;
+        length = sizeof(one);
+    }
+    if (!m_HasDescriptor || setsockopt(m_Descriptor, level, name, value, length) != 0)
+    {
+        DebugPrint(wxT("Failed to set option\n"));
+        return false;
+    }
+    return true;
+}
+
+bool tbStandardBaseSocket::SetReceiveBufferSize(int bytes)
+{
+    return m_HasDescriptor && setsockopt(m_Descriptor, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) == 0;
 }

@@ -7,6 +7,40 @@
 #include <wx/thread.h>
 
 #include <cstdint>
+#include <vector>
+
+struct mmsghdr;
+struct iovec;
+struct sockaddr_in;
+
+// Room for several datagrams that one system call reads, allocated once by
+// the reading thread. Each slot holds at most ms_SlotSize - 1 bytes, as a
+// single Receive into a buffer of that size would.
+class tbDatagramBatch
+{
+public:
+    static const uint32_t ms_SlotSize = 1536;
+
+    explicit tbDatagramBatch(uint32_t slots = 32);
+    ~tbDatagramBatch();
+    tbDatagramBatch(const tbDatagramBatch&) = delete;
+    tbDatagramBatch& operator=(const tbDatagramBatch&) = delete;
+
+    uint32_t Slots() const { return m_Slots; }
+    // Datagram i of the last receive, its length and its sender (first
+    // octet in the most significant byte).
+    const uint8_t* Data(uint32_t i) const { return &m_Buffer[(size_t)i * ms_SlotSize]; }
+    uint32_t Length(uint32_t i) const;
+    uint32_t Sender(uint32_t i) const;
+
+private:
+    friend class tbStandardBaseSocket;
+    uint32_t m_Slots;
+    std::vector<uint8_t> m_Buffer;
+    mmsghdr* m_Headers;
+    iovec* m_Vectors;
+    sockaddr_in* m_Senders;
+};
 
 class tbBaseSocket : public wxEvtHandler
 {
@@ -40,6 +74,17 @@ public:
     // Waits at most timeoutMs for a datagram (so a reading thread can be
     // stopped); 0 when none arrived or on an error.
     uint32_t Receive(void* buffer, uint32_t size, uint32_t& sender, int timeoutMs = 200);
+    // Waits at most timeoutMs for the first datagram, then takes every one
+    // that is already queued, up to the batch's size, in arrival order.
+    // Returns how many were read (0 on time-out or error).
+    uint32_t ReceiveBatch(tbDatagramBatch& batch, int timeoutMs = 200);
+    // Asks for a receive buffer of this many bytes (the system may give
+    // less); a reading thread that is not scheduled for a few milliseconds
+    // then loses nothing of a busy link.
+    bool SetReceiveBufferSize(int bytes);
+    static const int ms_ReceiveBufferSize = 4 << 20;
+    // Sets a socket option; a null value sets an int 1.
+    bool SetOption(int level, int name, const void* value, uint32_t length);
 
     uint16_t m_LocalPort = 0;
     uint16_t m_RemotePort = 0;

@@ -40,3 +40,24 @@ wxArrayString GetLocalInterfaces(uint32_t* addresses, uint32_t max, uint32_t* ne
     }
     return names;
 }
+
+uint32_t GetLocalIPv4Addresses(uint32_t* addresses, uint32_t max)
+{
+    if (addresses)
+        for (uint32_t i = 0; i < max; ++i)
+            addresses[i] = 0;
+    std::vector<tbSystemInterface> list;
+    if (!tbListSystemInterfaces(list))
+        return 0;
+    const uint32_t loopback = htonl(INADDR_LOOPBACK);
+    uint32_t count = 0;
+    for (const tbSystemInterface& entry : list)
+    {
+        if (!entry.up || entry.address == loopback)
+            continue;
+        if (addresses && count < max)
+            addresses[count] = entry.address;
+        ++count;
+    }
+    return count;
+}

@@ -1,33 +1,287 @@
 #include "common/Socket/ReceiveThreads.h"
 
+#include "Library/Object/DebugPrint.h"
+#include "common/Socket/AcnPacket.h"
 #include "common/Socket/AcnSocket.h"
+#include "common/Socket/ArtNetPacket.h"
 #include "common/Socket/ArtNetSocket.h"
+#include "common/Socket/OrbalisPacket.h"
 #include "common/Socket/OrbalisSocket.h"
+#include "common/Socket/SocketEvents.h"
+#include "common/StandIns/ArtNetRdm.h"
 #include "common/TembraApp.h"
+#include "common/TembraObjects/Universe.h"
 
-tbReceiveThreadBase::tbReceiveThreadBase(wxFrame* owner, tbStandardBaseSocket* socket)
-    : wxThread(wxTHREAD_DETACHED), m_Owner(owner), m_Socket(socket)
+#include <cstring>
+
+// ---------------------------------------------------------------- base
+
+tbReceiveThreadBase::tbReceiveThreadBase(wxEvtHandler* owner, tbStandardBaseSocket* socket, uint32_t tableSize, int kind,
+                                         uint32_t numberOffset)
+    : wxThread(wxTHREAD_DETACHED),
+      m_Owner(owner),
+      m_Socket(socket),
+      m_UniverseTable(tableSize),
+      m_Requested(tableSize, 0),
+      m_Kind(kind),
+      m_NumberOffset(numberOffset)
 {
 }
 
 wxThread::ExitCode tbReceiveThreadBase::Entry()
 {
-    unsigned char buffer[1500];
+    tbDatagramBatch batch(ms_BatchSize);
     while (!TestDestroy())
     {
-        unsigned int sender = 0;
-        const unsigned int n = m_Socket->Receive(buffer, sizeof(buffer), sender, 100);
-        if (n > 0 && !m_Paused)
-            HandlePacket(buffer, n, sender);
+        const uint32_t n = m_Socket->ReceiveBatch(batch, ms_WaitMs);
+        if (n == 0)
+            continue;
+        std::lock_guard<std::mutex> lock(m_TableLock);
+        for (uint32_t i = 0; i < n; ++i)
+            if (batch.Length(i) > 0 && !m_Paused.load(std::memory_order_acquire))
+                HandleDatagram(batch.Data(i), batch.Length(i), batch.Sender(i));
     }
     return nullptr;
 }
 
+tbReceiveThreadBase::~tbReceiveThreadBase()
+{
+    ReleaseSenderWords();
+}
+
 void tbReceiveThreadBase::OnExit()
 {
+    // Still registered: the GUI thread waits in shutdown and deletes no
+    // universe meanwhile.
+    ReleaseSenderWords();
     tbTembrav4App::UnregisterThread(this);
 }
 
-tbArtNetReceiveThread::tbArtNetReceiveThread(wxFrame* owner, tbArtNetSocket* socket) : tbReceiveThreadBase(owner, socket) {}
-tbACNReceiveThread::tbACNReceiveThread(wxFrame* owner, tbAcnSocket* socket) : tbReceiveThreadBase(owner, socket) {}
-tbOrbalisReceiveThread::tbOrbalisReceiveThread(wxFrame* owner, tbOrbalisSocket* socket) : tbReceiveThreadBase(owner, socket) {}
+void tbReceiveThreadBase::ReleaseSenderWords()
+{
+    std::lock_guard<std::mutex> lock(m_TableLock);
+    for (tbUniverse* universe : m_Selected)
+        ReleaseWordsOf(universe);
+    m_Selected.clear();
+}
+
+void tbReceiveThreadBase::ReleaseWordsOf(tbUniverse* universe)
+{
+    if (m_UniverseTable.empty())
+        return;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&m_UniverseTable.front().m_Sender);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(&m_UniverseTable.back().m_Sender);
+    std::lock_guard<std::mutex> universeLock(universe->GetLock());
+    for (const auto& sender : universe->GetSenders())
+    {
+        const uintptr_t word = reinterpret_cast<uintptr_t>(sender->m_CacheWord);
+        if (word >= first && word <= last)
+            sender->m_CacheWord = nullptr;
+    }
+}
+
+void tbReceiveThreadBase::Receive(const uint8_t* data, uint32_t length, uint32_t sender)
+{
+    std::lock_guard<std::mutex> lock(m_TableLock);
+    if (length > 0 && !m_Paused.load(std::memory_order_acquire))
+        HandleDatagram(data, length, sender);
+}
+
+void tbReceiveThreadBase::OnRequestHandled(uint32_t number, tbUniverse* universe)
+{
+    const uint32_t index = number - m_NumberOffset;
+    std::lock_guard<std::mutex> lock(m_TableLock);
+    if (number < m_NumberOffset || index >= m_UniverseTable.size())
+        return;
+    m_Requested[index] = 0;
+    tbReceiveTableEntry& entry = m_UniverseTable[index];
+    if (!universe || entry.m_Universe == universe)
+        return;
+    entry.m_Universe = universe;
+    entry.m_Sender.store(0, std::memory_order_relaxed);
+    m_Attached.emplace(universe, index);
+}
+
+void tbReceiveThreadBase::ClearTable()
+{
+    std::lock_guard<std::mutex> lock(m_TableLock);
+    for (tbReceiveTableEntry& entry : m_UniverseTable)
+    {
+        entry.m_Sender.store(0, std::memory_order_relaxed);
+        entry.m_Universe = nullptr;
+    }
+    std::fill(m_Requested.begin(), m_Requested.end(), 0);
+    m_Attached.clear();
+}
+
+void tbReceiveThreadBase::DetachUniverse(tbUniverse* universe)
+{
+    std::lock_guard<std::mutex> lock(m_TableLock);
+    auto range = m_Attached.equal_range(universe);
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        tbReceiveTableEntry& entry = m_UniverseTable[it->second];
+        if (entry.m_Universe == universe)
+        {
+            entry.m_Universe = nullptr;
+            entry.m_Sender.store(0, std::memory_order_relaxed);
+        }
+    }
+    m_Attached.erase(universe);
+    if (m_Selected.erase(universe))
+        ReleaseWordsOf(universe);
+}
+
+tbUniverse* tbReceiveThreadBase::TableUniverse(uint32_t number)
+{
+    const uint32_t index = number - m_NumberOffset;
+    std::lock_guard<std::mutex> lock(m_TableLock);
+    if (number < m_NumberOffset || index >= m_UniverseTable.size())
+        return nullptr;
+    return m_UniverseTable[index].m_Universe;
+}
+
+tbUniverse* tbReceiveThreadBase::Route(uint32_t index, uint32_t sender)
+{
+    if (index >= m_UniverseTable.size())
+        return nullptr;
+    tbReceiveTableEntry& entry = m_UniverseTable[index];
+    if (!entry.m_Universe)
+    {
+        if (!m_Requested[index])
+        {
+            m_Requested[index] = 1;
+            PostRequestUniverse(index + m_NumberOffset);
+        }
+        return nullptr;
+    }
+    if (entry.m_Sender.load(std::memory_order_relaxed) != sender)
+    {
+        m_Selected.insert(entry.m_Universe);
+        entry.m_Universe->SelectSender(sender, &entry.m_Sender);
+        entry.m_Sender.store(sender, std::memory_order_relaxed);
+    }
+    return entry.m_Universe;
+}
+
+void tbReceiveThreadBase::PostRequestUniverse(uint32_t number)
+{
+    if (m_Owner)
+        m_Owner->QueueEvent(new tbRequestUniverseEvent(tbEVT_REQUEST_UNIVERSE, number, (uint32_t)m_Kind));
+}
+
+// ---------------------------------------------------------------- Art-Net
+
+tbArtNetReceiveThread::tbArtNetReceiveThread(wxEvtHandler* owner, tbArtNetSocket* socket)
+    : tbReceiveThreadBase(owner, socket, 65535, 1, 0)
+{
+}
+
+tbArtNetReceiveThread::~tbArtNetReceiveThread()
+{
+    DebugPrint(wxT("ArtNetReceive Thread Distructed\n"));
+}
+
+void tbArtNetReceiveThread::RemoveUniverse(tbUniverse* universe)
+{
+    DebugPrint(wxT("Remove ArtNet LUT Entry\n"));
+    DetachUniverse(universe);
+}
+
+void tbArtNetReceiveThread::HandleDatagram(const uint8_t* data, uint32_t length, uint32_t sender)
+{
+    switch (tbArtNet::OpCodeOf(data, length))
+    {
+    case tbArtNet::OpDmx:
+        HandleArtDmx(data, length, sender);
+        break;
+    case tbArtNet::OpPollReply:
+        HandleArtPollReply(data, length, sender);
+        break;
+    case tbArtNet::OpTodData:
+        HandleArtTodData(data, length, sender);
+        break;
+    case tbArtNet::OpRdm:
+        HandleArtRdm(data, length, sender);
+        break;
+    default:
+        break;
+    }
+}
+
+void tbArtNetReceiveThread::HandleArtDmx(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    tbArtNet::DmxView dmx;
+    if (!tbArtNet::ParseDmx(packet, length, dmx) || dmx.portAddress == 65535)
+        return;
+    if (tbUniverse* universe = Route(dmx.portAddress, sender))
+        universe->OnArtDmx(packet, length, sender);
+}
+
+void tbArtNetReceiveThread::HandleArtPollReply(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    // A reply too short to hold the fields up to the MAC is dropped rather
+    // than padded.
+    if (length < tbArtNet::PollReplyCopyLength || !m_Owner)
+        return;
+    m_Owner->QueueEvent(new tbArtPollReplyEvent(tbEVT_ARTPOLL_REPLY, packet, tbArtNet::PollReplyCopyLength, sender));
+}
+
+void tbArtNetReceiveThread::HandleArtTodData(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    ::HandleArtTodData(packet, length, sender);
+}
+
+void tbArtNetReceiveThread::HandleArtRdm(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    ::HandleArtRdm(packet, length, sender);
+}
+
+// ---------------------------------------------------------------- sACN
+
+tbACNReceiveThread::tbACNReceiveThread(wxEvtHandler* owner, tbAcnSocket* socket)
+    : tbReceiveThreadBase(owner, socket ? socket->m_Socket : nullptr, tbAcn::UniverseLimit, 0, 0)
+{
+}
+
+tbACNReceiveThread::~tbACNReceiveThread()
+{
+    DebugPrint(wxT("ACNReceive Thread Distructed\n"));
+}
+
+void tbACNReceiveThread::HandleDatagram(const uint8_t* data, uint32_t length, uint32_t sender)
+{
+    if (tbAcn::CheckRoot(data, length))
+        HandleDataPacket(data, length, sender);
+}
+
+void tbACNReceiveThread::HandleDataPacket(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    tbAcn::DataView view;
+    if (!tbAcn::ParseData(packet, length, view) || view.universe >= tbAcn::UniverseLimit)
+        return;
+    if (tbUniverse* universe = Route(view.universe, sender))
+        universe->OnSacnFrame(sender, view.priority, view.levels, view.count);
+}
+
+// ---------------------------------------------------------------- Orbalis
+
+tbOrbalisReceiveThread::tbOrbalisReceiveThread(wxEvtHandler* owner, tbOrbalisSocket* socket)
+    : tbReceiveThreadBase(owner, socket, tbOrbalis::Universes, 2, 1)
+{
+    std::memset(m_Frame, 0, sizeof(m_Frame));
+}
+
+tbOrbalisReceiveThread::~tbOrbalisReceiveThread()
+{
+    DebugPrint(wxT("OrbalisReceive Thread Distructed\n"));
+}
+
+void tbOrbalisReceiveThread::HandlePacket(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    const int number = tbOrbalis::Decode(packet, length, m_Frame);
+    if (number == 0)
+        return;
+    if (tbUniverse* universe = Route((uint32_t)(number - 1), sender))
+        universe->OnOrbalisFrame(sender, m_Frame, sizeof(m_Frame));
+}

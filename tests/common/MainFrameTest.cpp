@@ -2,6 +2,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "common/LoadLastShowDialog.h"
 #include "common/Platform/ResourceLocator.h"
+#include "common/Socket/ReceiveThreads.h"
 #include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/SocketEvents.h"
 #include "Library/Object/Pool.h"
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -533,6 +535,125 @@ TEST_F(MainFrameTest, MalformedConfigurationLineIsReportedInTheLogAndStartUpGoes
     ASSERT_NE(g_Log, nullptr);
     ASSERT_EQ(g_Log->GetRows().Count(), 1u);
     EXPECT_NE(g_Log->GetRows().At(0).m_Message.Find(wxT("line 1")), wxNOT_FOUND) << g_Log->GetRows().At(0).m_Message;
+    CloseFrame();
+}
+
+namespace
+{
+// Sends one datagram from 127.0.0.1 to a port on 127.0.0.1.
+void SendLoopback(uint16_t port, const std::vector<uint8_t>& bytes)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    close(fd);
+}
+
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2500 && !condition(); ++i)
+    {
+        tbtest::PumpEvents();
+        wxMilliSleep(2);
+    }
+    return condition();
+}
+
+std::vector<uint8_t> ArtDmxFor(uint8_t subUni, uint8_t level)
+{
+    std::vector<uint8_t> b = {'A', 'r', 't', '-', 'N', 'e', 't', 0,  // ID
+                              0x00, 0x50,                            // OpDmx
+                              0x00, 0x0E,                            // protocol version 14
+                              0x01, 0x00,                            // sequence, physical
+                              subUni, 0x00,                          // SubUni, Net
+                              0x00, 0x02,                            // Length 2
+                              level, level};                         // data
+    return b;
+}
+}  // namespace
+
+TEST_F(MainFrameTest, HeardUniversesAreMadeOnTheGuiThreadAndFed)
+{
+    tbtest::ModalRecorder rec;
+    StartFrame();
+    StopRealTimer();
+    auto dispatch = [this](int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        m_Frame->ProcessWindowEvent(command);
+        tbtest::PumpEvents();
+    };
+
+    // Each "show" command shows its own pane and no other.
+    const struct
+    {
+        int id;
+        const wchar_t* pane;
+    } panes[] = {
+        {6009, L"PropertyGrid"}, {6010, L"ControlPanel"}, {6011, L"ToolBar"}, {6056, L"Log"}, {6057, L"Chat"},
+    };
+    for (const auto& p : panes)
+    {
+        for (const auto& q : panes)
+            m_Frame->m_AuiManager.GetPane(q.pane).Hide();
+        m_Frame->m_AuiManager.Update();
+        dispatch(p.id);
+        for (const auto& q : panes)
+        {
+            ASSERT_TRUE(m_Frame->m_AuiManager.GetPane(q.pane).IsOk()) << q.pane;
+            EXPECT_EQ(m_Frame->m_AuiManager.GetPane(q.pane).IsShown(), q.id == p.id) << p.id << " " << q.pane;
+        }
+    }
+
+    const bool rdm = g_RdmEnabled;
+    dispatch(6084);
+    EXPECT_NE(g_RdmEnabled, rdm);
+    dispatch(6084);
+
+    ASSERT_EQ(rec.Count(), 0u);
+    rec.QueueAnswer(wxCANCEL);
+    dispatch(5002);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].message, wxT("Save Changes?"));
+
+    dispatch(5014);
+    ASSERT_EQ(rec.Count(), 2u);
+    EXPECT_EQ(rec.Requests()[1].kind, pqModalRequest::Dialog);
+
+    EXPECT_FALSE(m_Frame->m_SettingsDialog->IsShown());
+    dispatch(5022);
+    EXPECT_TRUE(m_Frame->m_SettingsDialog->IsShown());
+    m_Frame->m_SettingsDialog->Hide();
+    ASSERT_NE(m_Frame->m_ArtNetReceiveThread, nullptr);
+    // The first packet asks the GUI thread, which makes and places the universe.
+    SendLoopback(6454, ArtDmxFor(9, 0x10));
+    ASSERT_TRUE(PumpUntil([] { return tbUniverse::FindInPool(9, 1) != nullptr; }));
+    tbUniverse* u = tbUniverse::FindInPool(9, 1);
+    EXPECT_EQ(m_Frame->m_ArtNetReceiveThread->TableUniverse(9), u);
+    SendLoopback(6454, ArtDmxFor(9, 0x20));
+    ASSERT_TRUE(PumpUntil([&] {
+        std::lock_guard<std::mutex> lock(u->GetLock());
+        const tbUniverseSender* s = u->GetCurrentSender();
+        return s && s->m_Levels[1] == 0x20;
+    }));
+
+    // Pausing clears the table; the next packet after the resume asks again
+    // and finds the universe the show has.
+    m_Frame->PauseNetwork(true);
+    EXPECT_EQ(m_Frame->m_ArtNetReceiveThread->TableUniverse(9), nullptr);
+    m_Frame->PauseNetwork(false);
+    StopRealTimer();
+    SendLoopback(6454, ArtDmxFor(9, 0x30));
+    ASSERT_TRUE(PumpUntil([&] { return m_Frame->m_ArtNetReceiveThread->TableUniverse(9) == u; }));
+    EXPECT_EQ(g_Pool->GetCount(), 1u);
+
+    // A universe that leaves the show is let go by the thread first.
+    g_Pool->Remove(u, true, false, true);
+    EXPECT_EQ(m_Frame->m_ArtNetReceiveThread->TableUniverse(9), nullptr);
+
+    rec.QueueAnswer(wxNO);
     CloseFrame();
 }
 

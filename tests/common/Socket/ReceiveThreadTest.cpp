@@ -1,0 +1,358 @@
+// The Art-Net, sACN and Orbalis receive threads on real loopback sockets.
+#include "common/Socket/AcnSocket.h"
+#include "common/Socket/ArtNetSocket.h"
+#include "common/Socket/OrbalisSocket.h"
+#include "tests/common/Socket/SocketFixture.h"
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+using namespace tbtest;
+
+namespace
+{
+class ArtNetReceiveTest : public ReceiveTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiveTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(socket.Open());
+        StartThread(new tbArtNetReceiveThread(&gui, &socket));
+    }
+    tbArtNetSocket socket{nullptr, 6001};
+};
+}  // namespace
+
+TEST_F(ArtNetReceiveTest, DmxReachesTheUniverseOfItsPortAddress)
+{
+    tbUniverse* u261 = gui.Add(1, 261);
+    tbUniverse* u32768 = gui.Add(1, 32768);
+    Bytes levels(24);
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = (uint8_t)(i + 1);
+
+    // The first packet of each universe only asks the GUI thread for it.
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(0x05, 0x01, 0x11, levels)));
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(0x00, 0x80, 0x12, Bytes(512, 0xAB))));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 2; }));
+    EXPECT_EQ(gui.requests[0].number, 261u);
+    EXPECT_EQ(gui.requests[0].kind, 1u);
+    EXPECT_TRUE(gui.requests[0].onGuiThread);
+    EXPECT_EQ(gui.requests[1].number, 32768u);
+    EXPECT_EQ(Frames(u261), 0u);
+
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(0x05, 0x01, 0x13, levels)));
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(0x00, 0x80, 0x14, Bytes(512, 0xAB))));
+    ASSERT_TRUE(WaitFor([&] { return Frames(u261) == 1 && Frames(u32768) == 1; }));
+    const Seen f = Received(u261);
+    EXPECT_EQ(f.sender, kLoopback);
+    EXPECT_EQ(LastLength(u261), 24);
+    EXPECT_EQ(Bytes(f.levels.begin(), f.levels.begin() + 25), [&] { Bytes b = levels; b.push_back(0); return b; }());
+    EXPECT_EQ(LastLength(u32768), 512);
+    EXPECT_EQ(Received(u32768).levels[511], 0xAB);
+}
+
+TEST_F(ArtNetReceiveTest, RefusedDatagramsTouchNoUniverse)
+{
+    tbUniverse* u = gui.Add(1, 0);
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(0, 0, 1, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 1; }));
+
+    const Bytes refused[] = {
+        Cut(ArtDmx(0, 0, 2, Bytes(512, 9)), 300),    // Length runs past the datagram
+        Cut(ArtDmx(0, 0, 3, Bytes(2, 9)), 17),       // header cut
+        Patch(ArtDmx(0, 0, 4, Bytes(2, 9)), 0, 'a'),  // not Art-Net
+        ArtDmx(0xFF, 0xFF, 5, Bytes(2, 9)),          // Port-Address 65535
+        Patch(ArtDmx(0, 0, 6, Bytes(2, 9)), 9, 0x51),  // unknown OpCode
+    };
+    for (const Bytes& b : refused)
+        ASSERT_TRUE(sender->Send(6454, b));
+    // Datagrams are handled in arrival order: once this one is in, the
+    // refused ones were looked at.
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(0, 0, 7, Bytes(3, 0x77))));
+    ASSERT_TRUE(WaitFor([&] { return Frames(u) == 1; }));
+    EXPECT_EQ(LastLength(u), 3);
+    EXPECT_EQ(Received(u).levels[0], 0x77);
+    EXPECT_EQ(gui.requests.size(), 1u) << "Port-Address 65535 asked for a universe";
+}
+
+TEST_F(ArtNetReceiveTest, UnknownUniverseIsAskedForOnceWhileTheAnswerIsPending)
+{
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(sender->Send(6454, ArtDmx(3, 0, (uint8_t)i, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return Queued(socket.m_Descriptor) == 0; }));
+    wxMilliSleep(50);
+    PumpEvents();
+    ASSERT_EQ(gui.requests.size(), 1u);
+    EXPECT_EQ(gui.requests[0].number, 3u);
+
+    // The GUI thread answered without a universe (a show was loading): the
+    // next packet asks again.
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(3, 0, 9, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 2; }));
+
+    // Once the GUI thread made the universe, packets reach it.
+    gui.createOnRequest = true;
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(3, 0, 10, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 3; }));
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(3, 0, 11, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return gui.show.count(3) && Frames(gui.show[3]) == 1; }));
+    EXPECT_EQ(gui.requests.size(), 3u);
+}
+
+TEST_F(ArtNetReceiveTest, PollRepliesReachTheGuiThread)
+{
+    Bytes shortReply = Cut(ArtPollReply(5, "short"), 206);
+    const Bytes reply = ArtPollReply(9, "Node nine");
+    ASSERT_TRUE(sender->Send(6454, shortReply));
+    ASSERT_TRUE(sender->Send(6454, reply));
+    ASSERT_TRUE(WaitFor([&] { return !gui.replies.empty(); }));
+    PumpEvents(20);
+    ASSERT_EQ(gui.replies.size(), 1u) << "a reply too short for the MAC was passed on";
+    EXPECT_TRUE(gui.repliesOnGuiThread[0]);
+    EXPECT_EQ(gui.replies[0].m_Sender, kLoopback);
+    EXPECT_EQ(Bytes(gui.replies[0].m_Data, gui.replies[0].m_Data + 207), Bytes(reply.begin(), reply.begin() + 207));
+}
+
+TEST_F(ArtNetReceiveTest, PauseDrainsTheSocketAndDropsEverything)
+{
+    tbUniverse* u = gui.Add(1, 1);
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 1, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 1; }));
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 2, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return Frames(u) == 1; }));
+
+    // As the main frame pauses: the flag, then the table.
+    m_Thread->m_Paused = true;
+    static_cast<tbArtNetReceiveThread*>(m_Thread)->ClearUniverseTable();
+    EXPECT_EQ(m_Thread->TableUniverse(1), nullptr);
+    for (int i = 0; i < 50; ++i)
+    {
+        ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 3, Bytes(2, 1))));
+        ASSERT_TRUE(sender->Send(6454, ArtPollReply(9, "paused")));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Queued(socket.m_Descriptor) == 0; })) << "a paused thread must keep reading";
+    wxMilliSleep(50);
+    PumpEvents();
+    EXPECT_EQ(Frames(u), 1u);
+    EXPECT_TRUE(gui.replies.empty());
+    EXPECT_EQ(gui.requests.size(), 1u);
+
+    // Resuming clears the flag only: the universe is asked for again.
+    m_Thread->m_Paused = false;
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 4, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 2; }));
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 5, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return Frames(u) == 2; }));
+}
+
+TEST_F(ArtNetReceiveTest, SecondSenderSelectsOnEveryChange)
+{
+    tbUniverse* u = gui.Add(1, 2);
+    tbArtNetReceiveThread* t = static_cast<tbArtNetReceiveThread*>(m_Thread);
+    t->OnRequestHandled(2, u);
+    const Bytes dmx = ArtDmx(2, 0, 1, Bytes(2, 1));
+    // Straight through the dispatch, as two addresses would send them.
+    t->Receive(dmx.data(), (uint32_t)dmx.size(), 0x0A000001);
+    t->Receive(dmx.data(), (uint32_t)dmx.size(), 0x0A000001);
+    t->Receive(dmx.data(), (uint32_t)dmx.size(), 0x0A000002);
+    t->Receive(dmx.data(), (uint32_t)dmx.size(), 0x0A000001);
+    // Had the switch back to the first sender not selected it, its frame
+    // would have been dropped as one from a sender other than the current.
+    const Seen s = Received(u);
+    EXPECT_EQ(s.senders, 2u);
+    EXPECT_EQ(s.stored, 4u);
+}
+
+TEST_F(ArtNetReceiveTest, RdmPacketsReachTheRdmCode)
+{
+    struct Recorder : tbArtNetReceiveThread
+    {
+        using tbArtNetReceiveThread::tbArtNetReceiveThread;
+        std::vector<std::pair<char, uint32_t>> seen;
+        void HandleArtTodData(const uint8_t*, uint32_t length, uint32_t) override { seen.emplace_back('T', length); }
+        void HandleArtRdm(const uint8_t*, uint32_t length, uint32_t) override { seen.emplace_back('R', length); }
+    } recorder(&gui, &socket);
+    Bytes tod = ArtHeader(0x8100);  // OpTodData: 00 81 at bytes 8-9
+    tod.resize(28, 0);
+    Bytes rdm = ArtHeader(0x8300);  // OpRdm
+    rdm.resize(26, 0);
+    recorder.Receive(tod.data(), (uint32_t)tod.size(), kLoopback);
+    recorder.Receive(rdm.data(), (uint32_t)rdm.size(), kLoopback);
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    EXPECT_EQ(recorder.seen[0], std::make_pair('T', 28u));
+    EXPECT_EQ(recorder.seen[1], std::make_pair('R', 26u));
+}
+
+TEST_F(ArtNetReceiveTest, UniverseRemovedWhileItsDataArrives)
+{
+    // A sender floods the universe while the GUI thread detaches and deletes
+    // it; the sanitizers watch for a write into the freed universe.
+    tbUniverse* u = gui.Add(1, 4);
+    gui.show.erase(4);
+    tbArtNetReceiveThread* t = static_cast<tbArtNetReceiveThread*>(m_Thread);
+    t->OnRequestHandled(4, u);
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        Sender s;
+        const Bytes dmx = ArtDmx(4, 0, 1, Bytes(512, 3));
+        while (!stop)
+            s.Send(6454, dmx);
+    });
+    ASSERT_TRUE(WaitFor([&] { return Frames(u) > 10; }));
+    t->RemoveUniverse(u);
+    delete u;
+    // A new universe with the same number is found again.
+    tbUniverse* again = gui.Add(1, 4);
+    ASSERT_TRUE(WaitFor([&] { return Frames(again) > 10; }));
+    stop = true;
+    flood.join();
+}
+
+TEST_F(ReceiveTest, ThreadsStopWithinASecondWithoutTraffic)
+{
+    tbArtNetSocket art(nullptr, 6001);
+    tbAcnSocket acn(nullptr, 6002);
+    tbOrbalisSocket orbalis(nullptr, 6003);
+    ASSERT_TRUE(art.Open());
+    ASSERT_TRUE(orbalis.Open());
+    ASSERT_TRUE(acn.m_Socket->m_Open);
+    const std::function<tbReceiveThreadBase*()> makers[] = {
+        [&] { return new tbArtNetReceiveThread(&gui, &art); },
+        [&] { return new tbACNReceiveThread(&gui, &acn); },
+        [&] { return new tbOrbalisReceiveThread(&gui, &orbalis); },
+    };
+    for (const auto& make : makers)
+    {
+        StartThread(make());
+        wxMilliSleep(30);
+        EXPECT_LT(StopThread(), 1000);
+    }
+}
+
+// ---------------------------------------------------------------- sACN
+
+namespace
+{
+class AcnReceiveTest : public ReceiveTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiveTest::SetUp();
+        if (IsSkipped())
+            return;
+        socket.reset(new tbAcnSocket(nullptr, 6002));
+        ASSERT_TRUE(socket->m_Socket->m_Open);
+        StartThread(new tbACNReceiveThread(&gui, socket.get()));
+    }
+    void TearDown() override
+    {
+        StopThread();
+        socket.reset();
+    }
+    std::unique_ptr<tbAcnSocket> socket;
+};
+}  // namespace
+
+TEST_F(AcnReceiveTest, UnknownUniverseIsMadeThroughTheGuiThread)
+{
+    gui.createOnRequest = true;
+    ASSERT_TRUE(sender->Send(5568, SacnData(7, 100, Bytes(512, 0x42))));
+    ASSERT_TRUE(sender->Send(5568, SacnData(7, 100, Bytes(512, 0x42))));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 1; }));
+    PumpEvents(20);
+    ASSERT_EQ(gui.requests.size(), 1u) << "identical requests while one is pending";
+    EXPECT_EQ(gui.requests[0].number, 7u);
+    EXPECT_EQ(gui.requests[0].kind, 0u);
+    EXPECT_TRUE(gui.requests[0].onGuiThread);
+    tbUniverse* u = gui.show[7];
+    ASSERT_TRUE(sender->Send(5568, SacnData(7, 100, Bytes(512, 0x42))));
+    ASSERT_TRUE(WaitFor([&] { return Frames(u) == 1; }));
+    EXPECT_EQ(LastLength(u), 512);
+    EXPECT_EQ(Received(u).priority, 100);
+}
+
+TEST_F(AcnReceiveTest, ValidationOnTheWire)
+{
+    tbUniverse* u = gui.Add(0, 7);
+    tbUniverse* marker = gui.Add(0, 8);
+    m_Thread->OnRequestHandled(7, u);
+    m_Thread->OnRequestHandled(8, marker);
+    const Bytes good = SacnData(7, 150, Bytes(512, 0x42));
+    struct Case
+    {
+        const char* name;
+        Bytes packet;
+        bool taken;
+        uint32_t length;
+        int priority;
+    } cases[] = {
+        {"513 values", good, true, 512, 150},
+        {"2 values", SacnData(7, 10, Bytes(1, 0x42)), true, 1, 10},
+        {"1 value", SetCount(SacnData(7, 10, Bytes(1, 0x42)), 1), false, 0, 0},
+        {"514 values", SetCount(SacnData(7, 10, Bytes(513, 0x42)), 514), false, 0, 0},
+        {"root vector 3", Patch(good, 21, 0x03), true, 512, 150},
+        {"root vector 2", Patch(good, 21, 0x02), false, 0, 0},
+        {"framing vector 1", Patch(good, 43, 0x01), false, 0, 0},
+        {"START code 0xCC", Patch(good, 125, 0xCC), false, 0, 0},
+        {"wrong packet identifier", Patch(good, 8, 'X'), false, 0, 0},
+        {"priority 0", SacnData(7, 0, Bytes(24, 1)), true, 24, 0},
+        {"universe 64000", SacnData(64000, 100, Bytes(4, 1)), false, 0, 0},
+    };
+    uint32_t expectedFrames = 0;
+    uint32_t markers = 0;
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(sender->Send(5568, c.packet)) << c.name;
+        ASSERT_TRUE(sender->Send(5568, SacnData(8, 100, Bytes(1, 0))));
+        ++markers;
+        ASSERT_TRUE(WaitFor([&] { return Frames(marker) == markers; })) << c.name;
+        if (c.taken)
+            ++expectedFrames;
+        const Seen f = Received(u);
+        ASSERT_EQ(f.stored, expectedFrames) << c.name;
+        if (c.taken)
+        {
+            EXPECT_EQ(LastLength(u), (int)c.length) << c.name;
+            EXPECT_EQ(f.priority, c.priority) << c.name;
+        }
+    }
+    EXPECT_TRUE(gui.requests.empty()) << "universe 64000 was asked for";
+}
+
+// ---------------------------------------------------------------- Orbalis
+
+TEST_F(ReceiveTest, OrbalisFramesReachTheirUniverse)
+{
+    tbOrbalisSocket socket(nullptr, 6003);
+    ASSERT_TRUE(socket.Open());
+    // The thread stops before the socket goes, also when an assertion ends the test.
+    struct StopFirst
+    {
+        ReceiveTest* test;
+        ~StopFirst() { test->StopThread(); }
+    } stopFirst{this};
+    tbUniverse* u5 = gui.Add(2, 5);
+    StartThread(new tbOrbalisReceiveThread(&gui, &socket));
+    const Bytes packet = Orbalis(4 * 512 + 1, 5, {0x83, 0xFF, 0x02, 0x10, 0x20});  // universe 5, slot 0
+    ASSERT_TRUE(sender->Send(2501, packet));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 1; }));
+    EXPECT_EQ(gui.requests[0].number, 5u);
+    EXPECT_EQ(gui.requests[0].kind, 2u);
+    ASSERT_TRUE(sender->Send(2501, packet));
+    ASSERT_TRUE(WaitFor([&] { return Frames(u5) == 1; }));
+    const Seen f = Received(u5);
+    EXPECT_EQ(LastLength(u5), 512);
+    EXPECT_EQ(Bytes(f.levels.begin(), f.levels.begin() + 6), Bytes({0xFF, 0xFF, 0xFF, 0x10, 0x20, 0x00}));
+
+    // Deleting the universe clears its entry: the next packet asks again.
+    static_cast<tbOrbalisReceiveThread*>(m_Thread)->RemoveUniverse(u5);
+    EXPECT_EQ(m_Thread->TableUniverse(5), nullptr);
+    ASSERT_TRUE(sender->Send(2501, packet));
+    ASSERT_TRUE(WaitFor([&] { return gui.requests.size() == 2; }));
+}
