@@ -4,6 +4,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbNetworkItem, pqCanvasObjectWithProperties);
 
 tbNetworkItem::tbNetworkItem()
 {
+    SetXmlName(wxT("NetworkItem"));
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
     m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);

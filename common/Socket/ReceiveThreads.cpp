@@ -15,6 +15,7 @@ wxThread::ExitCode tbReceiveThreadBase::Entry()
     unsigned char buffer[1500];
     while (!TestDestroy())
     {
+        m_Paused.Checkpoint();
         unsigned int sender = 0;
         const unsigned int n = m_Socket->Receive(buffer, sizeof(buffer), sender, 100);
         if (n > 0 && !m_Paused)

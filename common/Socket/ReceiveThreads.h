@@ -1,5 +1,7 @@
 #pragma once
 // The worker threads that read the Art-Net, sACN and Orbalis sockets.
+#include "common/Socket/PauseFlag.h"
+
 #include <wx/thread.h>
 
 #include <atomic>
@@ -15,7 +17,7 @@ class tbReceiveThreadBase : public wxThread
 {
 public:
     tbReceiveThreadBase(wxFrame* owner, tbStandardBaseSocket* socket);
-    std::atomic<bool> m_Paused{false};
+    tbPauseFlag m_Paused;
 
 protected:
     ExitCode Entry() override;

@@ -4,6 +4,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbFixture, pqCanvasObjectWithProperties);
 
 tbFixture::tbFixture()
 {
+    SetXmlName(wxT("Fixture"));
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
     m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);

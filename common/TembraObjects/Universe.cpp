@@ -6,6 +6,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbUniverse, pqCanvasObjectWithProperties);
 
 tbUniverse::tbUniverse()
 {
+    SetXmlName(wxT("Universe"));
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
     m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
