@@ -239,7 +239,11 @@ wxString tbMainFrame::AskShowPath(const wxString& message, const wxString& defau
     wxFileDialog dialog(this, message, wxString(), defaultFile, wildcard, style, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
     if (pqShowModal(&dialog) != wxID_OK)
         return wxString();
-    return dialog.GetPath();
+    // The GTK dialog reports only what was picked in its own window; a path
+    // set by the program (an answer through the modal seam) is kept by the
+    // portable base.
+    const wxString picked = dialog.GetPath();
+    return picked.empty() ? dialog.wxFileDialogBase::GetPath() : picked;
 }
 
 bool tbMainFrame::AskSaveChanges(const wxString& caption)
@@ -434,13 +438,14 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
     const int interval = m_Timer.GetInterval();
     const bool wasRunning = m_Timer.IsRunning();
     m_Timer.Stop();
-    if (g_Pool && g_Pool->GetCount() > 0 && !AskSaveChanges(wxT("Exit")))
+    // A close that cannot be vetoed (the session ends) goes on whatever the
+    // answer; only one that can be refused is stopped by Cancel or an unsaved show.
+    if (g_Pool && g_Pool->GetCount() > 0 && !AskSaveChanges(wxT("Exit")) && event.CanVeto())
     {
         if (wasRunning)
             m_Timer.Start(interval, wxTIMER_CONTINUOUS);
         m_Closing = 0;
-        if (event.CanVeto())
-            event.Veto();
+        event.Veto();
         return;
     }
     event.Skip();

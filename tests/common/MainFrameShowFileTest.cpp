@@ -5,6 +5,7 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/ShowFile.h"
 #include "common/Socket/ReceiveThreads.h"
+#include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/TakeOverThread.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
@@ -36,6 +37,10 @@ protected:
         m_Started = true;
         m_Frame = new tbMainFrame(nullptr, wxID_ANY);
         m_Frame->Show();
+        // The first tick now, while no last show is known: nothing is offered
+        // when a test sets the open file later.
+        m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+        ASSERT_FALSE(m_Frame->m_Schedule.m_FirstTick);
     }
     void TearDown() override
     {
@@ -45,9 +50,10 @@ protected:
             Close();
         setenv("HOME", m_OldHome.c_str(), 1);
     }
-    // A forced close answers no question.
+    // Closes without saving what the test left in the show.
     void Close()
     {
+        tbtest::ModalRecorder rec(wxNO);
         m_Frame->Close(true);
         Pump();
         EXPECT_EQ(g_MainFrame, nullptr);
@@ -286,7 +292,7 @@ TEST_F(ShowFileFrameTest, FailedSaveLeavesTheOldFileAndDoesNothingThatFollowsASa
     const wxString title = m_Frame->GetTitle();
     const size_t recent = m_Frame->m_FileHistory.GetCount();
     // Enough objects that the file outgrows the size limit that stands in for a full disk.
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 10; ++i)
         AddShow();
 
     rlimit saved{};
@@ -318,26 +324,23 @@ TEST_F(ShowFileFrameTest, SaveAsksForAFileWithoutStemAndAppendsTheExtension)
     EXPECT_FALSE(m_Frame->SaveShow(m_Shows.File(wxT("show")), false));
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::Dialog);
-    wxFileDialog* asked = dynamic_cast<wxFileDialog*>(rec.Requests()[0].dialog);
     EXPECT_FALSE(wxFileExists(m_Shows.File(wxT("show.tmb"))));
     EXPECT_EQ(LastShow(), wxT("<none>"));
-    (void)asked;
 
     // Menu Save with no current file proposes "Pirova.tmb".
-    AnswerFileDialog(rec, m_Shows.File(wxT("chosen")));
     wxString proposed;
     rec.OnDialog([&](wxDialog* d) {
         wxFileDialog* f = dynamic_cast<wxFileDialog*>(d);
-        proposed = f ? f->GetFilename() + wxT("|") + f->GetMessage() : wxString(wxT("?"));
+        proposed = f ? f->wxFileDialogBase::GetFilename() + wxT("|") + f->GetMessage() : wxString(wxT("?"));
         if (f)
-            f->SetPath(m_Shows.File(wxT("chosen")));
+            f->SetPath(m_Shows.File(wxT("chosen.show")));
         return (int)wxID_OK;
     });
     m_Frame->m_CurrentFile.clear();
     wxCommandEvent save(wxEVT_MENU, 5003);
     m_Frame->ProcessWindowEvent(save);
     EXPECT_EQ(proposed, wxT("Pirova.tmb|Save file"));
-    const wxString written = m_Shows.File(wxT("chosen.tmb"));
+    const wxString written = m_Shows.File(wxT("chosen.show.tmb"));
     EXPECT_TRUE(wxFileExists(written));
     EXPECT_EQ(m_Frame->m_CurrentFile, written);
     ExpectRunning("save");

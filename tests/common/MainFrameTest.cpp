@@ -364,6 +364,7 @@ TEST_F(MainFrameTest, LastShowCountdownOpensTheShowAndADocumentRequestWins)
     StopRealTimer();
     Ticks(1);
     ASSERT_NE(m_Frame->m_DialogList.FindById(6095), nullptr);
+    tbtest::PumpEvents(200);  // the question reaches the screen, as in the running program
     m_Frame->OpenDocument(other);  // what the application does for a document
     Ticks(40);
     EXPECT_EQ(m_Frame->m_DialogList.FindById(6095), nullptr);
