@@ -141,7 +141,7 @@ std::unique_ptr<wxXmlDocument> tbShowFileWriter::Build(tbShowContext& context, b
             pqObjectWithPropertiesPool objects;
             context.m_Pool->GetFiltered(&objects, s.m_Filter);
             if (s.m_SortKeys)
-                pqObjectWithProperties::SaveSortedObjectsToXml(section, objects, s.m_SortKeys, false);
+                pqObjectWithProperties::SaveSortedObjectsToXml(section, objects, s.m_SortKeys, true);
             else
                 pqObjectWithProperties::SaveObjectsToXml(section, objects);
         }
