@@ -405,3 +405,38 @@ TEST_F(ShowFileFrameTest, ExitAsksAndKeepsRunningWhenTheShowIsNotSaved)
     wxFileConfig config(wxT("Tembrav4"), wxString(), m_Home.File(wxT(".Tembrav4")), wxString(), wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(config.Read(wxT("LastShow"), wxString()), path);
 }
+
+TEST_F(ShowFileFrameTest, OpenCommandAsksOnlyForAShowAndListsOnlyWhatOpened)
+{
+    const wxString good = m_Shows.File(wxT("good.tmb"));
+    const wxString bad = m_Shows.File(wxT("bad.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(good, false));  // an empty show
+    tbtest::WriteFile(bad, "<Tembra version=\"4.0\">");
+    m_Frame->m_FileHistory.RemoveFileFromHistory(0);
+    wxCommandEvent open(wxEVT_MENU, 5000);
+    {
+        // An empty show: no question, straight to the dialog, which fails to open.
+        tbtest::ModalRecorder rec(wxOK);
+        AnswerFileDialog(rec, bad);
+        m_Frame->ProcessWindowEvent(open);
+        ASSERT_EQ(rec.Count(), 2u);
+        EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::Dialog);
+        EXPECT_EQ(rec.Requests()[1].caption, wxT("Error"));
+        EXPECT_EQ(m_Frame->m_FileHistory.GetCount(), 0u);
+        ExpectRunning("failed open");
+    }
+    AddShow();
+    {
+        // A show: "Save Changes?" first; No, then the chosen file opens and is listed.
+        tbtest::ModalRecorder rec(wxOK);
+        rec.QueueAnswer(wxNO);
+        AnswerFileDialog(rec, good);
+        m_Frame->ProcessWindowEvent(open);
+        ASSERT_EQ(rec.Count(), 2u);
+        EXPECT_EQ(rec.Requests()[0].caption, wxT("Open File"));
+        EXPECT_EQ(g_Pool->GetCount(), 0u);
+        ASSERT_EQ(m_Frame->m_FileHistory.GetCount(), 1u);
+        EXPECT_EQ(m_Frame->m_FileHistory.GetHistoryFile(0), good);
+        ExpectRunning("open");
+    }
+}
