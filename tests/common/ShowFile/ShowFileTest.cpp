@@ -179,7 +179,7 @@ TEST(ShowFileWriter, RootAttributesSectionsInOrderSortedFixturesAndGroups)
     EXPECT_EQ(layoutHookCalls, 2);
 }
 
-TEST(ShowFileWriter, EmptyShowIsTenSectionsInTheirEmptyFormAndPassesXmllint)
+TEST(ShowFileWriter, EmptyShowIsTenEmptySectionsIndentedByTwo)
 {
     pqPool pool;
     tbShowContext context;
