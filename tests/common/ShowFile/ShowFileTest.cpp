@@ -16,6 +16,8 @@
 #include <wx/xml/xml.h>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -405,4 +407,31 @@ TEST(AtomicFile, FailedWritesLeaveTheOldFileByteForByte)
     stat(show.utf8_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(FolderEntries(dir.Path()), before);
+}
+
+TEST(AtomicFile, FullAndReadOnlyFileSystemsLeaveTheOldFile)
+{
+    // Real file systems: a tiny tmpfs that fills up, and one mounted
+    // read-only (which stops root too), in a mount namespace of this process.
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "needs a private mount namespace";
+    tbtest::TempDir dir;
+    const std::string root(dir.Path().utf8_string());
+    ASSERT_EQ(mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k"), 0);
+    const wxString show = dir.File(wxT("show.tmb"));
+    const std::string old = ShowText("<Fixtures/>");
+    tbtest::WriteFile(show, old);
+    const std::vector<wxString> before = FolderEntries(dir.Path());
+    wxString error;
+
+    EXPECT_FALSE(tbAtomicFile::Write(show, std::string(256 * 1024, 'x'), error));  // the disk is full
+    EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
+    EXPECT_EQ(tbtest::ReadFile(show), old);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+
+    ASSERT_EQ(mount(nullptr, root.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    EXPECT_FALSE(tbAtomicFile::Write(show, "<Tembra version=\"4.0\"/>", error));  // read-only
+    EXPECT_EQ(tbtest::ReadFile(show), old);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+    umount2(root.c_str(), MNT_DETACH);
 }
