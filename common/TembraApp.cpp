@@ -146,8 +146,7 @@ void tbTembrav4App::MacOpenFile(const wxString& fileName)
 {
     if (!m_Frame)
         return;
-    m_Frame->CloseLoadLastShowDialog();
-    m_Frame->OpenShow(fileName);
+    m_Frame->OpenDocument(fileName);
 }
 
 bool tbTembrav4App::OnExceptionInMainLoop()

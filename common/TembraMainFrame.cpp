@@ -790,9 +790,9 @@ void tbMainFrame::ProcessClosedDialogs()
             // its path stays.
             if (superseded)
                 break;
-            if (answer == wxYES)
-                OpenShow(wxString(m_CurrentFile));
-            else
+            // A last show that no longer opens is not kept as the open file,
+            // so a later save cannot write the empty show over it.
+            if (answer != wxYES || !OpenShow(wxString(m_CurrentFile)))
                 m_CurrentFile.clear();
             if (tbSettingsDialog::ms_UseDefaultLayout && m_CurrentFile.empty())
                 LoadDefaultLayout(0);
@@ -915,53 +915,6 @@ void tbMainFrame::OnRvtnetSocketEvent(wxSocketEvent& event)
 {
     if (m_RvtnetSocket)
         m_RvtnetSocket->OnReceive(event);
-}
-
-// ---------------------------------------------------------------- closing
-
-void tbMainFrame::OnClose(wxCloseEvent& event)
-{
-    if (m_Closing)
-    {
-        if (event.CanVeto())
-            event.Veto();
-        return;
-    }
-    m_Closing = 1;
-    const int interval = m_Timer.GetInterval();
-    const bool wasRunning = m_Timer.IsRunning();
-    m_Timer.Stop();
-    if (g_Pool && g_Pool->GetCount() > 0)
-    {
-        const int answer = pqMessageBox(_("Save Changes?"), wxT("Exit"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
-        if (answer == wxCANCEL)
-        {
-            if (wasRunning)
-                m_Timer.Start(interval, wxTIMER_CONTINUOUS);
-            m_Closing = 0;
-            if (event.CanVeto())
-                event.Veto();
-            return;
-        }
-        if (answer == wxYES)
-            SaveShow(m_CurrentFile, false);
-    }
-    event.Skip();
-    Trace("close");
-    if (g_Pool)
-        g_Pool->RemoveAllReferences();
-    m_Config->Write(wxT("LastShow"), m_CurrentFile);
-    PauseNetwork(true);
-    ClearShow();
-    StopWorkerThreads();
-    Trace("threads ended");
-    if (g_Pool)
-        g_Pool->RemoveAllReferences();
-    ClearTabPanels();
-    if (g_Pool)
-        for (pqObjectWithProperties* o : g_Pool->GetList())
-            o->RemoveAllReferences();
-    m_AuiManager.UnInit();
 }
 
 // ---------------------------------------------------------------- panes
@@ -1133,77 +1086,6 @@ void tbMainFrame::ShowPane(const wxString& name)
     }
 }
 
-// ---------------------------------------------------------------- show file and network
-
-void tbMainFrame::OpenShow(const wxString& path)
-{
-    // Reading show files comes with the show-file work; until then a new,
-    // empty show is begun and a path is only remembered.
-    PauseNetwork(true);
-    ClearShow();
-    if (g_Log)
-        g_Log->Clear();
-    m_Placement.Reset();
-    m_ReadOnly = false;
-    if (path.empty())
-        LoadDefaultLayout(0);
-    else
-        DebugPrint(wxT("Opening show files is not available yet: ") + path + wxT("\n"));
-    m_CurrentFile = path;
-    PauseNetwork(false);
-    UpdateTitle();
-}
-
-bool tbMainFrame::SaveShow(const wxString& path, bool readOnly)
-{
-    (void)readOnly;
-    DebugPrint(wxT("Saving show files is not available yet: ") + path + wxT("\n"));
-    return false;
-}
-
-void tbMainFrame::PauseNetwork(bool pause)
-{
-    g_Loading = pause;
-    if (m_ArtNetReceiveThread)
-        m_ArtNetReceiveThread->m_Paused = pause;
-    if (m_AcnReceiveThread)
-        m_AcnReceiveThread->m_Paused = pause;
-    if (m_OrbalisReceiveThread)
-        m_OrbalisReceiveThread->m_Paused = pause;
-    // Clearing takes each thread's table lock, so once these return no packet
-    // is being put into a universe that the pause is about to delete.
-    if (pause && m_ArtNetReceiveThread)
-        m_ArtNetReceiveThread->ClearUniverseTable();
-    if (pause && m_AcnReceiveThread)
-        m_AcnReceiveThread->ClearUniverseCache();
-    if (pause && m_OrbalisReceiveThread)
-        m_OrbalisReceiveThread->ClearUniverseTable();
-    if (m_TakeOverThread)
-        m_TakeOverThread->m_Paused = pause;
-    if (g_UniverseTimer)
-    {
-        g_UniverseTimer->Pause(pause);
-        if (pause)
-            g_UniverseTimer->WaitPaused(1000);
-    }
-    if (m_FileUploader)
-        m_FileUploader->m_Paused = pause;
-    if (m_RvtnetSocket)
-        m_RvtnetSocket->m_Blocked = pause;
-    if (pause)
-        m_Timer.Stop();
-    else if (!m_StartedThreads.empty() && !m_Closing)
-        m_Timer.Start(tbMainTimerSchedule::ms_Interval, wxTIMER_CONTINUOUS);
-}
-
-void tbMainFrame::ClearShow()
-{
-    if (g_Pool)
-        g_Pool->Clear(true, true);
-    if (g_UpdatePropList)
-        g_UpdatePropList->m_Entries.clear();
-}
-
 // ---------------------------------------------------------------- commands
 
 namespace
@@ -1214,31 +1096,6 @@ void NotAvailable(const char* what)
 }
 }  // namespace
 
-void tbMainFrame::OnNew(wxCommandEvent&)
-{
-    const int interval = m_Timer.GetInterval();
-    m_Timer.Stop();
-    const int answer = pqMessageBox(_("Save Changes?"), wxT("New File"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
-    if (answer != wxCANCEL)
-    {
-        if (answer == wxYES)
-            SaveShow(m_CurrentFile, false);
-        m_CurrentFile.clear();
-        OpenShow(wxString());
-    }
-    if (!m_StartedThreads.empty())
-        m_Timer.Start(interval, wxTIMER_CONTINUOUS);
-}
-void tbMainFrame::OnOpen(wxCommandEvent&) { NotAvailable("Open"); }
-void tbMainFrame::OnOpenRecent(wxCommandEvent& event)
-{
-    const size_t index = (size_t)(event.GetId() - 6023);
-    if (index < m_FileHistory.GetCount())
-        OpenShow(m_FileHistory.GetHistoryFile(index));
-}
-void tbMainFrame::OnSave(wxCommandEvent&) { NotAvailable("Save"); }
-void tbMainFrame::OnSaveAs(wxCommandEvent&) { NotAvailable("Save As"); }
-void tbMainFrame::OnPrint(wxCommandEvent&) { NotAvailable("Print"); }
 void tbMainFrame::OnSynchronizeShowFile(wxCommandEvent&)
 {
     if (m_FileUploader)
@@ -1324,4 +1181,3 @@ void tbMainFrame::OnAbout(wxCommandEvent&)
 void tbMainFrame::OnLaunchPyrewright(wxCommandEvent&) { NotAvailable("Pyrewright"); }
 void tbMainFrame::OnLaunchLanternbook(wxCommandEvent&) { NotAvailable("Lanternbook"); }
 void tbMainFrame::OnUpdateFirmware(wxCommandEvent&) { NotAvailable("Firmware update"); }
-void tbMainFrame::OnSaveReadOnly(wxCommandEvent&) { NotAvailable("Save read-only"); }

@@ -36,6 +36,9 @@ class tbsACNDetection;
 class tbArtPollReplyEvent;
 class tbRequestUniverseEvent;
 class pqCanvasObjectWithProperties;
+class wxXmlNode;
+struct tbShowContext;
+struct tbShowReadResult;
 
 extern tbMainFrame* g_MainFrame;
 extern bool g_Loading;
@@ -106,11 +109,19 @@ public:
     void ReloadFixtureLibrary() override;
     void SaveCurrentLayout(wxXmlNode* currentLayout) override;
 
-    // Show file and network (filled in by the show-file work).
-    void OpenShow(const wxString& path);
+    // Show file and network (MainFrameShowFile.cpp). The open reads and
+    // checks the whole file before it touches the open show; a failure leaves
+    // the show, its path and its title as they were. False on failure, after
+    // a message naming the file.
+    bool OpenShow(const wxString& path);
+    // False when nothing was written (dialog cancelled or write failed).
     bool SaveShow(const wxString& path, bool readOnly);
     void PauseNetwork(bool pause);
     void ClearShow();
+    // A document from the command line or a second start.
+    bool OpenDocument(const wxString& path);
+    // The show's sections with the frame's layout hooks.
+    tbShowContext MakeShowContext();
 
     // Menu and tool-bar commands.
     void OnNew(wxCommandEvent& event);
@@ -210,6 +221,11 @@ public:
     bool m_DocumentBeforeFirstTick = false;
     int m_Closing = 0;
     wxPowerResourceBlocker* m_PowerBlocker = nullptr;
+    // Filled by the layout code: read the "Layouts" section and apply the
+    // "CurrentLayout" section of a show being opened. While empty, the open
+    // skips those sections.
+    std::function<void(wxXmlNode* section, wxAuiManager* manager)> m_LoadShowLayouts;
+    std::function<void(wxXmlNode* section, wxAuiManager* manager)> m_ApplyShowLayout;
 
 private:
     void Trace(const char* step);
@@ -224,6 +240,14 @@ private:
     void ShowPane(const wxString& name);
     // Every tab panel's list tabs let go of the pool.
     void ClearTabPanels();
+
+    // "Save Changes?" under the caption; false when the command must stop
+    // (Cancel, or Yes and the save did not happen).
+    bool AskSaveChanges(const wxString& caption);
+    // A file dialog through the modal seam; empty when cancelled.
+    wxString AskShowPath(const wxString& message, const wxString& defaultFile, const wxString& wildcard, long style);
+    bool OpenChecked(const wxString& path, tbShowReadResult& checked);
+    void NewShow();
 
     int m_LocksHeld = 0;
     std::vector<wxThread*> m_StartedThreads;

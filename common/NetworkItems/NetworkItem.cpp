@@ -6,6 +6,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbNetworkItem, pqCanvasObjectWithProperties);
 
 tbNetworkItem::tbNetworkItem()
 {
+    SetXmlName(wxT("NetworkItem"));
     m_Position.Init(this, wxT("Position"), false, 0);
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);

@@ -33,6 +33,7 @@ wxThread::ExitCode tbReceiveThreadBase::Entry()
     tbDatagramBatch batch(ms_BatchSize);
     while (!TestDestroy())
     {
+        m_Paused.Checkpoint();
         const uint32_t n = m_Socket->ReceiveBatch(batch, ms_WaitMs);
         if (n == 0)
             continue;

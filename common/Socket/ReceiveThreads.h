@@ -9,6 +9,8 @@
 // made. Every datagram is handled under the table lock, which the GUI thread
 // takes to clear an entry (a universe that goes away) or the whole table
 // (pause): once it holds the lock no packet is half-way into a universe.
+#include "common/Socket/PauseFlag.h"
+
 #include <wx/event.h>
 #include <wx/thread.h>
 
@@ -43,7 +45,7 @@ public:
 
     // Set and cleared by the GUI thread; while set every datagram is read and
     // dropped.
-    std::atomic<bool> m_Paused{false};
+    tbPauseFlag m_Paused;
 
     // One datagram as the receive loop hands it on (tests and fuzzing call it
     // directly): dropped while paused or when empty.

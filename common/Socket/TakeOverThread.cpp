@@ -11,7 +11,10 @@ tbRVTNetTakeOverThread::tbRVTNetTakeOverThread(wxFrame* owner, tbRvtnetSocket* s
 wxThread::ExitCode tbRVTNetTakeOverThread::Entry()
 {
     while (!TestDestroy())
+    {
+        m_Paused.Checkpoint();
         Sleep(5);
+    }
     return nullptr;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Socket/PauseFlag.h"
+
 #include <wx/thread.h>
 
 #include <atomic>
@@ -12,7 +14,7 @@ class tbRVTNetTakeOverThread : public wxThread
 {
 public:
     tbRVTNetTakeOverThread(wxFrame* owner, tbRvtnetSocket* socket, tbSingleTypeList* nodes);
-    std::atomic<bool> m_Paused{false};
+    tbPauseFlag m_Paused;
 
 protected:
     ExitCode Entry() override;

@@ -4,6 +4,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbFixture, pqCanvasObjectWithProperties);
 
 tbFixture::tbFixture()
 {
+    SetXmlName(wxT("Fixture"));
     m_Position.Init(this, wxT("Position"), false, 0);
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);

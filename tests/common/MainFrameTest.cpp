@@ -119,6 +119,13 @@ protected:
             setenv("HOME", m_OldHome.c_str(), 1);
     }
     wxString ConfigPath() const { return m_Home.File(wxT(".Tembrav4")); }
+    // An empty show file in the test's home; its path.
+    wxString WriteShow(const wxString& name)
+    {
+        const wxString path = m_Home.File(name);
+        tbtest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tembra version=\"4.0\"/>\n");
+        return path;
+    }
     void WriteConfig(const std::string& text) { tbtest::WriteFile(ConfigPath(), text); }
 
     void StartFrame()
@@ -377,7 +384,10 @@ TEST_F(MainFrameTest, LastShowOfferedOnFirstTickAnswersAndDocumentRequest)
 TEST_F(MainFrameTest, LastShowCountdownOpensTheShowAndADocumentRequestWins)
 {
     tbtest::ModalRecorder rec;
-    WriteConfig("LastShow=/shows/venue.tmb\n");
+    const wxString venue = WriteShow(wxT("venue.tmb"));
+    const wxString other = WriteShow(wxT("other.tmb"));
+    const wxString cli = WriteShow(wxT("cli.tmb"));
+    WriteConfig("LastShow=" + venue.utf8_string() + "\n");
     StartFrame();
     StopRealTimer();
     Ticks(1);
@@ -389,33 +399,61 @@ TEST_F(MainFrameTest, LastShowCountdownOpensTheShowAndADocumentRequestWins)
     EXPECT_EQ(q->GetReturnCode(), wxYES);
     Ticks(20);
     EXPECT_EQ(m_Frame->m_DialogList.FindById(6095), nullptr);
-    EXPECT_EQ(m_Frame->m_CurrentFile, wxT("/shows/venue.tmb"));
+    EXPECT_EQ(m_Frame->m_CurrentFile, venue);
     EXPECT_EQ(m_Frame->GetTitle(), wxT("Pirova by TPW Lighting Systems - venue"));
 
     // A second frame life: a document arrives while the question is up.
     CloseFrame();
-    WriteConfig("LastShow=/shows/venue.tmb\n");
+    WriteConfig("LastShow=" + venue.utf8_string() + "\n");
     StartFrame();
     StopRealTimer();
     Ticks(1);
     ASSERT_NE(m_Frame->m_DialogList.FindById(6095), nullptr);
-    m_Frame->CloseLoadLastShowDialog();  // what the application does for a document
-    m_Frame->OpenShow(wxT("/shows/other.tmb"));
+    tbtest::PumpEvents(200);  // the question reaches the screen, as in the running program
+    m_Frame->OpenDocument(other);  // what the application does for a document
     Ticks(40);
     EXPECT_EQ(m_Frame->m_DialogList.FindById(6095), nullptr);
-    EXPECT_EQ(m_Frame->m_CurrentFile, wxT("/shows/other.tmb"));
+    EXPECT_EQ(m_Frame->m_CurrentFile, other);
 
     // A document named on the command line arrives before the first tick:
     // the opened document is not offered as the last show.
     CloseFrame();
-    WriteConfig("LastShow=/shows/venue.tmb\n");
+    WriteConfig("LastShow=" + venue.utf8_string() + "\n");
     StartFrame();
     StopRealTimer();
-    m_Frame->CloseLoadLastShowDialog();
-    m_Frame->OpenShow(wxT("/shows/cli.tmb"));
+    m_Frame->OpenDocument(cli);
     Ticks(21);
     EXPECT_EQ(m_Frame->m_DialogList.FindById(6095), nullptr);
-    EXPECT_EQ(m_Frame->m_CurrentFile, wxT("/shows/cli.tmb"));
+    EXPECT_EQ(m_Frame->m_CurrentFile, cli);
+}
+
+TEST_F(MainFrameTest, ADocumentThatCannotBeOpenedLeavesTheLastShowOffered)
+{
+    tbtest::ModalRecorder rec;
+    const wxString venue = WriteShow(wxT("venue.tmb"));
+    WriteConfig("LastShow=" + venue.utf8_string() + "\n");
+    StartFrame();
+    StopRealTimer();
+    // Before the first tick: the offer still comes.
+    EXPECT_FALSE(m_Frame->OpenDocument(m_Home.File(wxT("missing.tmb"))));
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_NE(rec.Requests()[0].message.Find(wxT("missing.tmb")), wxNOT_FOUND);
+    Ticks(1);
+    tbLoadLastShowDialog* q = dynamic_cast<tbLoadLastShowDialog*>(m_Frame->m_DialogList.FindById(6095));
+    ASSERT_NE(q, nullptr);
+    // While the question is up: it stays up.
+    EXPECT_FALSE(m_Frame->OpenDocument(m_Home.Path()));
+    EXPECT_FALSE(q->m_Superseded);
+    EXPECT_EQ(m_Frame->m_CurrentFile, venue);
+    EXPECT_FALSE(g_Loading);
+
+    // A last show that no longer opens is not kept as the open file.
+    wxRemoveFile(venue);
+    wxCommandEvent yes(wxEVT_BUTTON, wxID_YES);
+    q->OnYes(yes);
+    Ticks(20);
+    EXPECT_EQ(m_Frame->m_DialogList.FindById(6095), nullptr);
+    EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
 }
 
 TEST_F(MainFrameTest, NoLastShowNoQuestion)

@@ -1,0 +1,132 @@
+// Save and open of a synthetic show (universes, network items and fixtures in
+// equal parts) at 1,000 and 10,000 objects, beside the floor measured in the
+// same run: wxXmlDocument alone parsing the same file. The open (read, check,
+// make the objects inside one bulk change) should stay within 3x of that parse
+// and grow near-linearly from 1k to 10k.
+#include "Library/Object/Pool.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/ShowFile.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
+
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/stopwatch.h>
+#include <wx/xml/xml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds of the median of several runs.
+double Time(int runs, const std::function<void()>& work)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return Median(t);
+}
+
+void Fill(pqPool& pool, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        switch (i % 3)
+        {
+            case 0:
+            {
+                tbUniverse* u = new tbUniverse();
+                u->SetUniverse(i % 2, i / 3 + 1);
+                pool.Add(u, false);
+                break;
+            }
+            case 1:
+            {
+                tbNetworkItem* item = new tbNetworkItem();
+                item->m_Name.SetValue(wxString::Format(wxT("Node %d"), i));
+                pool.Add(item, false);
+                break;
+            }
+            default:
+            {
+                tbFixture* f = new tbFixture();
+                f->m_Name.SetValue(wxString::Format(wxT("Spot & Wash %d"), i));
+                pool.Add(f, false);
+                break;
+            }
+        }
+    }
+}
+
+struct Row
+{
+    int objects;
+    double save, open, parse;
+    long bytes;
+};
+}  // namespace
+
+int main()
+{
+    wxInitializer toolkit;
+    wxLogNull quiet;
+    const wxString path = wxFileName::CreateTempFileName(wxT("tembra-bench"));
+    const wxString show = path + wxT(".tmb");
+    std::vector<Row> rows;
+    for (int n : {1000, 10000})
+    {
+        const int runs = n >= 10000 ? 5 : 15;
+        pqPool pool;
+        Fill(pool, n);
+        tbShowContext context;
+        context.m_Pool = &pool;
+        wxString error;
+        Row row{n, 0, 0, 0, 0};
+        row.save = Time(runs, [&] {
+            if (!tbShowFileWriter::Save(show, context, false, error))
+                std::fprintf(stderr, "save failed: %s\n", (const char*)error.utf8_str());
+        });
+        row.bytes = (long)wxFileName(show).GetSize().GetValue();
+        row.open = Time(runs, [&] {
+            pqPool loaded;
+            tbShowReadResult r = tbShowFileReader::Read(show);
+            tbShowContext c;
+            c.m_Pool = &loaded;
+            tbShowFileReader::Load(r.m_Document->GetRoot(), c);
+            if ((int)loaded.GetCount() != n)
+                std::fprintf(stderr, "open made %d objects of %d\n", (int)loaded.GetCount(), n);
+            loaded.Clear(false, true);
+        });
+        row.parse = Time(runs, [&] {
+            wxXmlDocument doc;
+            doc.Load(show, wxT("UTF-8"));
+        });
+        pool.Clear(false, true);
+        rows.push_back(row);
+    }
+    wxRemoveFile(show);
+    wxRemoveFile(path);
+
+    std::printf("%8s %10s %10s %12s %14s %12s\n", "objects", "file KiB", "save ms", "open ms", "floor parse ms", "open/parse");
+    for (const Row& r : rows)
+        std::printf("%8d %10ld %10.2f %12.2f %14.2f %12.2f\n", r.objects, r.bytes / 1024, r.save, r.open, r.parse, r.open / r.parse);
+    if (rows.size() == 2)
+        std::printf("growth 1k -> 10k: save x%.1f, open x%.1f, parse x%.1f (linear: x10)\n", rows[1].save / rows[0].save,
+                    rows[1].open / rows[0].open, rows[1].parse / rows[0].parse);
+    return 0;
+}

@@ -1,0 +1,52 @@
+// The sections of the show file, in file order. A kind of object that is
+// saved in the show adds its row here: section element, the filter text that
+// picks its objects from the pool, their order, the progress step of the open
+// and the reader that makes the objects again.
+#include "common/ShowFile.h"
+
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
+
+namespace
+{
+void ReadUniverses(wxXmlNode* s, tbShowContext& c) { tbReadShowObjects<tbUniverse>(s, c, wxT("Universe")); }
+void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { tbReadShowObjects<tbNetworkItem>(s, c, wxT("NetworkItem")); }
+void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbReadShowObjects<tbFixture>(s, c, wxT("Fixture")); }
+
+void ReadLayouts(wxXmlNode* s, tbShowContext& c)
+{
+    if (c.m_LoadLayouts)
+        c.m_LoadLayouts(s);
+}
+void ApplyCurrentLayout(wxXmlNode* s, tbShowContext& c)
+{
+    if (c.m_ApplyCurrentLayout)
+        c.m_ApplyCurrentLayout(s);
+}
+void WriteCurrentLayout(wxXmlNode* s, tbShowContext& c)
+{
+    if (c.m_SaveCurrentLayout)
+        c.m_SaveCurrentLayout(s);
+}
+}  // namespace
+
+const std::vector<tbShowSection>& tbGetShowSections()
+{
+    // clang-format off
+    static const std::vector<tbShowSection> sections = {
+        // section             objects in the pool                    order                                   progress                          reader              writer
+        {wxT("Universes"),     wxT("GenericDescription==Universe"),     nullptr,                                 10, "Loading Universes",      ReadUniverses,      nullptr},
+        {wxT("NetworkItems"),  wxT("GenericDescription==Network Item"), nullptr,                                 20, "Loading Network Items",  ReadNetworkItems,   nullptr},
+        {wxT("Fixtures"),      wxT("GenericDescription==Fixture"),      wxT("GenericDescription,GenericID"),      30, "Loading Fixtures",       ReadFixtures,       nullptr},
+        {wxT("Groups"),        wxT("GenericDescription==Group"),        wxT("GenericDescription,GenericGroupID"), 60, "Loading Groups",         nullptr,            nullptr},
+        {wxT("Scenes"),        wxT("GenericDescription==Scene"),        nullptr,                                 70, "Loading Scenes",         nullptr,            nullptr},
+        {wxT("DrawObjects"),   wxT("GenericDescription==Draw Object"),  nullptr,                                 -1, "",                       nullptr,            nullptr},
+        {wxT("Tools"),         wxT("GenericDescription==Tool"),         nullptr,                                 75, "Loading Tools",          nullptr,            nullptr},
+        {wxT("Layouts"),       wxT("GenericDescription==Layout"),       nullptr,                                 80, "Loading Layouts",        ReadLayouts,        nullptr},
+        {wxT("CurrentLayout"), nullptr,                                 nullptr,                                 90, "Loading Current Layout", ApplyCurrentLayout, WriteCurrentLayout},
+        {wxT("VLANs"),         wxT("GenericDescription==VLAN"),         nullptr,                                 -1, "",                       nullptr,            nullptr},
+    };
+    // clang-format on
+    return sections;
+}

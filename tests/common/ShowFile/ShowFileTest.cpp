@@ -1,0 +1,437 @@
+// The show file without a window: names, the document a save builds, the
+// checks of a read, the order of a load, and the atomic replacement.
+#include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/Platform/AtomicFile.h"
+#include "common/ShowFile.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/xml/xml.h>
+
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// An object of any kind, described by its "Generic" properties; enough to
+// stand for kinds the file sorts (fixtures by ID, groups by Group ID).
+class KindObject : public pqObjectWithProperties
+{
+public:
+    KindObject(const wxString& xmlName, const wxString& description, const wxString& keyName, const wxString& key)
+    {
+        SetXmlName(xmlName);
+        m_Generic.Init(this, wxT("Generic"));
+        AddProperty(&m_Generic);
+        m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_KEY, description);
+        AddProperty(&m_Description);
+        m_Key.Init(this, keyName, wxPG_LABEL_STRING, pqPROPERTY_KEY, key);
+        AddProperty(&m_Key);
+    }
+    pqCategoryProperty m_Generic;
+    pqStringProperty m_Description;
+    pqStringProperty m_Key;
+};
+
+std::vector<wxString> ChildNames(wxXmlNode* node)
+{
+    std::vector<wxString> names;
+    for (wxXmlNode* c = node->GetChildren(); c; c = c->GetNext())
+        if (c->GetType() == wxXML_ELEMENT_NODE)
+            names.push_back(c->GetName());
+    return names;
+}
+
+wxXmlNode* Section(wxXmlNode* root, const wxString& name)
+{
+    for (wxXmlNode* c = root->GetChildren(); c; c = c->GetNext())
+        if (c->GetName() == name)
+            return c;
+    return nullptr;
+}
+
+// The "Generic" attribute of each object element of a section, in file order.
+std::vector<wxString> GenericValues(wxXmlNode* section, const wxString& attribute)
+{
+    std::vector<wxString> values;
+    for (wxXmlNode* o = section->GetChildren(); o; o = o->GetNext())
+        for (wxXmlNode* c = o->GetChildren(); c; c = c->GetNext())
+            if (c->GetName() == wxT("Generic"))
+                values.push_back(c->GetAttribute(attribute, wxT("?")));
+    return values;
+}
+
+const std::vector<wxString> kSectionOrder = {wxT("Universes"), wxT("NetworkItems"), wxT("Fixtures"),      wxT("Groups"), wxT("Scenes"),
+                                             wxT("DrawObjects"), wxT("Tools"),      wxT("Layouts"), wxT("CurrentLayout"), wxT("VLANs")};
+
+// A pool that owns what it holds, for the length of a test.
+struct OwningPool
+{
+    pqPool pool;
+    ~OwningPool() { pool.Clear(false, true); }
+};
+
+// Records the pool's notifications.
+class PoolRecorder : public wxEvtHandler
+{
+public:
+    explicit PoolRecorder(pqPool* pool) : m_Pool(pool)
+    {
+        Bind(pqEVT_POOL_CHANGED, [this](wxCommandEvent& e) { m_Codes.push_back(e.GetInt()); });
+        m_Pool->AddReference(this);
+    }
+    ~PoolRecorder() override { m_Pool->RemoveReference(this); }
+    std::vector<int> m_Codes;
+
+private:
+    pqPool* m_Pool;
+};
+
+std::string ShowText(const std::string& sections, const std::string& rootAttributes = "version=\"4.0\"")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tembra " + rootAttributes + ">" + sections + "</Tembra>\n";
+}
+}  // namespace
+
+TEST(ShowFileName, StemAndExtensionRules)
+{
+    const struct
+    {
+        const char* path;
+        bool stem;
+        const char* saved;
+    } cases[] = {
+        {"/x/show", false, "/x/show.tmb"},        // no "." at all: the save asks for a file
+        {"/x.y/show", true, "/x.y/show.tmb"},     // a "." in a folder counts
+        {"/x/show.tmb", true, "/x/show.tmb"},
+        {"/x/show.TMB", true, "/x/show.TMB.tmb"}, // case-sensitive
+        {".tmb", false, ".tmb"},                  // the only "." is the first character
+        {"", false, ".tmb"},
+        {"show.tmb.bak", true, "show.tmb.bak.tmb"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(tbShowFileName::HasStem(wxString::FromUTF8(c.path)), c.stem) << c.path;
+        EXPECT_EQ(tbShowFileName::WithExtension(wxString::FromUTF8(c.path)), wxString::FromUTF8(c.saved)) << c.path;
+    }
+    EXPECT_TRUE(tbShowFileName::IsZip(wxT("/a/show.zip")));
+    EXPECT_FALSE(tbShowFileName::IsZip(wxT("/a/show.ZIP")));
+}
+
+TEST(ShowFileWriter, RootAttributesSectionsInOrderSortedFixturesAndGroups)
+{
+    OwningPool p;
+    // Made in an order the file must not keep for fixtures and groups.
+    for (const char* id : {"10", "2", "1"})
+        p.pool.Add(new KindObject(wxT("Fixture"), wxT("Fixture"), wxT("ID"), wxString::FromUTF8(id)));
+    for (const char* id : {"B", "A"})
+        p.pool.Add(new KindObject(wxT("Group"), wxT("Group"), wxT("GroupID"), wxString::FromUTF8(id)));
+    for (const char* id : {"7", "3"})
+        p.pool.Add(new KindObject(wxT("Universe"), wxT("Universe"), wxT("ID"), wxString::FromUTF8(id)));
+    p.pool.Add(new KindObject(wxT("Thing"), wxT("Thing"), wxT("ID"), wxT("1")));  // no section: not saved
+
+    int layoutHookCalls = 0;
+    tbShowContext context;
+    context.m_Pool = &p.pool;
+    context.m_SaveCurrentLayout = [&](wxXmlNode* section) {
+        ++layoutHookCalls;
+        wxXmlNode* layout = new wxXmlNode(section, wxXML_ELEMENT_NODE, wxT("Layout"));
+        layout->AddAttribute(wxT("Name"), wxT("Current"));
+    };
+
+    for (bool readOnly : {false, true})
+    {
+        std::unique_ptr<wxXmlDocument> doc = tbShowFileWriter::Build(context, readOnly);
+        wxXmlNode* root = doc->GetRoot();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetName(), wxT("Tembra"));
+        wxXmlAttribute* a = root->GetAttributes();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->GetName(), wxT("version"));
+        EXPECT_EQ(a->GetValue(), wxT("4.0"));
+        if (readOnly)
+        {
+            ASSERT_NE(a->GetNext(), nullptr);
+            EXPECT_EQ(a->GetNext()->GetName(), wxT("read-only"));
+            EXPECT_EQ(a->GetNext()->GetValue(), wxT("yes"));
+            EXPECT_EQ(a->GetNext()->GetNext(), nullptr);
+        }
+        else
+            EXPECT_EQ(a->GetNext(), nullptr);
+        EXPECT_EQ(ChildNames(root), kSectionOrder);
+
+        EXPECT_EQ(GenericValues(Section(root, wxT("Fixtures")), wxT("ID")), (std::vector<wxString>{wxT("1"), wxT("2"), wxT("10")}));
+        EXPECT_EQ(GenericValues(Section(root, wxT("Groups")), wxT("GroupID")), (std::vector<wxString>{wxT("A"), wxT("B")}));
+        EXPECT_EQ(GenericValues(Section(root, wxT("Universes")), wxT("ID")), (std::vector<wxString>{wxT("7"), wxT("3")}));
+        EXPECT_EQ(ChildNames(Section(root, wxT("CurrentLayout"))), std::vector<wxString>{wxT("Layout")});
+        for (const wxChar* empty : {wxT("NetworkItems"), wxT("Scenes"), wxT("DrawObjects"), wxT("Tools"), wxT("Layouts"), wxT("VLANs")})
+            EXPECT_EQ(Section(root, empty)->GetChildren(), nullptr) << empty;
+    }
+    EXPECT_EQ(layoutHookCalls, 2);
+}
+
+TEST(ShowFileWriter, EmptyShowIsTenEmptySectionsIndentedByTwo)
+{
+    pqPool pool;
+    tbShowContext context;
+    context.m_Pool = &pool;
+    std::unique_ptr<wxXmlDocument> doc = tbShowFileWriter::Build(context, false);
+    const std::string bytes = tbShowFileWriter::ToBytes(*doc);
+    EXPECT_EQ(bytes,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Tembra version=\"4.0\">\n"
+              "  <Universes/>\n  <NetworkItems/>\n  <Fixtures/>\n  <Groups/>\n  <Scenes/>\n"
+              "  <DrawObjects/>\n  <Tools/>\n  <Layouts/>\n  <CurrentLayout/>\n  <VLANs/>\n"
+              "</Tembra>\n");
+}
+
+namespace
+{
+// A show of the kinds that exist, with texts that need escaping.
+void FillShow(pqPool& pool)
+{
+    const char* names[] = {"Stage & \"front\"", "<wash> 'left'", "Bühne ☀", "plain"};
+    for (int i = 0; i < 4; ++i)
+    {
+        tbUniverse* u = new tbUniverse();
+        u->SetUniverse(i % 3, 100 - i);
+        pool.Add(u);
+        tbNetworkItem* n = new tbNetworkItem();
+        n->m_Name.SetValue(wxString::FromUTF8(names[i]));
+        pool.Add(n);
+        tbFixture* f = new tbFixture();
+        f->m_Name.SetValue(wxString::FromUTF8(names[3 - i]));
+        pool.Add(f);
+    }
+    // Texts from devices may carry white space and control characters; the
+    // file must still open.
+    tbNetworkItem* n = new tbNetworkItem();
+    n->m_Name.SetValue(wxString::FromUTF8("tab\there\nline\r\x01end"));
+    pool.Add(n);
+}
+}  // namespace
+
+TEST(ShowFile, SavedOpenedAndSavedAgainIsByteIdenticalAndXmllintAcceptsIt)
+{
+    tbtest::TempDir dir;
+    const wxString first = dir.File(wxT("first.tmb"));
+    const wxString second = dir.File(wxT("second.tmb"));
+    OwningPool a;
+    FillShow(a.pool);
+    tbShowContext ca;
+    ca.m_Pool = &a.pool;
+    wxString error;
+    ASSERT_TRUE(tbShowFileWriter::Save(first, ca, false, error)) << error;
+
+    const std::string check = "xmllint --noout --encode UTF-8 '" + first.utf8_string() + "' 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "xmllint refused " << first.utf8_string();
+
+    tbShowReadResult read = tbShowFileReader::Read(first);
+    ASSERT_TRUE(read.Ok()) << read.m_Reason;
+    OwningPool b;
+    tbShowContext cb;
+    cb.m_Pool = &b.pool;
+    tbShowFileReader::Load(read.m_Document->GetRoot(), cb);
+    ASSERT_EQ(b.pool.GetCount(), a.pool.GetCount());
+    ASSERT_TRUE(tbShowFileWriter::Save(second, cb, false, error)) << error;
+    EXPECT_EQ(tbtest::ReadFile(first), tbtest::ReadFile(second));
+    EXPECT_NE(tbtest::ReadFile(first).find("Bühne ☀"), std::string::npos);  // UTF-8 as it stands
+}
+
+TEST(ShowFileReader, RefusesWhatIsNotAVersion4Show)
+{
+    tbtest::TempDir dir;
+    const std::string good = ShowText("<Universes/><Fixtures/>");
+    const struct
+    {
+        const char* name;
+        const char* content;  // null: nothing at the path
+        tbShowReadError error;
+    } cases[] = {
+        {"missing.tmb", nullptr, tbShowReadError::Missing},
+        {"empty.tmb", "", tbShowReadError::Empty},
+        {"bad.tmb", "<Tembra version=\"4.0\"><Universes></Tembra>", tbShowReadError::NotXml},
+        {"text.tmb", "just some text", tbShowReadError::NotXml},
+        {"root.tmb", "<Pirova version=\"4.0\"/>", tbShowReadError::WrongRoot},
+        {"case.tmb", "<tembra version=\"4.0\"/>", tbShowReadError::WrongRoot},
+        {"v4.tmb", "<Tembra version=\"4\"/>", tbShowReadError::WrongVersion},
+        {"v400.tmb", "<Tembra version=\"4.00\"/>", tbShowReadError::WrongVersion},
+        {"vblank.tmb", "<Tembra version=\"4.0 \"/>", tbShowReadError::WrongVersion},
+        {"vnone.tmb", "<Tembra/>", tbShowReadError::WrongVersion},
+    };
+    for (const auto& c : cases)
+    {
+        const wxString path = dir.File(wxString::FromUTF8(c.name));
+        if (c.content)
+            tbtest::WriteFile(path, c.content);
+        tbShowReadResult r = tbShowFileReader::Read(path);
+        EXPECT_EQ(r.m_Error, c.error) << c.name;
+        EXPECT_FALSE(r.m_Reason.empty()) << c.name;
+        EXPECT_EQ(r.m_Document, nullptr) << c.name;
+    }
+    // A folder, and a show cut short anywhere before its end.
+    EXPECT_EQ(tbShowFileReader::Read(dir.Path()).m_Error, tbShowReadError::Folder);
+    for (size_t cut : {good.size() / 3, good.size() / 2, good.size() - 3})
+        EXPECT_EQ(tbShowFileReader::Parse(good.substr(0, cut)).m_Error, tbShowReadError::NotXml) << cut;
+    EXPECT_TRUE(tbShowFileReader::Parse(good).Ok());
+}
+
+TEST(ShowFileReader, ReadOnlyOnlyForYes)
+{
+    const struct
+    {
+        const char* attributes;
+        bool readOnly;
+    } cases[] = {
+        {"version=\"4.0\" read-only=\"yes\"", true},
+        {"version=\"4.0\" read-only=\"no\"", false},
+        {"version=\"4.0\" read-only=\"YES\"", false},
+        {"version=\"4.0\"", false},
+    };
+    for (const auto& c : cases)
+    {
+        tbShowReadResult r = tbShowFileReader::Parse(ShowText("", c.attributes));
+        ASSERT_TRUE(r.Ok()) << c.attributes;
+        EXPECT_EQ(r.m_ReadOnly, c.readOnly) << c.attributes;
+    }
+}
+
+TEST(ShowFileReader, SectionsInDocumentOrderInsideOneBulkChange)
+{
+    // Fixtures before universes, an unknown section, a repeated one.
+    const std::string text = ShowText(
+        "<Fixtures><Fixture><Generic Name=\"F1\"/></Fixture></Fixtures>"
+        "<Unknown><Universe><Generic Name=\"never\"/></Universe></Unknown>"
+        "<Universes><Universe><Generic Name=\"U1\"/></Universe></Universes>"
+        "<DrawObjects/>"
+        "<CurrentLayout><Layout Name=\"Current\"/></CurrentLayout>"
+        "<Fixtures><Fixture><Generic Name=\"F2\"/></Fixture></Fixtures>");
+    tbShowReadResult r = tbShowFileReader::Parse(text);
+    ASSERT_TRUE(r.Ok());
+
+    OwningPool p;
+    PoolRecorder recorder(&p.pool);
+    std::vector<std::pair<int, wxString>> progress;
+    std::vector<wxString> applied;
+    tbShowContext context;
+    context.m_Pool = &p.pool;
+    context.m_Progress = [&](int v, const wxString& t) { progress.emplace_back(v, t); };
+    context.m_ApplyCurrentLayout = [&](wxXmlNode* s) { applied.push_back(s->GetChildren()->GetAttribute(wxT("Name"))); };
+    tbShowFileReader::Load(r.m_Document->GetRoot(), context);
+
+    std::vector<wxString> names;
+    for (pqObjectWithProperties* o : p.pool.GetList())
+        names.push_back(o->GetValueText(wxT("GenericName")));
+    EXPECT_EQ(names, (std::vector<wxString>{wxT("F1"), wxT("U1"), wxT("F2")}));
+    EXPECT_TRUE(dynamic_cast<tbFixture*>(p.pool.GetList()[0]));
+    EXPECT_TRUE(dynamic_cast<tbUniverse*>(p.pool.GetList()[1]));
+    EXPECT_EQ(progress, (std::vector<std::pair<int, wxString>>{
+                            {30, wxT("Loading Fixtures")}, {10, wxT("Loading Universes")}, {90, wxT("Loading Current Layout")}, {30, wxT("Loading Fixtures")}}));
+    EXPECT_EQ(applied, std::vector<wxString>{wxT("Current")});
+    // The objects came in without a notification of their own.
+    EXPECT_EQ(recorder.m_Codes, (std::vector<int>{pqPOOL_BEGIN_UPDATE, pqPOOL_END_UPDATE}));
+}
+
+namespace
+{
+// Files of a folder, so a failed write can be seen to leave no temporary file.
+std::vector<wxString> FolderEntries(const wxString& folder)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxString(), wxDIR_FILES | wxDIR_HIDDEN);
+    std::vector<wxString> list(files.begin(), files.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+}  // namespace
+
+TEST(AtomicFile, FailedWritesLeaveTheOldFileByteForByte)
+{
+    tbtest::TempDir dir;
+    const wxString show = dir.File(wxT("show.tmb"));
+    const std::string old = ShowText("<Universes/>");
+    tbtest::WriteFile(show, old);
+    chmod(show.utf8_str(), 0640);
+    const std::vector<wxString> before = FolderEntries(dir.Path());
+    const std::string big(1 << 20, 'x');
+    wxString error;
+
+    // A full disk: the file-size limit stands in for it (the signal the limit
+    // raises is ignored, as the write then fails with EFBIG).
+    {
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const bool ok = tbAtomicFile::Write(show, big, error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
+    }
+    EXPECT_EQ(tbtest::ReadFile(show), old);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+
+    // A folder that is not there, and a "folder" that is a file.
+    EXPECT_FALSE(tbAtomicFile::Write(dir.File(wxT("gone/show.tmb")), big, error));
+    EXPECT_FALSE(tbAtomicFile::Write(show + wxT("/inner.tmb"), big, error));
+    // The target is a folder.
+    EXPECT_FALSE(tbAtomicFile::Write(dir.Path(), big, error));
+    // A folder that may not be written (root may write anyway).
+    if (geteuid() != 0)
+    {
+        chmod(dir.Path().utf8_str(), 0555);
+        EXPECT_FALSE(tbAtomicFile::Write(show, big, error));
+        chmod(dir.Path().utf8_str(), 0755);
+    }
+    EXPECT_EQ(tbtest::ReadFile(show), old);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+
+    // A good write replaces the content and keeps the file's permissions.
+    ASSERT_TRUE(tbAtomicFile::Write(show, big, error)) << error;
+    EXPECT_EQ(tbtest::ReadFile(show), big);
+    struct stat st{};
+    stat(show.utf8_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+}
+
+TEST(AtomicFile, FullAndReadOnlyFileSystemsLeaveTheOldFile)
+{
+    // Real file systems: a tiny tmpfs that fills up, and one mounted
+    // read-only (which stops root too), in a mount namespace of this process.
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "needs a private mount namespace";
+    tbtest::TempDir dir;
+    const std::string root(dir.Path().utf8_string());
+    ASSERT_EQ(mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k"), 0);
+    const wxString show = dir.File(wxT("show.tmb"));
+    const std::string old = ShowText("<Fixtures/>");
+    tbtest::WriteFile(show, old);
+    const std::vector<wxString> before = FolderEntries(dir.Path());
+    wxString error;
+
+    EXPECT_FALSE(tbAtomicFile::Write(show, std::string(256 * 1024, 'x'), error));  // the disk is full
+    EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
+    EXPECT_EQ(tbtest::ReadFile(show), old);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+
+    ASSERT_EQ(mount(nullptr, root.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    EXPECT_FALSE(tbAtomicFile::Write(show, "<Tembra version=\"4.0\"/>", error));  // read-only
+    EXPECT_EQ(tbtest::ReadFile(show), old);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+    umount2(root.c_str(), MNT_DETACH);
+}
