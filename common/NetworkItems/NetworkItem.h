@@ -13,6 +13,8 @@ class tbNetworkItem : public pqCanvasObjectWithProperties
 
 public:
     tbNetworkItem();
+    // True for the maker's native nodes and switches.
+    virtual bool IsRVTNode() const { return false; }
 
     pqCategoryProperty m_Generic;
     pqStringProperty m_Name;

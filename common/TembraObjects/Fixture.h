@@ -15,6 +15,7 @@ class tbFixture : public pqCanvasObjectWithProperties
 public:
     tbFixture();
     static void HighlightSelected() { g_HighlightOn = true; }
+    static void UnhighlightSelected() { g_HighlightOn = false; }
     void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
 
     pqCategoryProperty m_Generic;

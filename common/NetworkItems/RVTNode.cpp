@@ -1,0 +1,3 @@
+#include "common/NetworkItems/RVTNode.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(tbRVTNode, tbNetworkItem);
