@@ -101,9 +101,14 @@ wxBitmap MakeButtonImage(const wxString& sign, const wxColour& colour)
     dc.SetPen(wxPen(*wxWHITE, 1));
     dc.DrawRoundedRectangle(2, 2, 28, 28, 5);
     dc.SetTextForeground(*wxWHITE);
-    wxFont f(wxFontInfo(9).Bold());
-    dc.SetFont(f);
-    const wxSize ext = dc.GetTextExtent(sign);
+    // The sign stays inside the tile's border: longer signs get a smaller font.
+    int points = 9;
+    wxSize ext;
+    do
+    {
+        dc.SetFont(wxFont(wxFontInfo(points).Bold()));
+        ext = dc.GetTextExtent(sign);
+    } while (ext.x > 24 && --points > 5);
     dc.DrawText(sign, (32 - ext.x) / 2, (32 - ext.y) / 2);
     dc.SelectObject(wxNullBitmap);
     return bmp;
