@@ -141,8 +141,9 @@ bool MainWindowRect(tbTabPanelInfo& record, const std::vector<wxRect>& displays,
     if (!Reachable(r, displays))
     {
         // Placed off every display (an edited file, a display gone): back to
-        // the top-left corner of the record's display.
-        r.SetPosition(area.GetTopLeft());
+        // the top-left corner of the record's display, below the menu bar
+        // line as a position of 0 is.
+        r.SetPosition(area.GetTopLeft() + wxPoint(0, 22));
         record.PositionX = r.x;
         record.PositionY = r.y;
     }
