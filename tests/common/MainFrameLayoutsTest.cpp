@@ -16,7 +16,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
 #include <cstdlib>
@@ -457,4 +459,48 @@ TEST_F(MainFrameLayoutsTest, SceneAndToolWizardsNotFinishedChangeNothing)
     Command(6046);
     EXPECT_EQ(g_Pool->GetCount(), 0u);
     EXPECT_EQ(m_Frame->m_ToolBar->GetEntryCount(), entries);
+}
+
+TEST_F(MainFrameLayoutsTest, SaveCurrentAsksAboutThePathWithItsExtensionAndTheFileLoadsBack)
+{
+    // An arrangement of the user's own: a fifth tab.
+    tbTabInfo extra;
+    extra.Type = wxT("tbFilterList");
+    extra.Name = wxT("Layouts");
+    extra.Filter = wxT("GenericDescription==Layout");
+    Panel(wxT("0"))->AddTab(&extra, -1);
+    const wxString chosen = m_Home.File(wxT("mine"));
+    const wxString written = chosen + wxT(".tmb");
+    tbtest::WriteFile(written, "old");
+    auto pickChosen = [&chosen](wxDialog* d) {
+        static_cast<wxFileDialog*>(d)->SetPath(chosen);
+        return (int)wxID_OK;
+    };
+    wxCommandEvent click(wxEVT_BUTTON, tbSettingsDialog::ID_SAVE_CURRENT_LAYOUT);
+    {
+        tbtest::ModalRecorder rec(wxNO, wxID_OK);
+        rec.OnDialog(pickChosen);
+        m_Frame->m_SettingsDialog->ProcessWindowEvent(click);
+        ASSERT_EQ(rec.Count(), 2u);
+        EXPECT_EQ(rec.Requests()[1].caption, wxT("Warning"));
+        EXPECT_NE(rec.Requests()[1].message.Find(written), wxNOT_FOUND);
+        EXPECT_EQ(tbtest::ReadFile(written), "old");  // answered No
+    }
+    {
+        tbtest::ModalRecorder rec(wxYES, wxID_OK);
+        rec.OnDialog(pickChosen);
+        m_Frame->m_SettingsDialog->ProcessWindowEvent(click);
+        EXPECT_EQ(m_Frame->m_SettingsDialog->m_DefaultLayoutText->GetValue(), written);
+    }
+
+    // The file brings the arrangement back after the built-in one.
+    m_Frame->LoadDefaultLayout(1);
+    tbtest::PumpEvents();
+    ASSERT_EQ(PageNames(Panel(wxT("0"))), kBuiltInTabs);
+    tbSettingsDialog::ms_DefaultLayoutLocation = written;
+    Command(6058);
+    tbtest::PumpEvents();
+    std::vector<wxString> expected = kBuiltInTabs;
+    expected.push_back(wxT("Layouts"));
+    EXPECT_EQ(PageNames(Panel(wxT("0"))), expected);
 }
