@@ -20,6 +20,7 @@
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <climits>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbLayout, pqObjectWithProperties);
 
@@ -104,8 +105,12 @@ bool OnSomeDisplay(const wxPoint& p, const std::vector<wxRect>& displays)
 // The window can be grabbed when a strip of its top edge lies on a display.
 bool Reachable(const wxRect& r, const std::vector<wxRect>& displays)
 {
-    const wxPoint probes[] = {r.GetTopLeft(), wxPoint(r.x + std::max(0, r.width / 2), r.y),
-                              wxPoint(r.x + std::max(0, r.width - 1), r.y)};
+    // Sizes and positions come from files: add in a wider type.
+    auto at = [&r](long long dx) {
+        const long long x = std::clamp<long long>((long long)r.x + dx, INT_MIN, INT_MAX);
+        return wxPoint((int)x, r.y);
+    };
+    const wxPoint probes[] = {r.GetTopLeft(), at(std::max(0, r.width / 2)), at(std::max(0, r.width - 1))};
     for (const wxPoint& p : probes)
         if (OnSomeDisplay(p, displays))
             return true;
@@ -135,9 +140,13 @@ bool MainWindowRect(tbTabPanelInfo& record, const std::vector<wxRect>& displays,
     }
     if (record.PositionY < 1)
         record.PositionY = 22;
-    wxRect r(record.PositionX, record.PositionY, record.SizeX, record.SizeY);
-    if (r.width < 1 || r.height < 1)
-        r.SetSize(wxSize(std::max(r.width, std::min(area.width, 800)), std::max(r.height, std::min(area.height, 350))));
+    // A size from a file is kept within the display: no window wider or
+    // higher than the screen it is on, none without an area.
+    wxRect r(record.PositionX, record.PositionY, std::min(record.SizeX, area.width), std::min(record.SizeY, area.height));
+    if (r.width < 1)
+        r.width = std::min(area.width, 800);
+    if (r.height < 1)
+        r.height = std::min(area.height, 350);
     if (!Reachable(r, displays))
     {
         // Placed off every display (an edited file, a display gone): back to

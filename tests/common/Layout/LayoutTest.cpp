@@ -290,6 +290,8 @@ TEST(LayoutGeometry, MainWindowCorrectionTable)
         {"above the display: 22", 1, 1700, -4000, 800, 600, true, {1700, 22, 800, 600}, 1, 1700, 22},
         {"off every display left of the second", 1, -5000, 300, 800, 600, true, {1600, 22, 800, 600}, 1, 1600, 22},
         {"no position: the window stays", 0, -1, 40, 800, 600, false, {}, 0, -1, 40},
+        {"far too wide: kept within the display", 0, 100, 50, 2000000000, 600, true, {100, 50, 1600, 600}, 0, 100, 50},
+        {"no area", 0, 100, 50, -5, 0, true, {100, 50, 800, 350}, 0, 100, 50},
     };
     for (const Case& c : cases)
     {
