@@ -153,7 +153,6 @@ void tbMainFrame::BuildDefaultArrangement()
         list->Refresh();
         list->GetList()->SortByColumn(0, true);
     }
-    panel->SetSelection(0);
 
     m_AuiManager.AddPane(panel, wxAuiPaneInfo()
                                     .Name(panel->GetName())
