@@ -504,3 +504,34 @@ TEST_F(MainFrameLayoutsTest, SaveCurrentAsksAboutThePathWithItsExtensionAndTheFi
     expected.push_back(wxT("Layouts"));
     EXPECT_EQ(PageNames(Panel(wxT("0"))), expected);
 }
+
+TEST_F(MainFrameLayoutsTest, AddTabGoesToThePanelHoldingTheFocusAndNowhereElse)
+{
+    tbtest::ModalRecorder rec(0x0004, wxID_OK);
+    rec.OnDialog([](wxDialog* d) {
+        if (auto* wizard = dynamic_cast<tbTabPanelWizard*>(d))
+            wizard->m_Kind = wxT("Layouts");
+        return (int)wxID_OK;
+    });
+    tbTabPanel* centre = Panel(wxT("0"));
+    ASSERT_NE(centre, nullptr);
+    const size_t pages = centre->GetPageCount();
+
+    // Focus in the property grid, outside every tab panel: nothing.
+    m_Frame->Raise();
+    g_PropertyGrid->SetFocus();
+    tbtest::PumpEvents(50);
+    if (wxWindow::FindFocus() == nullptr)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    Command(6008);
+    EXPECT_EQ(centre->GetPageCount(), pages);
+
+    // Focus in a list inside the panel: the tab is added there.
+    centre->SetSelection(1);
+    wxWindow* page = centre->GetPage(1);
+    page->SetFocus();
+    tbtest::PumpEvents(50);
+    Command(6008);
+    ASSERT_EQ(centre->GetPageCount(), pages + 1);
+    EXPECT_EQ(PageNames(centre).back(), wxT("Layouts"));
+}
