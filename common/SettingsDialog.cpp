@@ -10,6 +10,7 @@
 #include <wx/confbase.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
@@ -788,6 +789,12 @@ void tbSettingsDialog::OnSaveCurrentLayout(wxCommandEvent&)
         return;
     if (!path.EndsWith(wxT(".tmb")))
         path += wxT(".tmb");
+    // Asked here, about the path that is written, not by the file dialog about
+    // the path without its extension.
+    if (wxFileName::Exists(path) &&
+        pqMessageBox(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), wxT("Warning"),
+                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) != wxYES)
+        return;
 
     wxXmlDocument doc;
     wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Tembra"));

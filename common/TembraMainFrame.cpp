@@ -100,9 +100,14 @@ wxBitmap MakeButtonImage(const wxString& sign, const wxColour& colour)
     dc.SetPen(wxPen(*wxWHITE, 1));
     dc.DrawRoundedRectangle(2, 2, 28, 28, 5);
     dc.SetTextForeground(*wxWHITE);
-    wxFont f(wxFontInfo(9).Bold());
-    dc.SetFont(f);
-    const wxSize ext = dc.GetTextExtent(sign);
+    // The sign stays inside the tile's border: longer signs get a smaller font.
+    int points = 9;
+    wxSize ext;
+    do
+    {
+        dc.SetFont(wxFont(wxFontInfo(points).Bold()));
+        ext = dc.GetTextExtent(sign);
+    } while (ext.x > 24 && --points > 5);
     dc.DrawText(sign, (32 - ext.x) / 2, (32 - ext.y) / 2);
     dc.SelectObject(wxNullBitmap);
     return bmp;
@@ -801,7 +806,13 @@ void tbMainFrame::ProcessClosedDialogs()
         case ID_RDM_LIST_QUESTION:
             dialog->Destroy();
             if (answer == wxYES)
-                AddRdmDeviceListTab(&m_AuiManager, nullptr);
+            {
+                tbTabInfo tab;
+                tab.Type = wxT("tbFilterList");
+                tab.Name = _("RDM Device List");
+                tab.Filter = wxT("GenericDescription==RDM Device");
+                AddRdmDeviceListTab(&m_AuiManager, tab);
+            }
             break;
         default:
             break;
@@ -919,132 +930,6 @@ void tbMainFrame::OnRvtnetSocketEvent(wxSocketEvent& event)
 
 // ---------------------------------------------------------------- panes
 
-void tbMainFrame::LoadDefaultLayout(int mode)
-{
-    const bool fileNamed = !tbSettingsDialog::ms_DefaultLayoutLocation.empty();
-    if (fileNamed && (mode == -1 || (mode == 0 && tbSettingsDialog::ms_UseDefaultLayout)))
-    {
-        tbLayout::LoadDefaultLayoutFile(&m_AuiManager, wxString(tbSettingsDialog::ms_DefaultLayoutLocation));
-        return;
-    }
-    auto isFixed = [](wxWindow* w) {
-        return dynamic_cast<tbPropertyGridWithPool*>(w) || dynamic_cast<tbControlPanel*>(w) || dynamic_cast<tbToolBar*>(w) ||
-               dynamic_cast<tbLog*>(w) || dynamic_cast<tbChatPanel*>(w);
-    };
-    const wxWindowList snapshot = GetChildren();
-    std::vector<wxWindow*> before(snapshot.begin(), snapshot.end());
-    for (wxWindow* w : before)
-        if (w->GetName() == wxT("frame"))
-        {
-            const wxWindowList inner = w->GetChildren();
-            std::vector<wxWindow*> kids(inner.begin(), inner.end());
-            for (wxWindow* c : kids)
-            {
-                if (isFixed(c))
-                    m_AuiManager.DetachPane(c);
-                else if (dynamic_cast<tbTabPanel*>(c))
-                {
-                    m_AuiManager.DetachPane(c);
-                    c->Destroy();
-                }
-            }
-        }
-    for (wxWindow* w : before)
-    {
-        if (isFixed(w))
-            m_AuiManager.DetachPane(w);
-        else if (dynamic_cast<tbTabPanel*>(w))
-        {
-            m_AuiManager.DetachPane(w);
-            w->Destroy();
-        }
-    }
-
-    g_TabDragState.m_NoMovePending = true;
-    tbTabPanel* panel = new tbTabPanel(this, wxID_ANY, wxT("1000"));
-    wxWindowList fresh;
-    for (wxWindow* w : GetChildren())
-        if (w != panel && !w->IsBeingDeleted())
-            fresh.push_back(w);
-    panel->SetName(tbTabPanel::NewPanelName(fresh));
-    panel->InsertTab(new tbFilterCanvas(panel, wxID_ANY, g_Pool, _("Plan View"), wxString()), wxString(), -1);
-    // Each list takes its columns from a template object of its kind, made
-    // here with no undo controller so that nothing it does is recorded.
-    tbFixture fixtureTemplate;
-    tbUniverse universeTemplate;
-    tbNetworkItem networkItemTemplate;
-    const struct
-    {
-        const char* name;
-        const wxChar* filter;
-        pqObjectWithProperties* templateObject;
-    } lists[] = {
-        {"Fixtures", wxT("GenericDescription==Fixture"), &fixtureTemplate},
-        {"Universes", wxT("GenericDescription==Universe"), &universeTemplate},
-        {"Network Items", wxT("GenericDescription==Network Item"), &networkItemTemplate},
-    };
-    for (const auto& l : lists)
-    {
-        l.templateObject->SetUndoController(nullptr);
-        tbFilterList* list = new tbFilterList(panel, wxID_ANY, g_Pool, wxGetTranslation(wxString::FromUTF8(l.name)), l.filter);
-        panel->InsertTab(list, wxString(), -1);
-        list->SetColumnsFromObject(l.templateObject);
-        list->Refresh();
-        list->GetList()->SortByColumn(0, true);
-    }
-
-    m_AuiManager.AddPane(panel, wxAuiPaneInfo()
-                                    .Name(panel->GetName())
-                                    .MinSize(150, 50)
-                                    .FloatingSize(500, 300)
-                                    .CentrePane()
-                                    .Caption(wxString())
-                                    .CaptionVisible(true)
-                                    .PinButton(false)
-                                    .CloseButton(false));
-    struct Pane
-    {
-        wxWindow* window;
-        const char* caption;
-        int dock;
-        int layer;
-        wxSize best, min, max, floating;
-    };
-    const Pane panes[] = {
-        {m_ControlPanel, "Control", wxAUI_DOCK_RIGHT, 1, {300, 60}, {150, 150}, {-1, -1}, {500, 300}},
-        {g_PropertyGrid, "Properties", wxAUI_DOCK_RIGHT, 1, {300, 60}, {150, 150}, {-1, -1}, {300, 300}},
-        {m_ToolBar, "ToolBar", wxAUI_DOCK_RIGHT, 1, {70, 80}, {15, 80}, {70, 80}, {200, 80}},
-        {g_Log, "Log", wxAUI_DOCK_BOTTOM, 0, {80, 80}, {80, 80}, {80, 80}, {200, 80}},
-        {g_ChatPanel, "Chat", wxAUI_DOCK_BOTTOM, 0, {80, 80}, {80, 80}, {80, 80}, {200, 80}},
-    };
-    for (const Pane& p : panes)
-    {
-        if (!p.window)
-            continue;
-        m_AuiManager.AddPane(p.window, wxAuiPaneInfo()
-                                           .Name(p.window->GetName())
-                                           .Caption(wxGetTranslation(wxString::FromUTF8(p.caption)))
-                                           .Direction(p.dock)
-                                           .Layer(p.layer)
-                                           .BestSize(p.best)
-                                           .MinSize(p.min)
-                                           .MaxSize(p.max)
-                                           .FloatingSize(p.floating));
-    }
-    m_AuiManager.Update();
-    m_AuiManager.LoadPerspective(
-        wxT("layout2|name=0;caption=;state=2044;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=150;besth=50;minw=150;minh=50;maxw=-1;maxh=-1;"
-            "floatx=-1;floaty=-1;floatw=500;floath=300|name=ControlPanel;caption=Control;state=2099196;dir=2;layer=1;row=0;pos=2;prop=117019;"
-            "bestw=300;besth=60;minw=150;minh=150;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=500;floath=300|name=PropertyGrid;caption="
-            "Properties;state=2115580;dir=2;layer=1;row=0;pos=1;prop=112098;bestw=300;besth=60;minw=150;minh=150;maxw=-1;maxh=-1;floatx=-1;"
-            "floaty=-1;floatw=300;floath=300|name=ToolBar;caption=ToolBar;state=2099196;dir=2;layer=1;row=0;pos=0;prop=70883;bestw=70;besth=80;"
-            "minw=15;minh=80;maxw=70;maxh=80;floatx=921;floaty=132;floatw=200;floath=80|name=Log;caption=Log;state=2099196;dir=3;layer=0;row=0;"
-            "pos=0;prop=100000;bestw=80;besth=80;minw=80;minh=80;maxw=80;maxh=80;floatx=-1;floaty=-1;floatw=200;floath=80|dock_size(5,0,0)=152|"
-            "dock_size(2,1,0)=314|dock_size(3,0,0)=99|"),
-        true);
-    m_AuiManager.Update();
-}
-
 void tbMainFrame::ClearTabPanels()
 {
     for (wxWindow* child : GetChildren())
@@ -1069,21 +954,6 @@ void tbMainFrame::ReloadFixtureLibrary()
 {
     if (g_FixtureLibrary)
         g_FixtureLibrary->Reload();
-}
-
-void tbMainFrame::SaveCurrentLayout(wxXmlNode* currentLayout)
-{
-    tbLayout::SaveCurrentLayout(currentLayout, &m_AuiManager);
-}
-
-void tbMainFrame::ShowPane(const wxString& name)
-{
-    wxAuiPaneInfo& pane = m_AuiManager.GetPane(name);
-    if (pane.IsOk() && !pane.IsShown())
-    {
-        pane.Show();
-        m_AuiManager.Update();
-    }
 }
 
 // ---------------------------------------------------------------- commands
@@ -1116,14 +986,10 @@ void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
 void tbMainFrame::OnAddUniverse(wxCommandEvent&) { NotAvailable("Add Universe"); }
 void tbMainFrame::OnAddFixture(wxCommandEvent&) { NotAvailable("Add Fixture"); }
 void tbMainFrame::OnAddNetworkItem(wxCommandEvent&) { NotAvailable("Add Network Item"); }
-void tbMainFrame::OnAddTool(wxCommandEvent&) { NotAvailable("Add Tool"); }
 void tbMainFrame::OnAddVLAN(wxCommandEvent&) { NotAvailable("Add VLAN"); }
-void tbMainFrame::OnCaptureScene(wxCommandEvent&) { NotAvailable("Capture Scene"); }
 void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
 void tbMainFrame::OnRecordGroup(wxCommandEvent&) { NotAvailable("Record Group"); }
 void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&) { NotAvailable("Auto Generate Groups"); }
-void tbMainFrame::OnUpdateNetworkItems(wxCommandEvent&) { NotAvailable("Update Network Items"); }
-void tbMainFrame::OnHighlight(wxCommandEvent&) { NotAvailable("Highlight"); }
 void tbMainFrame::OnPreferences(wxCommandEvent&)
 {
     m_SettingsDialog->CentreOnScreen(wxBOTH);
@@ -1140,32 +1006,9 @@ void tbMainFrame::OnRedo(wxCommandEvent&)
     if (g_UndoController)
         g_UndoController->Redo();
 }
-void tbMainFrame::OnAddPanel(wxCommandEvent&) { NotAvailable("Add Panel"); }
-void tbMainFrame::OnAddTab(wxCommandEvent&) { NotAvailable("Add Tab"); }
-void tbMainFrame::OnShowPropertyPanel(wxCommandEvent&) { ShowPane(wxT("PropertyGrid")); }
-void tbMainFrame::OnShowControlPanel(wxCommandEvent&) { ShowPane(wxT("ControlPanel")); }
-void tbMainFrame::OnShowToolBar(wxCommandEvent&) { ShowPane(wxT("ToolBar")); }
-void tbMainFrame::OnShowLog(wxCommandEvent&) { ShowPane(wxT("Log")); }
-void tbMainFrame::OnShowChatPanel(wxCommandEvent&) { ShowPane(wxT("Chat")); }
-void tbMainFrame::OnLoadDefaultLayout(wxCommandEvent&) { LoadDefaultLayout(-1); }
-void tbMainFrame::OnSaveLayout(wxCommandEvent&) { NotAvailable("Save Layout"); }
-void tbMainFrame::OnLoadLayoutShortcut(wxCommandEvent&) { NotAvailable("Load Layout"); }
-void tbMainFrame::OnUpdateLayoutShortcut(wxCommandEvent&) { NotAvailable("Update Layout"); }
-void tbMainFrame::OnEnableRdm(wxCommandEvent&)
-{
-    // The title and the tool bar follow at the next once-a-second duty.
-    g_RdmEnabled = !g_RdmEnabled;
-}
-void tbMainFrame::OnRdmDiscovery(wxCommandEvent&) { NotAvailable("RDM Discovery"); }
-void tbMainFrame::OnRdmAdditionalDiscovery(wxCommandEvent&) { NotAvailable("RDM Additional Discovery"); }
 void tbMainFrame::OnAutoMatchFixtures(wxCommandEvent&) { NotAvailable("Auto Match Fixtures"); }
 void tbMainFrame::OnManualMatchFixtures(wxCommandEvent&) { NotAvailable("Manual Match Fixtures"); }
 void tbMainFrame::OnCheckPatch(wxCommandEvent&) { NotAvailable("Check Patch"); }
-void tbMainFrame::OnDetectSacnUniverses(wxCommandEvent&)
-{
-    if (m_SacnDetection)
-        m_SacnDetection->ShowDialog();
-}
 void tbMainFrame::OnGetFileInfo(wxCommandEvent&) { NotAvailable("Get File Info"); }
 void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&) { NotAvailable("Update Fixture Library"); }
 void tbMainFrame::OnZoom(wxCommandEvent&) { Maximize(true); }

@@ -103,6 +103,11 @@ public:
 
     // Panes.
     void LoadDefaultLayout(int mode);
+    // Adds the window as a floating pane beside the main window.
+    void SaveTemporaryLayout(wxWindow* window);
+    // Lets pending pane changes take effect and puts every floating tab panel
+    // back where it was, in the shared colours.
+    void ApplyTemporaryLayout();
 
     // What the Preferences window asks of the frame.
     void DisableRdmOnNodes() override;
@@ -237,7 +242,12 @@ private:
     // Asks every worker thread to end and waits until each has left the
     // registry (so the sockets they read can go).
     void StopWorkerThreads();
-    void ShowPane(const wxString& name);
+    // Shows a hidden fixed pane again with its other settings kept.
+    void ShowFixedPane(wxWindow* window);
+    // The built-in arrangement of Load Default Layout.
+    void BuildDefaultArrangement();
+    // The fixed pane perspective, with the tool bar and log sized to be read.
+    wxString DefaultPerspective();
     // Every tab panel's list tabs let go of the pool.
     void ClearTabPanels();
 

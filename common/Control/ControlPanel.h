@@ -7,4 +7,6 @@ class tbControlPanel : public wxPanel
 public:
     tbControlPanel(wxWindow* parent, wxWindowID id);
     void OnTimer(unsigned int elapsedMs) { (void)elapsedMs; }
+    // Builds the page of the current selection again.
+    void Rebuild() {}
 };

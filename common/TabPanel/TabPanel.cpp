@@ -5,8 +5,12 @@
 #include "Library/Object/ObjectFilter.h"
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/FilterList.h"
+#include "common/Canvas/FilterCanvas.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/TabPanel/TabInfo.h"
+#include "common/TabPanel/TabPanelWizard.h"
+
+#include <wx/aui/framemanager.h>
 
 
 #include <wx/settings.h>
@@ -15,6 +19,7 @@
 #include <set>
 
 tbTabDragState g_TabDragState;
+tbTabInfo g_SharedTabInfo;
 
 
 wxBEGIN_EVENT_TABLE(tbTabPanel, wxNotebook)
@@ -64,25 +69,43 @@ wxString TemplateClassFor(const wxString& filter)
 
 bool tbTabPanel::AddTab(tbTabInfo* description, int index)
 {
-    if (!description || description->Type != wxT("tbFilterList"))
+    if (!description)
         return false;
-    auto* list = new tbFilterList(this, -1, g_Pool, description->Name, description->Filter);
-    const wxString className = TemplateClassFor(description->Filter);
+    wxWindow* page = MakePage(*description);
+    if (!page)
+        return false;
+    InsertTab(page, wxEmptyString, index);
+    return true;
+}
+
+wxWindow* tbTabPanel::MakePage(const tbTabInfo& description)
+{
+    if (description.Type == wxT("tbFilterCanvas"))
+    {
+        auto* canvas = new tbFilterCanvas(this, -1, g_Pool, description.Name, description.Filter);
+        canvas->RestoreTabInfo(description);
+        return canvas;
+    }
+    if (description.Type != wxT("tbFilterList"))
+        return nullptr;
+    const wxString className = TemplateClassFor(description.Filter);
     wxObject* made = className.empty() ? nullptr : wxCreateDynamicObject(className);
     auto* templateObject = wxDynamicCast(made, pqObjectWithProperties);
     if (!templateObject)
     {
         delete made;
-        list->Destroy();
-        return false;
+        return nullptr;
     }
+    auto* list = new tbFilterList(this, -1, g_Pool, description.Name, description.Filter);
+    // Its deletion must tell no window.
+    templateObject->SetOwner(nullptr);
     list->SetColumnsFromObject(templateObject);
     delete templateObject;
-    list->SetColumns(description->ColumnLabels, description->ColumnWidths);
+    if (!description.ColumnLabels.empty())
+        list->SetColumns(description.ColumnLabels, description.ColumnWidths);
     list->Refresh();
     list->GetList()->SortByColumn(0, true);
-    InsertTab(list, wxEmptyString, index);
-    return true;
+    return list;
 }
 
 void tbTabPanel::InsertTab(wxWindow* page, const wxString& caption, int index)
@@ -112,6 +135,46 @@ void tbTabPanel::StoreTabInfo(wxWindow* page, tbTabInfo* description)
 {
     if (auto* list = dynamic_cast<tbFilterList*>(page))
         list->StoreTabInfo(description);
+}
+
+void tbTabPanel::StoreTabInfo(int index, tbTabInfo* description)
+{
+    if (!description || index < 0 || (size_t)index >= GetPageCount())
+        return;
+    wxWindow* page = GetPage((size_t)index);
+    description->Type = page->GetClassInfo()->GetClassName();
+    if (auto* list = dynamic_cast<tbFilterList*>(page))
+        list->StoreTabInfo(description);
+    else if (auto* canvas = dynamic_cast<tbFilterCanvas*>(page))
+        canvas->StoreTabInfo(description);
+}
+
+void tbTabPanel::StoreTabInfos(tbTabInfoList& list)
+{
+    for (size_t i = 0; i < GetPageCount(); ++i)
+    {
+        auto description = std::make_unique<tbTabInfo>();
+        StoreTabInfo((int)i, description.get());
+        list.push_back(std::move(description));
+    }
+}
+
+bool tbTabPanel::HasListWithFilter(const wxString& filter) const
+{
+    for (size_t i = 0; i < GetPageCount(); ++i)
+        if (auto* list = dynamic_cast<tbFilterList*>(GetPage(i)))
+            if (list->GetFilterCombo() && list->GetFilterCombo()->GetBaseFilter() == filter)
+                return true;
+    return false;
+}
+
+void tbTabPanel::RunNewTabWizard()
+{
+    tbTabPanelWizard wizard(this);
+    wizard.Run();
+    if (wizard.GetReturnCode() == wxID_OK)
+        if (wxWindow* page = wizard.CreateTab())
+            InsertTab(page, wxEmptyString, -1);
 }
 
 void tbTabPanel::ClearTabContents()
@@ -145,8 +208,40 @@ wxString tbTabPanel::NewPanelName(const wxWindowList& windows)
     return wxString::Format(wxT("%d"), (int)n);
 }
 
-void AddRdmDeviceListTab(wxAuiManager* manager, tbTabInfo* info)
+std::vector<tbTabPanel*> FindTabPanels(wxAuiManager* manager)
 {
-    (void)manager;
-    (void)info;
+    std::vector<tbTabPanel*> panels;
+    wxWindow* window = manager ? manager->GetManagedWindow() : nullptr;
+    if (!window)
+        return panels;
+    auto take = [&panels](wxWindow* w) {
+        if (auto* panel = dynamic_cast<tbTabPanel*>(w))
+            if (!w->IsBeingDeleted() && w->GetName() != wxT("~delete~"))
+                panels.push_back(panel);
+    };
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (child->GetName() == wxT("frame"))
+            for (wxWindow* inner : child->GetChildren())
+                take(inner);
+        take(child);
+    }
+    return panels;
+}
+
+bool FindRdmDeviceList(wxAuiManager* manager)
+{
+    for (tbTabPanel* panel : FindTabPanels(manager))
+        if (panel->HasListWithFilter(wxT("GenericDescription==RDM Device")))
+            return true;
+    return false;
+}
+
+void AddRdmDeviceListTab(wxAuiManager* manager, const tbTabInfo& tab)
+{
+    const std::vector<tbTabPanel*> panels = FindTabPanels(manager);
+    if (panels.empty())
+        return;
+    tbTabInfo copy = tab;
+    panels.front()->AddTab(&copy, -1);
 }

@@ -17,6 +17,7 @@ class tbFixture : public pqCanvasObjectWithProperties
 public:
     tbFixture();
     static void HighlightSelected() { g_HighlightOn = true; }
+    static void UnhighlightSelected() { g_HighlightOn = false; }
     void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
     // Forgets a universe that is being deleted: its patch parts lose it.
     void RemoveUniverse(tbUniverse* universe)

@@ -9,6 +9,7 @@
 
 class wxPanel;
 class wxBitmapButton;
+class tbToolObject;
 
 struct tbToolBarEntry
 {
@@ -20,6 +21,7 @@ struct tbToolBarEntry
     wxColour m_OffColour;
     int m_Number = -1;
     bool m_Hidden = false;
+    tbToolObject* m_Tool = nullptr;  // a user tool's button; null for the fixed buttons
     wxPanel* m_Panel = nullptr;
     wxBitmapButton* m_Button = nullptr;
 };
@@ -31,7 +33,16 @@ public:
 
     void AddButton(int id, const wxString& label, const wxBitmap& bitmap, bool state, const wxColour& onColour, const wxColour& offColour,
                    int number);
+    // Appends a button for a user tool and marks the bar for a rebuild.
+    void AddTool(tbToolObject* tool);
     tbToolBarEntry* FindButton(int id);
+    // The numbers of the hidden tool buttons, in button order; fixed buttons
+    // and tools without a number are never listed.
+    std::vector<int> GetHiddenToolNumbers() const;
+    // Hides every tool button with that number (the bar is not rebuilt here).
+    void HideTool(int number);
+    // The height the bar needs to show every button at the given width.
+    int GetHeightForWidth(int width);
     void SetButtonState(int id, bool on);
     void MarkDirty() { m_Dirty = true; }
     bool IsDirty() const { return m_Dirty; }

@@ -1,0 +1,28 @@
+#include "common/TembraObjects/Scene.h"
+
+#include <wx/defs.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(tbScene, pqObjectWithProperties);
+
+tbScene::tbScene()
+{
+    SetXmlName(wxT("Scene"));
+    m_Generic.Init(this, wxT("Generic"));
+    AddProperty(&m_Generic);
+    m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
+    AddProperty(&m_Name);
+    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_READONLY, wxT("Scene"));
+    AddProperty(&m_Description);
+}
+
+tbSceneWizard::tbSceneWizard(wxWindow*, tbScene* scene) : m_Scene(scene), m_ReturnCode(wxID_CANCEL) {}
+
+bool tbSceneWizard::Run()
+{
+    return false;
+}
+
+tbScene* tbSceneWizard::Apply()
+{
+    return m_Scene ? m_Scene : new tbScene();
+}

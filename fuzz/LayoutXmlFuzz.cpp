@@ -1,0 +1,63 @@
+// Reads arbitrary bytes as a "Layout" element of a show or default-layout
+// file: the layout, its tab panels and their tabs. What is read and written
+// again must read back the same.
+#include "common/Layout.h"
+#include "common/TabPanel/TabPanel.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+bool SameTab(const tbTabInfo& a, const tbTabInfo& b)
+{
+    return a.Name == b.Name && a.Filter == b.Filter && a.Type == b.Type && a.ColumnLabels == b.ColumnLabels &&
+           a.ColumnWidths == b.ColumnWidths && a.UniverseID == b.UniverseID && a.UniverseType == b.UniverseType && a.Options == b.Options;
+}
+
+bool SamePanels(const tbTabPanelInfoList& a, const tbTabPanelInfoList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const tbTabPanelInfo& p = *a[i];
+        const tbTabPanelInfo& q = *b[i];
+        if (p.Name != q.Name || p.SelectedTab != q.SelectedTab || p.Floating != q.Floating || p.DisplayNr != q.DisplayNr ||
+            p.PositionX != q.PositionX || p.PositionY != q.PositionY || p.SizeX != q.SizeX || p.SizeY != q.SizeY ||
+            p.Tabs.size() != q.Tabs.size())
+            return false;
+        for (size_t t = 0; t < p.Tabs.size(); ++t)
+            if (!SameTab(*p.Tabs[t], *q.Tabs[t]))
+                return false;
+    }
+    return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    wxLogNull quiet;
+    wxMemoryInputStream in(data, size);
+    wxXmlDocument doc;
+    if (!doc.Load(in) || !doc.GetRoot())
+        return 0;
+    tbLayout layout;
+    layout.LoadFromXml(doc.GetRoot());
+    for (const auto& record : layout.m_TabPanels)
+    {
+        wxRect rect;
+        tbLayoutGeometry::MainWindowRect(*record, {wxRect(0, 0, 1600, 1000), wxRect(1600, 0, 1920, 1080)}, &rect);
+    }
+    wxXmlNode section(wxXML_ELEMENT_NODE, wxT("Layouts"));
+    layout.SaveToXml(&section);
+    tbLayout back;
+    back.LoadFromXml(section.GetChildren());
+    if (!SamePanels(layout.m_TabPanels, back.m_TabPanels))
+        __builtin_trap();
+    return 0;
+}
