@@ -51,7 +51,8 @@ void Fill(pqPool& pool, int n)
             case 0:
             {
                 tbUniverse* u = new tbUniverse();
-                u->SetUniverse(i % 2, i / 3 + 1);
+                u->m_UniverseType.SetValue(i % 2);
+            u->m_Id.SetValue(i / 3 + 1);
                 pool.Add(u, false);
                 break;
             }

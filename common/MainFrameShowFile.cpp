@@ -84,8 +84,11 @@ tbShowContext tbMainFrame::MakeShowContext()
     tbShowContext context;
     context.m_Pool = g_Pool;
     context.m_SaveCurrentLayout = [this](wxXmlNode* section) { tbLayout::SaveCurrentLayout(section, &m_AuiManager); };
-    if (m_LoadShowLayouts)
-        context.m_LoadLayouts = [this](wxXmlNode* section) { m_LoadShowLayouts(section, &m_AuiManager); };
+    if (!m_LoadShowLayouts)
+        m_LoadShowLayouts = tbLayout::LoadLayouts;
+    if (!m_ApplyShowLayout)
+        m_ApplyShowLayout = tbLayout::ApplyFromXml;
+    context.m_LoadLayouts = [this](wxXmlNode* section) { m_LoadShowLayouts(section, &m_AuiManager); };
     // With the default layout in force the show's own arrangement is not applied.
     const bool defaultLayoutInForce = tbSettingsDialog::ms_UseDefaultLayout && !tbSettingsDialog::ms_DefaultLayoutLocation.empty();
     if (m_ApplyShowLayout && !defaultLayoutInForce)

@@ -10,7 +10,8 @@
 
 namespace
 {
-void ReadUniverses(wxXmlNode* s, tbShowContext& c) { tbReadShowObjects<tbUniverse>(s, c, wxT("Universe")); }
+// Universes check their type and ID range and rebuild the universe list.
+void ReadUniverses(wxXmlNode* s, tbShowContext&) { tbUniverse::LoadUniverses(s); }
 void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { tbReadShowObjects<tbNetworkItem>(s, c, wxT("NetworkItem")); }
 void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbReadShowObjects<tbFixture>(s, c, wxT("Fixture")); }
 

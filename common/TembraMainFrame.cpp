@@ -313,7 +313,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     g_Log->SetName(wxT("Log"));
     // What was wrong with the configuration file shows here, never in a box
     // that would hold up the start.
-    if (auto* file = dynamic_cast<tbConfigFile*>(m_Config))
+    if (auto* file = dynamic_cast<tbPreferencesFile*>(m_Config))
         for (const wxString& problem : file->GetProblems())
             g_Log->AddLog(problem, nullptr, false);
     Trace("log");

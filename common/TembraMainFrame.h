@@ -226,9 +226,8 @@ public:
     bool m_DocumentBeforeFirstTick = false;
     int m_Closing = 0;
     wxPowerResourceBlocker* m_PowerBlocker = nullptr;
-    // Filled by the layout code: read the "Layouts" section and apply the
-    // "CurrentLayout" section of a show being opened. While empty, the open
-    // skips those sections.
+    // Read the "Layouts" section and apply the "CurrentLayout" section of a
+    // show being opened; the layout code's own readers unless set before.
     std::function<void(wxXmlNode* section, wxAuiManager* manager)> m_LoadShowLayouts;
     std::function<void(wxXmlNode* section, wxAuiManager* manager)> m_ApplyShowLayout;
 

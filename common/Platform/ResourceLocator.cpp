@@ -74,7 +74,7 @@ void tbResourceLocator::SetUserDataDir(const wxString& dir)
     UserDataOverride() = dir;
 }
 
-tbConfigFile* tbResourceLocator::CreateConfig(const wxString& localFile)
+tbPreferencesFile* tbResourceLocator::CreateConfig(const wxString& localFile)
 {
-    return new tbConfigFile(localFile.empty() ? wxFileConfig::GetLocalFileName(kAppName) : localFile);
+    return new tbPreferencesFile(localFile.empty() ? wxFileConfig::GetLocalFileName(kAppName) : localFile);
 }

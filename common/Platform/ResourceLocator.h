@@ -2,7 +2,7 @@
 // Where the program finds its read-only resources (web folder, bitmaps,
 // sounds), its per-user data folder and its configuration file.
 
-#include "common/Platform/ConfigFile.h"
+#include "common/Platform/PreferencesFile.h"
 
 #include <wx/string.h>
 
@@ -25,5 +25,5 @@ public:
     // name the configuration lives there (tests); otherwise in the user's
     // default location. The caller owns the object; deleting it writes the
     // file. Problems met while reading are in its GetProblems().
-    static tbConfigFile* CreateConfig(const wxString& localFile = wxString());
+    static tbPreferencesFile* CreateConfig(const wxString& localFile = wxString());
 };

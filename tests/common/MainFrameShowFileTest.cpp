@@ -74,7 +74,8 @@ protected:
         for (int i = 1; i <= 2; ++i)
         {
             tbUniverse* u = new tbUniverse();
-            u->SetUniverse(1, i);
+            u->m_UniverseType.SetValue(1);
+            u->m_Id.SetValue(i);
             g_Pool->Add(u);
         }
         tbFixture* f = new tbFixture();

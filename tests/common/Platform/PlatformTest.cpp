@@ -176,7 +176,7 @@ TEST(ConfigFile, MalformedLinesAreLeftOutAndReported)
     };
     wxLog* previous = wxLog::SetActiveTarget(new Counter(&logged));
     {
-        std::unique_ptr<tbConfigFile> config(tbResourceLocator::CreateConfig(file));
+        std::unique_ptr<tbPreferencesFile> config(tbResourceLocator::CreateConfig(file));
         EXPECT_EQ(config->ReadLong(wxT("LogTime"), 0), 30) << "the reader takes the last of a key given twice";
         EXPECT_EQ(config->Read(wxT("Recent/file1"), wxString()), wxT("/a.tmb"));
         const wxArrayString& problems = config->GetProblems();
@@ -198,7 +198,7 @@ TEST(ConfigFile, MalformedLinesAreLeftOutAndReported)
 
     // A change writes the file whole, without the lines left out.
     {
-        std::unique_ptr<tbConfigFile> config(tbResourceLocator::CreateConfig(file));
+        std::unique_ptr<tbPreferencesFile> config(tbResourceLocator::CreateConfig(file));
         config->Write(wxT("LastShow"), wxT("/shows/b.tmb"));
         EXPECT_TRUE(config->Flush());
     }

@@ -205,7 +205,8 @@ void FillShow(pqPool& pool)
     for (int i = 0; i < 4; ++i)
     {
         tbUniverse* u = new tbUniverse();
-        u->SetUniverse(i % 3, 100 - i);
+        u->m_UniverseType.SetValue(i % 3);
+            u->m_Id.SetValue(100 - i);
         pool.Add(u);
         tbNetworkItem* n = new tbNetworkItem();
         n->m_Name.SetValue(wxString::FromUTF8(names[i]));

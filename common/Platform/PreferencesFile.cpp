@@ -1,4 +1,4 @@
-#include "common/Platform/ConfigFile.h"
+#include "common/Platform/PreferencesFile.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -124,7 +124,7 @@ bool ValueReads(const wxString& value)
 }
 }  // namespace
 
-wxString tbConfigFile::CleanText(const wxString& text, wxArrayString* problems)
+wxString tbPreferencesFile::CleanText(const wxString& text, wxArrayString* problems)
 {
     // Split as the reader does: "\n", "\r\n" and a lone "\r" end a line.
     std::vector<wxString> lines;
@@ -270,16 +270,16 @@ tbConfigSource::tbConfigSource(const wxString& path)
         else
             m_Problems.Add(wxString::Format(_("Configuration file '%s' could not be read."), path));
     }
-    m_Bytes = tbConfigFile::CleanText(text, &m_Problems).utf8_string();
+    m_Bytes = tbPreferencesFile::CleanText(text, &m_Problems).utf8_string();
     m_Stream = std::make_unique<wxMemoryInputStream>(m_Bytes.data(), m_Bytes.size());
     // Whatever the toolkit's reader still says goes to the problems; the
-    // previous log comes back in tbConfigFile's constructor.
+    // previous log comes back in tbPreferencesFile's constructor.
     m_Previous = wxLog::SetActiveTarget(new Collector(&m_Problems));
 }
 
 tbConfigSource::~tbConfigSource() = default;
 
-tbConfigFile::tbConfigFile(const wxString& path)
+tbPreferencesFile::tbPreferencesFile(const wxString& path)
     : tbConfigSource(path), wxFileConfig(*m_Stream, wxConvUTF8), m_Path(path)
 {
     delete wxLog::SetActiveTarget(m_Previous);
@@ -290,13 +290,13 @@ tbConfigFile::tbConfigFile(const wxString& path)
     m_Written.swap(m_Bytes);
 }
 
-tbConfigFile::~tbConfigFile()
+tbPreferencesFile::~tbPreferencesFile()
 {
     // The base's destructor would not reach this class's Flush.
     Flush();
 }
 
-bool tbConfigFile::Flush(bool)
+bool tbPreferencesFile::Flush(bool)
 {
     if (m_Path.empty())
         return true;

@@ -26,13 +26,13 @@ struct tbConfigSource
     wxLog* m_Previous = nullptr;  // the log in force before the reader ran
 };
 
-class tbConfigFile : private tbConfigSource, public wxFileConfig
+class tbPreferencesFile : private tbConfigSource, public wxFileConfig
 {
 public:
     // Reads the file at path; a missing file is an empty configuration.
     // Writing goes back to the same path.
-    explicit tbConfigFile(const wxString& path);
-    ~tbConfigFile() override;
+    explicit tbPreferencesFile(const wxString& path);
+    ~tbPreferencesFile() override;
 
     // Writes the values to a temporary file beside the file and renames it
     // over the file, so a failed write leaves the old file whole.

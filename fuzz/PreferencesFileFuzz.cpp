@@ -4,7 +4,7 @@
 // the reader assert or complain, the loaded values must lie in their ranges,
 // and the stored colours must read back as themselves.
 #include "FuzzText.h"
-#include "common/Platform/ConfigFile.h"
+#include "common/Platform/PreferencesFile.h"
 #include "common/Platform/SecretStore.h"
 #include "common/Preferences.h"
 
@@ -59,10 +59,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     wxArrayString problems;
-    const std::string cleaned = tbConfigFile::CleanText(FuzzText(data, size), &problems).utf8_string();
+    const std::string cleaned = tbPreferencesFile::CleanText(FuzzText(data, size), &problems).utf8_string();
     wxMemoryInputStream in(cleaned.data(), cleaned.size());
     wxFileConfig config(in, wxConvUTF8);
-    config.SetExpandEnvVars(false);  // as tbConfigFile reads
+    config.SetExpandEnvVars(false);  // as tbPreferencesFile reads
 
     tbPreferences::LoadAll(&config);
     using P = tbPreferences;
