@@ -380,8 +380,9 @@ void pqBaseCanvas::RenderBuffer()
         dc.SelectObject(wxNullBitmap);
     }
     m_Dirty = true;
-    // Making the graphics bitmap converts every pixel of the buffer (about as
-    // long as rendering a full scene here): it is made when first asked for.
+    // Making the graphics bitmap converts every pixel of the buffer, and a
+    // paint puts the buffer on the screen through its device context instead:
+    // it is made only when first asked for (GetBufferBitmap).
     m_BufferBitmap = wxGraphicsBitmap();
     IsRenderReady();
 }
