@@ -486,6 +486,17 @@ void pqBaseCanvas::DrawCurrentView(wxGraphicsContext* gc, wxDC* dc)
         const double scale = m_SnapshotZoom / zoom;
         const double offsetX = (viewLeft - snapLeft) / m_SnapshotZoom;
         const double offsetY = (viewTop - snapTop) / m_SnapshotZoom;
+        if (dc)
+        {
+            // The device context draws the bitmap's own pixels, scaled by its
+            // user scale, without converting them at every frame.
+            double userX = 1, userY = 1;
+            dc->GetUserScale(&userX, &userY);
+            dc->SetUserScale(scale, scale);
+            dc->DrawBitmap(m_Snapshot, wxRound(-offsetX), wxRound(-offsetY));
+            dc->SetUserScale(userX, userY);
+            return;
+        }
         gc->PushState();
         gc->Scale(scale, scale);
         gc->DrawBitmap(m_Snapshot, -offsetX, -offsetY, m_Snapshot.GetWidth(), m_Snapshot.GetHeight());
