@@ -380,8 +380,9 @@ void pqBaseCanvas::RenderBuffer()
         dc.SelectObject(wxNullBitmap);
     }
     m_Dirty = true;
-    // Making the graphics bitmap converts every pixel of the buffer (about as
-    // long as rendering a full scene here): it is made when first asked for.
+    // Making the graphics bitmap converts every pixel of the buffer, and a
+    // paint puts the buffer on the screen through its device context instead:
+    // it is made only when first asked for (GetBufferBitmap).
     m_BufferBitmap = wxGraphicsBitmap();
     IsRenderReady();
 }
@@ -485,6 +486,17 @@ void pqBaseCanvas::DrawCurrentView(wxGraphicsContext* gc, wxDC* dc)
         const double scale = m_SnapshotZoom / zoom;
         const double offsetX = (viewLeft - snapLeft) / m_SnapshotZoom;
         const double offsetY = (viewTop - snapTop) / m_SnapshotZoom;
+        if (dc)
+        {
+            // The device context draws the bitmap's own pixels, scaled by its
+            // user scale, without converting them at every frame.
+            double userX = 1, userY = 1;
+            dc->GetUserScale(&userX, &userY);
+            dc->SetUserScale(scale, scale);
+            dc->DrawBitmap(m_Snapshot, wxRound(-offsetX), wxRound(-offsetY));
+            dc->SetUserScale(userX, userY);
+            return;
+        }
         gc->PushState();
         gc->Scale(scale, scale);
         gc->DrawBitmap(m_Snapshot, -offsetX, -offsetY, m_Snapshot.GetWidth(), m_Snapshot.GetHeight());

@@ -466,27 +466,35 @@ TEST_F(BaseCanvasTest, DuringAZoomTheSnapshotIsCutAndScaledToTheCurrentView)
     Make<PlainObject>(100, 0, *wxBLUE);
     m_Canvas->RenderBuffer();
     m_Canvas->SetZoom(400, 2);
-    auto view = [this]() {
+    // Drawn through the graphics context alone, or through the device
+    // context of the paint as well.
+    auto view = [this](bool withDc = false) {
         wxBitmap bitmap(400, 400);
         {
             wxMemoryDC dc(bitmap);
             dc.SetBackground(*wxWHITE_BRUSH);
             dc.Clear();
             std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-            m_Canvas->DrawCurrentView(gc.get());
+            m_Canvas->DrawCurrentView(gc.get(), withDc ? &dc : nullptr);
         }
         return bitmap;
     };
     // At the start the view is that of zoom 1: the object at pixel 300.
-    wxBitmap start = view();
-    EXPECT_TRUE(IsColour(PixelAt(start, 300, 200), *wxBLUE));
-    EXPECT_FALSE(IsColour(PixelAt(start, 250, 200), *wxBLUE));
+    for (bool withDc : {false, true})
+    {
+        wxBitmap start = view(withDc);
+        EXPECT_TRUE(IsColour(PixelAt(start, 300, 200), *wxBLUE)) << withDc;
+        EXPECT_FALSE(IsColour(PixelAt(start, 250, 200), *wxBLUE)) << withDc;
+    }
     // Half way, at zoom 1.5, it lies at 200 + 100 / 1.5.
     Ticks(4);
     EXPECT_FLOAT_EQ(m_Canvas->GetZoom(), 1.5f);
-    wxBitmap half = view();
-    EXPECT_TRUE(IsColour(PixelAt(half, 267, 200), *wxBLUE));
-    EXPECT_FALSE(IsColour(PixelAt(half, 290, 200), *wxBLUE));
+    for (bool withDc : {false, true})
+    {
+        wxBitmap half = view(withDc);
+        EXPECT_TRUE(IsColour(PixelAt(half, 267, 200), *wxBLUE)) << withDc;
+        EXPECT_FALSE(IsColour(PixelAt(half, 290, 200), *wxBLUE)) << withDc;
+    }
     // Once the animation has ended, the buffer is shown as it is.
     Ticks(4);
     m_Canvas->RenderBuffer();
