@@ -347,6 +347,39 @@ void tbUniverse::SaveUniverses(wxXmlNode* element, pqObjectWithPropertiesPool& u
     SaveObjectsToXml(element, universes);
 }
 
+std::vector<tbUniverse*> tbUniverse::MakeCopies(tbUniverse* templ, int count, int enumerateStyle)
+{
+    std::vector<tbUniverse*> copies;
+    if (!templ)
+        return copies;
+    const wxString base = templ->m_Name.GetValue();
+    const uint32_t firstId = templ->m_Id.GetValue();
+    for (int i = 0; i < count; ++i)
+    {
+        tbUniverse* u = new tbUniverse();
+        u->CopyPropertiesFrom(templ);
+        if (enumerateStyle == 0)
+            u->m_Name.SetValue(base + wxString::Format(wxT(" %d"), i + 1));
+        else if (i < 26)
+            u->m_Name.SetValue(base + wxString::Format(wxT(" %c"), (char)('A' + i)));
+        else
+            u->m_Name.SetValue(base + wxString::Format(wxT(" %c%c"), (char)('A' + i / 26 - 1), (char)('A' + i % 26)));
+        const uint64_t id = (uint64_t)firstId + (uint64_t)i;
+        // No wrap into the range: an ID past it must be seen and refused.
+        u->m_Id.SetRange(0, UINT32_MAX);
+        u->m_Id.SetValue(id > UINT32_MAX ? UINT32_MAX : (uint32_t)id);
+        u->m_UniverseColour.SetColour(GetColourByIndex(i));
+        // Refused here, it is never saved and so never dropped on the next open.
+        if (id > UINT32_MAX || !u->ApplyIdRange())
+        {
+            delete u;
+            continue;
+        }
+        copies.push_back(u);
+    }
+    return copies;
+}
+
 // --------------------------------------------------------------------- users
 
 bool tbUniverse::AddUserToUniverse(pqObjectWithProperties* object, int id, int type)

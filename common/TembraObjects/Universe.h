@@ -119,6 +119,13 @@ public:
     // Writes every universe of the list into the section element, in list order.
     static void SaveUniverses(wxXmlNode* element, pqObjectWithPropertiesPool& universes);
 
+    // Universes added several at a time: count copies of the template's
+    // properties, named after it with a suffix by the enumerate style (0 " 1",
+    // " 2" ...; else " A" ... " Z", " AA" ...), IDs template ID + i, colours by
+    // index. A copy whose ID its type's range refuses is not made. Nothing is
+    // placed or added to a pool here.
+    static std::vector<tbUniverse*> MakeCopies(tbUniverse* templ, int count, int enumerateStyle);
+
     // --------------------------------------------------------------- users
     static bool AddUserToUniverse(pqObjectWithProperties* object, int id, int type);
     static void RemoveUserFromUniverse(pqObjectWithProperties* object, int id, int type);

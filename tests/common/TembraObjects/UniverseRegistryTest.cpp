@@ -246,3 +246,38 @@ TEST_F(UniverseRegistry, PropertiesAndLookupNames)
     EXPECT_TRUE(u.m_Sender.HasFlag(pqPROPERTY_NOT_SAVED));
     EXPECT_TRUE(u.m_UniverseType.HasFlag(pqPROPERTY_TELL_OWNER));
 }
+
+TEST_F(UniverseRegistry, CopiesAreNamedNumberedAndRefusedOutOfRange)
+{
+    tbUniverse templ;
+    templ.m_Name.SetValue(wxT("Stage"));
+    templ.m_Location.SetValue(wxT("Loft"));
+    templ.m_UniverseType.SetValueFromVariant(wxVariant(2L));
+    templ.m_Id.SetValue(120);
+    templ.ApplyIdRange();  // as the wizard leaves it
+    std::vector<tbUniverse*> copies = tbUniverse::MakeCopies(&templ, 12, 0);
+    // Orbalis stops at 128: 120 to 128 are made, 129 to 131 refused.
+    ASSERT_EQ(copies.size(), 9u);
+    EXPECT_EQ(copies[0]->GetUniverseName(), wxT("Stage 1"));
+    EXPECT_EQ(copies[8]->GetUniverseName(), wxT("Stage 9"));
+    EXPECT_EQ(copies[8]->GetId(), 128);
+    EXPECT_EQ(copies[3]->GetType(), tbUNIVERSE_ORBALIS);
+    EXPECT_EQ(copies[3]->m_Location.GetValue(), wxT("Loft"));
+    EXPECT_EQ(copies[3]->m_UniverseColour.GetColour(), tbUniverse::GetColourByIndex(3));
+    for (tbUniverse* u : copies)
+        delete u;
+
+    templ.m_UniverseType.SetValueFromVariant(wxVariant(0L));
+    templ.m_Id.SetValue(1);
+    copies = tbUniverse::MakeCopies(&templ, 53, 1);
+    ASSERT_EQ(copies.size(), 53u);
+    const struct
+    {
+        size_t i;
+        const char* name;
+    } names[] = {{0, "Stage A"}, {25, "Stage Z"}, {26, "Stage AA"}, {51, "Stage AZ"}, {52, "Stage BA"}};
+    for (const auto& n : names)
+        EXPECT_EQ(copies[n.i]->GetUniverseName(), wxString::FromUTF8(n.name));
+    for (tbUniverse* u : copies)
+        delete u;
+}
