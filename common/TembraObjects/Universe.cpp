@@ -22,15 +22,13 @@ extern pqUndoController* g_UndoController;
 wxIMPLEMENT_DYNAMIC_CLASS(tbUniverse, pqCanvasObjectWithProperties);
 wxDEFINE_EVENT(tbEVT_UNIVERSE_USERS_CHANGED, wxCommandEvent);
 
-namespace
+const wxFont& tbUniverse::GetFont()
 {
-// One shared bold font: every universe draws with the same one.
-const wxFont& UniverseFont()
-{
-    static const wxFont font = MakeBoldFont(10);
-    return font;
+    // Made on first use, so universes can exist without a display.
+    if (!m_Font.IsOk())
+        m_Font = MakeBoldFont(10);
+    return m_Font;
 }
-}  // namespace
 
 wxString tbUniverseRef::GetDefaultName() const
 {
@@ -105,7 +103,6 @@ void tbUniverse::Build(bool detached)
     if (!detached)
         m_Users = new pqPool(2147483647);
     m_ArtNetHexSnapshot = tbSettingsDialog::ms_ArtNetHex.load() ? 1 : 0;
-    m_Font = UniverseFont();
     SetDisplayBase();
     AllocateLog();
 }
@@ -148,6 +145,7 @@ tbUniverse::~tbUniverse()
         if (s->m_CacheWord)
             s->m_CacheWord->store(0);
     m_Current = nullptr;
+    m_CurrentAddress = 0;
     m_Senders.clear();
     std::free(m_Log);
     m_Log = nullptr;

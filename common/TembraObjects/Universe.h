@@ -63,8 +63,12 @@ struct tbUniverseSender
     // this universe; zeroed when the record goes, so the next frame selects
     // again.
     std::atomic<uint32_t>* m_CacheWord = nullptr;
-    uint8_t m_Levels[512] = {};  // the sender's last frame, zero-padded
-    int32_t m_Priority = -1;     // sACN priority; -1 Art-Net, Orbalis; 0 port status
+    // The sender's last frame, zero-padded. While the sender is the only one
+    // its frames are the universe's last received levels and are not copied
+    // here (m_LevelsInLog); read them through tbUniverse::GetSenderLevels.
+    uint8_t m_Levels[512] = {};
+    int32_t m_Priority = -1;  // sACN priority; -1 Art-Net, Orbalis; 0 port status
+    bool m_LevelsInLog = false;
 };
 
 // New records go to the front.
@@ -168,6 +172,8 @@ public:
     // Under GetLock(): the record whose data the universe shows, or null.
     const tbUniverseSender* GetCurrentSender() const;
     const tbUniverseSenderList& GetSenders() const { return m_Senders; }  // under GetLock()
+    // Under GetLock(): the last levels of a record of this universe.
+    const uint8_t* GetSenderLevels(const tbUniverseSender* sender) const;
     size_t GetSenderCount();
     wxString GetSenderText();
     bool HasEqualPriorities();
@@ -217,6 +223,8 @@ public:
     uint8_t m_Private = 0;
     uint8_t m_Detached = 0;
     uint8_t m_ArtNetHexSnapshot = 1;
+    // The bold font the universe draws with.
+    const wxFont& GetFont();
     wxFont m_Font;
 
 private:
@@ -242,21 +250,23 @@ private:
     uint8_t m_LastSentSet[512] = {};
     std::unique_ptr<wxString[]> m_ChannelTexts;
 
-    // Shared with the receive threads: under m_Lock.
+    // Shared with the receive threads: under m_Lock. What storing a frame
+    // touches comes first, so that it lies on one or two cache lines.
     mutable std::mutex m_Lock;
-    tbUniverseSenderList m_Senders;
     tbUniverseSender* m_Current = nullptr;
-    uint8_t* m_Log = nullptr;
+    uint32_t m_CurrentAddress = 0;  // the current sender's address, 0 none
     uint32_t m_LogFrames = 1;
+    uint8_t* m_Log = nullptr;
     uint32_t m_LogFill = 0;
     uint32_t m_LogWrite = 0;
     uint32_t m_LogNewest = 0;  // the frame that holds the last received levels
-    uint32_t m_LogWanted = 1;  // frames a log made now gets
     uint32_t m_LastFrameLength = 0;
     uint32_t m_FrameCounter = 0;
+    uint32_t m_LogWanted = 1;  // frames a log made now gets
+    std::atomic<bool> m_ActivityOn{false};
+    tbUniverseSenderList m_Senders;
     uint8_t m_Activity[512] = {};
     uint8_t m_Previous[512] = {};
-    std::atomic<bool> m_ActivityOn{false};
 
     // Monitoring (GUI thread).
     uint32_t m_State = tbUNIVERSE_STATE_NONE;

@@ -72,7 +72,7 @@ int tbUniverse::GetSenderLevel(int address)
     if (GetType() == tbUNIVERSE_SACN)
     {
         const tbUniverseSender* s = GetCurrentSender();
-        return s ? s->m_Levels[address - 1] : 0;
+        return s ? GetSenderLevels(s)[address - 1] : 0;
     }
     return LastReceivedLocked()[address - 1];
 }

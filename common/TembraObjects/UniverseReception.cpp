@@ -63,6 +63,13 @@ void tbUniverse::AllocateLog()
     uint8_t* old = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
+        // A sender whose levels lived in the old log keeps them.
+        for (auto& s : m_Senders)
+            if (s->m_LevelsInLog)
+            {
+                std::memcpy(s->m_Levels, LastReceivedLocked(), 512);
+                s->m_LevelsInLog = false;
+            }
         old = m_Log;
         InstallLogLocked(fresh, wanted);
     }
@@ -128,6 +135,7 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
         if (tbUniverseSender* s = FindSenderLocked(address))
         {
             m_Current = s;
+            m_CurrentAddress = address;
             return;
         }
         needLog = m_Log == nullptr;
@@ -155,9 +163,17 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
             m_Current = s;
         else
         {
+            // From now on each sender keeps its own levels.
+            for (auto& other : m_Senders)
+                if (other->m_LevelsInLog)
+                {
+                    std::memcpy(other->m_Levels, LastReceivedLocked(), 512);
+                    other->m_LevelsInLog = false;
+                }
             m_Senders.insert(m_Senders.begin(), std::move(record));
             m_Current = m_Senders.front().get();
         }
+        m_CurrentAddress = address;
     }
     std::free(fresh);
 }
@@ -165,8 +181,9 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
 void tbUniverse::OnFrame(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown, int32_t priority)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
+    // The address kept beside the pointer spares a read of the record.
     tbUniverseSender* s = m_Current;
-    if (!s || s->m_IPv4 != address)
+    if (!s || m_CurrentAddress != address)
         return;
     s->m_Countdown = countdown;
     s->m_Priority = priority;
@@ -187,8 +204,16 @@ void tbUniverse::OnFrame(const uint8_t* data, uint32_t length, uint32_t address,
         m_LogNewest = m_LogWrite;
         m_LogWrite = m_LogWrite + 1 >= m_LogFrames ? 0 : m_LogWrite + 1;
     }
-    std::memcpy(s->m_Levels, data, length);
-    std::memset(s->m_Levels + length, 0, 512 - length);
+    // A single sender's levels are the frame just logged: the copy is
+    // spared while the log holds it.
+    if (m_Senders.size() == 1 && m_Log)
+        s->m_LevelsInLog = true;
+    else
+    {
+        s->m_LevelsInLog = false;
+        std::memcpy(s->m_Levels, data, length);
+        std::memset(s->m_Levels + length, 0, 512 - length);
+    }
 
     if (m_ActivityOn.load(std::memory_order_relaxed))
     {
@@ -241,7 +266,10 @@ void tbUniverse::RemoveSender(uint32_t address)
         if (s->m_CacheWord)
             s->m_CacheWord->store(0);
         if (m_Current == s)
+        {
             m_Current = nullptr;
+            m_CurrentAddress = 0;
+        }
         it = m_Senders.erase(it);
     }
 }
@@ -257,6 +285,13 @@ const tbUniverseSender* tbUniverse::GetCurrentSender() const
         if (s->m_Priority >= 0)
             shown = s.get();
     return shown;
+}
+
+const uint8_t* tbUniverse::GetSenderLevels(const tbUniverseSender* sender) const
+{
+    if (!sender)
+        return kZeroLevels;
+    return sender->m_LevelsInLog ? LastReceivedLocked() : sender->m_Levels;
 }
 
 size_t tbUniverse::GetSenderCount()
@@ -372,7 +407,10 @@ void tbUniverse::MonitorStep()
                 continue;
             }
             if (m_Current == s)
+            {
                 m_Current = nullptr;
+                m_CurrentAddress = 0;
+            }
             if (s->m_CacheWord)
                 s->m_CacheWord->store(0);
             it = m_Senders.erase(it);

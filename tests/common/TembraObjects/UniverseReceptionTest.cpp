@@ -290,8 +290,8 @@ TEST_F(UniverseReception, LogFollowsTheLoggingProperties)
     EXPECT_EQ(u->GetReceivedLevel(2), 0);
     std::lock_guard<std::mutex> lock(u->GetLock());
     EXPECT_EQ(u->GetLogFillCount(), 1u);
-    EXPECT_EQ(u->GetCurrentSender()->m_Levels[0], 7);
-    EXPECT_EQ(u->GetCurrentSender()->m_Levels[1], 0);
+    EXPECT_EQ(u->GetSenderLevels(u->GetCurrentSender())[0], 7);
+    EXPECT_EQ(u->GetSenderLevels(u->GetCurrentSender())[1], 0);
 }
 
 TEST_F(UniverseReception, ActivityClimbsAndSettles)
@@ -331,6 +331,15 @@ TEST_F(UniverseReception, SacnShowsTheLastSenderWithAPriority)
     EXPECT_EQ(u->GetSenderLevel(1), 10);
     EXPECT_EQ(u->GetReceivedLevel(1), 20);
     EXPECT_FALSE(u->HasEqualPriorities());
+    // A new log keeps what each sender sent last.
+    u->m_MinimumLogTime.SetValue(2);
+    u->OnPropertyChanged(wxT("Universe_LoggingMinimum Log Time"));
+    EXPECT_EQ(u->GetSenderLevel(1), 10);
+    tbUniverse* single = Add(tbUNIVERSE_SACN, 2);
+    Receive(single, Ip(10, 0, 0, 1), 100, a, 1);
+    single->m_MinimumLogTime.SetValue(2);
+    single->OnPropertyChanged(wxT("Universe_LoggingMinimum Log Time"));
+    EXPECT_EQ(single->GetSenderLevel(1), 10);
     Receive(u, Ip(10, 0, 0, 2), 100, b, 1);
     EXPECT_TRUE(u->HasEqualPriorities());
 }
