@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -184,7 +185,10 @@ struct Trial
 {
     bool lossless;
     double cpuPerFrameNs;
+    double achievedRate;  // frames per second the senders really put out
 };
+
+const int kSenders = 2;
 
 Trial RunTrial(const Receiver& r, const Bytes& packet, double rate, double seconds)
 {
@@ -192,7 +196,15 @@ Trial RunTrial(const Receiver& r, const Bytes& packet, double rate, double secon
     const uint64_t before = r.handled();
     const uint64_t dropsBefore = CountersOf(r.port).drops;
     const double cpuBefore = r.cpu();
-    Send(r.port, packet, rate, count);
+    // Two sender threads, so the offered load is not bounded by one core.
+    const Clock::time_point start = Clock::now();
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kSenders; ++i)
+        senders.emplace_back([&] { Send(r.port, packet, rate / kSenders, count / kSenders); });
+    for (std::thread& t : senders)
+        t.join();
+    const double sendSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const uint32_t sent = count / kSenders * kSenders;
     // The receiver has caught up once the queue stays empty for a while.
     int empty = 0;
     for (int i = 0; i < 400 && empty < 5; ++i)
@@ -201,19 +213,23 @@ Trial RunTrial(const Receiver& r, const Bytes& packet, double rate, double secon
         empty = CountersOf(r.port).queued == 0 ? empty + 1 : 0;
     }
     const uint64_t handled = (r.handled() + r.modulus - before % r.modulus) % r.modulus;
-    const bool lossless = CountersOf(r.port).drops == dropsBefore && handled == count % r.modulus;
-    return {lossless, (r.cpu() - cpuBefore) * 1e9 / (double)count};
+    const bool lossless = CountersOf(r.port).drops == dropsBefore && handled == sent % r.modulus;
+    return {lossless, (r.cpu() - cpuBefore) * 1e9 / (double)sent, sent / sendSeconds};
 }
 
-// The highest rate at which a trial (best of two) lost nothing, and the CPU
-// time per frame at that rate.
-double ZeroLossRate(const Receiver& r, const Bytes& packet, double& cpuPerFrameNs)
+// The highest rate at which a trial (best of two) lost nothing, with the CPU
+// time per frame at that rate. A trial counts at the rate the senders really
+// reached; once they cannot reach the asked rate the search stops there
+// (senderBound is then set).
+double ZeroLossRate(const Receiver& r, const Bytes& packet, double& cpuPerFrameNs, bool& senderBound)
 {
-    double lastCpu = 0;
+    double lastCpu = 0, lastAchieved = 0;
+    senderBound = false;
     auto lossless = [&](double rate) {
         for (int attempt = 0; attempt < 2; ++attempt)
         {
             const Trial t = RunTrial(r, packet, rate, 0.4);
+            lastAchieved = t.achievedRate;
             if (t.lossless)
             {
                 lastCpu = t.cpuPerFrameNs;
@@ -223,22 +239,27 @@ double ZeroLossRate(const Receiver& r, const Bytes& packet, double& cpuPerFrameN
         return false;
     };
     double good = 0, bad = 0, goodCpu = 0;
-    for (double rate = 50000; rate <= 6.4e6; rate *= 2)
+    for (double rate = 50000; rate <= 12.8e6; rate *= 2)
     {
         if (!lossless(rate))
         {
             bad = rate;
             break;
         }
-        good = rate;
+        good = std::min(rate, lastAchieved);
         goodCpu = lastCpu;
+        if (lastAchieved < 0.95 * rate)
+        {
+            senderBound = true;
+            break;
+        }
     }
     for (int i = 0; bad > 0 && i < 5; ++i)
     {
         const double mid = (good + bad) / 2;
         if (lossless(mid))
         {
-            good = mid;
+            good = std::min(mid, lastAchieved);
             goodCpu = lastCpu;
         }
         else
@@ -324,8 +345,10 @@ void StopThread(wxThread* t)
     wxMilliSleep(20);
 }
 
-void Report(const char* protocol, double floor, double floorCpu, double ours, double oursCpu)
+void Report(const char* protocol, double floor, double floorCpu, bool floorBound, double ours, double oursCpu, bool oursBound)
 {
+    if (floorBound || oursBound)
+        std::printf("%-8s (the senders reached no more: %s%s)\n", protocol, floorBound ? "floor " : "", oursBound ? "receive thread" : "");
     std::printf("%-8s plain loop (floor): %9.0f frames/s zero loss, %6.0f ns CPU/frame\n", protocol, floor, floorCpu);
     std::printf("%-8s receive thread    : %9.0f frames/s zero loss, %6.0f ns CPU/frame  (%.0f%% of the floor; goal >= 200000 and >= 50%%)\n",
                 protocol, ours, oursCpu, floor > 0 ? 100.0 * ours / floor : 0.0);
@@ -345,10 +368,11 @@ int main()
     {
         const Bytes packet = ArtDmx(1);
         double floorCpu = 0, oursCpu = 0;
+        bool floorBound = false, oursBound = false;
         double floor;
         {
             PlainLoop plain(floorPort);
-            floor = ZeroLossRate(plain.AsReceiver(floorPort), packet, floorCpu);
+            floor = ZeroLossRate(plain.AsReceiver(floorPort), packet, floorCpu, floorBound);
         }
         tbArtNetSocket socket(nullptr, 6001);
         socket.Open();
@@ -358,18 +382,19 @@ int main()
         StartThread(thread);
         const pthread_t handle = (pthread_t)thread->GetId();
         Receiver ours{6454, LogFrames(universe), [&] { return LogWriteIndex(universe); }, [&] { return ThreadCpuSeconds(handle); }};
-        const double rate = ZeroLossRate(ours, packet, oursCpu);
+        const double rate = ZeroLossRate(ours, packet, oursCpu, oursBound);
         StopThread(thread);
         delete universe;
-        Report("Art-Net", floor, floorCpu, rate, oursCpu);
+        Report("Art-Net", floor, floorCpu, floorBound, rate, oursCpu, oursBound);
     }
     {
         const Bytes packet = SacnData(1);
         double floorCpu = 0, oursCpu = 0;
+        bool floorBound = false, oursBound = false;
         double floor;
         {
             PlainLoop plain(floorPort);
-            floor = ZeroLossRate(plain.AsReceiver(floorPort), packet, floorCpu);
+            floor = ZeroLossRate(plain.AsReceiver(floorPort), packet, floorCpu, floorBound);
         }
         tbAcnSocket socket(nullptr, 6002);
         tbUniverse* universe = MakeUniverse(0, 1);
@@ -378,10 +403,10 @@ int main()
         StartThread(thread);
         const pthread_t handle = (pthread_t)thread->GetId();
         Receiver ours{5568, LogFrames(universe), [&] { return LogWriteIndex(universe); }, [&] { return ThreadCpuSeconds(handle); }};
-        const double rate = ZeroLossRate(ours, packet, oursCpu);
+        const double rate = ZeroLossRate(ours, packet, oursCpu, oursBound);
         StopThread(thread);
         delete universe;
-        Report("sACN", floor, floorCpu, rate, oursCpu);
+        Report("sACN", floor, floorCpu, floorBound, rate, oursCpu, oursBound);
     }
     return 0;
 }

@@ -674,7 +674,7 @@ TEST_F(MainFrameTest, HeardUniversesAreMadeOnTheGuiThreadAndFed)
     ASSERT_TRUE(PumpUntil([&] {
         std::lock_guard<std::mutex> lock(u->GetLock());
         const tbUniverseSender* s = u->GetCurrentSender();
-        return s && s->m_Levels[1] == 0x20;
+        return s && u->GetSenderLevels(s)[1] == 0x20;
     }));
 
     // Pausing clears the table; the next packet after the resume asks again

@@ -95,7 +95,8 @@ inline Seen Received(tbUniverse* u)
     {
         s.sender = current->m_IPv4;
         s.priority = current->m_Priority;
-        s.levels.assign(current->m_Levels, current->m_Levels + 512);
+        const uint8_t* levels = u->GetSenderLevels(current);
+        s.levels.assign(levels, levels + 512);
     }
     return s;
 }
