@@ -57,7 +57,7 @@ void Fill(pqPool& pool, int n)
             {
                 tbUniverse* u = new tbUniverse();
                 u->m_UniverseType.SetValue(i % 2);
-            u->m_Id.SetValue(i / 3 + 1);
+                u->m_Id.SetValue(i / 3 + 1);
                 pool.Add(u, false);
                 break;
             }

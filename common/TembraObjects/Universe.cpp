@@ -310,8 +310,10 @@ bool tbUniverse::ApplyIdRange()
     }
 }
 
-void tbUniverse::LoadUniverses(wxXmlNode* element)
+void tbUniverse::LoadUniverses(wxXmlNode* element, pqPool* pool)
 {
+    if (!pool)
+        pool = g_Pool;
     if (!element)
         return;
     for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
@@ -332,7 +334,7 @@ void tbUniverse::LoadUniverses(wxXmlNode* element)
                 long t = -1;
                 knownType = c->GetAttribute(u->m_UniverseType.GetXmlName()).ToLong(&t) && t >= 0 && t <= 2;
             }
-        if (knownType && u->ApplyIdRange() && g_Pool && g_Pool->Add(u, false, false))
+        if (knownType && u->ApplyIdRange() && pool && pool->Add(u, false, false))
             continue;
         delete u;
     }

@@ -114,8 +114,9 @@ public:
     static bool IsValidUniverse(int id, int type);
     bool ApplyIdRange();
     // The "Universes" section of the show file: reads every "Universe" child
-    // into g_Pool (out-of-range IDs dropped) and rebuilds g_UniverseList.
-    static void LoadUniverses(wxXmlNode* element);
+    // into the pool (g_Pool unless given; out-of-range IDs and unknown types
+    // dropped) and rebuilds g_UniverseList.
+    static void LoadUniverses(wxXmlNode* element, pqPool* pool = nullptr);
     // Writes every universe of the list into the section element, in list order.
     static void SaveUniverses(wxXmlNode* element, pqObjectWithPropertiesPool& universes);
 

@@ -206,7 +206,7 @@ void FillShow(pqPool& pool)
     {
         tbUniverse* u = new tbUniverse();
         u->m_UniverseType.SetValue(i % 3);
-            u->m_Id.SetValue(100 - i);
+        u->m_Id.SetValue(100 - i);
         pool.Add(u);
         tbNetworkItem* n = new tbNetworkItem();
         n->m_Name.SetValue(wxString::FromUTF8(names[i]));
@@ -314,7 +314,7 @@ TEST(ShowFileReader, SectionsInDocumentOrderInsideOneBulkChange)
     const std::string text = ShowText(
         "<Fixtures><Fixture><Generic Name=\"F1\"/></Fixture></Fixtures>"
         "<Unknown><Universe><Generic Name=\"never\"/></Universe></Unknown>"
-        "<Universes><Universe><Generic Name=\"U1\"/></Universe></Universes>"
+        "<Universes><Universe><Generic Name=\"U1\" ID=\"1\" Universe_Type=\"1\"/></Universe></Universes>"
         "<DrawObjects/>"
         "<CurrentLayout><Layout Name=\"Current\"/></CurrentLayout>"
         "<Fixtures><Fixture><Generic Name=\"F2\"/></Fixture></Fixtures>");
