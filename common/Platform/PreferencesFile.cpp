@@ -81,26 +81,45 @@ wxString NameKey(const wxString& text)
 }
 
 // The group a group line makes current, as one comparable text; false when
-// its path climbs above the root with "..".
-bool GroupKey(const wxString& text, wxString& group)
+// its path climbs above the root with "..". The path is split the way the
+// toolkit splits it, including its habit of keeping a "." part when the next
+// "/" comes, so that "./." reads as "..".
+bool GroupKey(const wxString& text, wxString& result)
 {
+    const wxString path = wxT("/") + NameKey(text);
     std::vector<wxString> parts;
-    for (const wxString& part : wxSplit(NameKey(text), wxT('/'), wxT('\0')))
+    wxString current;
+    for (size_t i = 0;; ++i)
     {
-        if (part.empty() || part == wxT("."))
-            continue;
-        if (part == wxT(".."))
+        if (i == path.length() || path[i] == '/')
         {
-            if (parts.empty())
-                return false;
-            parts.pop_back();
-            continue;
+            if (current == wxT("."))
+            {
+                // kept, as the toolkit keeps it
+            }
+            else if (current == wxT(".."))
+            {
+                if (parts.empty())
+                    return false;
+                parts.pop_back();
+                current.clear();
+            }
+            else if (!current.empty())
+            {
+                parts.push_back(current);
+                current.clear();
+            }
+            if (i == path.length())
+                break;
         }
-        parts.push_back(part);
+        else
+        {
+            current += path[i];
+        }
     }
-    group.clear();
+    result.clear();
     for (const wxString& part : parts)
-        group << wxT("/") << part;
+        result << wxT("/") << part;
     return true;
 }
 
@@ -177,10 +196,10 @@ wxString tbPreferencesFile::CleanText(const wxString& text, wxArrayString* probl
                     problems->Add(LineProblem(n, _("a group name without \"]\" was ignored.")));
                 continue;
             }
+            // A header left out leaves the reader in the group before it.
             if (!GroupKey(line.Mid(start + 1, end - start - 1), group))
             {
                 keep[n] = false;
-                group.clear();
                 if (problems)
                     problems->Add(LineProblem(n, _("a group above the top was ignored.")));
                 continue;
