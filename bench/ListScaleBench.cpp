@@ -23,6 +23,7 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -487,6 +488,16 @@ void ShowForScreenshot()
     list->Refresh();
     frame->Show();
     frame->Layout();
+    // Let the window come up, as a user's would, before typing.
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    for (int i = 0; i < 25; ++i)
+    {
+        while (loop.Pending())
+            loop.Dispatch();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(20);
+    }
     pqFilterComboCtrl* combo = list->GetFilterCombo();
     long long now = 0;
     combo->SetClock([&now] { return now; });
@@ -506,8 +517,8 @@ void ShowForScreenshot()
     const auto until = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < until)
     {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        while (loop.Pending())
+            loop.Dispatch();
         wxTheApp->ProcessIdle();
         wxMilliSleep(20);
     }
