@@ -45,6 +45,12 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 int main(int argc, char** argv)
 {
     (void)&wxGetApp;  // declared by the macro above; the tests reach the app through wxTheApp
+    // Every test runs in the C locale on the source tree's resources and data,
+    // unless the caller named others.
+    setenv("LANG", "C", 1);
+    setenv("LC_ALL", "C", 1);
+    setenv("TEMBRA_RESOURCES", TEMBRA_TEST_RESOURCES_DIR, 0);
+    setenv("TEMBRA_TEST_DATA", TEMBRA_TEST_DATA_DIR, 0);
     std::vector<char*> originalArgs(argv, argv + argc);
     originalArgs.push_back(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
