@@ -1275,7 +1275,11 @@ void tbMainFrame::OnDetectSacnUniverses(wxCommandEvent&)
         m_SacnDetection->ShowDialog();
 }
 void tbMainFrame::OnGetFileInfo(wxCommandEvent&) { NotAvailable("Get File Info"); }
-void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&) { NotAvailable("Update Fixture Library"); }
+void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&)
+{
+    if (g_FixtureLibrary)
+        g_FixtureLibrary->UpdateFixtureLibrary(this, &m_DialogList, false, false);
+}
 void tbMainFrame::OnZoom(wxCommandEvent&) { Maximize(true); }
 void tbMainFrame::OnAbout(wxCommandEvent&)
 {
