@@ -19,6 +19,7 @@ std::atomic<int> tbPreferences::ms_RdmMode{0};
 wxString tbPreferences::ms_Password;
 wxString tbPreferences::ms_FixtureLibraryLocation;
 wxString tbPreferences::ms_CustomFixtureLibraryLocation;
+wxString tbPreferences::ms_FixtureLibraryServer;
 wxString tbPreferences::ms_DefaultLayoutLocation;
 std::atomic<bool> tbPreferences::ms_UseDefaultLayout{false};
 wxString tbPreferences::ms_RdmFixtureProfilesLocation;
@@ -186,6 +187,7 @@ void tbPreferences::LoadPaths(wxConfigBase* config)
     ms_FixtureLibraryLocation = CheckFixtureLibraryLocation(ReadText(config, wxT("FixtureLibraryLocation"), wxString()));
     const wxString custom = ReadText(config, wxT("CustomFixtureLibraryLocation"), kDefaults.customFixtureLibraryLocation);
     ms_CustomFixtureLibraryLocation = PathExists(custom) ? custom : wxString();
+    ms_FixtureLibraryServer = ReadText(config, wxT("FixtureLibraryServer"), wxString());
     ms_DefaultLayoutLocation = ReadText(config, wxT("DefaultLayoutLocation"), kDefaults.defaultLayoutLocation);
     ms_UseDefaultLayout = ReadBool(config, wxT("UseDefaultLayout"), kDefaults.useDefaultLayout);
     ms_RdmFixtureProfilesLocation = ReadText(config, wxT("RdmFixtureProfilesLocation"), kDefaults.rdmFixtureProfilesLocation);

@@ -74,6 +74,8 @@ public:
     // Paths
     static wxString ms_FixtureLibraryLocation;
     static wxString ms_CustomFixtureLibraryLocation;
+    // Host (and optional ":port") of the library download server; empty: no download.
+    static wxString ms_FixtureLibraryServer;
     static wxString ms_DefaultLayoutLocation;
     static std::atomic<bool> ms_UseDefaultLayout;
     static wxString ms_RdmFixtureProfilesLocation;

@@ -1010,7 +1010,11 @@ void tbMainFrame::OnAutoMatchFixtures(wxCommandEvent&) { NotAvailable("Auto Matc
 void tbMainFrame::OnManualMatchFixtures(wxCommandEvent&) { NotAvailable("Manual Match Fixtures"); }
 void tbMainFrame::OnCheckPatch(wxCommandEvent&) { NotAvailable("Check Patch"); }
 void tbMainFrame::OnGetFileInfo(wxCommandEvent&) { NotAvailable("Get File Info"); }
-void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&) { NotAvailable("Update Fixture Library"); }
+void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&)
+{
+    if (g_FixtureLibrary)
+        g_FixtureLibrary->UpdateFixtureLibrary(this, &m_DialogList, false, false);
+}
 void tbMainFrame::OnZoom(wxCommandEvent&) { Maximize(true); }
 void tbMainFrame::OnAbout(wxCommandEvent&)
 {

@@ -49,6 +49,9 @@ public:
     tbLibMacro* FindMacro(const wxString& name) const;
     void DetectColourMixing();
     void DetectStandardMacros();
+    // Names of the coarse parameters, in file order, whose name the library
+    // lists as basic (0), colour (1) or beam (2); 3: listed in none.
+    wxArrayString GetParameterNamesOfClass(int parameterClass) const;
 
     wxString m_Manufacturer;
     wxString m_Fixture;

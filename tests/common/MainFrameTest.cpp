@@ -10,6 +10,7 @@
 #include "common/TembraApp.h"
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
+#include "common/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
@@ -17,6 +18,8 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -130,6 +133,13 @@ protected:
 
     void StartFrame()
     {
+        // A library in the default place, so the frame does not offer a download.
+        const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
+        if (library.StartsWith(m_Home.Path()))
+        {
+            wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
+            tbtest::WriteFile(library, "");
+        }
         m_Frame = new tbMainFrame(nullptr, wxID_ANY, wxT("Tembra v4"), wxDefaultPosition, wxDefaultSize,
                                   wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER);
         m_Frame->Show();
