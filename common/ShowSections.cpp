@@ -12,7 +12,7 @@ namespace
 {
 // Universes check their type and ID range and rebuild the universe list.
 void ReadUniverses(wxXmlNode* s, tbShowContext& c) { tbUniverse::LoadUniverses(s, c.m_Pool); }
-void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { tbReadShowObjects<tbNetworkItem>(s, c, wxT("NetworkItem")); }
+void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { LoadNetworkItemsFromXml(s, false, c.m_Pool); }
 void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbReadShowObjects<tbFixture>(s, c, wxT("Fixture")); }
 
 void ReadLayouts(wxXmlNode* s, tbShowContext& c)

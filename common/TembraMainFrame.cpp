@@ -914,7 +914,7 @@ void tbMainFrame::OnPollReply(tbArtPollReplyEvent& event)
 {
     if (g_Loading)
         return;
-    ProcessArtPollReply(event.m_Data, event.m_Sender);
+    ProcessArtPollReply(event.m_Sender, event.m_Data);
 }
 
 void tbMainFrame::OnPlaceObject(wxCommandEvent& event)

@@ -14,7 +14,7 @@ class tbRVTNode : public tbNetworkItem
     wxDECLARE_DYNAMIC_CLASS(tbRVTNode);
 
 public:
-    tbRVTNode() = default;
+    tbRVTNode();
     bool IsRVTNode() const override { return true; }
     // Gives a universe's program-set levels to the ports that take it as a
     // source (stand-in: no ports yet). GUI thread.

@@ -138,6 +138,7 @@ TEST_F(UniverseReception, SenderNamesComeFromNetworkItems)
     named->m_IPv4 = Ip(10, 0, 0, 1);
     g_Pool->Add(named, true, false);
     tbNetworkItem* unnamed = new tbNetworkItem();
+    unnamed->m_Name.SetValue(wxString());  // a new item is "New Network Item"
     unnamed->m_IPv4 = Ip(10, 0, 0, 2);
     g_Pool->Add(unnamed, true, false);
     tbUniverse* u = Add(tbUNIVERSE_SACN, 3);
