@@ -154,6 +154,62 @@ void BM_Repaint(benchmark::State& state)
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 
+wxMouseEvent MouseAt(wxEventType type, double worldX, double worldY, bool leftDown)
+{
+    wxMouseEvent e(type);
+    e.m_x = static_cast<int>(worldX - g_Canvas->GetPanX() + kClient.x / 2);
+    e.m_y = static_cast<int>(worldY - g_Canvas->GetPanY() + kClient.y / 2);
+    e.SetLeftDown(leftDown);
+    return e;
+}
+
+void Send(wxMouseEvent e)
+{
+    g_Canvas->GetEventHandler()->ProcessEvent(e);
+}
+
+// 10,000 objects in view, 1,000 of them selected; each iteration is one
+// mouse move of a drag of the selection (snapped), as the events arrive.
+void BM_DragStep_1000Of10000(benchmark::State& state)
+{
+    auto objects = Fill(10000, 100);
+    for (int i = 0; i < 10000; i += 10)
+        objects[i]->SetSelected(true, false);
+    double x = 0, y = 0;
+    objects[0]->GetPosition(x, y);
+    Send(MouseAt(wxEVT_LEFT_DOWN, x, y, true));
+    Send(MouseAt(wxEVT_MOTION, x + 10, y, true));  // past the threshold: the drag starts
+    int step = 0;
+    for (auto _ : state)
+    {
+        const double dx = (step++ % 2) ? 7 : -7;
+        Send(MouseAt(wxEVT_MOTION, x + 10 + dx, y, true));
+    }
+    Send(MouseAt(wxEVT_LEFT_UP, x, y, false));
+    g_Canvas->m_Objects.Clear();
+    g_Canvas->m_Selection.Clear();
+    g_Canvas->m_VisibleObjects.Clear();
+}
+BENCHMARK(BM_DragStep_1000Of10000)->Unit(benchmark::kMillisecond);
+
+// A rubber band over half the view of 10,000 objects: each iteration is one
+// band move plus its release (the selection of about 5,000 objects).
+void BM_RubberBand_10000(benchmark::State& state)
+{
+    auto objects = Fill(10000, 100);
+    for (auto _ : state)
+    {
+        Send(MouseAt(wxEVT_LEFT_DOWN, -2000, -600, true));
+        Send(MouseAt(wxEVT_MOTION, -1990, -590, true));
+        Send(MouseAt(wxEVT_MOTION, 0, 600, true));
+        Send(MouseAt(wxEVT_LEFT_UP, 0, 600, false));
+    }
+    g_Canvas->m_Objects.Clear();
+    g_Canvas->m_Selection.Clear();
+    g_Canvas->m_VisibleObjects.Clear();
+}
+BENCHMARK(BM_RubberBand_10000)->Unit(benchmark::kMillisecond);
+
 // Arguments: object count, percent of them in view.
 BENCHMARK(FullPaint)
     ->ArgNames({"objects", "visiblePct"})

@@ -72,6 +72,21 @@ public:
     virtual const char* const* GetCanvasLogo(int size) = 0;
     virtual bool IsRenderReady();
 
+    // --- interaction ---
+    // The first canvas object of m_Objects under the point; drawing objects
+    // are passed over while they are locked.
+    pqCanvasObjectWithProperties* HitTestObject(double x, double y);
+    void SelectOnlyInList(pqObjectWithProperties* object, pqObjectWithPropertiesPool& list);
+    void SelectInRubberBand();
+    void DragSelection(double deltaX, double deltaY);
+    // Nearest grid point when within a quarter grid of it (a grid of 0 snaps nothing).
+    void SnapNearGrid(double& x, double& y) const;
+    void SnapToGrid(double& x, double& y) const;
+    void AutoScrollAtEdge();
+    bool HandleCanvasButtonClick(wxPoint point);
+    // The world point of a pixel of the client area, at the current view.
+    wxRealPoint PixelToWorld(const wxPoint& pixel) const;
+
     // --- view ---
     // 0 stands for 1.0; clamped to 0.08 .. 10; a non-finite zoom is refused.
     void SetZoom(int durationMs, float zoom);

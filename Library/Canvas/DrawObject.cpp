@@ -4,6 +4,10 @@
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 
+#include "Library/Canvas/DrawObjectShapes.h"
+#include "Library/Canvas/DrawObjectText.h"
+
+#include <wx/graphics.h>
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
 
@@ -17,7 +21,14 @@ const wxChar* const pqDrawObject::Kinds[6] = {wxT("Line"), wxT("Rectangle"), wxT
 namespace
 {
 // One factory per entry of pqDrawObject::Kinds; each kind's class fills its own.
-pqDrawObjectFactory s_KindFactories[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+template <class Kind>
+pqDrawObject* MakeKind()
+{
+    return new Kind();
+}
+pqDrawObjectFactory s_KindFactories[6] = {&MakeKind<pqDrawObjectLine>, &MakeKind<pqDrawObjectRectangle>,
+                                          &MakeKind<pqDrawObjectCircel>, &MakeKind<pqDrawObjectText>,
+                                          nullptr, nullptr};
 
 int KindIndex(const wxString& kind)
 {
@@ -160,4 +171,47 @@ void pqDrawObject::CreateFromXml(wxXmlNode* section, pqPool* pool, pqPropertyGri
         if (!pool->Add(object, false, false))
             delete object;
     }
+}
+
+void pqDrawObject::GrabGrip(int grip, bool setNumber, pqProperty* a, pqProperty* b, pqProperty* c)
+{
+    m_ResizeGripHit = true;
+    if (setNumber)
+        m_ResizeGrip = grip;
+    m_GripRows[0] = a;
+    m_GripRows[1] = b;
+    m_GripRows[2] = c;
+    m_GripUndoPending = true;
+}
+
+void pqDrawObject::ReleaseGrip(bool clearNumber)
+{
+    m_ResizeGripHit = false;
+    if (clearNumber)
+        m_ResizeGrip = 0;
+    m_GripUndoPending = false;
+}
+
+void pqDrawObject::OpenGripUndoStep()
+{
+    if (!m_GripUndoPending)
+        return;
+    m_GripUndoPending = false;
+    if (!g_UndoController)
+        return;
+    g_UndoController->BeginUndoStep();
+    for (pqProperty* row : m_GripRows)
+        if (row)
+            g_UndoController->AddUndoState(row, row->CreateUndoState());
+}
+
+wxColour pqDrawObject::OutlineColour(const wxColour& colour) const
+{
+    return IsSelected() ? wxColour(200, 200, 200, 255) : colour;
+}
+
+void pqDrawObject::DrawCentreCross(wxGraphicsContext* gc, double cx, double cy)
+{
+    gc->StrokeLine(cx - 5, cy - 5, cx + 5, cy + 5);
+    gc->StrokeLine(cx - 5, cy + 5, cx + 5, cy - 5);
 }

@@ -63,6 +63,24 @@ public:
     pqCategoryProperty m_InformationCategory;
     pqBoolProperty m_DrawOnTop;
 
+protected:
+    // A grip was hit: remembers its number and the rows its drag changes.
+    // The undo step opens at the first move (OpenGripUndoStep), so a click
+    // on a grip without a drag records nothing.
+    void GrabGrip(int grip, bool setNumber, pqProperty* a, pqProperty* b = nullptr, pqProperty* c = nullptr);
+    // No grip under the pointer: clears the grip flag (and the number).
+    void ReleaseGrip(bool clearNumber);
+    // Called at the start of every DragResizeTo; opens the drag's one undo
+    // step on the first call after a grab.
+    void OpenGripUndoStep();
+    // The pen and brush colours of the shapes: grey outline when selected.
+    wxColour OutlineColour(const wxColour& colour) const;
+    // The red centre cross of a selected shape, in its own frame.
+    static void DrawCentreCross(wxGraphicsContext* gc, double cx, double cy);
+
+    pqProperty* m_GripRows[3] = {nullptr, nullptr, nullptr};
+    bool m_GripUndoPending = false;
+
 private:
     wxDECLARE_DYNAMIC_CLASS(pqDrawObject);
 };

@@ -208,11 +208,15 @@ TEST(DrawObject, ReaderGivesTheOwnerAndKindsWithoutAClassAreSkipped)
 {
     auto doc = Parse(R"(<DrawObjects><DrawObject><Generic Type="Line"/></DrawObject>
                         <DrawObject><Generic Type="Circle"/></DrawObject></DrawObjects>)");
+    // The circle's class is taken away for this test.
+    pqDrawObjectFactory circle = pqDrawObject::SetKindFactory(wxT("Circle"), nullptr);
     {
         // No class for a kind: nothing is made.
+        pqDrawObjectFactory line = pqDrawObject::SetKindFactory(wxT("Line"), nullptr);
         OwningPool pool;
         pqDrawObject::CreateFromXml(doc->GetRoot(), &pool.pool, nullptr);
         EXPECT_EQ(pool.pool.GetCount(), 0u);
+        pqDrawObject::SetKindFactory(wxT("Line"), line);
     }
     KindFactories kinds;
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("grid"));
@@ -237,6 +241,7 @@ TEST(DrawObject, ReaderGivesTheOwnerAndKindsWithoutAClassAreSkipped)
     frame->Destroy();
     tbtest::PumpEvents();
 
+    pqDrawObject::SetKindFactory(wxT("Circle"), circle);
     EXPECT_EQ(pqDrawObject::SetKindFactory(wxT("Polygon"), nullptr), nullptr);
     EXPECT_EQ(pqDrawObject::GetKindFactory(wxT("Polygon")), nullptr);
     pqDrawObject::CreateFromXml(nullptr, nullptr, nullptr);

@@ -1,0 +1,337 @@
+// The canvas's mouse behaviour, driven by mouse events sent to a real canvas
+// window: clicks and the drag threshold, modifier selection, the rubber band,
+// snapped drags with their undo step, leaving the window, panning, the wheel
+// and scrolling at the edges. The window is 400 by 400 at zoom 1, so a world
+// point (x, y) lies at the pixel (x + 200, y + 200).
+#include "CanvasTestObjects.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <memory>
+#include <vector>
+
+using canvastest::PlainObject;
+using canvastest::TestCanvas;
+
+namespace
+{
+class CanvasMouseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { MakeFrame(wxSize(400, 400)); }
+    void TearDown() override
+    {
+        if (m_Frame)
+            m_Frame->Destroy();
+        tbtest::PumpEvents();
+        m_Objects.clear();
+    }
+    void MakeFrame(const wxSize& client)
+    {
+        m_Frame = new wxFrame(nullptr, wxID_ANY, wxT("canvas"));
+        m_Canvas = new TestCanvas(m_Frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_Canvas, 1, wxEXPAND);
+        m_Frame->SetSizer(sizer);
+        m_Frame->SetClientSize(client);
+        m_Frame->Show();
+        m_Frame->Layout();
+        for (int i = 0; i < 20 && m_Canvas->GetClientSize() != client; ++i)
+            tbtest::PumpEvents(50);
+        ASSERT_EQ(m_Canvas->GetClientSize(), client);
+    }
+    template <typename T, typename... Args>
+    T* Make(Args&&... args)
+    {
+        auto object = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = object.get();
+        m_Objects.push_back(std::move(object));
+        m_Canvas->Add(raw);
+        return raw;
+    }
+    // Steps the canvas's animations as its timer would.
+    void Ticks(int count)
+    {
+        wxTimer timer;
+        timer.Start(50);
+        timer.Stop();
+        for (int i = 0; i < count; ++i)
+        {
+            wxTimerEvent event(timer);
+            m_Canvas->OnTimer(event);
+        }
+    }
+
+    wxFrame* m_Frame = nullptr;
+    TestCanvas* m_Canvas = nullptr;
+    std::vector<std::unique_ptr<pqCanvasObjectWithProperties>> m_Objects;
+};
+
+enum Mods
+{
+    kNone = 0,
+    kShift = 1,
+    kCtrl = 2
+};
+
+class Mouse
+{
+public:
+    explicit Mouse(TestCanvas* canvas) : m_Canvas(canvas) {}
+    void Send(wxEventType type, double worldX, double worldY, int mods = kNone)
+    {
+        wxMouseEvent e(type);
+        e.SetEventObject(m_Canvas);
+        e.m_x = static_cast<int>(worldX + 200);
+        e.m_y = static_cast<int>(worldY + 200);
+        if (type == wxEVT_LEFT_DOWN)
+            m_Left = true;
+        if (type == wxEVT_LEFT_UP)
+            m_Left = false;
+        if (type == wxEVT_RIGHT_DOWN)
+            m_Right = true;
+        if (type == wxEVT_RIGHT_UP)
+            m_Right = false;
+        e.SetLeftDown(m_Left);
+        e.SetRightDown(m_Right);
+        e.SetShiftDown(mods & kShift);
+        e.SetControlDown(mods & kCtrl);
+        m_Canvas->GetEventHandler()->ProcessEvent(e);
+    }
+    void Click(double x, double y, int mods = kNone)
+    {
+        Send(wxEVT_LEFT_DOWN, x, y, mods);
+        Send(wxEVT_LEFT_UP, x, y, mods);
+    }
+    void Drag(double x1, double y1, double x2, double y2, int mods = kNone)
+    {
+        Send(wxEVT_LEFT_DOWN, x1, y1, mods);
+        Send(wxEVT_MOTION, (x1 + x2) / 2, (y1 + y2) / 2, mods);
+        Send(wxEVT_MOTION, x2, y2, mods);
+        Send(wxEVT_LEFT_UP, x2, y2, mods);
+    }
+
+private:
+    TestCanvas* m_Canvas;
+    bool m_Left = false, m_Right = false;
+};
+
+std::vector<bool> Selected(const std::vector<PlainObject*>& objects)
+{
+    std::vector<bool> s;
+    for (PlainObject* o : objects)
+        s.push_back(o->IsSelected());
+    return s;
+}
+
+void Position(PlainObject* o, double& x, double& y)
+{
+    o->GetPosition(x, y);
+}
+}  // namespace
+
+TEST_F(CanvasMouseTest, ClicksAndModifiers)
+{
+    PlainObject* a = Make<PlainObject>(0, 0);
+    PlainObject* b = Make<PlainObject>(100, 0);
+    Mouse mouse(m_Canvas);
+    struct Step
+    {
+        const char* what;
+        double x, y;
+        int mods;
+        double moveX, moveY;  // a move between press and release
+        std::vector<bool> after;
+    };
+    const Step steps[] = {
+        {"click on a selects only a", 0, 0, kNone, 0, 0, {true, false}},
+        {"click on b moves the selection", 100, 0, kNone, 0, 0, {false, true}},
+        {"shift click changes nothing", 0, 0, kShift, 0, 0, {false, true}},
+        {"ctrl click adds a", 0, 0, kCtrl, 0, 0, {true, true}},
+        {"ctrl click takes b away", 100, 0, kCtrl, 0, 0, {true, false}},
+        {"a wobble of 2 units is still a click", 100, 0, kNone, 2, -2, {false, true}},
+        {"click on empty space deselects all", 0, 100, kNone, 0, 0, {false, false}},
+    };
+    for (const Step& s : steps)
+    {
+        mouse.Send(wxEVT_LEFT_DOWN, s.x, s.y, s.mods);
+        if (s.moveX != 0 || s.moveY != 0)
+            mouse.Send(wxEVT_MOTION, s.x + s.moveX, s.y + s.moveY, s.mods);
+        mouse.Send(wxEVT_LEFT_UP, s.x + s.moveX, s.y + s.moveY, s.mods);
+        EXPECT_EQ(Selected({a, b}), s.after) << s.what;
+        EXPECT_EQ(m_Canvas->m_Selection.GetCount(), static_cast<size_t>(s.after[0] + s.after[1])) << s.what;
+    }
+    double x = 0, y = 0;
+    Position(b, x, y);
+    EXPECT_EQ(x, 100) << "a click never moves";
+}
+
+TEST_F(CanvasMouseTest, SnappedDragsAreOneUndoStep)
+{
+    pqUndoController undo;
+    pqUndoController* before = g_UndoController;
+    g_UndoController = &undo;
+    struct Case
+    {
+        double dx, dy, wantX, wantY;
+        bool snap;
+        float grid;
+    };
+    const Case cases[] = {
+        {60, 10, 50, 0, true, 50},   {80, 10, 80, 0, true, 50},  {60, 10, 60, 10, false, 50},
+        {60, 10, 60, 10, true, 0},   {-62, -13, -50, -13, true, 50},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " snap " << c.snap << " grid " << c.grid);
+        m_Canvas->m_SnapToGrid = c.snap;
+        m_Canvas->m_GridSize = c.grid;
+        PlainObject* a = Make<PlainObject>(0, 0);
+        PlainObject* b = Make<PlainObject>(100, 100);
+        Mouse mouse(m_Canvas);
+        // b is selected; pressing on unselected a and dragging selects only a.
+        mouse.Click(100, 100);
+        const size_t steps = undo.GetUndoCount();
+        mouse.Drag(0, 0, c.dx, c.dy);
+        double x = 0, y = 0;
+        Position(a, x, y);
+        EXPECT_NEAR(x, c.wantX, 1e-3);
+        EXPECT_NEAR(y, c.wantY, 1e-3);
+        EXPECT_TRUE(a->IsSelected());
+        EXPECT_FALSE(b->IsSelected());
+        EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+        EXPECT_FALSE(a->m_Moved);
+        // Both selected: both move together and one undo puts both back.
+        mouse.Click(100, 100, kCtrl);
+        double ax = 0, ay = 0;
+        Position(a, ax, ay);
+        mouse.Drag(100, 100, 130, 100);
+        Position(b, x, y);
+        EXPECT_NE(x, 100);
+        undo.Undo();
+        Position(b, x, y);
+        EXPECT_EQ(x, 100);
+        double ax2 = 0, ay2 = 0;
+        Position(a, ax2, ay2);
+        EXPECT_EQ(ax2, ax);
+        EXPECT_EQ(ay2, ay);
+        m_Canvas->m_Objects.Clear();
+        a->RemoveReference(m_Canvas);
+        b->RemoveReference(m_Canvas);
+    }
+    g_UndoController = before;
+}
+
+TEST_F(CanvasMouseTest, RubberBandDirection)
+{
+    PlainObject* a = Make<PlainObject>(0, 0);
+    PlainObject* b = Make<PlainObject>(100, 0);
+    Mouse mouse(m_Canvas);
+    // Rightwards: only objects wholly inside.
+    mouse.Drag(-40, -40, 80, 40);
+    EXPECT_EQ(Selected({a, b}), (std::vector<bool>{true, false}));
+    // Leftwards: touching is enough.
+    mouse.Drag(80, 40, -40, -40);
+    EXPECT_EQ(Selected({a, b}), (std::vector<bool>{true, true}));
+    // A band on empty space without the control modifier starts afresh.
+    mouse.Drag(-40, 60, 80, 90);
+    EXPECT_EQ(Selected({a, b}), (std::vector<bool>{false, false}));
+    // With the control modifier it adds.
+    mouse.Click(0, 0);
+    mouse.Drag(130, -40, 90, 40, kCtrl);
+    EXPECT_EQ(Selected({a, b}), (std::vector<bool>{true, true}));
+    // Drag lock: pressing on an object draws a band.
+    m_Canvas->m_DragLock = true;
+    mouse.Drag(0, 0, -80, -80);
+    double x = 0, y = 0;
+    Position(a, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(Selected({a, b}), (std::vector<bool>{true, false}));
+}
+
+TEST_F(CanvasMouseTest, LeavingTheWindowEndsTheDrag)
+{
+    PlainObject* a = Make<PlainObject>(0, 0);
+    int changes = 0;
+    m_Canvas->Bind(pqEVT_OBJECT_CHANGED, [&](wxCommandEvent& e) {
+        ++changes;
+        e.Skip();
+    });
+    Mouse mouse(m_Canvas);
+    mouse.Send(wxEVT_LEFT_DOWN, 0, 0);
+    mouse.Send(wxEVT_MOTION, 30, 0);
+    mouse.Send(wxEVT_MOTION, 40, 0);
+    EXPECT_TRUE(a->m_Moved);
+    EXPECT_EQ(m_Canvas->m_MouseState, 4);
+    mouse.Send(wxEVT_LEAVE_WINDOW, 190, 0);
+    EXPECT_EQ(m_Canvas->m_MouseState, 0);
+    EXPECT_EQ(m_Canvas->m_DragObject, nullptr);
+    EXPECT_FALSE(a->m_Moved);
+    EXPECT_EQ(changes, 1);
+    // Outside, a move is ignored until the pointer enters again.
+    mouse.Send(wxEVT_MOTION, 100, 0);
+    double x = 0, y = 0;
+    Position(a, x, y);
+    EXPECT_EQ(x, 50);
+    mouse.Send(wxEVT_ENTER_WINDOW, 100, 0);
+    EXPECT_EQ(m_Canvas->m_MouseState, 1);
+}
+
+TEST_F(CanvasMouseTest, PanWheelAndAutoScroll)
+{
+    Mouse mouse(m_Canvas);
+    // The right button pans: the grabbed point stays under the pointer.
+    mouse.Send(wxEVT_RIGHT_DOWN, 0, 0);
+    mouse.Send(wxEVT_MOTION, 50, -20);
+    EXPECT_EQ(m_Canvas->GetPanX(), -50);
+    EXPECT_EQ(m_Canvas->GetPanY(), 20);
+    mouse.Send(wxEVT_RIGHT_UP, 50, -20);
+    EXPECT_EQ(m_Canvas->m_MouseState, 1);
+    m_Canvas->PanBy(0, 50, -20);
+
+    // The wheel: out by 1.08 for a negative rotation; ignored while zooming.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_x = wheel.m_y = 200;
+    wheel.m_wheelRotation = -120;
+    m_Canvas->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_FLOAT_EQ(m_Canvas->m_Zoom.GetFinal(), 1.08f);
+    m_Canvas->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_FLOAT_EQ(m_Canvas->m_Zoom.GetFinal(), 1.08f) << "ignored while the zoom animates";
+    m_Canvas->m_Zoom.StepBy(1000);
+    m_Canvas->m_Zoom.Set(1.0f);
+    wheel.m_wheelRotation = 120;
+    m_Canvas->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_FLOAT_EQ(m_Canvas->m_Zoom.GetFinal(), 1.0f / 1.08f);
+    m_Canvas->m_Zoom.StepBy(1000);
+    m_Canvas->m_Zoom.Set(1.0f);
+
+    // A rubber band near the right edge scrolls one grid step to the right;
+    // near a corner only the vertical step holds.
+    mouse.Send(wxEVT_LEFT_DOWN, 100, 0);
+    mouse.Send(wxEVT_MOTION, 190, 0);
+    EXPECT_EQ(m_Canvas->m_MouseState, 3);
+    mouse.Send(wxEVT_MOTION, 190, 0);
+    EXPECT_EQ(m_Canvas->m_PanX.GetFinal(), 50);
+    EXPECT_EQ(m_Canvas->m_PanY.GetFinal(), 0);
+    m_Canvas->m_PanX.Set(0);
+    mouse.Send(wxEVT_MOTION, 190, 190);
+    EXPECT_EQ(m_Canvas->m_PanX.GetFinal(), 0);
+    EXPECT_EQ(m_Canvas->m_PanY.GetFinal(), 50);
+    mouse.Send(wxEVT_LEFT_UP, 190, 190);
+
+    // Space held: a left drag pans without the threshold.
+    wxKeyEvent space(wxEVT_KEY_DOWN);
+    space.m_keyCode = WXK_SPACE;
+    m_Canvas->m_PanX.Set(0);
+    m_Canvas->m_PanY.Set(0);
+    m_Canvas->GetEventHandler()->ProcessEvent(space);
+    EXPECT_TRUE(m_Canvas->m_SpaceDown);
+    mouse.Send(wxEVT_LEFT_DOWN, 0, 0);
+    mouse.Send(wxEVT_MOTION, 1, 0);
+    EXPECT_EQ(m_Canvas->GetPanX(), -1);
+}
