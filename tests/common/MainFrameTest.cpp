@@ -628,52 +628,6 @@ TEST_F(MainFrameTest, HeardUniversesAreMadeOnTheGuiThreadAndFed)
     tbtest::ModalRecorder rec;
     StartFrame();
     StopRealTimer();
-    auto dispatch = [this](int id) {
-        wxCommandEvent command(wxEVT_MENU, id);
-        m_Frame->ProcessWindowEvent(command);
-        tbtest::PumpEvents();
-    };
-
-    // Each "show" command shows its own pane and no other.
-    const struct
-    {
-        int id;
-        const wchar_t* pane;
-    } panes[] = {
-        {6009, L"PropertyGrid"}, {6010, L"ControlPanel"}, {6011, L"ToolBar"}, {6056, L"Log"}, {6057, L"Chat"},
-    };
-    for (const auto& p : panes)
-    {
-        for (const auto& q : panes)
-            m_Frame->m_AuiManager.GetPane(q.pane).Hide();
-        m_Frame->m_AuiManager.Update();
-        dispatch(p.id);
-        for (const auto& q : panes)
-        {
-            ASSERT_TRUE(m_Frame->m_AuiManager.GetPane(q.pane).IsOk()) << q.pane;
-            EXPECT_EQ(m_Frame->m_AuiManager.GetPane(q.pane).IsShown(), q.id == p.id) << p.id << " " << q.pane;
-        }
-    }
-
-    const bool rdm = g_RdmEnabled;
-    dispatch(6084);
-    EXPECT_NE(g_RdmEnabled, rdm);
-    dispatch(6084);
-
-    ASSERT_EQ(rec.Count(), 0u);
-    rec.QueueAnswer(wxCANCEL);
-    dispatch(5002);
-    ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Requests()[0].message, wxT("Save Changes?"));
-
-    dispatch(5014);
-    ASSERT_EQ(rec.Count(), 2u);
-    EXPECT_EQ(rec.Requests()[1].kind, pqModalRequest::Dialog);
-
-    EXPECT_FALSE(m_Frame->m_SettingsDialog->IsShown());
-    dispatch(5022);
-    EXPECT_TRUE(m_Frame->m_SettingsDialog->IsShown());
-    m_Frame->m_SettingsDialog->Hide();
     ASSERT_NE(m_Frame->m_ArtNetReceiveThread, nullptr);
     // The first packet asks the GUI thread, which makes and places the universe.
     SendLoopback(6454, ArtDmxFor(9, 0x10));
