@@ -517,11 +517,23 @@ TEST_F(MainFrameLayoutsTest, AddTabGoesToThePanelHoldingTheFocusAndNowhereElse)
     ASSERT_NE(centre, nullptr);
     const size_t pages = centre->GetPageCount();
 
+    // The display moves the focus when it gets round to it: wait for it to
+    // arrive where it was sent (a loaded machine takes longer).
+    auto focusIn = [](wxWindow* target) {
+        for (int i = 0; i < 60; ++i)
+        {
+            for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+                if (w == target)
+                    return true;
+            tbtest::PumpEvents(50);
+        }
+        return false;
+    };
+
     // Focus in the property grid, outside every tab panel: nothing.
     m_Frame->Raise();
     g_PropertyGrid->SetFocus();
-    tbtest::PumpEvents(50);
-    if (wxWindow::FindFocus() == nullptr)
+    if (!focusIn(g_PropertyGrid))
         GTEST_SKIP() << "the display gives no keyboard focus";
     Command(6008);
     EXPECT_EQ(centre->GetPageCount(), pages);
@@ -530,7 +542,7 @@ TEST_F(MainFrameLayoutsTest, AddTabGoesToThePanelHoldingTheFocusAndNowhereElse)
     centre->SetSelection(1);
     wxWindow* page = centre->GetPage(1);
     page->SetFocus();
-    tbtest::PumpEvents(50);
+    ASSERT_TRUE(focusIn(page)) << "the focus did not reach the list";
     Command(6008);
     ASSERT_EQ(centre->GetPageCount(), pages + 1);
     EXPECT_EQ(PageNames(centre).back(), wxT("Layouts"));
