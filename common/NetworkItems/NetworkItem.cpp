@@ -350,6 +350,8 @@ void LoadNetworkItemsFromXml(wxXmlNode* parent, bool merge, pqPool* pool)
         if (!item)
             item = new tbNetworkItem();
         item->LoadFromXml(child);
+        // The kind text picks the item's section when the show is saved again.
+        item->m_Description.SetValue(wxT("Network Item"));
         item->m_State = tbNETWORK_ITEM_LOADED;
         if (!merge)
         {
