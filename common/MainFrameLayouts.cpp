@@ -150,6 +150,7 @@ void tbMainFrame::BuildDefaultArrangement()
         tbFilterList* list = new tbFilterList(panel, wxID_ANY, g_Pool, wxGetTranslation(wxString::FromUTF8(l.name)), l.filter);
         panel->InsertTab(list, wxString(), -1);
         list->SetColumnsFromObject(l.templateObject);
+        AddListStateIcons(list, l.templateObject->GetClassInfo()->GetClassName());
         list->Refresh();
         list->GetList()->SortByColumn(0, true);
     }

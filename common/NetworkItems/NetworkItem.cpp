@@ -8,6 +8,7 @@
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
 
 #include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
@@ -45,12 +46,45 @@ tbNetworkItem::tbNetworkItem()
     AddProperty(&m_Colour);
     m_Position.Init(this, wxT("Position"), false, 0);
     AddProperty(&m_Position);
+    m_RdmPending = std::make_unique<pqObjectFifo>(1024);
 }
 
 tbNetworkItem::~tbNetworkItem()
 {
     m_Senders.clear();
+    UnlinkPartner();
+    // Universes that name this item as a sender forget that record. Only
+    // universes still in the pool are asked: during a clear the others may
+    // be gone already.
+    if (m_IPv4 != 0 && g_Pool)
+        for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
+            if (tbUniverse* universe = dynamic_cast<tbUniverse*>(node->GetData()))
+                universe->RemoveSender(m_IPv4);
+}
+
+void tbNetworkItem::LinkPartner(pqObjectWithProperties* object)
+{
+    UnlinkPartner();
+    tbFixture* fixture = dynamic_cast<tbFixture*>(object);
+    if (!fixture)
+        return;
+    m_Partner = fixture;
+    fixture->m_PartnerItem = this;
+    const pqProperty* id = fixture->FindProperty(wxT("GenericID"));
+    m_PartnerText.SetValue(wxString::Format(wxT("ID: %d, "), id ? id->GetValueAsInt() : 0) +
+                           fixture->m_Name.GetValue());
+    m_PartnerText.SetFlags(pqPROPERTY_READONLY | pqPROPERTY_NOT_SAVED);
+}
+
+void tbNetworkItem::UnlinkPartner()
+{
+    if (!m_Partner)
+        return;
+    tbFixture* fixture = m_Partner;
     m_Partner = nullptr;
+    fixture->UnlinkPartner();
+    m_PartnerText.SetValue(wxString());
+    m_PartnerText.SetFlags(pqPROPERTY_READONLY | pqPROPERTY_HIDDEN | pqPROPERTY_NOT_SAVED);
 }
 
 void tbNetworkItem::Log(const wxString& text, bool alert)
@@ -168,7 +202,10 @@ void tbNetworkItem::OnLost()
 {
     m_State = tbNETWORK_ITEM_LOST;
     if (m_Partner)
-        Log(wxString::Format(wxT("Lost Fixture %s"), m_Partner->GetDisplayText(wxT("GenericID"))), true);
+    {
+        const pqProperty* id = m_Partner->FindProperty(wxT("GenericID"));
+        Log(wxString::Format(wxT("Lost Fixture %d"), id ? id->GetValueAsInt() : 0), true);
+    }
     else
         Log(wxT("Lost"), true);
     NotifyListeners(pqEVT_OBJECT_CHANGED);
@@ -274,7 +311,7 @@ tbNetworkItem* FindItem(uint32_t ipv4, uint64_t mac, bool acceptNoMac)
     wxMutexLocker lock(g_NetworkItemList->GetLock());
     for (auto node = g_NetworkItemList->GetList().GetFirst(); node; node = node->GetNext())
     {
-        tbNetworkItem* item = wxDynamicCast(node->GetData(), tbNetworkItem);
+        tbNetworkItem* item = dynamic_cast<tbNetworkItem*>(node->GetData());
         if (!item || item->m_IPv4 != ipv4)
             continue;
         if (mac == 0 || item->m_MacAddress == mac || (acceptNoMac && item->m_MacAddress == 0))
@@ -297,7 +334,7 @@ tbNetworkItem* FindNetworkItemByAddress(uint32_t ipv4, uint64_t mac)
 void CollectNetworkItems(pqObjectWithPropertiesPool& objects, std::vector<tbNetworkItem*>& result)
 {
     for (auto node = objects.GetFirst(); node; node = node->GetNext())
-        if (tbNetworkItem* item = wxDynamicCast(node->GetData(), tbNetworkItem))
+        if (tbNetworkItem* item = dynamic_cast<tbNetworkItem*>(node->GetData()))
             result.push_back(item);
 }
 
@@ -326,7 +363,7 @@ void RefreshNetworkItemAddresses(pqPool* pool)
     pqObjectWithPropertiesPool found;
     pool->GetFiltered(&found, wxT("GenericDescription==Network Item"));
     for (auto node = found.GetFirst(); node; node = node->GetNext())
-        if (tbNetworkItem* item = wxDynamicCast(node->GetData(), tbNetworkItem))
+        if (tbNetworkItem* item = dynamic_cast<tbNetworkItem*>(node->GetData()))
             item->m_IPv4 = ParseIpAddress(item->m_IpAddress.GetValue());
 }
 

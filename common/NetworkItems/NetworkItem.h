@@ -6,6 +6,9 @@
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "Library/Canvas/CanvasObjectWithProperties.h"
+#include "Library/Object/ObjectFifo.h"
+
+#include <wx/dynarray.h>
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,8 @@
 
 class pqPool;
 class tbFixture;
+class tbNetworkItem;
+class wxImageList;
 class wxXmlNode;
 
 // One source of replies heard for an item.
@@ -37,6 +42,24 @@ enum
     tbNETWORK_ITEM_UNIT_MISSING = 6,  // a switch's slave unit is missing
 };
 
+// The IPv4 address of an item, read and written like a number. Every write
+// files the item under its new address in the address index, so lookups by
+// address need not walk the pool.
+class tbNetworkItemAddress
+{
+public:
+    explicit tbNetworkItemAddress(tbNetworkItem* owner) : m_Owner(owner) {}
+    ~tbNetworkItemAddress();
+    tbNetworkItemAddress(const tbNetworkItemAddress&) = delete;
+    tbNetworkItemAddress& operator=(const tbNetworkItemAddress& other) { return *this = other.m_Value; }
+    tbNetworkItemAddress& operator=(uint32_t value);
+    operator uint32_t() const { return m_Value; }
+
+private:
+    tbNetworkItem* m_Owner;
+    uint32_t m_Value = 0;
+};
+
 // A sender entry lives this many once-a-second steps after its last reply.
 constexpr uint32_t tbSENDER_TIME_TO_LIVE = 7;
 
@@ -49,6 +72,19 @@ public:
     ~tbNetworkItem() override;
 
     void OnTimer(int elapsedMs) override;
+
+    // On the plan, in lists, menus and print.
+    void DrawObject(wxGraphicsContext* gc, float zoom) override;
+    void DrawObjectDetails(wxGraphicsContext* gc, int option, float zoom) override;
+    void GetCellInfo(const wxString& name, wxListItem& cell) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenu(wxCommandEvent& event, wxWindow* window = nullptr) override;
+    wxArrayString GetSortKeys() override;
+    wxString GetHtmlHeader() override;
+    wxString GetHtmlRow() override;
+    wxString GetHtmlFooter() override;
+    // The text inside the detailed drawing's information box.
+    virtual void DrawInformation(wxGraphicsContext* gc, float zoom);
 
     virtual void UpdateStatus();
     virtual void OnDetected();
@@ -67,6 +103,9 @@ public:
     wxString GetName() const { return m_Name.GetValue(); }
     void WarnDoubleIp();
     void SetDouble();
+    // A fixture that is also this device; any other object only unlinks.
+    void LinkPartner(pqObjectWithProperties* object);
+    void UnlinkPartner();
 
     pqCategoryProperty m_Generic;
     pqUIntProperty m_Id;
@@ -80,7 +119,7 @@ public:
     pqColorProperty m_Colour;
 
     uint32_t m_State = tbNETWORK_ITEM_NEW;
-    uint32_t m_IPv4 = 0;        // first octet in the high byte; 0 none
+    tbNetworkItemAddress m_IPv4{this};  // first octet in the high byte; 0 none
     uint64_t m_MacAddress = 0;  // low 48 bits, first octet in bits 40-47; 0 none
     uint32_t m_OemCode = 0;     // device type code; set by the models
     tbFixture* m_Partner = nullptr;  // not owned
@@ -89,6 +128,16 @@ public:
     bool m_IsNativeNode = false;
     tbNetworkItemSenderList m_Senders;
     int32_t m_SenderTimer = 0;  // ms gathered since the last once-a-second step
+
+    // What the RDM code keeps per item: the devices found behind it, the
+    // manufacturer and device IDs heard through ArtTodData, the devices with
+    // requests pending, and its counters.
+    pqObjectWithPropertiesPool m_RdmDevices;
+    wxArrayInt m_RdmManufacturerIds;
+    wxArrayInt m_RdmDeviceIds;
+    std::unique_ptr<pqObjectFifo> m_RdmPending;
+    int m_RdmRequestCount = 0;
+    int m_RdmTimer = 0;
 
 private:
     void Log(const wxString& text, bool alert);
@@ -129,5 +178,33 @@ tbNetworkItem* CreateNetworkItemByTypeName(const wxString& typeName);
 constexpr size_t tbARTPOLL_REPLY_SIZE = 207;
 // Identifies the device of an ArtPollReply and creates or refreshes its item.
 void ProcessArtPollReply(uint32_t sender, const uint8_t* reply);
+// The five list icons (grey, green, amber, red light, warning triangle):
+// empties the list first.
+void LoadNetworkStatusIcons(wxImageList& images);
+// The list icon of an item in that detection state (-1: none).
+int GetNetworkStatusIcon(uint32_t state, uint32_t ipv4);
+// The detailed drawing's text of a detection state.
+wxString GetNetworkStatusText(uint32_t state);
+// Deletes the items of the pool that are lost (state 2).
+void RemoveLostNetworkItems();
+// How many characters of a text drawn width wide fit into room, the ".."
+// that follows not counted (at least 1).
+size_t FitCharacters(size_t length, double width, double room);
+
+// Items of the pool (g_Pool) filed under their address: the first item of
+// the pool, in list order, with that address that the test accepts. Address
+// 0 walks the pool.
+template <class Test>
+tbNetworkItem* FindNetworkItemInPool(uint32_t ipv4, Test test);
+tbNetworkItem* FindNetworkItemInPoolImpl(uint32_t ipv4, bool (*test)(tbNetworkItem*, const void*), const void* arg);
+template <class Test>
+tbNetworkItem* FindNetworkItemInPool(uint32_t ipv4, Test test)
+{
+    return FindNetworkItemInPoolImpl(
+        ipv4, [](tbNetworkItem* item, const void* t) { return (*static_cast<const Test*>(t))(item); }, &test);
+}
+// How many items stand under the address in the index (for tests).
+size_t CountIndexedNetworkItems(uint32_t ipv4);
+
 // Keep-alive to every third-generation native node of the list.
 void PollAllNodes(pqObjectWithPropertiesPool& items);

@@ -141,7 +141,7 @@ tbNetworkItem* FindInPool(const std::function<bool(tbNetworkItem*)>& match)
     if (!g_Pool)
         return nullptr;
     for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
-        if (tbNetworkItem* item = wxDynamicCast(node->GetData(), tbNetworkItem))
+        if (tbNetworkItem* item = dynamic_cast<tbNetworkItem*>(node->GetData()))
             if (match(item))
                 return item;
     return nullptr;
@@ -204,8 +204,8 @@ void ProcessArtPollReply(uint32_t sender, const uint8_t* data)
         // ID are matched by address and MAC, so a device that keeps answering
         // stays one item.
         if (!item)
-            item = FindInPool([&](tbNetworkItem* i) {
-                return i->m_IPv4 == sender && (i->m_MacAddress == 0 || i->m_MacAddress == mac);
+            item = FindNetworkItemInPool(sender, [&](tbNetworkItem* i) {
+                return i->m_MacAddress == 0 || i->m_MacAddress == mac;
             });
         if (item)
         {
@@ -226,8 +226,8 @@ void ProcessArtPollReply(uint32_t sender, const uint8_t* data)
 
     // A node of another maker: one plain item per address and MAC, with one
     // sender entry per short name it reports.
-    tbNetworkItem* item = FindInPool([&](tbNetworkItem* i) {
-        return i->m_IPv4 == sender && (mac == 0 || i->m_MacAddress == 0 || i->m_MacAddress == mac);
+    tbNetworkItem* item = FindNetworkItemInPool(sender, [&](tbNetworkItem* i) {
+        return mac == 0 || i->m_MacAddress == 0 || i->m_MacAddress == mac;
     });
     if (item)
     {

@@ -9,8 +9,11 @@
 #include "common/Dialogs/StringDialogs.h"
 #include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanelWizard.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/TembraObjects/Universe.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/imaglist.h>
 
 
 #include <wx/settings.h>
@@ -101,11 +104,22 @@ wxWindow* tbTabPanel::MakePage(const tbTabInfo& description)
     templateObject->SetOwner(nullptr);
     list->SetColumnsFromObject(templateObject);
     delete templateObject;
+    AddListStateIcons(list, className);
     if (!description.ColumnLabels.empty())
         list->SetColumns(description.ColumnLabels, description.ColumnWidths);
     list->Refresh();
     list->GetList()->SortByColumn(0, true);
     return list;
+}
+
+void AddListStateIcons(pqFilterList* list, const wxString& className)
+{
+    if (!list)
+        return;
+    if (className == wxT("tbUniverse"))
+        tbUniverse::AddStateIcons(*list->GetImageList());
+    else if (className == wxT("tbNetworkItem"))
+        LoadNetworkStatusIcons(*list->GetImageList());
 }
 
 void tbTabPanel::InsertTab(wxWindow* page, const wxString& caption, int index)

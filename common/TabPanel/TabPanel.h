@@ -72,5 +72,9 @@ std::vector<tbTabPanel*> FindTabPanels(wxAuiManager* manager);
 // True when a tab panel of the manager holds a list tab with the filter
 // "GenericDescription==RDM Device".
 bool FindRdmDeviceList(wxAuiManager* manager);
+// The state icons of the kind whose class name is given into the list's
+// image list (universes and network items have them; others nothing).
+class pqFilterList;
+void AddListStateIcons(pqFilterList* list, const wxString& className);
 // Adds the tab to the first tab panel of the manager; nothing without one.
 void AddRdmDeviceListTab(wxAuiManager* manager, const tbTabInfo& tab);

@@ -1,5 +1,7 @@
 #include "common/TembraObjects/Fixture.h"
 
+#include "common/NetworkItems/NetworkItem.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(tbFixture, pqCanvasObjectWithProperties);
 
 tbFixture::tbFixture()
@@ -12,4 +14,13 @@ tbFixture::tbFixture()
     AddProperty(&m_Name);
     m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("Fixture"));
     AddProperty(&m_Description);
+}
+
+tbFixture::~tbFixture()
+{
+    if (tbNetworkItem* item = m_PartnerItem)
+    {
+        m_PartnerItem = nullptr;
+        item->UnlinkPartner();
+    }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 extern bool g_HighlightOn;
+class tbNetworkItem;
 class tbUniverse;
 
 class tbFixture : public pqCanvasObjectWithProperties
@@ -16,6 +17,8 @@ class tbFixture : public pqCanvasObjectWithProperties
 
 public:
     tbFixture();
+    // A fixture that goes takes its partner link with it.
+    ~tbFixture() override;
     static void HighlightSelected() { g_HighlightOn = true; }
     static void UnhighlightSelected() { g_HighlightOn = false; }
     void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
@@ -27,6 +30,11 @@ public:
                 part.universe = nullptr;
     }
 
+    // Drops this side of the partner link with a network item.
+    void UnlinkPartner() { m_PartnerItem = nullptr; }
+
+    // The network item that is also this fixture (set by its LinkPartner).
+    tbNetworkItem* m_PartnerItem = nullptr;
     pqCategoryProperty m_Generic;
     pqStringProperty m_Name;
     pqStringProperty m_Description;

@@ -32,6 +32,7 @@
 class pqPool;
 class tbNetworkItem;
 class tbSingleTypeList;
+class wxImageList;
 class wxXmlNode;
 
 wxDECLARE_EVENT(tbEVT_UNIVERSE_USERS_CHANGED, wxCommandEvent);
@@ -204,6 +205,23 @@ public:
     void SetState(uint32_t state) { m_State = state; }
     uint32_t GetFramesPerSecond() const { return m_FramesPerSecond; }
     std::mutex& GetLock() const { return m_Lock; }
+
+    // ------------------------------ on the plan, in lists, menus and print
+    void DrawObject(wxGraphicsContext* gc, float zoom) override;
+    void DrawObjectDetails(wxGraphicsContext* gc, int option, float zoom) override;
+    void GetCellInfo(const wxString& name, wxListItem& cell) override;
+    // The four list icons of the monitoring states (grey, green, amber, red).
+    static void AddStateIcons(wxImageList& images);
+    // The list icon of a monitoring state.
+    static int GetStateIcon(uint32_t state);
+    wxArrayString GetSortKeys() override;
+    wxString GetHtmlHeader() override;
+    wxString GetHtmlRow() override;
+    wxString GetHtmlFooter() override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenu(wxCommandEvent& event, wxWindow* window = nullptr) override;
+    // Any of the 512 channels set by the program.
+    bool HasSetChannels() const;
 
     // ---------------------------------------------- pqObjectWithProperties
     wxString GetDisplayText(const wxString& name) override;

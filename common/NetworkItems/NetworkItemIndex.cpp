@@ -1,0 +1,92 @@
+// The network items filed by IPv4 address, so that a poll reply finds its
+// item without walking the pool. Every item stands under its current
+// address from the moment the address is written until the item goes; an
+// item counts as found only while it is in g_Pool, so the index needs no
+// word from the pool. GUI thread only, like the addresses' writers.
+#include "common/NetworkItems/NetworkItem.h"
+
+#include "Library/Object/Pool.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+using Bucket = std::vector<tbNetworkItem*>;
+
+std::unordered_map<uint32_t, Bucket>& Index()
+{
+    static std::unordered_map<uint32_t, Bucket> index;
+    return index;
+}
+
+void File(uint32_t address, tbNetworkItem* item)
+{
+    if (address != 0)
+        Index()[address].push_back(item);
+}
+
+void Unfile(uint32_t address, tbNetworkItem* item)
+{
+    if (address == 0)
+        return;
+    auto it = Index().find(address);
+    if (it == Index().end())
+        return;
+    Bucket& bucket = it->second;
+    bucket.erase(std::remove(bucket.begin(), bucket.end(), item), bucket.end());
+    if (bucket.empty())
+        Index().erase(it);
+}
+}  // namespace
+
+tbNetworkItemAddress::~tbNetworkItemAddress()
+{
+    Unfile(m_Value, m_Owner);
+}
+
+tbNetworkItemAddress& tbNetworkItemAddress::operator=(uint32_t value)
+{
+    if (value != m_Value)
+    {
+        Unfile(m_Value, m_Owner);
+        m_Value = value;
+        File(m_Value, m_Owner);
+    }
+    return *this;
+}
+
+size_t CountIndexedNetworkItems(uint32_t ipv4)
+{
+    auto it = Index().find(ipv4);
+    return it == Index().end() ? 0 : it->second.size();
+}
+
+tbNetworkItem* FindNetworkItemInPoolImpl(uint32_t ipv4, bool (*test)(tbNetworkItem*, const void*), const void* arg)
+{
+    if (!g_Pool)
+        return nullptr;
+    auto walk = [&]() -> tbNetworkItem* {
+        for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
+            if (tbNetworkItem* item = dynamic_cast<tbNetworkItem*>(node->GetData()))
+                if (item->m_IPv4 == ipv4 && test(item, arg))
+                    return item;
+        return nullptr;
+    };
+    if (ipv4 == 0)
+        return walk();
+    auto it = Index().find(ipv4);
+    if (it == Index().end())
+        return nullptr;
+    tbNetworkItem* found = nullptr;
+    for (tbNetworkItem* item : it->second)
+    {
+        if (!g_Pool->Contains(item) || !test(item, arg))
+            continue;
+        if (found)
+            return walk();  // several match: the pool's order decides
+        found = item;
+    }
+    return found;
+}
