@@ -14,6 +14,8 @@ PKGS=(
   # Reference decoder of the ArtPoll check; its question whether non-root
   # users may capture takes the default (no) here, which the check does not need.
   tshark
+  # An Art-Net node of another program (olad), the peer of the end-to-end check.
+  ola
 )
 
 missing=()

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# End to end against another program's Art-Net node: olad (Debian's "ola")
+# runs in a second network namespace joined to this one by a veth pair with
+# private addresses; our Art-Net socket sends ArtPolls to it, and the reply
+# must give exactly one plain network item with the port addresses olad
+# reports (Net 1, Sub-Net 2, universes 5 and 6 patched).
+# Runs inside the test's private namespace (test.sh provides one). Skips
+# (exit 0) when ola is not installed or namespaces cannot be made.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build-test}"
+skip() { echo "artnet-olad-peer: SKIPPED ($1)"; exit 0; }
+fail() { echo "artnet-olad-peer: FAILED ($1)"; [ -f "$work/olad.log" ] && tail -20 "$work/olad.log"; exit 1; }
+
+command -v olad >/dev/null 2>&1 || skip "ola is not installed"
+command -v ola_patch >/dev/null 2>&1 || skip "ola_patch is not installed"
+bin="$dir/tests/test_common_NetworkItems"
+[ -x "$bin" ] || { echo "artnet-olad-peer: $bin is not built"; exit 1; }
+# Never on a real network: this namespace may hold only loopback.
+if ip -o link show | grep -v ': lo:' | grep -q .; then
+  echo "artnet-olad-peer: not in a loopback-only namespace"; exit 1
+fi
+id -u olad >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin olad 2>/dev/null ||
+  skip "no user to run olad as"
+
+work="$(mktemp -d)"
+holder=""
+olad_pid=""
+cleanup() {
+  [ -n "$olad_pid" ] && kill "$olad_pid" 2>/dev/null && wait "$olad_pid" 2>/dev/null
+  [ -n "$holder" ] && kill "$holder" 2>/dev/null && wait "$holder" 2>/dev/null
+  ip link del tbv0 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The peer's namespace, kept alive by a sleeping process; private addresses
+# on the veth pair, which no other interface routes.
+unshare -n sleep 600 &
+holder=$!
+sleep 0.2
+kill -0 "$holder" 2>/dev/null || skip "cannot make a second network namespace"
+ip link add tbv0 type veth peer name tbv1 2>/dev/null || skip "cannot make a veth pair"
+ip link set tbv1 netns "$holder" || skip "cannot move the veth end"
+ip addr add 10.213.7.1/24 dev tbv0
+ip link set tbv0 up
+peer() { nsenter -t "$holder" -n "$@"; }
+peer ip link set lo up
+peer ip addr add 10.213.7.2/24 dev tbv1
+peer ip link set tbv1 up
+
+# olad's configuration: Art-Net only, on the veth address.
+conf="$work/ola"
+mkdir -p "$conf"
+for p in dummy e131 espnet ftdidmx gpio karate kinet milinst opendmx openpixelcontrol osc pathport \
+         renard sandnet shownet spi stageprofi uartdmx usbdmx usbserial dmx4linux nanoleaf; do
+  echo "enabled = false" >"$conf/ola-$p.conf"
+done
+cat >"$conf/ola-artnet.conf" <<CONF
+enabled = true
+ip = 10.213.7.2
+net = 1
+subnet = 2
+short_name = olad peer
+long_name = OLA - Art-Net node
+use_limited_broadcast = false
+always_broadcast = false
+CONF
+chmod 755 "$work"
+chown -R olad "$conf"
+chmod 700 "$conf"
+peer runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
+olad_pid=$!
+for _ in $(seq 100); do
+  peer ola_patch -d 1 -p 0 -u 5 >/dev/null 2>&1 && break
+  kill -0 "$olad_pid" 2>/dev/null || fail "olad did not start"
+  sleep 0.2
+done
+peer ola_patch -d 1 -p 0 -u 5 >"$work/patch.log" 2>&1 || fail "patching output port 0"
+peer ola_patch -d 1 -p 1 -i -u 6 >>"$work/patch.log" 2>&1 || fail "patching input port 1"
+sleep 1
+
+runner=()
+if [ -z "${DISPLAY:-}" ]; then runner=(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"); fi
+TEMBRA_STAY_IN_NAMESPACE=1 TEMBRA_OLAD_PEER=10.213.7.2 TEMBRA_OLAD_BROADCAST=10.213.7.255 \
+  "${runner[@]}" "$bin" --gtest_filter='OladPeer.*' >"$work/test.log" 2>&1 || { cat "$work/test.log"; fail "the test driver"; }
+grep -q "SKIPPED" "$work/test.log" && { cat "$work/test.log"; fail "the driver skipped"; }
+grep "olad item" "$work/test.log" || true
+echo "artnet-olad-peer: one plain network item with olad's port addresses"
