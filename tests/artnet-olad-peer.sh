@@ -6,6 +6,9 @@
 # reports (Net 1, Sub-Net 2, universes 5 and 6 patched).
 # Runs inside the test's private namespace (test.sh provides one). Skips
 # (exit 0) when ola is not installed or namespaces cannot be made.
+# Not yet run by test.sh: olad takes our polls on the veth pair but its
+# replies have not been seen on our side, and the test driver (OladPeer.*
+# in test_common_NetworkItems) is still to be written.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
@@ -85,5 +88,5 @@ if [ -z "${DISPLAY:-}" ]; then runner=(xvfb-run -a -s "-screen 0 1024x768x24 -no
 TEMBRA_STAY_IN_NAMESPACE=1 TEMBRA_OLAD_PEER=10.213.7.2 TEMBRA_OLAD_BROADCAST=10.213.7.255 \
   "${runner[@]}" "$bin" --gtest_filter='OladPeer.*' >"$work/test.log" 2>&1 || { cat "$work/test.log"; fail "the test driver"; }
 grep -q "SKIPPED" "$work/test.log" && { cat "$work/test.log"; fail "the driver skipped"; }
-grep "olad item" "$work/test.log" || true
+grep "olad item" "$work/test.log" || fail "the driver reported no item"
 echo "artnet-olad-peer: one plain network item with olad's port addresses"
