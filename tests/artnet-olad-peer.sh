@@ -6,9 +6,7 @@
 # reports (Net 1, Sub-Net 2, universes 5 and 6 patched).
 # Runs inside the test's private namespace (test.sh provides one). Skips
 # (exit 0) when ola is not installed or namespaces cannot be made.
-# Not yet run by test.sh: olad takes our polls on the veth pair but its
-# replies have not been seen on our side, and the test driver (OladPeer.*
-# in test_common_NetworkItems) is still to be written.
+# The driver is the test OladPeer.* of test_common_NetworkItems.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
@@ -25,12 +23,19 @@ if ip -o link show | grep -v ': lo:' | grep -q .; then
 fi
 id -u olad >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin olad 2>/dev/null ||
   skip "no user to run olad as"
+# olad refuses to run as root; in a user namespace no other user may exist.
+runuser -u olad -- true 2>/dev/null || skip "cannot run a process as the olad user"
 
 work="$(mktemp -d)"
 holder=""
 olad_pid=""
 cleanup() {
-  [ -n "$olad_pid" ] && kill "$olad_pid" 2>/dev/null && wait "$olad_pid" 2>/dev/null
+  # olad runs as the child of runuser: stop it by its id, then runuser.
+  if [ -n "$olad_pid" ]; then
+    for child in $(pgrep -P "$olad_pid"); do kill "$child" 2>/dev/null; done
+    kill "$olad_pid" 2>/dev/null
+    wait "$olad_pid" 2>/dev/null
+  fi
   [ -n "$holder" ] && kill "$holder" 2>/dev/null && wait "$holder" 2>/dev/null
   ip link del tbv0 2>/dev/null
   rm -rf "$work"
@@ -38,18 +43,19 @@ cleanup() {
 trap cleanup EXIT
 
 # The peer's namespace, kept alive by a sleeping process; private addresses
-# on the veth pair, which no other interface routes.
+# on the veth pair, which no other interface routes. The broadcast address
+# must be set: without one olad sends its replies to loopback.
 unshare -n sleep 600 &
 holder=$!
 sleep 0.2
 kill -0 "$holder" 2>/dev/null || skip "cannot make a second network namespace"
 ip link add tbv0 type veth peer name tbv1 2>/dev/null || skip "cannot make a veth pair"
 ip link set tbv1 netns "$holder" || skip "cannot move the veth end"
-ip addr add 10.213.7.1/24 dev tbv0
+ip addr add 10.213.7.1/24 brd + dev tbv0
 ip link set tbv0 up
 peer() { nsenter -t "$holder" -n "$@"; }
 peer ip link set lo up
-peer ip addr add 10.213.7.2/24 dev tbv1
+peer ip addr add 10.213.7.2/24 brd + dev tbv1
 peer ip link set tbv1 up
 
 # olad's configuration: Art-Net only, on the veth address.
@@ -72,7 +78,7 @@ CONF
 chmod 755 "$work"
 chown -R olad "$conf"
 chmod 700 "$conf"
-peer runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
+nsenter -t "$holder" -n runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
 olad_pid=$!
 for _ in $(seq 100); do
   peer ola_patch -d 1 -p 0 -u 5 >/dev/null 2>&1 && break
