@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -37,6 +38,17 @@ const wxColour* BadgeColour(uint32_t state)
     case tbNETWORK_ITEM_UNIT_MISSING: return &kBadgeDuplicate;  // drawn like a duplicate
     default: return nullptr;
     }
+}
+
+// The bold fonts of the drawings, made once (GUI thread) and kept to the end,
+// past the toolkit's clean-up.
+const wxFont& BoldFont(int pointSize)
+{
+    static auto* fonts = new std::map<int, wxFont>;
+    auto it = fonts->find(pointSize);
+    if (it == fonts->end())
+        it = fonts->emplace(pointSize, MakeBoldFont(pointSize)).first;
+    return it->second;
 }
 
 // The text, cut with ".." when it is drawn wider than limit; room is what
@@ -73,7 +85,7 @@ void tbNetworkItem::DrawObject(wxGraphicsContext* gc, float)
     gc->SetBrush(wxBrush(colour));
     gc->SetPen(wxPen(IsSelected() ? kSelectedFrame : colour, 2));
     gc->DrawRoundedRectangle(0, 0, w, h, 2);
-    gc->SetFont(MakeBoldFont(10), *wxWHITE);
+    gc->SetFont(BoldFont(10), *wxWHITE);
     const uint32_t id = m_Id.GetValue();
     gc->DrawText(id != 0 ? wxString::Format(wxT("%i"), (int)id) : wxString(wxT("-")), 2, 2);
 }
@@ -94,13 +106,13 @@ void tbNetworkItem::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
     const double width = m_Width, height = m_Height;
     if (zoom > 0.08f)
     {
-        gc->SetFont(MakeBoldFont(5), *wxWHITE);
+        gc->SetFont(BoldFont(5), *wxWHITE);
         gc->DrawText(CutToFit(gc, m_Name.GetValue(), width - 10, width - 12), 2, 37);
         return;
     }
-    gc->SetFont(MakeBoldFont(3), *wxWHITE);
+    gc->SetFont(BoldFont(3), *wxWHITE);
     gc->DrawText(CutToFit(gc, m_Name.GetValue(), width / 2 - 2, width / 2 - 5), width / 2 - 1, 4);
-    gc->SetFont(MakeBoldFont(1), *wxWHITE);
+    gc->SetFont(BoldFont(1), *wxWHITE);
     gc->DrawText(_("IP Address: ") + m_IpAddress.GetValue(), width / 2 - 1, 7);
     gc->DrawText(_("Status: ") + GetNetworkStatusText(m_State), width / 2 - 1, 8);
     gc->SetPen(*wxTRANSPARENT_PEN);

@@ -16,6 +16,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -37,6 +38,17 @@ const wxColour* DotColour(uint32_t state)
     case tbUNIVERSE_STATE_COUNT_DIFFERS: return &several;
     default: return nullptr;
     }
+}
+
+// The bold fonts of the details, made once (GUI thread) and kept to the end,
+// past the toolkit's clean-up.
+const wxFont& BoldFont(int pointSize)
+{
+    static auto* fonts = new std::map<int, wxFont>;
+    auto it = fonts->find(pointSize);
+    if (it == fonts->end())
+        it = fonts->emplace(pointSize, MakeBoldFont(pointSize)).first;
+    return it->second;
 }
 
 wxString CutToFit(wxGraphicsContext* gc, const wxString& text, double limit, double room)
@@ -101,15 +113,15 @@ void tbUniverse::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
             }
         if (zoom < 0.3f)
         {
-            gc->SetFont(MakeBoldFont(5), *wxWHITE);
+            gc->SetFont(BoldFont(5), *wxWHITE);
             gc->DrawText(CutToFit(gc, m_Name.GetValue(), width - 10, width - 12), 2, 37);
         }
         return;
     }
     // The close view: name, sender and info, and the bars of the levels.
-    gc->SetFont(MakeBoldFont(3), *wxWHITE);
+    gc->SetFont(BoldFont(3), *wxWHITE);
     gc->DrawText(CutToFit(gc, m_Name.GetValue(), width * 0.5 - 2, width * 0.5 - 5), width * 0.5 - 1, 4);
-    gc->SetFont(MakeBoldFont(1), *wxWHITE);
+    gc->SetFont(BoldFont(1), *wxWHITE);
     gc->DrawText(wxT("Sender: ") + GetSenderText(), width * 0.5 - 1, 7);
     gc->DrawText(wxT("Info: ") + m_Info.GetValue(), width * 0.5 - 1, 8);
     gc->SetPen(*wxTRANSPARENT_PEN);
@@ -126,7 +138,7 @@ void tbUniverse::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
     }
     gc->PushState();
     gc->Scale(1.0 / 64, 1.0 / 64);
-    gc->SetFont(MakeBoldFont(80), *wxWHITE);
+    gc->SetFont(BoldFont(80), *wxWHITE);
     gc->SetPen(*wxTRANSPARENT_PEN);
     const wxBrush set(*wxRED), received(*wxWHITE);
     for (int r = 0; r < 4; ++r)

@@ -111,7 +111,10 @@ TEST(PlanScreenshot, TiersAndLists)
     frame->SetSizer(top);
     frame->Show();
     frame->Layout();
-    tbtest::PumpEvents(atoi(hold) * 1000);
+    // The network items first, then the universes.
+    tbtest::PumpEvents(atoi(hold) * 500);
+    panel->SetSelection(0);
+    tbtest::PumpEvents(atoi(hold) * 500);
 
     frame->Destroy();
     tbtest::PumpEvents();
