@@ -112,20 +112,26 @@ void ReadAnnouncementFields(const uint8_t* packet, size_t length, AnnouncementFi
     fields = AnnouncementFields();
     if (!packet)
         return;
-    const size_t nameLength = FieldLength(packet, length, DeviceNameOffset, ModelOffset - DeviceNameOffset);
-    if (nameLength)
-    {
-        const char* name = reinterpret_cast<const char*>(packet + DeviceNameOffset);
-        fields.m_DeviceName = wxString::FromUTF8(name, nameLength);
-        // A name that is not UTF-8 keeps its bytes as Latin-1 characters.
-        if (fields.m_DeviceName.empty())
-            fields.m_DeviceName = wxString(name, wxConvISO8859_1, nameLength);
-    }
     const size_t modelLength = FieldLength(packet, length, ModelOffset, DeviceIdOffset - ModelOffset);
     fields.m_Model.assign(reinterpret_cast<const char*>(packet + ModelOffset), modelLength);
     if (length > DeviceIdOffset + 1)
         fields.m_DeviceId = DecodeDeviceId(packet[DeviceIdOffset], packet[DeviceIdOffset + 1]);
     if (length > PortCountOffset)
         fields.m_PortCount = packet[PortCountOffset];
+}
+}  // namespace tbRvtnet
+
+namespace tbRvtnet
+{
+wxString ReadDeviceName(const uint8_t* packet, size_t length)
+{
+    if (!packet)
+        return wxString();
+    const size_t n = FieldLength(packet, length, DeviceNameOffset, ModelOffset - DeviceNameOffset);
+    if (n == 0)
+        return wxString();
+    const char* name = reinterpret_cast<const char*>(packet + DeviceNameOffset);
+    const wxString utf8 = wxString::FromUTF8(name, n);
+    return utf8.empty() ? wxString(name, wxConvISO8859_1, n) : utf8;
 }
 }  // namespace tbRvtnet

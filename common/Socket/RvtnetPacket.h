@@ -70,10 +70,12 @@ uint32_t DecodeDeviceId(uint8_t low, uint8_t high);
 // each text ends at its first zero byte or at the end of its field.
 struct AnnouncementFields
 {
-    wxString m_DeviceName;  // bytes 8-25
-    std::string m_Model;    // bytes 26-40
+    std::string m_Model;  // bytes 26-40
     uint32_t m_DeviceId = 0;
     int m_PortCount = -1;  // byte 43; -1 when the datagram is shorter
 };
 void ReadAnnouncementFields(const uint8_t* packet, size_t length, AnnouncementFields& fields);
+// The device name of bytes 8-25, read only when a switch is made from the
+// announcement: UTF-8, or Latin-1 when it is not UTF-8.
+wxString ReadDeviceName(const uint8_t* packet, size_t length);
 }  // namespace tbRvtnet

@@ -31,6 +31,23 @@ bool FitsModel(const tbNetworkItem* item, const std::string& model)
     return (model == "CondorMk1" && item->m_OemCode == 241) || (model == "SkuaSerie" && item->m_OemCode == 243);
 }
 
+// The type name of the switch an announcement makes; empty when it makes none.
+wxString AnnouncedTypeName(const tbRvtnet::AnnouncementFields& fields)
+{
+    const std::string& model = fields.m_Model;
+    if (model == "FalconMk1")
+        return wxT("RVT Tembra Falcon");
+    if (model == "CondorMk1")
+        return wxT("RVT Tembra Condor");
+    if (model == "GannetMk02")
+        return wxT("RVT Tembra Gannet");
+    if (model == "SkuaSerie" && fields.m_PortCount == 18)
+        return wxT("RVT Tembra Albatross");
+    if (model == "SkuaSerie" && fields.m_PortCount == 10)
+        return wxT("RVT Tembra Petrel");
+    return wxString();
+}
+
 // The colour of a colour property, white when the object has none.
 wxColour ColourOf(pqProperty* property)
 {
@@ -153,7 +170,10 @@ void tbRvtnetSocket::HandleDatagram(const uint8_t* data, uint32_t length, uint32
 
     AnnouncementFields fields;
     ReadAnnouncementFields(data, length, fields);
-    std::vector<tbNetworkItem*> candidates;
+    // Kept between datagrams: the receive path allocates nothing once the
+    // vector has grown to the largest candidate count.
+    std::vector<tbNetworkItem*>& candidates = m_Candidates;
+    candidates.clear();
     for (tbNetworkItem* item : m_Items)
         if (item->m_IPv4 == sender || (item->m_Id.GetValue() == fields.m_DeviceId && FitsModel(item, fields.m_Model)))
             candidates.push_back(item);
@@ -196,8 +216,21 @@ void tbRvtnetSocket::HandleDatagram(const uint8_t* data, uint32_t length, uint32
         Dispatch(item, data, length, sender, fields);
         return;
     }
-    if (header && opcode == OpSwitchAnnouncement)
-        MakeSwitch(data, length, sender, fields);
+    if (!header || opcode != OpSwitchAnnouncement)
+        return;
+    // A switch made from an earlier announcement is not online before its
+    // first second; while other items share its address the search above
+    // passes it by, and it must not be made again.
+    const wxString type = AnnouncedTypeName(fields);
+    if (type.empty())
+        return;
+    for (tbNetworkItem* item : m_Items)
+        if (item->m_IPv4 == sender && item->m_ItemType.GetValue() == type)
+        {
+            Dispatch(item, data, length, sender, fields);
+            return;
+        }
+    MakeSwitch(data, length, sender, fields);
 }
 
 void tbRvtnetSocket::Dispatch(tbNetworkItem* item, const uint8_t* packet, uint32_t length, uint32_t sender,
@@ -284,7 +317,7 @@ void tbRvtnetSocket::MakeSwitch(const uint8_t* packet, uint32_t length, uint32_t
     }
     else
         return;
-    item->m_Name.SetValue(fields.m_DeviceName);
+    item->m_Name.SetValue(ReadDeviceName(packet, length));
     item->m_IpAddress.SetValue(FormatIpAddress(sender));
     item->SetIpAddress(sender);
     item->m_State = tbNETWORK_ITEM_NEW;

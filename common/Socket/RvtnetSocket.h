@@ -54,6 +54,8 @@ public:
     const std::vector<uint32_t>* m_OwnAddresses = nullptr;
 
 private:
+    std::vector<tbNetworkItem*> m_Candidates;
+
     void FillItems();
     bool IsOwnAddress(uint32_t sender) const;
     void Dispatch(tbNetworkItem* item, const uint8_t* packet, uint32_t length, uint32_t sender,

@@ -644,3 +644,19 @@ TEST_F(RvtnetTest, ItemListFollowsThePool)
     g_Pool->Clear(true, true);
     EXPECT_TRUE(m_Socket->m_Items.empty());
 }
+
+TEST_F(RvtnetTest, ARepeatedAnnouncementMakesOneSwitchWhereOtherItemsShareTheAddress)
+{
+    // Two items of the show at the address, neither online: the search
+    // passes them by, and also the new switch until its first second.
+    Add(MakeItem<tbRVTKestrel>(kNode, 1, tbNETWORK_ITEM_LOADED));
+    Add(MakeItem<tbRVTKestrel>(kNode, 2, tbNETWORK_ITEM_LOST));
+    const Bytes ann = Announcement("Truss", "SkuaSerie", 0x42, 0x00, 10);
+    Deliver(kNode, ann);
+    Deliver(kNode, ann);
+    Deliver(kNode, ann);
+    ASSERT_EQ(g_Pool->GetCount(), 3u) << "one switch made";
+    tbNetworkItem* made = dynamic_cast<tbNetworkItem*>(g_Pool->GetList().GetLast()->GetData());
+    EXPECT_EQ(made->m_ItemType.GetValue(), wxT("RVT Tembra Petrel"));
+    EXPECT_EQ(made->m_State, (uint32_t)tbNETWORK_ITEM_ONLINE) << "the repeats reached it";
+}
