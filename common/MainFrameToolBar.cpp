@@ -62,7 +62,7 @@ void tbMainFrame::OnUpdateNetworkItems(wxCommandEvent&)
         return;
     for (pqObjectWithProperties* o : NetworkItems())
         if (tbRVTNode* node = AsNativeNode(o))
-            if (node->m_ChangesPending)
+            if (node->m_Modified)
                 node->StartProgram();
 }
 

@@ -30,5 +30,6 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
     ctest --test-dir build-test --output-on-failure -j '"$jobs"' --timeout 300
   bash tests/artnet-poll-tshark.sh build-test
   bash tests/artnet-olad-peer.sh build-test
+  bash tests/rvtnet-lists-tshark.sh build-test
   bash scripts/run-fuzz.sh build-test
 '

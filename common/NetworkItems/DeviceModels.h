@@ -1,11 +1,13 @@
 #pragma once
 // The device models: each constructor writes its type name and device type
-// code. Their ports, presets and protocol generations come with the models'
-// own work; the factories rely on nothing else.
-#include "common/NetworkItems/RVTNode.h"
+// code on the right generation or switch base. Their ports, presets and
+// row settings come with the models' own work; the factories and the RVT-Net
+// socket rely on nothing else.
+#include "common/NetworkItems/NodeGenerations.h"
+#include "common/NetworkItems/SwitchBases.h"
 
-#define TB_DECLARE_DEVICE_MODEL(Class)         \
-    class Class : public tbRVTNode             \
+#define TB_DECLARE_DEVICE_MODEL(Class, Base)   \
+    class Class : public Base                  \
     {                                          \
         wxDECLARE_DYNAMIC_CLASS(Class);        \
                                                \
@@ -13,30 +15,53 @@
         Class();                               \
     };
 
-TB_DECLARE_DEVICE_MODEL(tbRVTFinch)
-TB_DECLARE_DEVICE_MODEL(tbRVTLinnet)
-TB_DECLARE_DEVICE_MODEL(tbRVTRobin)
-TB_DECLARE_DEVICE_MODEL(tbRVTThrush)
-TB_DECLARE_DEVICE_MODEL(tbRVTSparrow)
-TB_DECLARE_DEVICE_MODEL(tbRVTHeron)
-TB_DECLARE_DEVICE_MODEL(tbRVTEgret)
-TB_DECLARE_DEVICE_MODEL(tbRVTOsprey)
-TB_DECLARE_DEVICE_MODEL(tbRVTKestrel)
-TB_DECLARE_DEVICE_MODEL(tbRVTMerlin)
-TB_DECLARE_DEVICE_MODEL(tbRVTHarrier)
-TB_DECLARE_DEVICE_MODEL(tbRVTPlover)
-TB_DECLARE_DEVICE_MODEL(tbRVTFalcon)
-TB_DECLARE_DEVICE_MODEL(tbRVTGannet)
-TB_DECLARE_DEVICE_MODEL(tbRVTCondor)
-TB_DECLARE_DEVICE_MODEL(tbRVTPetrel)
-TB_DECLARE_DEVICE_MODEL(tbRVTAlbatross)
-TB_DECLARE_DEVICE_MODEL(tbTPWStarling)
-TB_DECLARE_DEVICE_MODEL(tbTPWCurlew)
-TB_DECLARE_DEVICE_MODEL(tbQuensaIbis)
-TB_DECLARE_DEVICE_MODEL(tbQuensaCrane)
-TB_DECLARE_DEVICE_MODEL(tbQuensaStork)
-TB_DECLARE_DEVICE_MODEL(tbQuensaStorkDin)
-TB_DECLARE_DEVICE_MODEL(tbQuensaStorkEmb)
-TB_DECLARE_DEVICE_MODEL(tbQuensaPelican)
+TB_DECLARE_DEVICE_MODEL(tbRVTFinch, tbRVTNodeV1)
+TB_DECLARE_DEVICE_MODEL(tbRVTLinnet, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTRobin, tbRVTNodeV1)
+TB_DECLARE_DEVICE_MODEL(tbRVTThrush, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTSparrow, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTHeron, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTEgret, tbRVTNodeV1)
+TB_DECLARE_DEVICE_MODEL(tbRVTOsprey, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTKestrel, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTMerlin, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTHarrier, tbRVTNodeV3)
+TB_DECLARE_DEVICE_MODEL(tbRVTPlover, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTGannet, tbRVTSwitchV2)
+TB_DECLARE_DEVICE_MODEL(tbRVTCondor, tbRVTSwitchV2)
+TB_DECLARE_DEVICE_MODEL(tbTPWStarling, tbRVTLinnet)
+TB_DECLARE_DEVICE_MODEL(tbTPWCurlew, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbQuensaIbis, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbQuensaCrane, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbQuensaStork, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbQuensaStorkDin, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbQuensaStorkEmb, tbRVTNodeV2)
+TB_DECLARE_DEVICE_MODEL(tbQuensaPelican, tbRVTNodeV2)
 
 #undef TB_DECLARE_DEVICE_MODEL
+
+// The switch of the "FalconMk1" announcements.
+class tbRVTFalcon : public tbRVTNodeV2
+{
+    wxDECLARE_DYNAMIC_CLASS(tbRVTFalcon);
+
+public:
+    tbRVTFalcon();
+    // Takes an announcement's port link states into the item (not parsed yet).
+    static void ProcessStatusReply(tbNetworkItem* item, const uint8_t* packet, uint32_t length);
+};
+
+// The two third-generation switches register no class information of their
+// own: every class-name test sees a tbRVTSwitchV3, and neither is made by
+// class name.
+class tbRVTPetrel : public tbRVTSwitchV3
+{
+public:
+    tbRVTPetrel();
+};
+
+class tbRVTAlbatross : public tbRVTSwitchV3
+{
+public:
+    tbRVTAlbatross();
+};

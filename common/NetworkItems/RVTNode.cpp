@@ -1,10 +1,205 @@
 #include "common/NetworkItems/RVTNode.h"
 
+#include "common/Preferences.h"
+
+#include <wx/propgrid/property.h>
+
 wxIMPLEMENT_DYNAMIC_CLASS(tbRVTNode, tbNetworkItem);
 
-tbRVTNode::tbRVTNode()
+namespace
 {
-    // A native node has a device ID: a visible, saved row.
+// Labels of the port presets, bit 0 first.
+const char* const kPresetNames[] = {
+    "All Ports Disabled", "All Ports Input",  "All Ports Output", "Half Input, Half Output",
+    "All Same Output",    "Splitter Mode: Port 1 Input, Rest Output",
+};
+
+wxPGChoices BacklightChoices()
+{
+    wxPGChoices c;
+    c.Add(_("Always On"), 1);
+    c.Add(_("5 Seconds"), 2);
+    c.Add(_("10 Seconds"), 3);
+    c.Add(_("30 Seconds"), 4);
+    c.Add(_("1 Minute"), 5);
+    c.Add(_("5 Minute"), 6);
+    return c;
+}
+}  // namespace
+
+tbRVTNode::tbRVTNode() : m_Dialogs(nullptr)
+{
+    m_NodeInformation.Init(this, wxT("Node Information"));
+    AddProperty(&m_NodeInformation);
+    m_SoftwareVersion.Init(this, wxT("Software Version"), wxPG_LABEL_STRING,
+                           pqPROPERTY_KEY | pqPROPERTY_NOT_SAVED | pqPROPERTY_READONLY, wxT("-"));
+    AddProperty(&m_SoftwareVersion);
+    m_Lock.Init(this, wxT("Lock"), wxPG_LABEL_STRING, pqPROPERTY_TELL_OWNER, false);
+    AddProperty(&m_Lock);
+    m_NodeGeneration.Init(this, wxT("Node Generation"), wxPG_LABEL_STRING, pqPROPERTY_READONLY, 1);
+    AddProperty(&m_NodeGeneration);
+    m_Backlight.Init(this, wxT("Backlight"), BacklightChoices(), wxPG_LABEL_STRING,
+                     pqPROPERTY_TELL_OWNER | pqPROPERTY_KEY, 1);
+    AddProperty(&m_Backlight);
+    // The models add their ports after it.
+    m_PortCategory.Init(this, wxT("Port"));
+    AddProperty(&m_PortCategory);
+
+    m_ItemType.SetValue(wxT("RVT Node"));
+    // The width of the name field of the device's configuration record.
+    m_Name.SetMaxLength(16);
+    m_Name.SetFlags(pqPROPERTY_TELL_OWNER | pqPROPERTY_KEY);
+    m_Id.SetFlags(pqPROPERTY_TELL_OWNER | pqPROPERTY_KEY);
+    m_Colour.SetColour(wxColour(34, 34, 150, 255));
     m_IsNativeNode = true;
-    m_Id.SetFlags(pqPROPERTY_KEY);
+}
+
+tbRVTNode::~tbRVTNode()
+{
+    // The node only references its RDM devices and ports.
+    m_RdmDevices.Clear(false, false);
+    m_PortList.clear();
+    m_PortArray.clear();
+}
+
+void tbRVTNode::SetIdReadOnly(bool readOnly)
+{
+    const wxUint32 flags = m_Id.GetFlags();
+    m_Id.SetFlags(readOnly ? flags | pqPROPERTY_READONLY : flags & ~(wxUint32)pqPROPERTY_READONLY);
+}
+
+void tbRVTNode::OnDetected()
+{
+    tbNetworkItem::OnDetected();
+    SetIdReadOnly(true);
+    StartRead();
+}
+
+void tbRVTNode::OnDetectedLoaded()
+{
+    // The detected step of the item itself, not a model's OnDetected.
+    tbNetworkItem::OnDetected();
+    SetIdReadOnly(true);
+    StartVerify();
+}
+
+void tbRVTNode::OnLost()
+{
+    SetIdReadOnly(false);
+    tbNetworkItem::OnLost();
+}
+
+void tbRVTNode::OnBack()
+{
+    tbNetworkItem::OnBack();
+    SetIdReadOnly(true);
+    StartVerify();
+}
+
+void tbRVTNode::ApplyPortPreset(int preset, int firstUniverse, int universeKind)
+{
+    (void)preset;
+    (void)firstUniverse;
+    (void)universeKind;
+}
+
+void tbRVTNode::HandlePacket(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    (void)packet;
+    (void)length;
+    (void)sender;
+}
+
+bool tbRVTNode::FillTakeOverFrame(uint32_t portIndex, uint8_t* frame)
+{
+    frame[8] = (uint8_t)portIndex;
+    return true;
+}
+
+void tbRVTNode::StartRead() {}
+
+void tbRVTNode::StartVerify() {}
+
+void tbRVTNode::StartProgram() {}
+
+void tbRVTNode::MergeUniverseDmx(const tbUniverseOutput& output)
+{
+    (void)output;
+}
+
+void tbRVTNode::OnStatusPacket(const uint8_t* packet, uint32_t length)
+{
+    (void)packet;
+    (void)length;
+}
+
+void tbRVTNode::OnOtherPacket(const uint8_t* packet, uint32_t length)
+{
+    (void)packet;
+    (void)length;
+}
+
+void tbRVTNode::EnableRdm() {}
+
+void tbRVTNode::DisableRdm() {}
+
+void tbRVTNode::TickPorts(int elapsedMs)
+{
+    // Ports have no RDM timer of their own yet; only an online node would
+    // give them the time.
+    if (m_State != tbNETWORK_ITEM_ONLINE)
+        return;
+    (void)elapsedMs;
+}
+
+pqProperty* tbRVTNode::GetPort(int index) const
+{
+    if (index < 0 || index >= m_PortCount || (size_t)index >= m_PortArray.size())
+        return nullptr;
+    return m_PortArray[(size_t)index];
+}
+
+wxString tbRVTNode::GetFirmwareName()
+{
+    // The model word: from index 11 up to the first blank.
+    return m_ItemType.GetValue().Mid(11).BeforeFirst(wxT(' ')).Lower();
+}
+
+void tbRVTNode::BuildPortArray()
+{
+    m_PortList.clear();
+    const wxString category = m_PortCategory.GetName();
+    for (size_t i = 0; i < GetPropertyCount(); ++i)
+    {
+        pqProperty* p = GetProperty(i);
+        if (!p->IsCategory() && p->GetCategory() == category)
+            m_PortList.push_back(p);
+    }
+    m_PortArray = m_PortList;
+    m_PortCount = (int32_t)m_PortArray.size();
+}
+
+wxArrayString tbRVTNode::PortPresetNames() const
+{
+    wxArrayString names;
+    for (unsigned bit = 0; bit < sizeof(kPresetNames) / sizeof(kPresetNames[0]); ++bit)
+        if (m_PresetMask & (1u << bit))
+            names.Add(wxGetTranslation(wxString::FromUTF8(kPresetNames[bit])));
+    return names;
+}
+
+wxString tbRVTNode::FormatUniverseShortName(int number, int universeKind)
+{
+    switch (universeKind)
+    {
+    case 0: return wxString::Format(wxT("s%d"), number);
+    case 1: return wxString::Format(tbPreferences::ms_ArtNetHex ? wxT("a%x") : wxT("a%d"), number);
+    case 2: return wxString::Format(wxT("n%d"), number);  // the universe text's Orbalis prefix
+    default: return wxString();
+    }
+}
+
+void tbRVTNode::SetPortFlag(bool flag)
+{
+    m_Korvalink = flag;
 }

@@ -21,3 +21,12 @@ tbChatPanel::tbChatPanel(wxWindow* parent, wxWindowID id, tbRvtnetSocket* socket
     col->Add(row, 0, wxEXPAND);
     SetSizer(col);
 }
+
+void tbChatPanel::OnChatPacket(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    (void)packet;
+    (void)length;
+    (void)sender;
+}
+
+void tbChatPanel::OnCall() {}

@@ -1,6 +1,15 @@
 #pragma once
-// The RVT-Net endpoint: polls, lists and, while not blocked, received packets.
+// The RVT-Net endpoint: polls, VLAN and universe lists, chat, switch
+// announcements, and the hand-over of every other packet to the network
+// item it comes from. GUI thread, except the sends of the take-over thread.
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "common/Socket/BaseSocket.h"
+#include "common/Socket/RvtnetPacket.h"
+
+#include <cstdint>
+#include <vector>
+
+class tbNetworkItem;
 
 class tbRvtnetSocket : public tbBaseSocket
 {
@@ -12,12 +21,50 @@ public:
 
     bool Open();
     void SetBlocked(bool blocked);
+    void OnPoolEvent(wxCommandEvent& event);
+    // Reads and handles every datagram waiting on the socket.
     void OnReceive(wxSocketEvent& event);
+    // What the receive handler does with one datagram after reading it.
+    void HandleDatagram(const uint8_t* data, uint32_t length, uint32_t sender);
+
     void SendPoll();
     void SendVlans();
+    void SendVlanList(const pqObjectWithPropertiesPool& vlans);
+    void SendUniverseList(const pqObjectWithPropertiesPool& universes);
     void OnUniverseListRequest();
+    void SendChatMessage(const wxString& text, uint8_t sequence);
+    void SendChatTyping(bool typing);
+    void SendChatCall();
+    // The name a chat message carries: the user's name, or the login.
+    static wxString GetChatUserName();
 
+    // The item search of the receive handler.
+    static bool IsSwitchV2(tbNetworkItem* item);
+    tbNetworkItem* MatchSwitchV2(tbNetworkItem* item, uint32_t sender, const uint8_t* packet, uint32_t length,
+                                 const std::vector<tbNetworkItem*>* candidates);
+    tbNetworkItem* FindFalconByIp(uint32_t sender, const uint8_t* packet, uint32_t length);
+
+    // The network items of the show, in pool order (not owned).
+    std::vector<tbNetworkItem*> m_Items;
     bool m_Blocked = false;
     bool m_SocketLayerReady = false;
     bool m_Frozen = false;
+    // The addresses counted as this program's own; null: the interface
+    // addresses of the preferences. Tests set it.
+    const std::vector<uint32_t>* m_OwnAddresses = nullptr;
+
+private:
+    std::vector<tbNetworkItem*> m_Candidates;
+
+    void FillItems();
+    bool IsOwnAddress(uint32_t sender) const;
+    void Dispatch(tbNetworkItem* item, const uint8_t* packet, uint32_t length, uint32_t sender,
+                  const tbRvtnet::AnnouncementFields& fields);
+    void MakeSwitch(const uint8_t* packet, uint32_t length, uint32_t sender,
+                    const tbRvtnet::AnnouncementFields& fields);
+    // Broadcasts a list in messages of at most 40 entries.
+    template <class WriteEntry>
+    void SendList(uint16_t opcode, const pqObjectWithPropertiesPool& objects, WriteEntry write);
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -31,7 +31,7 @@ class RecordingNode : public tbRVTNode
 public:
     explicit RecordingNode(bool changesPending, size_t ports = 1)
     {
-        m_ChangesPending = changesPending;
+        m_Modified = changesPending;
         m_Ports = ports;
     }
     void StartProgram() override { ++programmed; }

@@ -148,7 +148,9 @@ TEST(NetworkItemFactory, TypeNameTable)
         {"RVT Tembra Merlin/gb", "tbRVTMerlin", 0x9B},
         {"RVT Tembra Falcon", "tbRVTFalcon", 8},
         {"RVT Tembra Condor", "tbRVTCondor", 0xF1},
-        {"RVT Tembra Albatross", "tbRVTAlbatross", 0},
+        // The third-generation switches report their base's class.
+        {"RVT Tembra Albatross", "tbRVTSwitchV3", 0xF3},
+        {"RVT Tembra Petrel", "tbRVTSwitchV3", 0xF3},
         {"TPW Valta Curlew", "tbTPWCurlew", 0xB12},
         {"Aldeven Quensa Stork embedded", "tbQuensaStorkEmb", 0x12E1},
         {"Aldeven Quensa Stork DIN", "tbQuensaStorkDin", 0x12E1},

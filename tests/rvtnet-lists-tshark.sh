@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Captures what the RVT-Net socket sends in its poll and list tests (on
+# loopback, to 127.0.0.2:6517) and checks the bytes of tshark's hex dumps
+# (-x) against the layouts: the 10-byte poll, VLAN and universe lists of
+# 972 bytes with 40 entries at most, the UDP length of each.
+# Runs inside a private network namespace (test.sh provides one); skips
+# itself when tshark is not installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build-test}"
+if ! command -v tshark >/dev/null 2>&1; then
+  echo "rvtnet-lists-tshark: SKIPPED (tshark is not installed)"
+  exit 0
+fi
+bin="$dir/tests/test_common_Socket"
+[ -x "$bin" ] || { echo "rvtnet-lists-tshark: $bin is not built"; exit 1; }
+# Only ever on loopback.
+ip -o link show | grep -qv ': lo:' && { echo "rvtnet-lists-tshark: not in a loopback-only namespace"; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+tshark -q -i lo -f "udp port 6517 and dst host 127.0.0.2" -a duration:60 -w "$work/rvtnet.pcapng" >"$work/capture.log" 2>&1 &
+capture=$!
+for _ in $(seq 100); do grep -q "Capturing on" "$work/capture.log" 2>/dev/null && break; sleep 0.1; done
+runner=()
+if [ -z "${DISPLAY:-}" ]; then runner=(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"); fi
+for t in PollOnTheWire VlanListOfFortyFiveAndOfExactlyForty UniverseListGoesOutInMessagesOfFortyAndAnswersARequest; do
+  TEMBRA_STAY_IN_NAMESPACE=1 "${runner[@]}" "$bin" --gtest_filter="RvtnetTest.$t" >"$work/test.log" 2>&1 ||
+    { cat "$work/test.log"; kill "$capture" 2>/dev/null || true; exit 1; }
+done
+sleep 1
+kill -INT "$capture" 2>/dev/null || true
+wait "$capture" || true
+tshark -r "$work/rvtnet.pcapng" -x >"$work/dump.txt" 2>&1
+python3 - "$work/dump.txt" <<'PY'
+import sys
+# Frames of the hex dump: lines "oooo  xx xx ..." until a blank line.
+frames, cur = [], []
+for line in open(sys.argv[1]):
+    parts = line.split('  ')
+    if len(parts) >= 2 and len(parts[0]) == 4 and all(c in '0123456789abcdef' for c in parts[0]):
+        cur += [int(x, 16) for x in parts[1].split()]
+    elif cur:
+        frames.append(cur); cur = []
+if cur:
+    frames.append(cur)
+msgs = []
+for f in frames:
+    assert f[12:14] == [0x08, 0x00], "not IPv4 over the loopback's Ethernet framing"
+    ihl = (f[14] & 0x0F) * 4
+    udp = 14 + ihl
+    length = f[udp + 4] * 256 + f[udp + 5]
+    payload = f[udp + 8:]
+    assert length == 8 + len(payload), "UDP length %d, payload %d" % (length, len(payload))
+    msgs.append(payload)
+head = [0x00, 0x36, 0x93, 0x16, 0x00, 0x01]
+polls = [m for m in msgs if m[:8] == head + [0x00, 0x10]]
+vlans = [m for m in msgs if m[:8] == head + [0x00, 0x43]]
+unis = [m for m in msgs if m[:8] == head + [0x00, 0x44]]
+assert polls == [head + [0x00, 0x10, 0x00, 0x00]], "poll: %r" % polls
+for m in vlans + unis:
+    assert len(m) == 972, "list of %d bytes" % len(m)
+    assert m[8] <= 40 and m[9:12] == [0, 0, 0], "list count or padding"
+    for k in range(m[8]):
+        e = m[12 + 24 * k: 36 + 24 * k]
+        assert e[16] == 0 and e[22:24] == [0, 0], "entry %d padding" % k
+assert [m[8] for m in vlans] == [40, 5, 40, 0], "VLAN counts %r" % [m[8] for m in vlans]
+assert [m[8] for m in unis] == [40, 5], "universe counts %r" % [m[8] for m in unis]
+# First VLAN entry: "V1", colour 1 2 3, id 101; first universe: device code 769.
+assert vlans[0][12:15] == [ord('V'), ord('1'), 0] and vlans[0][29:34] == [1, 2, 3, 0, 101]
+assert unis[0][32:34] == [0x03, 0x01] and unis[1][12 + 24 * 4 + 20: 12 + 24 * 4 + 22] == [0x03, 0x2D]
+print("rvtnet-lists-tshark: poll %d bytes, %d VLAN and %d universe lists of 972 bytes checked" % (len(polls[0]), len(vlans), len(unis)))
+PY
