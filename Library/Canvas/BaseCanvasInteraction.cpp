@@ -215,6 +215,11 @@ void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)
 void pqBaseCanvas::OnLeftClick(wxMouseEvent& event)
 {
     SetFocus();
+    if (m_ArrangeMode)
+    {
+        PickArrangePoint();
+        return;
+    }
     if (HandleCanvasButtonClick(event.GetPosition()))
         return;
     pqCanvasObjectWithProperties* hit = HitTestObject(m_PressPos.x, m_PressPos.y);
@@ -239,6 +244,8 @@ void pqBaseCanvas::OnLeftClick(wxMouseEvent& event)
 
 bool pqBaseCanvas::HandleCanvasButtonClick(wxPoint point)
 {
+    if (m_ArrangeMode)
+        return false;
     const int index = m_ButtonHandler.HitTest(point);
     if (index < 0)
         return false;
@@ -417,16 +424,4 @@ void pqBaseCanvas::SelectOnlyInList(pqObjectWithProperties* object, pqObjectWith
             o->SetSelected(false, true);
     }
     RenderBuffer();
-}
-
-void pqBaseCanvas::ApplyArrange()
-{
-}
-
-void pqBaseCanvas::RotateAll90()
-{
-}
-
-void pqBaseCanvas::MoveOrigin(double, double)
-{
 }
