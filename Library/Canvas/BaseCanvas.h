@@ -9,6 +9,8 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <unordered_set>
+
 class pqCanvasObjectWithProperties;
 
 // Base of every zoomable, pannable drawing panel. It shows an ordered list of
@@ -201,7 +203,15 @@ public:
     float m_SnapshotZoom = 1.0f;
 
 private:
+    // True when m_SelectionIndex holds exactly the objects of m_Selection,
+    // each listed once (rebuilt first when the counts differ, as after a
+    // direct change of the list).
+    bool SelectionIndexed();
+
     wxDC* m_PaintDC = nullptr;  // while OnPaint runs Paint
+    // The objects of m_Selection: deselecting thousands of objects one event
+    // at a time must not walk the whole list for each.
+    std::unordered_set<const wxObject*> m_SelectionIndex;
 
     wxDECLARE_EVENT_TABLE();
 };

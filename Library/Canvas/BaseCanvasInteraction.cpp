@@ -416,12 +416,17 @@ void pqBaseCanvas::SelectOnlyInList(pqObjectWithProperties* object, pqObjectWith
     std::vector<pqObjectWithProperties*> objects;
     for (auto node = list.GetFirst(); node; node = node->GetNext())
         objects.push_back(node->GetData());
+    bool changed = false;
     for (pqObjectWithProperties* o : objects)
     {
-        if (o == object)
-            o->SetSelected(true, true);
-        else if (o->IsSelected())
-            o->SetSelected(false, true);
+        if (o == object ? !o->IsSelected() : o->IsSelected())
+        {
+            o->SetSelected(o == object, true);
+            changed = true;
+        }
     }
-    RenderBuffer();
+    // Nothing to show anew: a band started over an empty selection, or a
+    // click on empty space, costs no render of the whole scene.
+    if (changed || m_ViewChanged || !m_Buffer.IsOk())
+        RenderBuffer();
 }
