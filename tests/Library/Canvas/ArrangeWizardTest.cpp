@@ -243,7 +243,9 @@ TEST(ArrangeWizard, PagesForALook)
     for (int type : {0, 1, 2})
     {
         WizardPtr wizard = MakeWizard();
-        dlgtest::RunRealModal(wizard.get(), [&] {
+        // Shown for real: no seam answers, the steps run inside its loop.
+        pqModalHandler previous = pqSetModalHandler(nullptr);
+        wizard->CallAfter([&] {
             wizard->Move(0, 0);
             Choose(Current(wizard.get()), type);
             for (int page = 0; page < 4 && wizard->IsModal(); ++page)
@@ -252,6 +254,10 @@ TEST(ArrangeWizard, PagesForALook)
                 if (wizard->IsModal())
                     Next(wizard.get());
             }
+            if (wizard->IsModal())
+                wizard->EndModal(wxID_CANCEL);
         });
+        wizard->Run();
+        pqSetModalHandler(previous);
     }
 }

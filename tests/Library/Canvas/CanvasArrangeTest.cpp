@@ -16,7 +16,10 @@
 #include <wx/dcmemory.h>
 #include <wx/radiobox.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 using canvastest::IsColour;
@@ -383,4 +386,53 @@ TEST_F(CanvasArrangeTest, PointAlongLine)
         EXPECT_NEAR(p.x, c.x, 1e-9) << c.x1 << "," << c.y1;
         EXPECT_NEAR(p.y, c.y, 1e-9) << c.x1 << "," << c.y1;
     }
+}
+
+// The markers of each picking step, drawn over the canvas as a derived
+// canvas paints them: a circle's end marker sits where the circle meets the
+// pointer's direction. Set TEMBRA_CANVAS_HOLD_MS to look at each step.
+TEST_F(CanvasArrangeTest, OverlayMarkersOfEachStep)
+{
+    m_Frame->Destroy();
+    MakeFrame(wxSize(600, 500));
+    m_Frame->Move(0, 0);
+    Make<PlainObject>(0, 0);
+    struct Step
+    {
+        int type, step;
+        Place p0, p1, cursor;
+        Place red;  // a point of a marker's cross, in world units
+    } steps[] = {
+        {2, 2, {0, 0}, {100, 0}, {200, 200}, {70.7, 70.7 + 30}},  // "End" on the circle at 45 degrees
+        {2, 1, {0, 0}, {0, 0}, {-100, 50}, {-100, 50 + 30}},
+        {1, 1, {-150, -100}, {0, 0}, {150, 100}, {150 + 30, 100}},
+        {0, 2, {-200, -150}, {150, 0}, {30, 130}, {-200, 130 + 30}},  // "Lower Left" under point 0
+    };
+    const char* hold = std::getenv("TEMBRA_CANVAS_HOLD_MS");
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << s.type << " step " << s.step);
+        m_Canvas->m_ArrangeMode = true;
+        m_Canvas->m_ArrangeType = s.type;
+        m_Canvas->m_ArrangeStep = s.step;
+        m_Canvas->m_ArrangeSnap = 0;
+        m_Canvas->m_ArrangePoints[0] = wxRealPoint(s.p0.x, s.p0.y);
+        m_Canvas->m_ArrangePoints[1] = wxRealPoint(s.p1.x, s.p1.y);
+        m_Canvas->m_MousePos = wxRealPoint(s.cursor.x, s.cursor.y);
+        wxBitmap bitmap(600, 500);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            m_Canvas->DrawArrangeOverlay(gc.get());
+        }
+        EXPECT_TRUE(IsColour(PixelAt(bitmap, int(std::lround(s.red.x + 300)), int(std::lround(s.red.y + 250))), *wxRED));
+        if (hold)
+        {
+            m_Canvas->Refresh();
+            tbtest::PumpEvents(std::atoi(hold));
+        }
+    }
+    m_Canvas->m_ArrangeMode = false;
 }
