@@ -303,10 +303,12 @@ void BM_RubberBandFromNone_10000(benchmark::State& state)
 }
 BENCHMARK(BM_RubberBandFromNone_10000)->Unit(benchmark::kMillisecond);
 
-// The release alone: the step that selects about 5,000 objects and shows them.
+// The release alone: the step that selects the objects wholly inside the
+// band (about half of those in view) and shows them. Argument: percent of
+// the 10,000 in view (the others lie far to the right).
 void BM_RubberBandRelease_10000(benchmark::State& state)
 {
-    auto objects = Fill(10000, 100);
+    auto objects = Fill(10000, static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -321,7 +323,7 @@ void BM_RubberBandRelease_10000(benchmark::State& state)
     state.counters["selected"] = static_cast<double>(g_Canvas->m_Selection.GetCount());
     Empty();
 }
-BENCHMARK(BM_RubberBandRelease_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubberBandRelease_10000)->ArgName("visiblePct")->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_RubberBandMove_10000(benchmark::State& state)
 {
