@@ -1,10 +1,17 @@
 // One full paint of a 1920 x 1080 canvas (visible lists rebuilt, background,
 // grid and objects rendered into the off-screen buffer, the buffer put on a
 // surface of the screen's size) with 100, 1,000,
-// 2,000 and 10,000 plain objects, all in view or 90% outside it. Floors of
-// the same run: a bare graphics-context fill of a bitmap of that size, and
-// the full paint of the same canvas with no objects. Needs a display (run under
-// xvfb-run with a screen of at least 1920 x 1080). Reports ms per frame.
+// 2,000 and 10,000 plain objects, all in view or 90% outside it; and the
+// mouse on a canvas of 10,000 objects that, as every canvas of the program,
+// listens to its objects: one move of a drag of 1,000 selected objects (the
+// event alone, and with the frame that shows it), and a rubber band (one
+// move of the band, and the release that selects about 5,000 objects).
+// Floors of the same run: a bare graphics-context fill of a bitmap of that
+// size, the full paint of the same canvas with no objects, a repaint of the
+// buffer alone, and the same work on a std::vector of positions (moving
+// 1,000 of 10,000; testing 10,000 boxes against the band). Needs a display
+// (run under xvfb-run with a screen of at least 1920 x 1080). Reports ms per
+// frame or step.
 #include "Library/Canvas/BaseCanvas.h"
 #include "Library/Canvas/CanvasObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
@@ -67,6 +74,21 @@ public:
         DrawObjects(gc, objects, false);
         DrawObjects(gc, objects, true);
     }
+    // The buffer, then the objects being dragged over it.
+    void PaintFrame(wxGraphicsContext* gc, wxDC* dc)
+    {
+        DrawCurrentView(gc, dc);
+        if (m_MovedObjects.IsEmpty())
+            return;
+        const wxSize client = GetClientSize();
+        const double zoom = m_Zoom.m_Value;
+        gc->PushState();
+        gc->Translate(client.x / 2.0, client.y / 2.0);
+        gc->Scale(1 / zoom, 1 / zoom);
+        gc->Translate(-m_PanX.m_Value, -m_PanY.m_Value);
+        DrawObjects(gc, m_MovedObjects, true);
+        gc->PopState();
+    }
     wxColour GetCanvasHighlightColour() override { return *wxRED; }
     wxColour GetCanvasDefaultColour() override { return *wxBLACK; }
     wxColour GetCanvasBackgroundColour() override { return *wxWHITE; }
@@ -78,7 +100,7 @@ wxFrame* g_Frame = nullptr;
 BenchCanvas* g_Canvas = nullptr;
 
 // count objects; visiblePercent of them spread over the view, the rest far
-// to the right of it.
+// to the right of it. The canvas listens to each, as a derived canvas does.
 std::vector<std::unique_ptr<PlainObject>> Fill(int count, int visiblePercent)
 {
     std::mt19937 random(42);
@@ -90,8 +112,20 @@ std::vector<std::unique_ptr<PlainObject>> Fill(int count, int visiblePercent)
         objects.push_back(i < visible ? std::make_unique<PlainObject>(x(random), y(random))
                                       : std::make_unique<PlainObject>(far(random), y(random)));
         g_Canvas->m_Objects.Append(objects.back().get());
+        objects.back()->AddReference(g_Canvas);
     }
+    g_Canvas->m_ViewChanged = true;
     return objects;
+}
+
+// Gives the objects up before they go.
+void Empty()
+{
+    g_Canvas->UnregisterFromObjects();
+    g_Canvas->m_Objects.Clear();
+    g_Canvas->m_Selection.Clear();
+    g_Canvas->m_VisibleObjects.Clear();
+    g_Canvas->m_MovedObjects.Clear();
 }
 
 // A full frame: the visible lists rebuilt, the scene rendered into the
@@ -114,8 +148,7 @@ void FullPaint(benchmark::State& state)
     for (auto _ : state)
         Frame(screen);
     state.counters["drawn"] = static_cast<double>(g_Canvas->m_VisibleObjects.GetCount());
-    g_Canvas->m_Objects.Clear();
-    g_Canvas->m_VisibleObjects.Clear();
+    Empty();
 }
 
 void BM_Floor_GraphicsContextFill(benchmark::State& state)
@@ -168,47 +201,168 @@ void Send(wxMouseEvent e)
     g_Canvas->GetEventHandler()->ProcessEvent(e);
 }
 
-// 10,000 objects in view, 1,000 of them selected; each iteration is one
-// mouse move of a drag of the selection (snapped), as the events arrive.
-void BM_DragStep_1000Of10000(benchmark::State& state)
+// 10,000 objects in view, 1,000 of them selected, a drag under way; one
+// move of the pointer. withFrame: the frame that shows the move is painted
+// too (the buffer and the 1,000 dragged objects over it).
+void DragStep(benchmark::State& state, bool withFrame)
 {
     auto objects = Fill(10000, 100);
     for (int i = 0; i < 10000; i += 10)
-        objects[i]->SetSelected(true, false);
+        objects[i]->SetSelected(true, true);
     double x = 0, y = 0;
     objects[0]->GetPosition(x, y);
     Send(MouseAt(wxEVT_LEFT_DOWN, x, y, true));
     Send(MouseAt(wxEVT_MOTION, x + 10, y, true));  // past the threshold: the drag starts
+    wxBitmap screen(kClient.x, kClient.y);
     int step = 0;
     for (auto _ : state)
     {
         const double dx = (step++ % 2) ? 7 : -7;
         Send(MouseAt(wxEVT_MOTION, x + 10 + dx, y, true));
+        if (withFrame)
+        {
+            wxMemoryDC dc(screen);
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            g_Canvas->PaintFrame(gc.get(), &dc);
+        }
     }
+    state.counters["moved"] = static_cast<double>(g_Canvas->m_MovedObjects.GetCount());
     Send(MouseAt(wxEVT_LEFT_UP, x, y, false));
-    g_Canvas->m_Objects.Clear();
-    g_Canvas->m_Selection.Clear();
-    g_Canvas->m_VisibleObjects.Clear();
+    Empty();
+}
+void BM_DragStep_1000Of10000(benchmark::State& state)
+{
+    DragStep(state, false);
 }
 BENCHMARK(BM_DragStep_1000Of10000)->Unit(benchmark::kMillisecond);
+void BM_DragStepAndFrame_1000Of10000(benchmark::State& state)
+{
+    DragStep(state, true);
+}
+BENCHMARK(BM_DragStepAndFrame_1000Of10000)->Unit(benchmark::kMillisecond);
 
-// A rubber band over half the view of 10,000 objects: each iteration is one
-// band move plus its release (the selection of about 5,000 objects).
+// The drag's floor: 1,000 of 10,000 positions in a std::vector moved.
+void BM_Floor_VectorMove1000Of10000(benchmark::State& state)
+{
+    std::vector<std::pair<float, float>> positions(10000, {1.0f, 2.0f});
+    std::vector<char> selected(10000, 0);
+    for (int i = 0; i < 10000; i += 10)
+        selected[i] = 1;
+    float dx = 7;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < positions.size(); ++i)
+            if (selected[i])
+                positions[i].first += dx;
+        dx = -dx;
+        benchmark::DoNotOptimize(positions.data());
+    }
+}
+BENCHMARK(BM_Floor_VectorMove1000Of10000)->Unit(benchmark::kMillisecond);
+
+// A rubber band over the left half of the view of 10,000 objects: a whole
+// band (press, the move that starts it, a move, the release that selects
+// about 5,000), replacing an earlier band's selection or from none.
+void Band()
+{
+    Send(MouseAt(wxEVT_LEFT_DOWN, -2000, -600, true));
+    Send(MouseAt(wxEVT_MOTION, -1990, -590, true));
+    Send(MouseAt(wxEVT_MOTION, 0, 600, true));
+    Send(MouseAt(wxEVT_LEFT_UP, 0, 600, false));
+}
+
+void DeselectAll(std::vector<std::unique_ptr<PlainObject>>& objects)
+{
+    for (auto& o : objects)
+        o->SetSelected(false, true);
+}
+
 void BM_RubberBand_10000(benchmark::State& state)
 {
     auto objects = Fill(10000, 100);
     for (auto _ : state)
+        Band();
+    state.counters["selected"] = static_cast<double>(g_Canvas->m_Selection.GetCount());
+    Empty();
+}
+BENCHMARK(BM_RubberBand_10000)->Unit(benchmark::kMillisecond);
+
+void BM_RubberBandFromNone_10000(benchmark::State& state)
+{
+    auto objects = Fill(10000, 100);
+    for (auto _ : state)
     {
+        state.PauseTiming();
+        DeselectAll(objects);
+        g_Canvas->RenderBuffer();
+        state.ResumeTiming();
+        Band();
+    }
+    state.counters["selected"] = static_cast<double>(g_Canvas->m_Selection.GetCount());
+    Empty();
+}
+BENCHMARK(BM_RubberBandFromNone_10000)->Unit(benchmark::kMillisecond);
+
+// The release alone: the step that selects the objects wholly inside the
+// band (about half of those in view) and shows them. Argument: percent of
+// the 10,000 in view (the others lie far to the right).
+void BM_RubberBandRelease_10000(benchmark::State& state)
+{
+    auto objects = Fill(10000, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        DeselectAll(objects);
+        g_Canvas->RenderBuffer();
         Send(MouseAt(wxEVT_LEFT_DOWN, -2000, -600, true));
         Send(MouseAt(wxEVT_MOTION, -1990, -590, true));
         Send(MouseAt(wxEVT_MOTION, 0, 600, true));
+        state.ResumeTiming();
         Send(MouseAt(wxEVT_LEFT_UP, 0, 600, false));
     }
-    g_Canvas->m_Objects.Clear();
-    g_Canvas->m_Selection.Clear();
-    g_Canvas->m_VisibleObjects.Clear();
+    state.counters["selected"] = static_cast<double>(g_Canvas->m_Selection.GetCount());
+    Empty();
 }
-BENCHMARK(BM_RubberBand_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubberBandRelease_10000)->ArgName("visiblePct")->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_RubberBandMove_10000(benchmark::State& state)
+{
+    auto objects = Fill(10000, 100);
+    Send(MouseAt(wxEVT_LEFT_DOWN, -800, -400, true));
+    Send(MouseAt(wxEVT_MOTION, -790, -390, true));
+    int step = 0;
+    for (auto _ : state)
+    {
+        const double dx = (step++ % 2) ? 7 : -7;
+        Send(MouseAt(wxEVT_MOTION, 0 + dx, 300, true));
+    }
+    Send(MouseAt(wxEVT_LEFT_UP, 0, 300, false));
+    Empty();
+}
+BENCHMARK(BM_RubberBandMove_10000)->Unit(benchmark::kMillisecond);
+
+// The band's floor: 10,000 boxes in a std::vector tested against the band,
+// the flag of those inside set.
+void BM_Floor_VectorBand10000(benchmark::State& state)
+{
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> x(-940, 940), y(-520, 520);
+    std::vector<std::pair<float, float>> centres;
+    for (int i = 0; i < 10000; ++i)
+        centres.emplace_back(x(random), y(random));
+    std::vector<char> selected(10000, 0);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < centres.size(); ++i)
+        {
+            const auto& c = centres[i];
+            selected[i] = c.first - 22.5f >= -2000 && c.first + 22.5f <= 0 && c.second - 22.5f >= -600 &&
+                          c.second + 22.5f <= 600;
+        }
+        benchmark::DoNotOptimize(selected.data());
+    }
+}
+BENCHMARK(BM_Floor_VectorBand10000)->Unit(benchmark::kMillisecond);
 
 // Arguments: object count, percent of them in view.
 BENCHMARK(FullPaint)

@@ -87,6 +87,7 @@ pqBaseCanvas::~pqBaseCanvas()
     m_Timer.Stop();
     UnregisterFromObjects();
     m_Selection.Clear();
+    m_SelectionIndex.clear();
     m_Objects.Clear();
 }
 
@@ -138,17 +139,45 @@ void pqBaseCanvas::OnObjectChanged(wxCommandEvent&)
     m_ViewChanged = true;
 }
 
+bool pqBaseCanvas::SelectionIndexed()
+{
+    if (m_SelectionIndex.size() != m_Selection.GetCount())
+    {
+        m_SelectionIndex.clear();
+        for (auto node = m_Selection.GetFirst(); node; node = node->GetNext())
+            m_SelectionIndex.insert(node->GetData());
+    }
+    return m_SelectionIndex.size() == m_Selection.GetCount();
+}
+
 void pqBaseCanvas::OnObjectSelected(wxCommandEvent& event)
 {
     if (auto* object = static_cast<pqObjectWithProperties*>(event.GetEventObject()))
+    {
         m_Selection.Append(object);
+        m_SelectionIndex.insert(object);
+    }
     m_Dirty = true;
     m_ViewChanged = true;
 }
 
 void pqBaseCanvas::OnObjectDeselected(wxCommandEvent& event)
 {
-    DropFrom(m_Selection, event.GetEventObject());
+    const wxObject* object = event.GetEventObject();
+    if (SelectionIndexed())
+    {
+        // Listed once at most; objects are mostly deselected in the order
+        // they were selected, so the walk from the front ends early.
+        if (m_SelectionIndex.erase(object))
+            for (auto node = m_Selection.GetFirst(); node; node = node->GetNext())
+                if (static_cast<const wxObject*>(node->GetData()) == object)
+                {
+                    m_Selection.Erase(node);
+                    break;
+                }
+    }
+    else
+        DropFrom(m_Selection, object);
     m_Dirty = true;
     m_ViewChanged = true;
 }
@@ -160,6 +189,7 @@ void pqBaseCanvas::OnObjectDeleted(wxCommandEvent& event)
         return;
     bool found = DropFrom(m_Objects, object);
     found |= DropFrom(m_Selection, object);
+    m_SelectionIndex.erase(object);
     found |= DropFrom(m_VisibleObjects, object);
     found |= DropFrom(m_VisibleDrawObjects, object);
     found |= DropFrom(m_MovedObjects, object);

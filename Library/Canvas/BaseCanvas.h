@@ -9,6 +9,8 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <unordered_set>
+
 class pqCanvasObjectWithProperties;
 
 // Base of every zoomable, pannable drawing panel. It shows an ordered list of
@@ -83,9 +85,27 @@ public:
     void SnapNearGrid(double& x, double& y) const;
     void SnapToGrid(double& x, double& y) const;
     void AutoScrollAtEdge();
+    // Off while arrange or origin points are being picked.
     bool HandleCanvasButtonClick(wxPoint point);
     // The world point of a pixel of the client area, at the current view.
     wxRealPoint PixelToWorld(const wxPoint& pixel) const;
+
+    // --- commands and arranging ---
+    // Runs the arrange wizard over the selected objects in sight; on OK the
+    // canvas waits for the points of the arrangement.
+    void ArrangeSelection();
+    // Picks the next arrange or origin point (a left click in arrange mode).
+    void PickArrangePoint();
+    // The point (x, y) subtracted from every canvas object of the list; the
+    // pan follows so the picture stays where it is on the screen.
+    void MoveObjectsOrigin(pqObjectWithPropertiesPool& list, double x, double y);
+    // A quarter turn clockwise on the screen around the world origin.
+    void RotateObjects90(pqObjectWithPropertiesPool& list);
+    // The markers that guide the picking, over a context in pixels.
+    void DrawArrangeOverlay(wxGraphicsContext* gc);
+    void DrawOriginMarker(wxGraphicsContext* gc, double x, double y, const wxString& text);
+    // The point at distance from (x0, y0) towards (x1, y1).
+    static wxRealPoint PointAlongLine(double x0, double y0, double x1, double y1, float distance);
 
     // --- view ---
     // 0 stands for 1.0; clamped to 0.08 .. 10; a non-finite zoom is refused.
@@ -167,6 +187,15 @@ public:
     int m_MouseState = 1;
     pqAnimatedFloat m_PanX{0.0f};
     pqAnimatedFloat m_PanY{0.0f};
+    int m_ArrangeType = 0;          // 0 array, 1 line, 2 circle
+    wxRealPoint m_ArrangePoints[3];  // array: UL, UR, LL; line: start, end; circle: centre, start, end
+    int m_ArrangeStep = 0;
+    int m_ArrayWidth = 10;
+    int m_ArrangeSnap = 0;  // 1: picked points on the grid; 2: placed objects on the grid
+    bool m_ArrangeMode = false;
+    bool m_ArrangeAlign = false;
+    int m_ArrangeDirection = 0;  // 0 clockwise, 1 counter-clockwise
+    bool m_SetOriginMode = false;
     pqObjectWithPropertiesPool m_ArrangeObjects;
     wxBitmap m_Snapshot;
     wxRealPoint m_SnapshotCentre;
@@ -174,7 +203,15 @@ public:
     float m_SnapshotZoom = 1.0f;
 
 private:
+    // True when m_SelectionIndex holds exactly the objects of m_Selection,
+    // each listed once (rebuilt first when the counts differ, as after a
+    // direct change of the list).
+    bool SelectionIndexed();
+
     wxDC* m_PaintDC = nullptr;  // while OnPaint runs Paint
+    // The objects of m_Selection: deselecting thousands of objects one event
+    // at a time must not walk the whole list for each.
+    std::unordered_set<const wxObject*> m_SelectionIndex;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -215,6 +215,11 @@ void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)
 void pqBaseCanvas::OnLeftClick(wxMouseEvent& event)
 {
     SetFocus();
+    if (m_ArrangeMode)
+    {
+        PickArrangePoint();
+        return;
+    }
     if (HandleCanvasButtonClick(event.GetPosition()))
         return;
     pqCanvasObjectWithProperties* hit = HitTestObject(m_PressPos.x, m_PressPos.y);
@@ -239,6 +244,8 @@ void pqBaseCanvas::OnLeftClick(wxMouseEvent& event)
 
 bool pqBaseCanvas::HandleCanvasButtonClick(wxPoint point)
 {
+    if (m_ArrangeMode)
+        return false;
     const int index = m_ButtonHandler.HitTest(point);
     if (index < 0)
         return false;
@@ -409,24 +416,17 @@ void pqBaseCanvas::SelectOnlyInList(pqObjectWithProperties* object, pqObjectWith
     std::vector<pqObjectWithProperties*> objects;
     for (auto node = list.GetFirst(); node; node = node->GetNext())
         objects.push_back(node->GetData());
+    bool changed = false;
     for (pqObjectWithProperties* o : objects)
     {
-        if (o == object)
-            o->SetSelected(true, true);
-        else if (o->IsSelected())
-            o->SetSelected(false, true);
+        if (o == object ? !o->IsSelected() : o->IsSelected())
+        {
+            o->SetSelected(o == object, true);
+            changed = true;
+        }
     }
-    RenderBuffer();
-}
-
-void pqBaseCanvas::ApplyArrange()
-{
-}
-
-void pqBaseCanvas::RotateAll90()
-{
-}
-
-void pqBaseCanvas::MoveOrigin(double, double)
-{
+    // Nothing to show anew: a band started over an empty selection, or a
+    // click on empty space, costs no render of the whole scene.
+    if (changed || m_ViewChanged || !m_Buffer.IsOk())
+        RenderBuffer();
 }

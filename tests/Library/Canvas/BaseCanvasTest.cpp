@@ -1,6 +1,7 @@
 // The canvas view in a real window: defaults, zoom and pan with their
 // clamps, fitting, the visible lists, the buffer (checked by its pixels),
 // the zoom snapshot, the grid, deleted objects and colour texts.
+#include "CanvasFixture.h"
 #include "CanvasTestObjects.h"
 #include "support/TestSupport.h"
 
@@ -24,56 +25,8 @@ using canvastest::TestCanvas;
 
 namespace
 {
-class BaseCanvasTest : public ::testing::Test
+class BaseCanvasTest : public canvastest::CanvasFixture
 {
-protected:
-    void SetUp() override { MakeFrame(wxSize(400, 400)); }
-    void TearDown() override
-    {
-        if (m_Frame)
-            m_Frame->Destroy();
-        tbtest::PumpEvents();
-        m_Objects.clear();
-    }
-    void MakeFrame(const wxSize& client)
-    {
-        m_Frame = new wxFrame(nullptr, wxID_ANY, wxT("canvas"));
-        m_Canvas = new TestCanvas(m_Frame);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_Canvas, 1, wxEXPAND);
-        m_Frame->SetSizer(sizer);
-        m_Frame->SetClientSize(client);
-        m_Frame->Show();
-        m_Frame->Layout();
-        for (int i = 0; i < 20 && m_Canvas->GetClientSize() != client; ++i)
-            tbtest::PumpEvents(50);
-        ASSERT_EQ(m_Canvas->GetClientSize(), client);
-    }
-    template <typename T, typename... Args>
-    T* Make(Args&&... args)
-    {
-        auto object = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = object.get();
-        m_Objects.push_back(std::move(object));
-        m_Canvas->Add(raw);
-        return raw;
-    }
-    // Steps the canvas's animations as its timer would.
-    void Ticks(int count)
-    {
-        wxTimer timer;
-        timer.Start(50);
-        timer.Stop();
-        for (int i = 0; i < count; ++i)
-        {
-            wxTimerEvent event(timer);
-            m_Canvas->OnTimer(event);
-        }
-    }
-
-    wxFrame* m_Frame = nullptr;
-    TestCanvas* m_Canvas = nullptr;
-    std::vector<std::unique_ptr<pqCanvasObjectWithProperties>> m_Objects;
 };
 }  // namespace
 

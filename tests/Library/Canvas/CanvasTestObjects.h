@@ -87,10 +87,14 @@ public:
         if (m_ViewChanged || !m_Buffer.IsOk())
             RenderBuffer();
         DrawCurrentView(gc);
+        if (m_ArrangeMode)
+            DrawArrangeOverlay(gc);
         gc->SetPen(wxPen(wxColour(150, 150, 150)));
         gc->SetBrush(*wxWHITE_BRUSH);
         m_ButtonHandler.Draw(gc, 6, 6);
     }
+
+    void OnCanvasButton(int) override { ++m_ButtonClicks; }
 
     void RenderZoomSnapshot() override
     {
@@ -131,6 +135,7 @@ public:
 
     int m_Scenes = 0;
     int m_Snapshots = 0;
+    int m_ButtonClicks = 0;
     float m_SceneZoom = 0;
     wxRealPoint m_ScenePan;
 };
