@@ -5,15 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 namespace
 {
-// Above this share of rows out of place a full sort is cheaper than placing
-// them one by one.
+// Rows out of place are placed (one by one, or sorted and merged) unless
+// they outnumber the kept ones.
 bool PlacingIsCheaper(size_t outOfPlace, size_t rows)
 {
-    return outOfPlace * 8 <= rows + 64;
+    return outOfPlace <= rows;
 }
 
 bool IsDigit(wchar_t c)
@@ -116,6 +117,9 @@ bool pqVirtualObjectList::AppendRow(std::unique_ptr<pqListRow> row)
     row->m_Index = m_Rows.size();
     row->m_OutOfPlace = true;
     ++m_OutOfPlace;
+    ++m_AppendedTail;
+    if (row->m_Selected)
+        ++m_SelectedRows;
     m_ByObject[row->m_Object] = row.get();
     if (m_IndexValidTo == m_Rows.size())
         ++m_IndexValidTo;
@@ -132,6 +136,7 @@ void pqVirtualObjectList::UpdateRow(long row, std::vector<wxString> texts, std::
     r->m_Images = std::move(images);
     r->m_KeyGeneration = 0;
     r->m_Measured = false;
+    r->m_Stale = false;
     if (!r->m_OutOfPlace)
     {
         r->m_OutOfPlace = true;
@@ -142,6 +147,13 @@ void pqVirtualObjectList::UpdateRow(long row, std::vector<wxString> texts, std::
 
 void pqVirtualObjectList::RemoveRows(const std::vector<pqObjectWithProperties*>& objects, bool deselectFirst)
 {
+    TakeRows(objects, deselectFirst);
+}
+
+std::vector<std::unique_ptr<pqListRow>> pqVirtualObjectList::TakeRows(
+    const std::vector<pqObjectWithProperties*>& objects, bool deselectFirst)
+{
+    std::vector<std::unique_ptr<pqListRow>> taken;
     if (deselectFirst)
         for (pqObjectWithProperties* object : objects)
             // A listener of an earlier deselection may have removed this row.
@@ -158,27 +170,43 @@ void pqVirtualObjectList::RemoveRows(const std::vector<pqObjectWithProperties*>&
         pqListRow* row = it->second;
         m_ByObject.erase(it);
         first = std::min(first, static_cast<size_t>(IndexOf(row)));
-        row->m_Object = nullptr;  // marks it for the compaction below
+        row->m_Pass = 0;
+        row->m_Taken = true;  // marks it for the compaction below
         ++marked;
     }
     if (marked == 0)
-        return;
+        return taken;
+    taken.reserve(marked);
+    const size_t tailFrom = m_Rows.size() - m_AppendedTail;
     size_t out = first;
+    size_t tail = 0;
     for (size_t i = first; i < m_Rows.size(); ++i)
     {
-        if (!m_Rows[i]->m_Object)
+        if (m_Rows[i]->m_Taken)
         {
-            if (m_Rows[i]->m_OutOfPlace)
+            pqListRow& row = *m_Rows[i];
+            row.m_Taken = false;
+            if (row.m_OutOfPlace)
+            {
+                row.m_OutOfPlace = false;
                 --m_OutOfPlace;
+            }
+            if (row.m_Selected)
+                --m_SelectedRows;
+            taken.push_back(std::move(m_Rows[i]));
             continue;
         }
+        if (i >= tailFrom)
+            ++tail;
         if (out != i)
             m_Rows[out] = std::move(m_Rows[i]);
         ++out;
     }
     m_Rows.resize(out);
+    m_AppendedTail = std::min(m_AppendedTail, tail);
     Invalidate(first);
     ShowRows();
+    return taken;
 }
 
 bool pqVirtualObjectList::RemoveItem(long row, bool deselectFirst)
@@ -195,6 +223,8 @@ void pqVirtualObjectList::RemoveAllRows()
     m_IndexValidTo = 0;
     m_SyncFrom = 0;
     m_OutOfPlace = 0;
+    m_AppendedTail = 0;
+    m_SelectedRows = 0;
     ShowRows();
 }
 
@@ -209,8 +239,25 @@ void pqVirtualObjectList::SetToolkitSelection(size_t row, bool select)
     m_ToolkitSelected[row] = select;
 }
 
+void pqVirtualObjectList::SetRowSelected(pqListRow& row, bool select)
+{
+    if (row.m_Selected == select)
+        return;
+    row.m_Selected = select;
+    if (select)
+        ++m_SelectedRows;
+    else
+        --m_SelectedRows;
+}
+
 void pqVirtualObjectList::SyncSelection(size_t from)
 {
+    // Nothing selected on either side: nothing to walk.
+    if (m_SelectedRows == 0 && GetSelectedItemCount() == 0)
+    {
+        std::fill(m_ToolkitSelected.begin(), m_ToolkitSelected.end(), 0);
+        return;
+    }
     for (size_t i = from; i < m_Rows.size() && i < m_ToolkitCount; ++i)
         if ((m_ToolkitSelected[i] != 0) != m_Rows[i]->m_Selected)
             SetToolkitSelection(i, m_Rows[i]->m_Selected);
@@ -243,7 +290,7 @@ void pqVirtualObjectList::SelectRow(long row, bool select)
     // A row the toolkit does not show yet takes the state when it is shown.
     if (static_cast<size_t>(row) >= m_ToolkitCount || static_cast<size_t>(row) >= m_SyncFrom)
     {
-        r->m_Selected = select;
+        SetRowSelected(*r, select);
         return;
     }
     SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
@@ -263,7 +310,7 @@ void pqVirtualObjectList::OnItemSelected(wxListEvent& event)
     if (index >= 0 && static_cast<size_t>(index) < m_ToolkitCount)
         m_ToolkitSelected[static_cast<size_t>(index)] = 1;
     if (pqListRow* row = GetRow(index))
-        row->m_Selected = true;
+        SetRowSelected(*row, true);
     pqBaseListPropertyGrid::OnItemSelected(event);
 }
 
@@ -275,7 +322,7 @@ void pqVirtualObjectList::OnItemDeselected(wxListEvent& event)
     if (index >= 0 && static_cast<size_t>(index) < m_ToolkitCount)
         m_ToolkitSelected[static_cast<size_t>(index)] = 0;
     if (pqListRow* row = GetRow(index))
-        row->m_Selected = false;
+        SetRowSelected(*row, false);
     pqBaseListPropertyGrid::OnItemDeselected(event);
 }
 
@@ -355,6 +402,31 @@ void pqVirtualObjectList::ReadKey(pqListRow& row)
     while (from > 0 && IsDigit(key.m_Text[from - 1]))
         --from;
     key.m_DigitsFrom = from;
+
+    if (key.m_IsNumber)
+    {
+        key.m_Fast = pqListRow::SortKey::FastNumber;
+        return;
+    }
+    key.m_Fast = pqListRow::SortKey::FastText;
+    // Weights so that a larger number orders first, as the comparison
+    // below puts the larger character first; 0 is past the end.
+    const size_t plain = std::min(from, key.m_Text.size());
+    key.m_PlainFits = plain <= 8;
+    for (size_t i = 0; i < plain && i < 8; ++i)
+    {
+        const auto weight = static_cast<unsigned long long>(128 - SignedByte(key.m_Text[i]));
+        key.m_Prefix[i / 4] |= weight << (48 - 16 * (i % 4));
+    }
+    size_t digit = from;
+    while (digit + 1 < key.m_Text.size() && key.m_Text[digit] == L'0')
+        ++digit;
+    if (from < key.m_Text.size() && key.m_Text.size() - digit <= 19)
+    {
+        key.m_DigitsFit = true;
+        for (size_t i = digit; i < key.m_Text.size(); ++i)
+            key.m_DigitValue = key.m_DigitValue * 10 + static_cast<unsigned long long>(key.m_Text[i] - L'0');
+    }
 }
 
 int pqVirtualObjectList::CompareKeys(const pqListRow& ra, const pqListRow& rb)
@@ -400,6 +472,36 @@ int pqVirtualObjectList::CompareKeys(const pqListRow& ra, const pqListRow& rb)
     return lengthRule;
 }
 
+int pqVirtualObjectList::CompareRows(const pqListRow& ra, const pqListRow& rb)
+{
+    using Key = pqListRow::SortKey;
+    const Key& a = ra.m_Key;
+    const Key& b = rb.m_Key;
+    if (a.m_Fast == Key::FastNone || b.m_Fast == Key::FastNone)
+        return CompareKeys(ra, rb);
+    // Numbers before other texts.
+    if (a.m_Fast != b.m_Fast)
+        return a.m_Fast == Key::FastNumber ? -1 : 1;
+    if (a.m_Fast == Key::FastNumber)
+        return a.m_Number < b.m_Number ? -1 : (a.m_Number > b.m_Number ? 1 : 0);
+    const int half = a.m_Prefix[0] != b.m_Prefix[0] ? 0 : 1;
+    const unsigned long long pa = a.m_Prefix[half];
+    const unsigned long long pb = b.m_Prefix[half];
+    if (pa != pb)
+    {
+        // The first differing character decides where both are before the
+        // digits that end their texts.
+        const int shift = 48 - 16 * (__builtin_clzll(pa ^ pb) / 16);
+        if (((pa >> shift) & 0xffff) != 0 && ((pb >> shift) & 0xffff) != 0)
+            return pa < pb ? -1 : 1;
+        return CompareKeys(ra, rb);
+    }
+    // Equal up to the digits: a larger value first.
+    if (a.m_PlainFits && b.m_PlainFits && a.m_DigitsFit && b.m_DigitsFit && a.m_DigitValue != b.m_DigitValue)
+        return a.m_DigitValue < b.m_DigitValue ? 1 : -1;
+    return CompareKeys(ra, rb);
+}
+
 void pqVirtualObjectList::FullSort(bool ascending)
 {
     for (auto& row : m_Rows)
@@ -409,9 +511,10 @@ void pqVirtualObjectList::FullSort(bool ascending)
         row->m_OutOfPlace = false;
     }
     m_OutOfPlace = 0;
+    m_AppendedTail = 0;
     std::stable_sort(m_Rows.begin(), m_Rows.end(),
                      [ascending](const std::unique_ptr<pqListRow>& a, const std::unique_ptr<pqListRow>& b) {
-                         const int r = CompareKeys(*a, *b);
+                         const int r = CompareRows(*a, *b);
                          return ascending ? r < 0 : r > 0;
                      });
     Invalidate(0);
@@ -420,27 +523,40 @@ void pqVirtualObjectList::FullSort(bool ascending)
 
 void pqVirtualObjectList::PlaceOutOfPlaceRows(bool ascending)
 {
-    // Take the rows out in one pass, then put each at its place: after the
-    // rows it equals, as a stable sort would.
+    // Take the rows out, then put each at its place: after the rows it
+    // equals, as a stable sort would. Rows appended since the last sort
+    // stand together at the end.
     std::vector<std::unique_ptr<pqListRow>> moving;
     moving.reserve(m_OutOfPlace);
     size_t first = m_Rows.size();
-    size_t out = 0;
-    for (size_t i = 0; i < m_Rows.size(); ++i)
+    if (m_OutOfPlace == m_AppendedTail)
     {
-        if (m_Rows[i]->m_OutOfPlace)
-        {
-            first = std::min(first, i);
+        first = m_Rows.size() - m_AppendedTail;
+        for (size_t i = first; i < m_Rows.size(); ++i)
             moving.push_back(std::move(m_Rows[i]));
-            continue;
-        }
-        if (out != i)
-            m_Rows[out] = std::move(m_Rows[i]);
-        ++out;
+        m_Rows.resize(first);
     }
-    m_Rows.resize(out);
+    else
+    {
+        size_t out = 0;
+        for (size_t i = 0; i < m_Rows.size(); ++i)
+        {
+            if (m_Rows[i]->m_OutOfPlace)
+            {
+                first = std::min(first, i);
+                moving.push_back(std::move(m_Rows[i]));
+                continue;
+            }
+            if (out != i)
+                m_Rows[out] = std::move(m_Rows[i]);
+            ++out;
+        }
+        m_Rows.resize(out);
+    }
+    m_OutOfPlace = 0;
+    m_AppendedTail = 0;
     auto before = [ascending](const std::unique_ptr<pqListRow>& a, const std::unique_ptr<pqListRow>& b) {
-        const int r = CompareKeys(*a, *b);
+        const int r = CompareRows(*a, *b);
         return ascending ? r < 0 : r > 0;
     };
     for (auto& row : moving)
@@ -448,11 +564,32 @@ void pqVirtualObjectList::PlaceOutOfPlaceRows(bool ascending)
         if (row->m_KeyGeneration != m_KeyGeneration)
             ReadKey(*row);
         row->m_OutOfPlace = false;
-        auto at = std::upper_bound(m_Rows.begin(), m_Rows.end(), row, before);
-        first = std::min(first, static_cast<size_t>(at - m_Rows.begin()));
-        m_Rows.insert(at, std::move(row));
     }
-    m_OutOfPlace = 0;
+    if (moving.size() * 16 <= m_Rows.size() + 64)
+    {
+        for (auto& row : moving)
+        {
+            auto at = std::upper_bound(m_Rows.begin(), m_Rows.end(), row, before);
+            first = std::min(first, static_cast<size_t>(at - m_Rows.begin()));
+            m_Rows.insert(at, std::move(row));
+        }
+    }
+    else
+    {
+        // Many: sort them among themselves and merge, the kept rows first
+        // among equals.
+        std::stable_sort(moving.begin(), moving.end(), before);
+        if (!moving.empty())
+            first = std::min(first, static_cast<size_t>(std::upper_bound(m_Rows.begin(), m_Rows.end(),
+                                                                         moving.front(), before) -
+                                                        m_Rows.begin()));
+        std::vector<std::unique_ptr<pqListRow>> merged;
+        merged.reserve(m_Rows.size() + moving.size());
+        std::merge(std::make_move_iterator(m_Rows.begin()), std::make_move_iterator(m_Rows.end()),
+                   std::make_move_iterator(moving.begin()), std::make_move_iterator(moving.end()),
+                   std::back_inserter(merged), before);
+        m_Rows.swap(merged);
+    }
     Invalidate(first);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Library/Object/ObjectFilter.h"
 #include "Library/PropertyGridBaseClasses/BaseList.h"
 
 #include <wx/listctrl.h>
@@ -19,6 +20,16 @@ struct pqListRow
     std::vector<wxString> m_Texts;   // one per column
     std::vector<int> m_Images;       // one per column, -1 for none
     std::unique_ptr<wxItemAttr> m_Attr;  // colours and font of the whole row, or none
+    pqFilterTexts m_Search;          // what the filter searches in the object
+    bool m_Stale = false;            // the object changed since the row was read
+    unsigned long m_Pass = 0;        // owner's mark (the last filter pass that kept it)
+
+    // After its texts were read again: its sort value and width follow.
+    void TextsChanged()
+    {
+        m_KeyGeneration = 0;
+        m_Measured = false;
+    }
 
 private:
     friend class pqVirtualObjectList;
@@ -32,6 +43,21 @@ private:
             Other,    // any other kind: its own comparison
         };
         Kind m_Kind = Missing;
+        // Enough of the value to order most pairs without the text: for
+        // numbers the value; for other texts the first characters before
+        // the digits that end it (16 bits each, 0 past them) and the value
+        // of those digits.
+        enum Fast : unsigned char
+        {
+            FastNone,    // compare in full
+            FastNumber,
+            FastText,
+        };
+        Fast m_Fast = FastNone;
+        bool m_PlainFits = false;     // all characters before the digits are in m_Prefix
+        bool m_DigitsFit = false;     // m_DigitValue holds the digits' value
+        unsigned long long m_Prefix[2] = {0, 0};
+        unsigned long long m_DigitValue = 0;
         pqProperty* m_Property = nullptr;
         std::wstring m_Text;
         size_t m_DigitsFrom = 0;  // start of the run of digits that ends the text
@@ -47,6 +73,7 @@ public:
 private:
     bool m_OutOfPlace = false;          // not yet placed in the kept order
     bool m_Measured = false;            // column 0 text measured
+    bool m_Taken = false;               // being taken out
 };
 
 // The object list as a virtual report list over a cache of rows: the
@@ -117,6 +144,14 @@ public:
 
     // Compares two rows' values as the object list compares their properties.
     static int CompareKeys(const pqListRow& a, const pqListRow& b);
+    // The same, deciding most pairs on the keys' leading parts.
+    static int CompareRows(const pqListRow& a, const pqListRow& b);
+
+    // Takes the rows of the objects out (as RemoveRows) and hands them over.
+    std::vector<std::unique_ptr<pqListRow>> TakeRows(const std::vector<pqObjectWithProperties*>& objects,
+                                                     bool deselectFirst);
+    // Every row, for a walk by the owner.
+    const std::vector<std::unique_ptr<pqListRow>>& GetRows() const { return m_Rows; }
 
 private:
     void OnCacheHint(wxListEvent& event);
@@ -128,6 +163,7 @@ private:
     // Makes the toolkit's selection of rows from 'from' on match the rows'.
     void SyncSelection(size_t from);
     void SetToolkitSelection(size_t row, bool select);
+    void SetRowSelected(pqListRow& row, bool select);
     // Picks up selection changes the toolkit made without telling (ranges).
     void ReconcileSelection();
     void ScheduleReconcile();
@@ -147,6 +183,8 @@ private:
     wxString m_OrderLabel;
     unsigned long m_KeyGeneration = 1;
     size_t m_OutOfPlace = 0;
+    size_t m_AppendedTail = 0;  // out-of-place rows appended at the end, in a block
+    size_t m_SelectedRows = 0;
     unsigned long m_FullSorts = 0;
 
     std::function<int(const wxString&)> m_Measure;
