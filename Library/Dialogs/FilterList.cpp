@@ -261,7 +261,17 @@ const pqFilterTexts* pqFilterList::CachedTexts(pqObjectWithProperties* object, u
     {
         auto it = m_Parked.find(object);
         if (it == m_Parked.end())
-            return nullptr;
+        {
+            // Read once; from now on the filter looks at its texts.
+            auto fresh = std::make_unique<pqListRow>();
+            fresh->m_Object = object;
+            ReadRow(*fresh);
+            row = fresh.get();
+            Park(std::move(fresh));
+            if (m_Parked.count(object) == 0)
+                return nullptr;
+            return &row->m_Search;
+        }
         row = it->second.get();
         if (row->m_Stale)
             ReadRow(*row);

@@ -134,8 +134,7 @@ void pqVirtualObjectList::UpdateRow(long row, std::vector<wxString> texts, std::
         return;
     r->m_Texts = std::move(texts);
     r->m_Images = std::move(images);
-    r->m_KeyGeneration = 0;
-    r->m_Measured = false;
+    r->TextsChanged();
     r->m_Stale = false;
     if (!r->m_OutOfPlace)
     {
@@ -258,9 +257,38 @@ void pqVirtualObjectList::SyncSelection(size_t from)
         std::fill(m_ToolkitSelected.begin(), m_ToolkitSelected.end(), 0);
         return;
     }
-    for (size_t i = from; i < m_Rows.size() && i < m_ToolkitCount; ++i)
-        if ((m_ToolkitSelected[i] != 0) != m_Rows[i]->m_Selected)
-            SetToolkitSelection(i, m_Rows[i]->m_Selected);
+    // The toolkit keeps a sorted array of selected items: deselecting from
+    // the last and selecting from the first keeps it from shifting.
+    const size_t end = std::min(m_Rows.size(), m_ToolkitCount);
+    if (end == 0)
+        return;
+    // Whole-list changes in one step each (the toolkit sends no event per
+    // item for them).
+    if (m_SelectedRows == m_Rows.size() && end == m_Rows.size())
+    {
+        m_Quiet = true;
+        SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        m_Quiet = false;
+        std::fill(m_ToolkitSelected.begin(), m_ToolkitSelected.end(), 1);
+        return;
+    }
+    size_t deselect = 0;
+    for (size_t i = from; i < end; ++i)
+        deselect += m_ToolkitSelected[i] && !m_Rows[i]->m_Selected;
+    if (deselect > 64)
+    {
+        m_Quiet = true;
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        m_Quiet = false;
+        std::fill(m_ToolkitSelected.begin(), m_ToolkitSelected.end(), 0);
+        from = 0;
+    }
+    for (size_t i = end; i-- > from;)
+        if (m_ToolkitSelected[i] && !m_Rows[i]->m_Selected)
+            SetToolkitSelection(i, false);
+    for (size_t i = from; i < end; ++i)
+        if (!m_ToolkitSelected[i] && m_Rows[i]->m_Selected)
+            SetToolkitSelection(i, true);
 }
 
 void pqVirtualObjectList::ShowRows()
@@ -268,7 +296,7 @@ void pqVirtualObjectList::ShowRows()
     const size_t count = m_Rows.size();
     // Items that go away lose their selection first, so the toolkit keeps
     // no selection beyond its end.
-    for (size_t i = count; i < m_ToolkitCount; ++i)
+    for (size_t i = m_ToolkitCount; i-- > count;)
         if (m_ToolkitSelected[i])
             SetToolkitSelection(i, false);
     if (count != m_ToolkitCount)
@@ -405,27 +433,29 @@ void pqVirtualObjectList::ReadKey(pqListRow& row)
 
     if (key.m_IsNumber)
     {
-        key.m_Fast = pqListRow::SortKey::FastNumber;
+        key.m_Lead.m_Number = key.m_Number;
+        key.m_Lead.m_Fast = pqListRow::SortKey::Lead::FastNumber;
         return;
     }
-    key.m_Fast = pqListRow::SortKey::FastText;
+    key.m_Lead.m_Fast = pqListRow::SortKey::Lead::FastText;
     // Weights so that a larger number orders first, as the comparison
     // below puts the larger character first; 0 is past the end.
     const size_t plain = std::min(from, key.m_Text.size());
-    key.m_PlainFits = plain <= 8;
+    key.m_Lead.m_PlainFits = plain <= 8;
     for (size_t i = 0; i < plain && i < 8; ++i)
     {
         const auto weight = static_cast<unsigned long long>(128 - SignedByte(key.m_Text[i]));
-        key.m_Prefix[i / 4] |= weight << (48 - 16 * (i % 4));
+        key.m_Lead.m_Prefix[i / 4] |= weight << (48 - 16 * (i % 4));
     }
+    key.m_Lead.m_DigitCount = key.m_Text.size() - from;
     size_t digit = from;
     while (digit + 1 < key.m_Text.size() && key.m_Text[digit] == L'0')
         ++digit;
     if (from < key.m_Text.size() && key.m_Text.size() - digit <= 19)
     {
-        key.m_DigitsFit = true;
+        key.m_Lead.m_DigitsFit = true;
         for (size_t i = digit; i < key.m_Text.size(); ++i)
-            key.m_DigitValue = key.m_DigitValue * 10 + static_cast<unsigned long long>(key.m_Text[i] - L'0');
+            key.m_Lead.m_DigitValue = key.m_Lead.m_DigitValue * 10 + static_cast<unsigned long long>(key.m_Text[i] - L'0');
     }
 }
 
@@ -474,15 +504,19 @@ int pqVirtualObjectList::CompareKeys(const pqListRow& ra, const pqListRow& rb)
 
 int pqVirtualObjectList::CompareRows(const pqListRow& ra, const pqListRow& rb)
 {
-    using Key = pqListRow::SortKey;
-    const Key& a = ra.m_Key;
-    const Key& b = rb.m_Key;
-    if (a.m_Fast == Key::FastNone || b.m_Fast == Key::FastNone)
-        return CompareKeys(ra, rb);
+    const int lead = CompareLeads(ra.m_Key.m_Lead, rb.m_Key.m_Lead);
+    return lead != 2 ? lead : CompareKeys(ra, rb);
+}
+
+int pqVirtualObjectList::CompareLeads(const pqListRow::SortKey::Lead& a, const pqListRow::SortKey::Lead& b)
+{
+    using Lead = pqListRow::SortKey::Lead;
+    if (a.m_Fast == Lead::FastNone || b.m_Fast == Lead::FastNone)
+        return 2;
     // Numbers before other texts.
     if (a.m_Fast != b.m_Fast)
-        return a.m_Fast == Key::FastNumber ? -1 : 1;
-    if (a.m_Fast == Key::FastNumber)
+        return a.m_Fast == Lead::FastNumber ? -1 : 1;
+    if (a.m_Fast == Lead::FastNumber)
         return a.m_Number < b.m_Number ? -1 : (a.m_Number > b.m_Number ? 1 : 0);
     const int half = a.m_Prefix[0] != b.m_Prefix[0] ? 0 : 1;
     const unsigned long long pa = a.m_Prefix[half];
@@ -494,29 +528,67 @@ int pqVirtualObjectList::CompareRows(const pqListRow& ra, const pqListRow& rb)
         const int shift = 48 - 16 * (__builtin_clzll(pa ^ pb) / 16);
         if (((pa >> shift) & 0xffff) != 0 && ((pb >> shift) & 0xffff) != 0)
             return pa < pb ? -1 : 1;
-        return CompareKeys(ra, rb);
+        return 2;
     }
-    // Equal up to the digits: a larger value first.
-    if (a.m_PlainFits && b.m_PlainFits && a.m_DigitsFit && b.m_DigitsFit && a.m_DigitValue != b.m_DigitValue)
-        return a.m_DigitValue < b.m_DigitValue ? 1 : -1;
-    return CompareKeys(ra, rb);
+    if (a.m_PlainFits && b.m_PlainFits)
+    {
+        // Equal up to the digits: a larger value first; the same value in
+        // as many digits is the same text.
+        if (a.m_DigitsFit && b.m_DigitsFit)
+        {
+            if (a.m_DigitValue != b.m_DigitValue)
+                return a.m_DigitValue < b.m_DigitValue ? 1 : -1;
+            if (a.m_DigitCount == b.m_DigitCount)
+                return 0;
+        }
+        else if (a.m_DigitCount == 0 && b.m_DigitCount == 0)
+            return 0;
+    }
+    return 2;
+}
+
+void pqVirtualObjectList::EnsureKey(pqListRow& row)
+{
+    if (row.m_KeyGeneration == m_KeyGeneration)
+        return;
+    std::swap(row.m_Key, row.m_SpareKey);
+    std::swap(row.m_KeyGeneration, row.m_SpareGeneration);
+    if (row.m_KeyGeneration != m_KeyGeneration)
+        ReadKey(row);
+}
+
+void pqVirtualObjectList::SortRows(std::vector<std::unique_ptr<pqListRow>>& rows, bool ascending)
+{
+    // The leading parts side by side, so most comparisons touch no row.
+    struct Entry
+    {
+        pqListRow::SortKey::Lead lead;
+        pqListRow* row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (auto& row : rows)
+        entries.push_back({row->m_Key.m_Lead, row.release()});
+    std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
+        int r = CompareLeads(a.lead, b.lead);
+        if (r == 2)
+            r = CompareKeys(*a.row, *b.row);
+        return ascending ? r < 0 : r > 0;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows[i].reset(entries[i].row);
 }
 
 void pqVirtualObjectList::FullSort(bool ascending)
 {
     for (auto& row : m_Rows)
     {
-        if (row->m_KeyGeneration != m_KeyGeneration)
-            ReadKey(*row);
+        EnsureKey(*row);
         row->m_OutOfPlace = false;
     }
     m_OutOfPlace = 0;
     m_AppendedTail = 0;
-    std::stable_sort(m_Rows.begin(), m_Rows.end(),
-                     [ascending](const std::unique_ptr<pqListRow>& a, const std::unique_ptr<pqListRow>& b) {
-                         const int r = CompareRows(*a, *b);
-                         return ascending ? r < 0 : r > 0;
-                     });
+    SortRows(m_Rows, ascending);
     Invalidate(0);
     ++m_FullSorts;
 }
@@ -561,8 +633,7 @@ void pqVirtualObjectList::PlaceOutOfPlaceRows(bool ascending)
     };
     for (auto& row : moving)
     {
-        if (row->m_KeyGeneration != m_KeyGeneration)
-            ReadKey(*row);
+        EnsureKey(*row);
         row->m_OutOfPlace = false;
     }
     if (moving.size() * 16 <= m_Rows.size() + 64)
@@ -578,7 +649,7 @@ void pqVirtualObjectList::PlaceOutOfPlaceRows(bool ascending)
     {
         // Many: sort them among themselves and merge, the kept rows first
         // among equals.
-        std::stable_sort(moving.begin(), moving.end(), before);
+        SortRows(moving, ascending);
         if (!moving.empty())
             first = std::min(first, static_cast<size_t>(std::upper_bound(m_Rows.begin(), m_Rows.end(),
                                                                          moving.front(), before) -
@@ -605,7 +676,11 @@ void pqVirtualObjectList::SortByColumn(int column, bool ascending)
     if (label != m_OrderLabel)
     {
         m_OrderLabel = label;
-        ++m_KeyGeneration;
+        // Keys read for a column stay good until their row is read again.
+        auto known = m_LabelGenerations.find(label);
+        if (known == m_LabelGenerations.end())
+            known = m_LabelGenerations.emplace(label, ++m_LastGeneration).first;
+        m_KeyGeneration = known->second;
     }
     // Rows that are in the kept order stay; only the others move.
     if (kept && PlacingIsCheaper(m_OutOfPlace, m_Rows.size()))
@@ -634,7 +709,9 @@ bool pqVirtualObjectList::DeleteColumn(int column)
 wxString pqVirtualObjectList::OnGetItemText(long item, long column) const
 {
     const pqListRow* row = GetRow(item);
-    if (!row || column < 0 || static_cast<size_t>(column) >= row->m_Texts.size())
+    // Our own selection changes: the toolkit reads the row only for an
+    // event that goes nowhere.
+    if (!row || m_Quiet || column < 0 || static_cast<size_t>(column) >= row->m_Texts.size())
         return wxString();
     return row->m_Texts[static_cast<size_t>(column)];
 }

@@ -5,6 +5,7 @@
 #include <wx/listctrl.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,7 @@ struct pqListRow
     void TextsChanged()
     {
         m_KeyGeneration = 0;
+        m_SpareGeneration = 0;
         m_Measured = false;
     }
 
@@ -47,17 +49,23 @@ private:
         // numbers the value; for other texts the first characters before
         // the digits that end it (16 bits each, 0 past them) and the value
         // of those digits.
-        enum Fast : unsigned char
+        struct Lead
         {
-            FastNone,    // compare in full
-            FastNumber,
-            FastText,
+            enum Fast : unsigned char
+            {
+                FastNone,  // compare in full
+                FastNumber,
+                FastText,
+            };
+            Fast m_Fast = FastNone;
+            bool m_PlainFits = false;  // all characters before the digits are in m_Prefix
+            bool m_DigitsFit = false;  // m_DigitValue holds the digits' value
+            unsigned long long m_Prefix[2] = {0, 0};
+            unsigned long long m_DigitValue = 0;
+            size_t m_DigitCount = 0;
+            double m_Number = 0;
         };
-        Fast m_Fast = FastNone;
-        bool m_PlainFits = false;     // all characters before the digits are in m_Prefix
-        bool m_DigitsFit = false;     // m_DigitValue holds the digits' value
-        unsigned long long m_Prefix[2] = {0, 0};
-        unsigned long long m_DigitValue = 0;
+        Lead m_Lead;
         pqProperty* m_Property = nullptr;
         std::wstring m_Text;
         size_t m_DigitsFrom = 0;  // start of the run of digits that ends the text
@@ -66,6 +74,9 @@ private:
     };
     SortKey m_Key;
     unsigned long m_KeyGeneration = 0;  // 0: not read
+    // The value under the column sorted by before, for going back to it.
+    SortKey m_SpareKey;
+    unsigned long m_SpareGeneration = 0;
     size_t m_Index = 0;                 // position, valid below m_IndexValidTo
 public:
     bool m_Selected = false;  // as the toolkit shows it (or will, once shown)
@@ -146,6 +157,8 @@ public:
     static int CompareKeys(const pqListRow& a, const pqListRow& b);
     // The same, deciding most pairs on the keys' leading parts.
     static int CompareRows(const pqListRow& a, const pqListRow& b);
+    // -1, 0 or 1 where the leading parts decide, otherwise 2.
+    static int CompareLeads(const pqListRow::SortKey::Lead& a, const pqListRow::SortKey::Lead& b);
 
     // Takes the rows of the objects out (as RemoveRows) and hands them over.
     std::vector<std::unique_ptr<pqListRow>> TakeRows(const std::vector<pqObjectWithProperties*>& objects,
@@ -158,7 +171,11 @@ private:
     long IndexOf(const pqListRow* row) const;
     void Invalidate(size_t from);
     void ReadKey(pqListRow& row);
+    // Makes the row's key that of the current sort column.
+    void EnsureKey(pqListRow& row);
     void FullSort(bool ascending);
+    // Stable sort by the current keys (read already).
+    static void SortRows(std::vector<std::unique_ptr<pqListRow>>& rows, bool ascending);
     void PlaceOutOfPlaceRows(bool ascending);
     // Makes the toolkit's selection of rows from 'from' on match the rows'.
     void SyncSelection(size_t from);
@@ -182,6 +199,8 @@ private:
     bool m_OrderAscending = true;
     wxString m_OrderLabel;
     unsigned long m_KeyGeneration = 1;
+    unsigned long m_LastGeneration = 1;
+    std::map<wxString, unsigned long> m_LabelGenerations;  // per sort column label
     size_t m_OutOfPlace = 0;
     size_t m_AppendedTail = 0;  // out-of-place rows appended at the end, in a block
     size_t m_SelectedRows = 0;
