@@ -24,6 +24,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -480,8 +481,9 @@ void PoolSteps(int n)
 }
 
 // --show: a list tab of 50,000 objects, filtered, sorted by Name descending,
-// with a selection, held on screen for a minute (for a screenshot).
-void ShowForScreenshot()
+// with a selection, held on screen (for a screenshot) by the application's
+// own main loop for the given seconds (default 60).
+void ShowForScreenshot(int seconds)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("50,000 objects"), wxPoint(0, 0), wxSize(1200, 800));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -500,40 +502,33 @@ void ShowForScreenshot()
     list->Refresh();
     frame->Show();
     frame->Layout();
-    // Let the window come up, as a user's would, before typing.
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    for (int i = 0; i < 25; ++i)
-    {
-        while (loop.Pending())
-            loop.Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(20);
-    }
-    pqFilterComboCtrl* combo = list->GetFilterCombo();
+
+    // Once the window is up, as a user would: type, click the Name heading,
+    // pick a few rows.
     long long now = 0;
-    combo->SetClock([&now] { return now; });
-    combo->GetTextCtrl()->SetValue(wxT("spot 4"));
-    combo->GetTextCtrl()->SetInsertionPointEnd();
-    now += combo->GetDelay();
-    combo->RunDueTimer();
-    pqVirtualObjectList* rows = list->GetList();
-    wxListEvent click(wxEVT_LIST_COL_CLICK, rows->GetId());
-    click.SetEventObject(rows);
-    click.m_col = 1;
-    rows->GetEventHandler()->ProcessEvent(click);  // Name, descending
-    for (long r : {1L, 2L, 3L, 6L})
-        rows->GetRowObject(r)->SetSelected(true);
-    std::printf("rows %d, selected %d\n", rows->GetItemCount(), rows->GetSelectedItemCount());
-    std::fflush(stdout);
-    const auto until = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < until)
-    {
-        while (loop.Pending())
-            loop.Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(20);
-    }
+    wxTimer act;
+    act.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        pqFilterComboCtrl* combo = list->GetFilterCombo();
+        combo->SetClock([&now] { return now; });
+        combo->GetTextCtrl()->SetValue(wxT("spot 4"));
+        combo->GetTextCtrl()->SetInsertionPointEnd();
+        now += combo->GetDelay();
+        combo->RunDueTimer();
+        pqVirtualObjectList* rows = list->GetList();
+        wxListEvent click(wxEVT_LIST_COL_CLICK, rows->GetId());
+        click.SetEventObject(rows);
+        click.m_col = 1;
+        rows->GetEventHandler()->ProcessEvent(click);  // Name, descending
+        for (long r : {1L, 2L, 3L, 6L})
+            rows->GetRowObject(r)->SetSelected(true);
+        std::printf("rows %d, selected %d\n", rows->GetItemCount(), rows->GetSelectedItemCount());
+        std::fflush(stdout);
+    });
+    act.StartOnce(1000);
+    wxTimer end;
+    end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { wxTheApp->ExitMainLoop(); });
+    end.StartOnce(1000 * seconds);
+    wxTheApp->OnRun();
     delete frame;
     pool.Clear(false, false, false);
 }
@@ -569,6 +564,7 @@ int main(int argc, char** argv)
     if (argc > 2 && wxString(argv[1]).IsNumber())
         g_OnlyStep = argv[2];  // and one list step only
     show = argc > 1 && wxString(argv[1]) == wxT("--show");
+    const int seconds = show && argc > 2 ? std::max(2, wxAtoi(argv[2])) : 60;
     if (argc > 1)
         argc = 1;
     wxApp::SetInstance(new wxApp);
@@ -580,7 +576,7 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
     if (show)
     {
-        ShowForScreenshot();
+        ShowForScreenshot(seconds);
         wxTheApp->OnExit();
         wxEntryCleanup();
         return 0;
