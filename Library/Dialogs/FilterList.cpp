@@ -181,12 +181,14 @@ void pqFilterList::Refresh()
     ++m_RebuildCount;
 }
 
-void pqFilterList::Rebuild()
+void pqFilterList::Rebuild(bool keepSelection)
 {
     if (!m_List)
         return;
     m_ColumnsChanged = false;
     DropParked();
+    if (keepSelection)
+        DropAllRows();
     ClearRows();
     pqObjectWithPropertiesPool found;
     m_FilterCombo->FillFiltered(found);
@@ -513,7 +515,7 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
         break;
     case pqPOOL_END_UPDATE:
         m_BulkUpdate = false;
-        Rebuild();
+        Rebuild(true);
         break;
     case pqPOOL_REBUILD:
         m_RebuildPending = true;
@@ -529,7 +531,7 @@ void pqFilterList::OnTimer(wxTimerEvent&)
     if (!m_RebuildPending || !m_List)
         return;
     m_RebuildPending = false;
-    Rebuild();
+    Rebuild(true);
 }
 
 void pqFilterList::SetPool(pqPool* pool)

@@ -138,8 +138,9 @@ private:
                    wxListItem* first);
     // Measures the rows in view after a change of many rows.
     void MeasureVisibleRows();
-    // Reads every row again from the objects, in the pool's order.
-    void Rebuild();
+    // Reads every row again from the objects, in the pool's order; the
+    // objects' selection stays or is cleared.
+    void Rebuild(bool keepSelection = false);
     // Brings the rows to the filter: rows that fail go, rows of objects that
     // pass come, the rest stay where they are in the kept order.
     void ApplyFilter();

@@ -178,7 +178,7 @@ std::vector<std::unique_ptr<pqListRow>> pqVirtualObjectList::TakeRows(
     taken.reserve(marked);
     const size_t tailFrom = m_Rows.size() - m_AppendedTail;
     size_t out = first;
-    size_t tail = 0;
+    size_t tail = first > tailFrom ? first - tailFrom : 0;  // untouched rows of the block
     for (size_t i = first; i < m_Rows.size(); ++i)
     {
         if (m_Rows[i]->m_Taken)
