@@ -24,6 +24,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -205,6 +207,22 @@ struct Figure
     double floor;
 };
 std::vector<Figure> g_Figures;
+// With a step named on the command line only that step of ours runs, many
+// times, for a profiler.
+const char* g_OnlyStep = nullptr;
+
+void AddListFigure(const char* step, int n, int runs, const std::function<void()>& ours,
+                   const std::function<void()>& prepare, const std::function<void()>& floor,
+                   const std::function<void()>& floorPrepare)
+{
+    if (g_OnlyStep)
+    {
+        if (std::string(step) == g_OnlyStep)
+            g_Figures.push_back({step, n, TimeMs(runs * 10, ours, prepare), 0});
+        return;
+    }
+    g_Figures.push_back({step, n, TimeMs(runs, ours, prepare), TimeMs(runs, floor, floorPrepare)});
+}
 
 void ListSteps(int n)
 {
@@ -233,11 +251,10 @@ void ListSteps(int n)
         list->GetList()->Update();
         list->Update();
     };
-    g_Figures.push_back({"full refresh", n, TimeMs(runs, [&] {
-                             list->Refresh();
-                             settle();
-                         }),
-                         TimeMs(runs, [&] { plain->Apply(wxEmptyString); })});
+    AddListFigure("full refresh", n, runs, [&] {
+        list->Refresh();
+        settle();
+    }, nullptr, [&] { plain->Apply(wxEmptyString); }, nullptr);
 
     pqFilterComboCtrl* combo = list->GetFilterCombo();
     long long now = 0;
@@ -250,10 +267,10 @@ void ListSteps(int n)
         settle();
     };
     type(wxT("spot"));
-    g_Figures.push_back({"keystroke narrowing", n, TimeMs(runs, [&] { type(wxT("spot 1")); }, [&] { type(wxT("spot")); }),
-                         TimeMs(runs, [&] { plain->Apply(wxT("spot 1")); }, [&] { plain->Apply(wxT("spot")); })});
-    g_Figures.push_back({"keystroke widening", n, TimeMs(runs, [&] { type(wxT("spot")); }, [&] { type(wxT("spot 1")); }),
-                         TimeMs(runs, [&] { plain->Apply(wxT("spot")); }, [&] { plain->Apply(wxT("spot 1")); })});
+    AddListFigure("keystroke narrowing", n, runs, [&] { type(wxT("spot 1")); }, [&] { type(wxT("spot")); },
+                  [&] { plain->Apply(wxT("spot 1")); }, [&] { plain->Apply(wxT("spot")); });
+    AddListFigure("keystroke widening", n, runs, [&] { type(wxT("spot")); }, [&] { type(wxT("spot 1")); },
+                  [&] { plain->Apply(wxT("spot")); }, [&] { plain->Apply(wxT("spot 1")); });
     type(wxEmptyString);
     plain->Apply(wxEmptyString);
 
@@ -262,45 +279,41 @@ void ListSteps(int n)
         pool.DeselectAll(true);
         settle();
     };
-    g_Figures.push_back({"select all", n, TimeMs(runs, [&] {
-                             wxKeyEvent key(wxEVT_KEY_DOWN);
-                             key.m_keyCode = 'A';
-                             key.SetControlDown(true);
-                             key.SetEventObject(rows);
-                             rows->GetEventHandler()->ProcessEvent(key);
-                             settle();
-                         }, deselectAll),
-                         TimeMs(runs, [&] {
-                             for (long r = 0; r < plain->GetItemCount(); ++r)
-                                 plain->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-                             plain->Update();
-                         }, [&] {
-                             plain->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-                             pool.DeselectAll(false);
-                         })});
+    AddListFigure("select all", n, runs, [&] {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'A';
+        key.SetControlDown(true);
+        key.SetEventObject(rows);
+        rows->GetEventHandler()->ProcessEvent(key);
+        settle();
+    }, deselectAll, [&] {
+        for (long r = 0; r < plain->GetItemCount(); ++r)
+            plain->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        plain->Update();
+    }, [&] {
+        plain->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        pool.DeselectAll(false);
+    });
     int sortColumn = 1;
-    g_Figures.push_back({"sort by a column", n, TimeMs(runs, [&] {
-                             wxListEvent click(wxEVT_LIST_COL_CLICK, rows->GetId());
-                             click.SetEventObject(rows);
-                             click.m_col = sortColumn;
-                             rows->GetEventHandler()->ProcessEvent(click);
-                             sortColumn = sortColumn == 1 ? 3 : 1;
-                             settle();
-                         }),
-                         TimeMs(runs, [&] {
-                             plain->SortBy(sortColumn);
-                             sortColumn = sortColumn == 1 ? 3 : 1;
-                         })});
+    AddListFigure("sort by a column", n, runs, [&] {
+        wxListEvent click(wxEVT_LIST_COL_CLICK, rows->GetId());
+        click.SetEventObject(rows);
+        click.m_col = sortColumn;
+        rows->GetEventHandler()->ProcessEvent(click);
+        sortColumn = sortColumn == 1 ? 3 : 1;
+        settle();
+    }, nullptr, [&] {
+        plain->SortBy(sortColumn);
+        sortColumn = sortColumn == 1 ? 3 : 1;
+    }, nullptr);
     deselectAll();
 
     // One object added while the list is open, then removed again.
     BenchItem extra(n / 2 + 1);
-    g_Figures.push_back({"add one object", n,
-                         TimeMs(runs * 3, [&] {
-                             pool.Add(&extra, true);
-                             settle();
-                         }, [&] { pool.Remove(&extra, true); }),
-                         TimeMs(runs * 3, [&] { plain->InsertSorted(&extra); }, [&] { plain->Remove(&extra); })});
+    AddListFigure("add one object", n, runs * 3, [&] {
+        pool.Add(&extra, true);
+        settle();
+    }, [&] { pool.Remove(&extra, true); }, [&] { plain->InsertSorted(&extra); }, [&] { plain->Remove(&extra); });
     pool.Remove(&extra, true);
     std::printf("  (n=%d: list shows %d rows, %lu full sorts)\n", n, rows->GetItemCount(), rows->GetFullSortCount());
     delete frame;
@@ -468,8 +481,9 @@ void PoolSteps(int n)
 }
 
 // --show: a list tab of 50,000 objects, filtered, sorted by Name descending,
-// with a selection, held on screen for a minute (for a screenshot).
-void ShowForScreenshot()
+// with a selection, held on screen (for a screenshot) by the application's
+// own main loop for the given seconds (default 60).
+void ShowForScreenshot(int seconds)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("50,000 objects"), wxPoint(0, 0), wxSize(1200, 800));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -488,40 +502,33 @@ void ShowForScreenshot()
     list->Refresh();
     frame->Show();
     frame->Layout();
-    // Let the window come up, as a user's would, before typing.
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    for (int i = 0; i < 25; ++i)
-    {
-        while (loop.Pending())
-            loop.Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(20);
-    }
-    pqFilterComboCtrl* combo = list->GetFilterCombo();
+
+    // Once the window is up, as a user would: type, click the Name heading,
+    // pick a few rows.
     long long now = 0;
-    combo->SetClock([&now] { return now; });
-    combo->GetTextCtrl()->SetValue(wxT("spot 4"));
-    combo->GetTextCtrl()->SetInsertionPointEnd();
-    now += combo->GetDelay();
-    combo->RunDueTimer();
-    pqVirtualObjectList* rows = list->GetList();
-    wxListEvent click(wxEVT_LIST_COL_CLICK, rows->GetId());
-    click.SetEventObject(rows);
-    click.m_col = 1;
-    rows->GetEventHandler()->ProcessEvent(click);  // Name, descending
-    for (long r : {1L, 2L, 3L, 6L})
-        rows->GetRowObject(r)->SetSelected(true);
-    std::printf("rows %d, selected %d\n", rows->GetItemCount(), rows->GetSelectedItemCount());
-    std::fflush(stdout);
-    const auto until = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < until)
-    {
-        while (loop.Pending())
-            loop.Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(20);
-    }
+    wxTimer act;
+    act.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        pqFilterComboCtrl* combo = list->GetFilterCombo();
+        combo->SetClock([&now] { return now; });
+        combo->GetTextCtrl()->SetValue(wxT("spot 4"));
+        combo->GetTextCtrl()->SetInsertionPointEnd();
+        now += combo->GetDelay();
+        combo->RunDueTimer();
+        pqVirtualObjectList* rows = list->GetList();
+        wxListEvent click(wxEVT_LIST_COL_CLICK, rows->GetId());
+        click.SetEventObject(rows);
+        click.m_col = 1;
+        rows->GetEventHandler()->ProcessEvent(click);  // Name, descending
+        for (long r : {1L, 2L, 3L, 6L})
+            rows->GetRowObject(r)->SetSelected(true);
+        std::printf("rows %d, selected %d\n", rows->GetItemCount(), rows->GetSelectedItemCount());
+        std::fflush(stdout);
+    });
+    act.StartOnce(1000);
+    wxTimer end;
+    end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { wxTheApp->ExitMainLoop(); });
+    end.StartOnce(1000 * seconds);
+    wxTheApp->OnRun();
     delete frame;
     pool.Clear(false, false, false);
 }
@@ -554,7 +561,10 @@ int main(int argc, char** argv)
     bool show = false;
     if (argc > 1 && wxString(argv[1]).IsNumber())
         sizes = {wxAtoi(argv[1])};  // one size only, for profiling
+    if (argc > 2 && wxString(argv[1]).IsNumber())
+        g_OnlyStep = argv[2];  // and one list step only
     show = argc > 1 && wxString(argv[1]) == wxT("--show");
+    const int seconds = show && argc > 2 ? std::max(2, wxAtoi(argv[2])) : 60;
     if (argc > 1)
         argc = 1;
     wxApp::SetInstance(new wxApp);
@@ -566,7 +576,7 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
     if (show)
     {
-        ShowForScreenshot();
+        ShowForScreenshot(seconds);
         wxTheApp->OnExit();
         wxEntryCleanup();
         return 0;
@@ -574,7 +584,8 @@ int main(int argc, char** argv)
     for (int n : sizes)
     {
         ListSteps(n);
-        PoolSteps(n);
+        if (!g_OnlyStep)
+            PoolSteps(n);
     }
     Print();
     wxTheApp->OnExit();

@@ -194,6 +194,17 @@ void pqFilterComboCtrl::FillFiltered(pqObjectWithPropertiesPool& list)
     SelectResult(list);
 }
 
+void pqFilterComboCtrl::FillFiltered(std::vector<pqObjectWithProperties*>& list,
+                                     const std::function<const pqFilterTexts*(pqObjectWithProperties*)>& cached)
+{
+    m_filter->ApplyCached(list, GetFilterText(), cached);
+    if (!m_selectMatches)
+        return;
+    m_selectMatches = false;
+    for (pqObjectWithProperties* object : list)
+        object->SetSelected(true, true);
+}
+
 bool pqFilterComboCtrl::Matches(pqObjectWithProperties* object)
 {
     if (!object || !m_objects)

@@ -65,6 +65,12 @@ public:
     // --- for the owner ---
     pqObjectWithPropertiesPool* GetMatchingObjects();
     void FillFiltered(pqObjectWithPropertiesPool& list);
+    // The same into a vector, matching objects on texts the caller has read
+    // (ReadFilterTexts) where the filter allows.
+    void FillFiltered(std::vector<pqObjectWithProperties*>& list,
+                      const std::function<const pqFilterTexts*(pqObjectWithProperties*)>& cached);
+    void ReadFilterTexts(pqObjectWithProperties* object, pqFilterTexts& texts) { m_filter->ReadTexts(object, texts); }
+    unsigned long GetFilterColumnsStamp() const { return m_filter->GetColumnsStamp(); }
     // Whether one object passes the combined filter (runs over that object only).
     bool Matches(pqObjectWithProperties* object);
     void AddFilterChoice(const wxString& label, const wxString& name);

@@ -46,6 +46,9 @@ pqFilterList::pqFilterList(wxWindow* parent, wxWindowID id, pqPool* pool, const 
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, wxT("panel"))
 {
     m_RebuildTimer.SetOwner(this, ID_TIMER);
+    m_ParkedWatcher.Bind(pqEVT_OBJECT_CHANGED, &pqFilterList::OnParkedObjectEvent, this);
+    m_ParkedWatcher.Bind(pqEVT_OBJECT_STATE_CHANGED, &pqFilterList::OnParkedObjectEvent, this);
+    m_ParkedWatcher.Bind(pqEVT_OBJECT_DELETED, &pqFilterList::OnParkedObjectEvent, this);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_FilterCombo = new pqFilterComboCtrl(this, ID_FILTER, pool ? &pool->GetList() : nullptr, baseFilter, true, true);
@@ -83,6 +86,7 @@ pqFilterList::pqFilterList(wxWindow* parent, wxWindowID id, pqPool* pool, const 
 pqFilterList::~pqFilterList()
 {
     m_RebuildTimer.Stop();
+    DropParked();
     if (m_List)
     {
         m_List->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
@@ -162,6 +166,29 @@ void pqFilterList::Refresh()
 {
     if (!m_List)
         return;
+    if (m_ColumnsChanged || m_ColumnNames.empty())
+    {
+        Rebuild();
+        return;
+    }
+    m_List->ClearFocus();
+    m_List->Freeze();
+    ApplyFilter();
+    m_List->Thaw();
+    if (m_List->GetItemCount() > 0)
+        m_List->EnsureVisible(0);
+    MeasureVisibleRows();
+    ++m_RebuildCount;
+}
+
+void pqFilterList::Rebuild(bool keepSelection)
+{
+    if (!m_List)
+        return;
+    m_ColumnsChanged = false;
+    DropParked();
+    if (keepSelection)
+        DropAllRows();
     ClearRows();
     pqObjectWithPropertiesPool found;
     m_FilterCombo->FillFiltered(found);
@@ -199,13 +226,13 @@ bool pqFilterList::AppendRow(pqObjectWithProperties* object)
 {
     if (!m_List || m_ColumnNames.empty() || !object || m_List->HasRow(object))
         return false;
-    auto row = std::make_unique<pqListRow>();
-    row->m_Object = object;
-    wxListItem first;
-    ReadCells(object, row->m_Texts, row->m_Images, &first);
-    // The first cell's colours are those of the whole row.
-    if (first.GetTextColour().IsOk() || first.GetBackgroundColour().IsOk())
-        row->m_Attr = std::make_unique<wxItemAttr>(first.GetTextColour(), first.GetBackgroundColour(), GetFont());
+    auto row = Unpark(object);
+    if (!row)
+    {
+        row = std::make_unique<pqListRow>();
+        row->m_Object = object;
+        ReadRow(*row);
+    }
     row->m_Selected = object->IsSelected();
     if (!m_List->AppendRow(std::move(row)))
         return false;
@@ -213,6 +240,102 @@ bool pqFilterList::AppendRow(pqObjectWithProperties* object)
     if (m_ShownNodes.count(object) == 0)
         m_ShownNodes.emplace(object, m_ShownObjects.Append(object));
     return true;
+}
+
+void pqFilterList::ReadRow(pqListRow& row)
+{
+    pqObjectWithProperties* object = row.m_Object;
+    wxListItem first;
+    ReadCells(object, row.m_Texts, row.m_Images, &first);
+    // The first cell's colours are those of the whole row.
+    row.m_Attr.reset();
+    if (first.GetTextColour().IsOk() || first.GetBackgroundColour().IsOk())
+        row.m_Attr = std::make_unique<wxItemAttr>(first.GetTextColour(), first.GetBackgroundColour(), GetFont());
+    m_FilterCombo->ReadFilterTexts(object, row.m_Search);
+    row.m_Stale = false;
+    row.TextsChanged();
+}
+
+const pqFilterTexts* pqFilterList::CachedTexts(pqObjectWithProperties* object, unsigned long columns)
+{
+    pqListRow* row = m_List->FindRowOf(object);
+    if (!row)
+    {
+        auto it = m_Parked.find(object);
+        if (it == m_Parked.end())
+        {
+            // Read once; from now on the filter looks at its texts.
+            auto fresh = std::make_unique<pqListRow>();
+            fresh->m_Object = object;
+            ReadRow(*fresh);
+            row = fresh.get();
+            Park(std::move(fresh));
+            if (m_Parked.count(object) == 0)
+                return nullptr;
+            return &row->m_Search;
+        }
+        row = it->second.get();
+        if (row->m_Stale)
+            ReadRow(*row);
+    }
+    if (row->m_Search.m_Columns != columns)
+        m_FilterCombo->ReadFilterTexts(object, row->m_Search);
+    return &row->m_Search;
+}
+
+void pqFilterList::Park(std::unique_ptr<pqListRow> row)
+{
+    pqObjectWithProperties* object = row ? row->m_Object : nullptr;
+    // Only the pool's objects come back through the filter.
+    if (!object || !m_ObjectPool || !m_ObjectPool->Contains(object))
+        return;
+    auto& place = m_Parked[object];
+    if (!place)
+        object->AddReference(&m_ParkedWatcher);
+    place = std::move(row);
+}
+
+std::unique_ptr<pqListRow> pqFilterList::Unpark(pqObjectWithProperties* object)
+{
+    auto it = m_Parked.find(object);
+    if (it == m_Parked.end())
+        return nullptr;
+    std::unique_ptr<pqListRow> row = std::move(it->second);
+    m_Parked.erase(it);
+    object->RemoveReference(&m_ParkedWatcher);
+    if (row->m_Stale)
+        ReadRow(*row);
+    return row;
+}
+
+void pqFilterList::ForgetParked(const void* object, bool release)
+{
+    auto it = m_Parked.find(object);
+    if (it == m_Parked.end())
+        return;
+    if (release)
+        it->second->m_Object->RemoveReference(&m_ParkedWatcher);
+    m_Parked.erase(it);
+}
+
+void pqFilterList::DropParked()
+{
+    // A parked object that was deleted has left already (its deletion event).
+    for (auto& entry : m_Parked)
+        entry.second->m_Object->RemoveReference(&m_ParkedWatcher);
+    m_Parked.clear();
+}
+
+void pqFilterList::OnParkedObjectEvent(wxCommandEvent& event)
+{
+    // The sender may be in its destructor: by address first.
+    auto it = m_Parked.find(event.GetEventObject());
+    if (it == m_Parked.end())
+        return;
+    if (event.GetEventType() == pqEVT_OBJECT_DELETED)
+        m_Parked.erase(it);
+    else
+        it->second->m_Stale = true;
 }
 
 void pqFilterList::AddObjectRow(pqObjectWithProperties* object)
@@ -232,6 +355,8 @@ void pqFilterList::UpdateRow(long row)
     std::vector<wxString> texts;
     std::vector<int> images;
     ReadCells(object, texts, images, nullptr);
+    if (pqListRow* r = m_List->GetRow(row))
+        m_FilterCombo->ReadFilterTexts(object, r->m_Search);
     m_List->UpdateRow(row, std::move(texts), std::move(images));
 }
 
@@ -273,41 +398,56 @@ void pqFilterList::OnFilterApplied(wxCommandEvent&)
     // The panel stays shown (a hidden notebook page makes the notebook switch
     // tabs); its drawing waits until the rows have settled.
     Freeze();
-    m_KindRuleClean = false;
-    pqObjectWithPropertiesPool found;
-    m_FilterCombo->FillFiltered(found);
-    std::unordered_set<pqObjectWithProperties*> rest;
-    for (auto node = found.GetFirst(); node; node = node->GetNext())
-        rest.insert(node->GetData());
+    ApplyFilter();
+    if (m_List->GetItemCount() > 0)
+        m_List->EnsureVisible(0);
+    MeasureVisibleRows();
+    Thaw();
+}
 
-    std::vector<pqObjectWithProperties*> dropped;
-    for (size_t row = 0; row < m_List->GetRowCount(); ++row)
+void pqFilterList::ApplyFilter()
+{
+    m_KindRuleClean = false;
+    if (m_ColumnNames.empty())
     {
-        pqObjectWithProperties* object = m_List->GetRowObject(static_cast<long>(row));
-        if (rest.erase(object))
-            continue;
-        if (object)
-            object->RemoveReference(this);
-        dropped.push_back(object);
+        m_List->ShowRows();
+        return;
     }
-    // From the last dropped row to the first.
+    std::vector<pqObjectWithProperties*> found;
+    const unsigned long columns = m_FilterCombo->GetFilterColumnsStamp();
+    m_FilterCombo->FillFiltered(found, [this, columns](pqObjectWithProperties* object) {
+        return CachedTexts(object, columns);
+    });
+
+    // Rows that pass keep their place; the others go, from the last to the
+    // first, and wait parked until the filter lets them back.
+    const unsigned long pass = ++m_Pass;
+    std::vector<pqObjectWithProperties*> coming;
+    for (pqObjectWithProperties* object : found)
+    {
+        if (pqListRow* row = m_List->FindRowOf(object))
+            row->m_Pass = pass;
+        else
+            coming.push_back(object);
+    }
+    std::vector<pqObjectWithProperties*> dropped;
+    for (const auto& row : m_List->GetRows())
+        if (row->m_Pass != pass)
+        {
+            row->m_Object->RemoveReference(this);
+            dropped.push_back(row->m_Object);
+        }
     std::reverse(dropped.begin(), dropped.end());
     for (pqObjectWithProperties* object : dropped)
         ForgetShown(object);
-    m_List->RemoveRows(dropped, true);
-    for (auto node = found.GetFirst(); node; node = node->GetNext())
-        if (rest.erase(node->GetData()) && !m_List->HasRow(node->GetData()))
-            AppendRow(node->GetData());
+    for (auto& row : m_List->TakeRows(dropped, true))
+        Park(std::move(row));
+    for (pqObjectWithProperties* object : coming)
+        AppendRow(object);
     if (m_List->GetRowCount() > 0)
-    {
         m_List->SortByColumn(-1, true);
-        if (m_List->GetItemCount() > 0)
-            m_List->EnsureVisible(0);
-    }
     else
         m_List->ShowRows();
-    MeasureVisibleRows();
-    Thaw();
 }
 
 void pqFilterList::OnPoolChanged(wxCommandEvent& event)
@@ -335,6 +475,7 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
         break;
     case pqPOOL_OBJECT_REMOVED:
     {
+        ForgetParked(object, true);
         if (m_BulkUpdate)
             return;
         const long row = FindRow(object);
@@ -366,6 +507,7 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
             return;
         // Whatever the pool deleted has already left through its deletion
         // event; drop every remaining row at once.
+        DropParked();
         DropAllRows();
         break;
     case pqPOOL_BEGIN_UPDATE:
@@ -373,14 +515,13 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
         break;
     case pqPOOL_END_UPDATE:
         m_BulkUpdate = false;
-        DropAllRows();
-        Refresh();
+        Rebuild(true);
         break;
     case pqPOOL_REBUILD:
         m_RebuildPending = true;
         break;
     default:
-        Refresh();
+        Rebuild();
         break;
     }
 }
@@ -390,12 +531,12 @@ void pqFilterList::OnTimer(wxTimerEvent&)
     if (!m_RebuildPending || !m_List)
         return;
     m_RebuildPending = false;
-    DropAllRows();
-    Refresh();
+    Rebuild(true);
 }
 
 void pqFilterList::SetPool(pqPool* pool)
 {
+    DropParked();
     if (m_ObjectPool)
         m_ObjectPool->RemoveReference(this);
     if (pool)
@@ -409,6 +550,7 @@ void pqFilterList::SetPool(pqPool* pool)
 void pqFilterList::ResetPool()
 {
     m_ObjectPool = nullptr;
+    DropParked();
     ForgetAllShown();
     m_KindRuleClean = false;
 }
@@ -420,6 +562,9 @@ void pqFilterList::ObjectChanged(pqObjectWithProperties* object)
 {
     // Its kind may have changed.
     m_KindRuleClean = false;
+    auto parked = m_Parked.find(object);
+    if (parked != m_Parked.end())
+        parked->second->m_Stale = true;
     const long row = FindRow(object);
     if (row == -1)
     {
@@ -548,6 +693,7 @@ void pqFilterList::AddColumn(const wxString& label, int width, const wxString& n
 {
     if (!m_List)
         return;
+    m_ColumnsChanged = true;
     m_ColumnLabels.Add(label);
     m_ColumnNames.Add(name.empty() ? label : name);
     if (width == -1)
@@ -560,6 +706,7 @@ void pqFilterList::RemoveColumn(int index)
 {
     if (!m_List || index < 0 || static_cast<size_t>(index) >= m_ColumnLabels.size())
         return;
+    m_ColumnsChanged = true;
     m_FilterCombo->RemoveFilterChoice(m_ColumnLabels[index], m_ColumnNames[index]);
     m_ColumnLabels.RemoveAt(index);
     m_ColumnNames.RemoveAt(index);
@@ -710,7 +857,7 @@ void pqFilterList::MoveFocusedObject(bool up)
     if (!object)
         return;
     object->MoveOrder(up);
-    Refresh();
+    Rebuild();
     const long now = FindRow(object);
     if (now == -1)
         return;

@@ -11,7 +11,9 @@
 #include <wx/timer.h>
 
 #include <unordered_map>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 class pqPool;
 class wxMenu;
@@ -49,7 +51,9 @@ public:
     pqFilterList(wxWindow* parent, wxWindowID id, pqPool* pool, const wxString& name, const wxString& baseFilter);
     ~pqFilterList() override;
 
-    // Full rebuild of the rows from the pool and the filter.
+    // The rows of the pool's objects that pass the filter, from scratch: no
+    // row stays selected. Rows of unchanged objects are reused; after a
+    // change of columns every row is read again.
     void Refresh();
     // The window's repaint, which the rebuild above would otherwise hide.
     void Refresh(bool eraseBackground, const wxRect* rect) override { wxPanel::Refresh(eraseBackground, rect); }
@@ -134,6 +138,23 @@ private:
                    wxListItem* first);
     // Measures the rows in view after a change of many rows.
     void MeasureVisibleRows();
+    // Reads every row again from the objects, in the pool's order; the
+    // objects' selection stays or is cleared.
+    void Rebuild(bool keepSelection = false);
+    // Brings the rows to the filter: rows that fail go, rows of objects that
+    // pass come, the rest stay where they are in the kept order.
+    void ApplyFilter();
+    // The filter texts of an object that has a row (shown or parked), read
+    // for the filter's current columns; null when it has none.
+    const pqFilterTexts* CachedTexts(pqObjectWithProperties* object, unsigned long columns);
+    void ReadRow(pqListRow& row);
+    // Rows of the pool's objects that the filter hides are kept, to come
+    // back without being read again; a watcher hears their changes.
+    void Park(std::unique_ptr<pqListRow> row);
+    std::unique_ptr<pqListRow> Unpark(pqObjectWithProperties* object);
+    void ForgetParked(const void* object, bool release);
+    void DropParked();
+    void OnParkedObjectEvent(wxCommandEvent& event);
 
     // The node of each object of m_ShownObjects, to take it out at once.
     std::unordered_map<pqObjectWithProperties*, pqObjectWithPropertiesPool::compatibility_iterator> m_ShownNodes;
@@ -146,6 +167,11 @@ private:
     // While the selected objects are removed: the rows to drop at the end.
     bool m_RemovingSelected = false;
     std::unordered_set<pqObjectWithProperties*> m_RemovedRows;
+
+    std::unordered_map<const void*, std::unique_ptr<pqListRow>> m_Parked;
+    wxEvtHandler m_ParkedWatcher;
+    unsigned long m_Pass = 0;
+    bool m_ColumnsChanged = true;
 
     wxDECLARE_DYNAMIC_CLASS(pqFilterList);
     wxDECLARE_EVENT_TABLE();

@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cmath>
 #include <cwchar>
+#include <cwctype>
+#include <string_view>
 #include <locale.h>
 
 wxDEFINE_EVENT(pqEVT_FILTER_APPLIED, wxCommandEvent);
@@ -58,6 +60,14 @@ pqFilterQuery& pqFilterQuery::Or(const wxString& name, pqFilterOperator op, cons
 
 pqObjectFilter::pqObjectFilter(pqObjectWithPropertiesPool* source) : m_Source(source)
 {
+    NewColumnsStamp();
+}
+
+void pqObjectFilter::NewColumnsStamp()
+{
+    // Unique across filters, so texts read for one never pass for another's.
+    static unsigned long s_Stamp = 0;
+    m_ColumnsStamp = ++s_Stamp;
 }
 
 pqObjectFilter::~pqObjectFilter()
@@ -148,6 +158,7 @@ void pqObjectFilter::AddColumn(const wxString& title, const wxString& name)
         return;
     m_ColumnNames.Add(name);
     m_ColumnTitles.Add(title);
+    NewColumnsStamp();
 }
 
 void pqObjectFilter::RemoveColumn(const wxString& title, const wxString& name)
@@ -158,12 +169,14 @@ void pqObjectFilter::RemoveColumn(const wxString& title, const wxString& name)
     const int t = m_ColumnTitles.Index(title, true);
     if (t != wxNOT_FOUND)
         m_ColumnTitles.RemoveAt(t);
+    NewColumnsStamp();
 }
 
 void pqObjectFilter::ClearColumns()
 {
     m_ColumnNames.Clear();
     m_ColumnTitles.Clear();
+    NewColumnsStamp();
 }
 
 // ---------------------------------------------------------------------------
@@ -381,4 +394,107 @@ bool pqObjectFilter::Match(pqObjectWithProperties* object)
         }
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Matching on read texts
+
+void pqObjectFilter::ReadTexts(pqObjectWithProperties* object, pqFilterTexts& texts)
+{
+    texts.m_Joined.clear();
+    texts.m_Ends.clear();
+    for (const wxString& column : m_ColumnNames)
+    {
+        texts.m_Joined += GetPropertyText(object, column).ToStdWstring();
+        texts.m_Ends.push_back(texts.m_Joined.size());
+    }
+    texts.m_Lower = texts.m_Joined;
+    for (wchar_t& c : texts.m_Lower)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    texts.m_Columns = m_ColumnsStamp;
+}
+
+bool pqObjectFilter::UsesColumnsOnly() const
+{
+    for (int i = 0; i < m_ConditionCount; ++i)
+        if (!m_Conditions[i].m_Name.empty() && m_ColumnNames.Index(m_Conditions[i].m_Name, true) == wxNOT_FOUND)
+            return false;
+    return true;
+}
+
+bool pqObjectFilter::MatchTexts(const pqFilterTexts& texts) const
+{
+    for (int i = 0; i < m_ConditionCount; ++i)
+    {
+        const pqFilterCondition& c = m_Conditions[i];
+        size_t begin = 0;
+        size_t end = texts.m_Joined.size();
+        if (!c.m_Name.empty())
+        {
+            const int column = m_ColumnNames.Index(c.m_Name, true);
+            if (column == wxNOT_FOUND || static_cast<size_t>(column) >= texts.m_Ends.size())
+                continue;
+            begin = column == 0 ? 0 : texts.m_Ends[static_cast<size_t>(column) - 1];
+            end = texts.m_Ends[static_cast<size_t>(column)];
+        }
+        const std::wstring_view text = std::wstring_view(texts.m_Joined).substr(begin, end - begin);
+        switch (c.m_Operator)
+        {
+        case pqFILTER_CONTAINS:
+        {
+            const std::wstring_view lower = std::wstring_view(texts.m_Lower).substr(begin, end - begin);
+            if (m_ValueLower[i].empty() || lower.find(m_ValueLower[i].wc_str(), 0, m_ValueLower[i].length()) !=
+                                               std::wstring_view::npos)
+                return true;
+            break;
+        }
+        case pqFILTER_EQUAL:
+            if (text == std::wstring_view(c.m_Value.wc_str(), c.m_Value.length()))
+                return true;
+            break;
+        case pqFILTER_NOT_EQUAL:
+            if (text != std::wstring_view(c.m_Value.wc_str(), c.m_Value.length()))
+                return true;
+            break;
+        case pqFILTER_LESS:
+        case pqFILTER_GREATER:
+        {
+            double number = 0;
+            if (!m_ValueIsNumber[i] || !ToNumber(wxString(text.data(), text.size()), number))
+                break;
+            if (c.m_Operator == pqFILTER_LESS ? number < m_ValueNumber[i] : number > m_ValueNumber[i])
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void pqObjectFilter::ApplyCached(std::vector<pqObjectWithProperties*>& out, const wxString& text,
+                                 const std::function<const pqFilterTexts*(pqObjectWithProperties*)>& cached)
+{
+    out.clear();
+    if (!m_Source)
+        return;
+    for (auto node = m_Source->GetFirst(); node; node = node->GetNext())
+        out.push_back(node->GetData());
+    const wxArrayString parts = SplitEscaped(text, wxT(','));
+    for (const wxString& part : parts)
+    {
+        Parse(part);
+        const bool onTexts = UsesColumnsOnly() && cached;
+        size_t kept = 0;
+        for (pqObjectWithProperties* object : out)
+        {
+            const pqFilterTexts* texts = onTexts ? cached(object) : nullptr;
+            if (texts && texts->m_Columns != m_ColumnsStamp)
+                texts = nullptr;
+            if (texts ? MatchTexts(*texts) : Match(object))
+                out[kept++] = object;
+        }
+        out.resize(kept);
+    }
 }

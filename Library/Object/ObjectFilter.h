@@ -5,6 +5,8 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 // Sent by filter entry controls: the text is to be applied / the text changed.
@@ -46,6 +48,17 @@ private:
     std::vector<std::vector<pqFilterCondition>> m_Parts;
 };
 
+// What an object shows a filter, read once: the text of each search column
+// as the filter reads it, one after another, and the same lower-cased as a
+// contains condition compares it.
+struct pqFilterTexts
+{
+    std::wstring m_Joined;
+    std::wstring m_Lower;
+    std::vector<size_t> m_Ends;  // end of each column's text in both
+    unsigned long m_Columns = 0;  // the filter's column set they were read for
+};
+
 // Parses filter texts ("Name==Value, A=x+B<3") and applies them to a source
 // list. One filter serves one evaluation at a time: a parse and the matches
 // that rely on it must not interleave with another evaluation.
@@ -84,6 +97,21 @@ public:
     // Sets the conditions directly (at most ten are kept).
     int SetConditions(const std::vector<pqFilterCondition>& conditions);
     bool Match(pqObjectWithProperties* object);
+
+    // Reads the texts the conditions may search for an object.
+    void ReadTexts(pqObjectWithProperties* object, pqFilterTexts& texts);
+    // Identifies the current column set: texts read for another are stale.
+    unsigned long GetColumnsStamp() const { return m_ColumnsStamp; }
+    // Whether every current condition reads the search columns only (no
+    // name, or a column's name), so that read texts can answer it.
+    bool UsesColumnsOnly() const;
+    // Match on read texts; valid where UsesColumnsOnly holds.
+    bool MatchTexts(const pqFilterTexts& texts) const;
+    // ApplyTo into a vector in source order; an object for which 'cached'
+    // gives texts of the current column set is matched on them where the
+    // conditions allow.
+    void ApplyCached(std::vector<pqObjectWithProperties*>& out, const wxString& text,
+                     const std::function<const pqFilterTexts*(pqObjectWithProperties*)>& cached);
     wxString GetPropertyText(pqObjectWithProperties* object, const wxString& name);
 
     int GetConditionCount() const { return m_ConditionCount; }
@@ -106,7 +134,10 @@ private:
     void RemoveFailing(pqObjectWithPropertiesPool& list);
     void PrepareConditions();
 
+    void NewColumnsStamp();
+
     pqObjectWithPropertiesPool* m_Source;
+    unsigned long m_ColumnsStamp = 0;
     pqObjectWithPropertiesPool m_Result;
     int m_ConditionCount = 0;
     wxArrayString m_ColumnNames;

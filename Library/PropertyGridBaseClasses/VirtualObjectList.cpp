@@ -5,15 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 namespace
 {
-// Above this share of rows out of place a full sort is cheaper than placing
-// them one by one.
+// Rows out of place are placed (one by one, or sorted and merged) unless
+// they outnumber the kept ones.
 bool PlacingIsCheaper(size_t outOfPlace, size_t rows)
 {
-    return outOfPlace * 8 <= rows + 64;
+    return outOfPlace <= rows;
 }
 
 bool IsDigit(wchar_t c)
@@ -116,6 +117,9 @@ bool pqVirtualObjectList::AppendRow(std::unique_ptr<pqListRow> row)
     row->m_Index = m_Rows.size();
     row->m_OutOfPlace = true;
     ++m_OutOfPlace;
+    ++m_AppendedTail;
+    if (row->m_Selected)
+        ++m_SelectedRows;
     m_ByObject[row->m_Object] = row.get();
     if (m_IndexValidTo == m_Rows.size())
         ++m_IndexValidTo;
@@ -130,8 +134,8 @@ void pqVirtualObjectList::UpdateRow(long row, std::vector<wxString> texts, std::
         return;
     r->m_Texts = std::move(texts);
     r->m_Images = std::move(images);
-    r->m_KeyGeneration = 0;
-    r->m_Measured = false;
+    r->TextsChanged();
+    r->m_Stale = false;
     if (!r->m_OutOfPlace)
     {
         r->m_OutOfPlace = true;
@@ -142,6 +146,13 @@ void pqVirtualObjectList::UpdateRow(long row, std::vector<wxString> texts, std::
 
 void pqVirtualObjectList::RemoveRows(const std::vector<pqObjectWithProperties*>& objects, bool deselectFirst)
 {
+    TakeRows(objects, deselectFirst);
+}
+
+std::vector<std::unique_ptr<pqListRow>> pqVirtualObjectList::TakeRows(
+    const std::vector<pqObjectWithProperties*>& objects, bool deselectFirst)
+{
+    std::vector<std::unique_ptr<pqListRow>> taken;
     if (deselectFirst)
         for (pqObjectWithProperties* object : objects)
             // A listener of an earlier deselection may have removed this row.
@@ -158,27 +169,43 @@ void pqVirtualObjectList::RemoveRows(const std::vector<pqObjectWithProperties*>&
         pqListRow* row = it->second;
         m_ByObject.erase(it);
         first = std::min(first, static_cast<size_t>(IndexOf(row)));
-        row->m_Object = nullptr;  // marks it for the compaction below
+        row->m_Pass = 0;
+        row->m_Taken = true;  // marks it for the compaction below
         ++marked;
     }
     if (marked == 0)
-        return;
+        return taken;
+    taken.reserve(marked);
+    const size_t tailFrom = m_Rows.size() - m_AppendedTail;
     size_t out = first;
+    size_t tail = first > tailFrom ? first - tailFrom : 0;  // untouched rows of the block
     for (size_t i = first; i < m_Rows.size(); ++i)
     {
-        if (!m_Rows[i]->m_Object)
+        if (m_Rows[i]->m_Taken)
         {
-            if (m_Rows[i]->m_OutOfPlace)
+            pqListRow& row = *m_Rows[i];
+            row.m_Taken = false;
+            if (row.m_OutOfPlace)
+            {
+                row.m_OutOfPlace = false;
                 --m_OutOfPlace;
+            }
+            if (row.m_Selected)
+                --m_SelectedRows;
+            taken.push_back(std::move(m_Rows[i]));
             continue;
         }
+        if (i >= tailFrom)
+            ++tail;
         if (out != i)
             m_Rows[out] = std::move(m_Rows[i]);
         ++out;
     }
     m_Rows.resize(out);
+    m_AppendedTail = std::min(m_AppendedTail, tail);
     Invalidate(first);
     ShowRows();
+    return taken;
 }
 
 bool pqVirtualObjectList::RemoveItem(long row, bool deselectFirst)
@@ -195,6 +222,8 @@ void pqVirtualObjectList::RemoveAllRows()
     m_IndexValidTo = 0;
     m_SyncFrom = 0;
     m_OutOfPlace = 0;
+    m_AppendedTail = 0;
+    m_SelectedRows = 0;
     ShowRows();
 }
 
@@ -209,11 +238,57 @@ void pqVirtualObjectList::SetToolkitSelection(size_t row, bool select)
     m_ToolkitSelected[row] = select;
 }
 
+void pqVirtualObjectList::SetRowSelected(pqListRow& row, bool select)
+{
+    if (row.m_Selected == select)
+        return;
+    row.m_Selected = select;
+    if (select)
+        ++m_SelectedRows;
+    else
+        --m_SelectedRows;
+}
+
 void pqVirtualObjectList::SyncSelection(size_t from)
 {
-    for (size_t i = from; i < m_Rows.size() && i < m_ToolkitCount; ++i)
-        if ((m_ToolkitSelected[i] != 0) != m_Rows[i]->m_Selected)
-            SetToolkitSelection(i, m_Rows[i]->m_Selected);
+    // Nothing selected on either side: nothing to walk.
+    if (m_SelectedRows == 0 && GetSelectedItemCount() == 0)
+    {
+        std::fill(m_ToolkitSelected.begin(), m_ToolkitSelected.end(), 0);
+        return;
+    }
+    // The toolkit keeps a sorted array of selected items: deselecting from
+    // the last and selecting from the first keeps it from shifting.
+    const size_t end = std::min(m_Rows.size(), m_ToolkitCount);
+    if (end == 0)
+        return;
+    // Whole-list changes in one step each (the toolkit sends no event per
+    // item for them).
+    if (m_SelectedRows == m_Rows.size() && end == m_Rows.size())
+    {
+        m_Quiet = true;
+        SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        m_Quiet = false;
+        std::fill(m_ToolkitSelected.begin(), m_ToolkitSelected.end(), 1);
+        return;
+    }
+    size_t deselect = 0;
+    for (size_t i = from; i < end; ++i)
+        deselect += m_ToolkitSelected[i] && !m_Rows[i]->m_Selected;
+    if (deselect > 64)
+    {
+        m_Quiet = true;
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        m_Quiet = false;
+        std::fill(m_ToolkitSelected.begin(), m_ToolkitSelected.end(), 0);
+        from = 0;
+    }
+    for (size_t i = end; i-- > from;)
+        if (m_ToolkitSelected[i] && !m_Rows[i]->m_Selected)
+            SetToolkitSelection(i, false);
+    for (size_t i = from; i < end; ++i)
+        if (!m_ToolkitSelected[i] && m_Rows[i]->m_Selected)
+            SetToolkitSelection(i, true);
 }
 
 void pqVirtualObjectList::ShowRows()
@@ -221,7 +296,7 @@ void pqVirtualObjectList::ShowRows()
     const size_t count = m_Rows.size();
     // Items that go away lose their selection first, so the toolkit keeps
     // no selection beyond its end.
-    for (size_t i = count; i < m_ToolkitCount; ++i)
+    for (size_t i = m_ToolkitCount; i-- > count;)
         if (m_ToolkitSelected[i])
             SetToolkitSelection(i, false);
     if (count != m_ToolkitCount)
@@ -243,7 +318,7 @@ void pqVirtualObjectList::SelectRow(long row, bool select)
     // A row the toolkit does not show yet takes the state when it is shown.
     if (static_cast<size_t>(row) >= m_ToolkitCount || static_cast<size_t>(row) >= m_SyncFrom)
     {
-        r->m_Selected = select;
+        SetRowSelected(*r, select);
         return;
     }
     SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
@@ -263,7 +338,7 @@ void pqVirtualObjectList::OnItemSelected(wxListEvent& event)
     if (index >= 0 && static_cast<size_t>(index) < m_ToolkitCount)
         m_ToolkitSelected[static_cast<size_t>(index)] = 1;
     if (pqListRow* row = GetRow(index))
-        row->m_Selected = true;
+        SetRowSelected(*row, true);
     pqBaseListPropertyGrid::OnItemSelected(event);
 }
 
@@ -275,7 +350,7 @@ void pqVirtualObjectList::OnItemDeselected(wxListEvent& event)
     if (index >= 0 && static_cast<size_t>(index) < m_ToolkitCount)
         m_ToolkitSelected[static_cast<size_t>(index)] = 0;
     if (pqListRow* row = GetRow(index))
-        row->m_Selected = false;
+        SetRowSelected(*row, false);
     pqBaseListPropertyGrid::OnItemDeselected(event);
 }
 
@@ -355,6 +430,33 @@ void pqVirtualObjectList::ReadKey(pqListRow& row)
     while (from > 0 && IsDigit(key.m_Text[from - 1]))
         --from;
     key.m_DigitsFrom = from;
+
+    if (key.m_IsNumber)
+    {
+        key.m_Lead.m_Number = key.m_Number;
+        key.m_Lead.m_Fast = pqListRow::SortKey::Lead::FastNumber;
+        return;
+    }
+    key.m_Lead.m_Fast = pqListRow::SortKey::Lead::FastText;
+    // Weights so that a larger number orders first, as the comparison
+    // below puts the larger character first; 0 is past the end.
+    const size_t plain = std::min(from, key.m_Text.size());
+    key.m_Lead.m_PlainFits = plain <= 8;
+    for (size_t i = 0; i < plain && i < 8; ++i)
+    {
+        const auto weight = static_cast<unsigned long long>(128 - SignedByte(key.m_Text[i]));
+        key.m_Lead.m_Prefix[i / 4] |= weight << (48 - 16 * (i % 4));
+    }
+    key.m_Lead.m_DigitCount = key.m_Text.size() - from;
+    size_t digit = from;
+    while (digit + 1 < key.m_Text.size() && key.m_Text[digit] == L'0')
+        ++digit;
+    if (from < key.m_Text.size() && key.m_Text.size() - digit <= 19)
+    {
+        key.m_Lead.m_DigitsFit = true;
+        for (size_t i = digit; i < key.m_Text.size(); ++i)
+            key.m_Lead.m_DigitValue = key.m_Lead.m_DigitValue * 10 + static_cast<unsigned long long>(key.m_Text[i] - L'0');
+    }
 }
 
 int pqVirtualObjectList::CompareKeys(const pqListRow& ra, const pqListRow& rb)
@@ -400,59 +502,165 @@ int pqVirtualObjectList::CompareKeys(const pqListRow& ra, const pqListRow& rb)
     return lengthRule;
 }
 
+int pqVirtualObjectList::CompareRows(const pqListRow& ra, const pqListRow& rb)
+{
+    const int lead = CompareLeads(ra.m_Key.m_Lead, rb.m_Key.m_Lead);
+    return lead != 2 ? lead : CompareKeys(ra, rb);
+}
+
+int pqVirtualObjectList::CompareLeads(const pqListRow::SortKey::Lead& a, const pqListRow::SortKey::Lead& b)
+{
+    using Lead = pqListRow::SortKey::Lead;
+    if (a.m_Fast == Lead::FastNone || b.m_Fast == Lead::FastNone)
+        return 2;
+    // Numbers before other texts.
+    if (a.m_Fast != b.m_Fast)
+        return a.m_Fast == Lead::FastNumber ? -1 : 1;
+    if (a.m_Fast == Lead::FastNumber)
+        return a.m_Number < b.m_Number ? -1 : (a.m_Number > b.m_Number ? 1 : 0);
+    const int half = a.m_Prefix[0] != b.m_Prefix[0] ? 0 : 1;
+    const unsigned long long pa = a.m_Prefix[half];
+    const unsigned long long pb = b.m_Prefix[half];
+    if (pa != pb)
+    {
+        // The first differing character decides where both are before the
+        // digits that end their texts.
+        const int shift = 48 - 16 * (__builtin_clzll(pa ^ pb) / 16);
+        if (((pa >> shift) & 0xffff) != 0 && ((pb >> shift) & 0xffff) != 0)
+            return pa < pb ? -1 : 1;
+        return 2;
+    }
+    if (a.m_PlainFits && b.m_PlainFits)
+    {
+        // Equal up to the digits: a larger value first; the same value in
+        // as many digits is the same text.
+        if (a.m_DigitsFit && b.m_DigitsFit)
+        {
+            if (a.m_DigitValue != b.m_DigitValue)
+                return a.m_DigitValue < b.m_DigitValue ? 1 : -1;
+            if (a.m_DigitCount == b.m_DigitCount)
+                return 0;
+        }
+        else if (a.m_DigitCount == 0 && b.m_DigitCount == 0)
+            return 0;
+    }
+    return 2;
+}
+
+void pqVirtualObjectList::EnsureKey(pqListRow& row)
+{
+    if (row.m_KeyGeneration == m_KeyGeneration)
+        return;
+    std::swap(row.m_Key, row.m_SpareKey);
+    std::swap(row.m_KeyGeneration, row.m_SpareGeneration);
+    if (row.m_KeyGeneration != m_KeyGeneration)
+        ReadKey(row);
+}
+
+void pqVirtualObjectList::SortRows(std::vector<std::unique_ptr<pqListRow>>& rows, bool ascending)
+{
+    // The leading parts side by side, so most comparisons touch no row.
+    struct Entry
+    {
+        pqListRow::SortKey::Lead lead;
+        pqListRow* row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (auto& row : rows)
+        entries.push_back({row->m_Key.m_Lead, row.release()});
+    std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
+        int r = CompareLeads(a.lead, b.lead);
+        if (r == 2)
+            r = CompareKeys(*a.row, *b.row);
+        return ascending ? r < 0 : r > 0;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows[i].reset(entries[i].row);
+}
+
 void pqVirtualObjectList::FullSort(bool ascending)
 {
     for (auto& row : m_Rows)
     {
-        if (row->m_KeyGeneration != m_KeyGeneration)
-            ReadKey(*row);
+        EnsureKey(*row);
         row->m_OutOfPlace = false;
     }
     m_OutOfPlace = 0;
-    std::stable_sort(m_Rows.begin(), m_Rows.end(),
-                     [ascending](const std::unique_ptr<pqListRow>& a, const std::unique_ptr<pqListRow>& b) {
-                         const int r = CompareKeys(*a, *b);
-                         return ascending ? r < 0 : r > 0;
-                     });
+    m_AppendedTail = 0;
+    SortRows(m_Rows, ascending);
     Invalidate(0);
     ++m_FullSorts;
 }
 
 void pqVirtualObjectList::PlaceOutOfPlaceRows(bool ascending)
 {
-    // Take the rows out in one pass, then put each at its place: after the
-    // rows it equals, as a stable sort would.
+    // Take the rows out, then put each at its place: after the rows it
+    // equals, as a stable sort would. Rows appended since the last sort
+    // stand together at the end.
     std::vector<std::unique_ptr<pqListRow>> moving;
     moving.reserve(m_OutOfPlace);
     size_t first = m_Rows.size();
-    size_t out = 0;
-    for (size_t i = 0; i < m_Rows.size(); ++i)
+    if (m_OutOfPlace == m_AppendedTail)
     {
-        if (m_Rows[i]->m_OutOfPlace)
-        {
-            first = std::min(first, i);
+        first = m_Rows.size() - m_AppendedTail;
+        for (size_t i = first; i < m_Rows.size(); ++i)
             moving.push_back(std::move(m_Rows[i]));
-            continue;
-        }
-        if (out != i)
-            m_Rows[out] = std::move(m_Rows[i]);
-        ++out;
+        m_Rows.resize(first);
     }
-    m_Rows.resize(out);
+    else
+    {
+        size_t out = 0;
+        for (size_t i = 0; i < m_Rows.size(); ++i)
+        {
+            if (m_Rows[i]->m_OutOfPlace)
+            {
+                first = std::min(first, i);
+                moving.push_back(std::move(m_Rows[i]));
+                continue;
+            }
+            if (out != i)
+                m_Rows[out] = std::move(m_Rows[i]);
+            ++out;
+        }
+        m_Rows.resize(out);
+    }
+    m_OutOfPlace = 0;
+    m_AppendedTail = 0;
     auto before = [ascending](const std::unique_ptr<pqListRow>& a, const std::unique_ptr<pqListRow>& b) {
-        const int r = CompareKeys(*a, *b);
+        const int r = CompareRows(*a, *b);
         return ascending ? r < 0 : r > 0;
     };
     for (auto& row : moving)
     {
-        if (row->m_KeyGeneration != m_KeyGeneration)
-            ReadKey(*row);
+        EnsureKey(*row);
         row->m_OutOfPlace = false;
-        auto at = std::upper_bound(m_Rows.begin(), m_Rows.end(), row, before);
-        first = std::min(first, static_cast<size_t>(at - m_Rows.begin()));
-        m_Rows.insert(at, std::move(row));
     }
-    m_OutOfPlace = 0;
+    if (moving.size() * 16 <= m_Rows.size() + 64)
+    {
+        for (auto& row : moving)
+        {
+            auto at = std::upper_bound(m_Rows.begin(), m_Rows.end(), row, before);
+            first = std::min(first, static_cast<size_t>(at - m_Rows.begin()));
+            m_Rows.insert(at, std::move(row));
+        }
+    }
+    else
+    {
+        // Many: sort them among themselves and merge, the kept rows first
+        // among equals.
+        SortRows(moving, ascending);
+        if (!moving.empty())
+            first = std::min(first, static_cast<size_t>(std::upper_bound(m_Rows.begin(), m_Rows.end(),
+                                                                         moving.front(), before) -
+                                                        m_Rows.begin()));
+        std::vector<std::unique_ptr<pqListRow>> merged;
+        merged.reserve(m_Rows.size() + moving.size());
+        std::merge(std::make_move_iterator(m_Rows.begin()), std::make_move_iterator(m_Rows.end()),
+                   std::make_move_iterator(moving.begin()), std::make_move_iterator(moving.end()),
+                   std::back_inserter(merged), before);
+        m_Rows.swap(merged);
+    }
     Invalidate(first);
 }
 
@@ -468,7 +676,11 @@ void pqVirtualObjectList::SortByColumn(int column, bool ascending)
     if (label != m_OrderLabel)
     {
         m_OrderLabel = label;
-        ++m_KeyGeneration;
+        // Keys read for a column stay good until their row is read again.
+        auto known = m_LabelGenerations.find(label);
+        if (known == m_LabelGenerations.end())
+            known = m_LabelGenerations.emplace(label, ++m_LastGeneration).first;
+        m_KeyGeneration = known->second;
     }
     // Rows that are in the kept order stay; only the others move.
     if (kept && PlacingIsCheaper(m_OutOfPlace, m_Rows.size()))
@@ -497,7 +709,9 @@ bool pqVirtualObjectList::DeleteColumn(int column)
 wxString pqVirtualObjectList::OnGetItemText(long item, long column) const
 {
     const pqListRow* row = GetRow(item);
-    if (!row || column < 0 || static_cast<size_t>(column) >= row->m_Texts.size())
+    // Our own selection changes: the toolkit reads the row only for an
+    // event that goes nowhere.
+    if (!row || m_Quiet || column < 0 || static_cast<size_t>(column) >= row->m_Texts.size())
         return wxString();
     return row->m_Texts[static_cast<size_t>(column)];
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include "Library/Object/ObjectFilter.h"
 #include "Library/PropertyGridBaseClasses/BaseList.h"
 
 #include <wx/listctrl.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +21,17 @@ struct pqListRow
     std::vector<wxString> m_Texts;   // one per column
     std::vector<int> m_Images;       // one per column, -1 for none
     std::unique_ptr<wxItemAttr> m_Attr;  // colours and font of the whole row, or none
+    pqFilterTexts m_Search;          // what the filter searches in the object
+    bool m_Stale = false;            // the object changed since the row was read
+    unsigned long m_Pass = 0;        // owner's mark (the last filter pass that kept it)
+
+    // After its texts were read again: its sort value and width follow.
+    void TextsChanged()
+    {
+        m_KeyGeneration = 0;
+        m_SpareGeneration = 0;
+        m_Measured = false;
+    }
 
 private:
     friend class pqVirtualObjectList;
@@ -32,6 +45,27 @@ private:
             Other,    // any other kind: its own comparison
         };
         Kind m_Kind = Missing;
+        // Enough of the value to order most pairs without the text: for
+        // numbers the value; for other texts the first characters before
+        // the digits that end it (16 bits each, 0 past them) and the value
+        // of those digits.
+        struct Lead
+        {
+            enum Fast : unsigned char
+            {
+                FastNone,  // compare in full
+                FastNumber,
+                FastText,
+            };
+            Fast m_Fast = FastNone;
+            bool m_PlainFits = false;  // all characters before the digits are in m_Prefix
+            bool m_DigitsFit = false;  // m_DigitValue holds the digits' value
+            unsigned long long m_Prefix[2] = {0, 0};
+            unsigned long long m_DigitValue = 0;
+            size_t m_DigitCount = 0;
+            double m_Number = 0;
+        };
+        Lead m_Lead;
         pqProperty* m_Property = nullptr;
         std::wstring m_Text;
         size_t m_DigitsFrom = 0;  // start of the run of digits that ends the text
@@ -40,6 +74,9 @@ private:
     };
     SortKey m_Key;
     unsigned long m_KeyGeneration = 0;  // 0: not read
+    // The value under the column sorted by before, for going back to it.
+    SortKey m_SpareKey;
+    unsigned long m_SpareGeneration = 0;
     size_t m_Index = 0;                 // position, valid below m_IndexValidTo
 public:
     bool m_Selected = false;  // as the toolkit shows it (or will, once shown)
@@ -47,6 +84,7 @@ public:
 private:
     bool m_OutOfPlace = false;          // not yet placed in the kept order
     bool m_Measured = false;            // column 0 text measured
+    bool m_Taken = false;               // being taken out
 };
 
 // The object list as a virtual report list over a cache of rows: the
@@ -117,17 +155,32 @@ public:
 
     // Compares two rows' values as the object list compares their properties.
     static int CompareKeys(const pqListRow& a, const pqListRow& b);
+    // The same, deciding most pairs on the keys' leading parts.
+    static int CompareRows(const pqListRow& a, const pqListRow& b);
+    // -1, 0 or 1 where the leading parts decide, otherwise 2.
+    static int CompareLeads(const pqListRow::SortKey::Lead& a, const pqListRow::SortKey::Lead& b);
+
+    // Takes the rows of the objects out (as RemoveRows) and hands them over.
+    std::vector<std::unique_ptr<pqListRow>> TakeRows(const std::vector<pqObjectWithProperties*>& objects,
+                                                     bool deselectFirst);
+    // Every row, for a walk by the owner.
+    const std::vector<std::unique_ptr<pqListRow>>& GetRows() const { return m_Rows; }
 
 private:
     void OnCacheHint(wxListEvent& event);
     long IndexOf(const pqListRow* row) const;
     void Invalidate(size_t from);
     void ReadKey(pqListRow& row);
+    // Makes the row's key that of the current sort column.
+    void EnsureKey(pqListRow& row);
     void FullSort(bool ascending);
+    // Stable sort by the current keys (read already).
+    static void SortRows(std::vector<std::unique_ptr<pqListRow>>& rows, bool ascending);
     void PlaceOutOfPlaceRows(bool ascending);
     // Makes the toolkit's selection of rows from 'from' on match the rows'.
     void SyncSelection(size_t from);
     void SetToolkitSelection(size_t row, bool select);
+    void SetRowSelected(pqListRow& row, bool select);
     // Picks up selection changes the toolkit made without telling (ranges).
     void ReconcileSelection();
     void ScheduleReconcile();
@@ -146,7 +199,11 @@ private:
     bool m_OrderAscending = true;
     wxString m_OrderLabel;
     unsigned long m_KeyGeneration = 1;
+    unsigned long m_LastGeneration = 1;
+    std::map<wxString, unsigned long> m_LabelGenerations;  // per sort column label
     size_t m_OutOfPlace = 0;
+    size_t m_AppendedTail = 0;  // out-of-place rows appended at the end, in a block
+    size_t m_SelectedRows = 0;
     unsigned long m_FullSorts = 0;
 
     std::function<int(const wxString&)> m_Measure;
