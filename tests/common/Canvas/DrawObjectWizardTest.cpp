@@ -17,8 +17,10 @@
 
 #include <wx/filedlg.h>
 #include <wx/radiobox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,4 +248,42 @@ TEST_F(WizardTest, ConnectionJoinsTheSelectionOrStaysEmptyAtThePoint)
               (std::vector<wxString>{wxT("F3"), wxT("UA2")}));
     EXPECT_EQ(joined->m_Position.GetValue(0), 500) << "placed on the fixture";
     EXPECT_EQ(joined->m_Position.GetValue(1), 600);
+}
+
+TEST_F(WizardTest, PagesAskTheirQuestionsUnderTheWizardsTitle)
+{
+    // WIZARD_SHOW_SECONDS keeps each page on the display that long.
+    const char* env = std::getenv("WIZARD_SHOW_SECONDS");
+    const int showMs = env ? 1000 * std::atoi(env) : 0;
+    wxString title;
+    std::vector<wxString> questions;
+    auto look = [&] {
+        tbtest::PumpEvents(showMs);
+        wxString shown;
+        for (wxWindow* child : Current()->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child))
+                shown += (shown.empty() ? wxT("") : wxT("|")) + label->GetLabel();
+        questions.push_back(shown);
+    };
+    pqDrawObject* made = RunWizard(0, 0, [&](tbDrawObjectWizard* wizard) {
+        title = wizard->GetTitle();
+        wizard->Show();
+        Choose(tbDrawObjectWizard::KindRectangle);
+        look();
+        Next();
+        Choose(2);
+        look();
+        Next();
+        look();
+        Click(wxID_BACKWARD);
+        Click(wxID_BACKWARD);
+        Choose(tbDrawObjectWizard::KindImage);
+        Next();
+        look();
+        Click(wxID_CANCEL);
+        return static_cast<int>(wxID_CANCEL);
+    });
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(title, wxT("Add Draw Object"));
+    EXPECT_EQ(questions, (std::vector<wxString>{wxT("Object Type"), wxT("Object Color"), wxT("Name"), wxT("BMP File")}));
 }
