@@ -155,6 +155,7 @@ bool pqDrawObjectConnection::HitTest(double, double)
 
 void pqDrawObjectConnection::Clear()
 {
+    m_Found.clear();
     m_Items.Clear();
     m_ConnectedObjects.Clear();
     m_FirstObject = nullptr;
@@ -187,14 +188,28 @@ void pqDrawObjectConnection::ResolveItems(const wxArrayString& keys)
         for (const wxString& key : m_Items)
         {
             const wxString form = LookupForm(key);
-            if (form.empty())
-                continue;
-            auto it = found.find(form);
+            auto it = form.empty() ? found.end() : found.find(form);
+            m_Found.push_back(it != found.end() ? it->second : nullptr);
             if (it != found.end())
                 Append(it->second);
         }
     }
     FollowFirstObject();
+}
+
+bool pqDrawObjectConnection::StillFound() const
+{
+    if (!g_Pool || m_Found.size() != m_Items.GetCount())
+        return false;
+    for (size_t i = 0; i < m_Found.size(); ++i)
+    {
+        // Contains looks the pointer up without touching the object, which
+        // may be gone; one in the pool is alive and can be asked its key.
+        pqObjectWithProperties* object = m_Found[i];
+        if (!object || !g_Pool->Contains(object) || ObjectLookupForm(object) != LookupForm(m_Items[i]))
+            return false;
+    }
+    return true;
 }
 
 void pqDrawObjectConnection::BuildFromObjects(const pqObjectWithPropertiesPool& objects)
@@ -208,6 +223,7 @@ void pqDrawObjectConnection::BuildFromObjects(const pqObjectWithPropertiesPool& 
         if (key.empty())
             continue;
         m_Items.Add(key);
+        m_Found.push_back(object);
         Append(object);
     }
     FollowFirstObject();
@@ -249,7 +265,18 @@ void pqDrawObjectConnection::DrawObject(wxGraphicsContext* gc, float)
     const double originX = px + m_OffsetX - m_Width / 2 + m_Margin;
     const double originY = py + m_OffsetY - m_Height / 2 + m_Margin;
 
-    ResolveItems(wxArrayString(m_Items));
+    // Every drawing finds the objects again; while all of them are still in
+    // the pool under their keys the search would find the same ones.
+    if (StillFound())
+    {
+        m_ConnectedObjects.Clear();
+        m_FirstObject = nullptr;
+        for (pqObjectWithProperties* object : m_Found)
+            Append(object);
+        FollowFirstObject();
+    }
+    else
+        ResolveItems(wxArrayString(m_Items));
     if (!gc || m_ConnectedObjects.GetCount() < 2 || !m_FirstObject)
         return;
     gc->SetPen(wxPen(IsSelected() ? wxColour(200, 200, 200) : m_Color.GetColour(), 2, wxPENSTYLE_SOLID));

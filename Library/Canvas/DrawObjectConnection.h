@@ -4,6 +4,8 @@
 
 #include <wx/arrstr.h>
 
+#include <vector>
+
 // Lines between show objects of three kinds: fixtures, network items and
 // universes. The connection holds one text key per object ("F12", "N<ip>",
 // "US1", "UA3", "UN7") and finds the objects again in the show's pool at every
@@ -53,8 +55,13 @@ private:
     void Clear();
     void Append(pqObjectWithProperties* object);
     void FollowFirstObject();
+    // Every key's object of the last resolution is still in g_Pool under
+    // the same key, so a new resolution would find the same objects.
+    bool StillFound() const;
 
     wxArrayString m_Items;
+    // Per key, the object the last resolution found for it, or null.
+    std::vector<pqObjectWithProperties*> m_Found;
     pqObjectWithPropertiesPool m_ConnectedObjects;
     pqCanvasObjectWithProperties* m_FirstObject = nullptr;
 

@@ -267,10 +267,19 @@ TEST_F(CanvasShow, ChainAndStarLinesFollowTheObjects)
     Draw(connection);
     EXPECT_EQ(connection.m_LinesDrawn, 1);
     EXPECT_EQ(Keys(connection), (std::vector<wxString>{wxT("F1"), wxT("F2"), wxT("F3")}));
+    // Its old ID back, or a new fixture under the third key, joins again.
+    second->m_ID.SetValue(2);
+    Draw(connection);
+    EXPECT_EQ(connection.m_LinesDrawn, 2);
+    g_Pool->Remove(third, true, false, true);
+    tbFixture* replacement = AddFixture(3, 100, 100);
+    Draw(connection);
+    EXPECT_EQ(connection.m_LinesDrawn, 2);
+    EXPECT_EQ(Connected(connection).back(), replacement);
 
     // One connected object draws nothing.
     pqDrawObjectConnection single;
-    single.BuildFromObjects(ListOf({third}));
+    single.BuildFromObjects(ListOf({replacement}));
     Draw(single);
     EXPECT_EQ(single.m_LinesDrawn, 0);
 }
