@@ -168,6 +168,9 @@ void pqDrawObject::CreateFromXml(wxXmlNode* section, pqPool* pool, pqPropertyGri
         if (!object)
             continue;
         object->LoadFromXml(element);
+        // The class was chosen by the kind: a later "Type" in the element
+        // must not make the object save itself as another kind.
+        object->m_Type.SetValue(kind);
         object->UpdateSize();
         object->SetOwner(owner);
         // A connection finds the objects it joins among those already read.

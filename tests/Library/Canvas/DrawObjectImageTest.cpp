@@ -14,6 +14,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/graphics.h>
+#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
@@ -392,4 +393,32 @@ TEST_F(ImageTest, BadFilesDrawTheMissingPictureAndGoodOnesAreReadOnce)
     pqDrawObject* none = image.CreateEmpty();
     EXPECT_EQ(DrawnCentre(*static_cast<pqDrawObjectImage*>(none)), *wxWHITE);
     delete none;
+}
+
+TEST_F(ImageTest, TheKindThatChoseTheClassStaysTheObjectsType)
+{
+    // The first child element names "Image"; a later "Generic" names another
+    // kind. Read and saved again, the object stays an image.
+    const char* xml = "<DrawObjects><DrawObject>"
+                      "<First Type=\"Image\"/>"
+                      "<Generic Name=\"Stage\" Description=\"Draw Object\" Type=\"Connection\"/>"
+                      "</DrawObject></DrawObjects>";
+    wxStringInputStream in(wxString::FromUTF8(xml));
+    wxXmlDocument doc;
+    ASSERT_TRUE(doc.Load(in));
+    pqPool pool;
+    pqDrawObject::CreateFromXml(doc.GetRoot(), &pool, nullptr);
+    ASSERT_EQ(pool.GetCount(), 1u);
+    auto* image = dynamic_cast<pqDrawObjectImage*>(pool.GetList()[0]);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->m_Name.GetValue(), wxT("Stage"));
+    EXPECT_EQ(image->m_Type.GetValue(), wxT("Image"));
+    wxXmlNode again(wxXML_ELEMENT_NODE, wxT("DrawObjects"));
+    image->SaveToXml(&again);
+    pqPool second;
+    pqDrawObject::CreateFromXml(&again, &second, nullptr);
+    ASSERT_EQ(second.GetCount(), 1u);
+    EXPECT_TRUE(dynamic_cast<pqDrawObjectImage*>(second.GetList()[0]));
+    pool.Clear(false, true);
+    second.Clear(false, true);
 }
