@@ -2,7 +2,8 @@
 // of 50,000 objects. A connection finds its objects again at every drawing:
 // one pass over the pool with a lookup per key, beside two floors of the same
 // run, a pass that only reads each object's kind and the three filtered
-// passes over the pool that a plain search would make. An image draws its
+// passes over the pool that a plain search would make. While all its objects
+// are still in the pool under their keys it takes them without a pass. An image draws its
 // picture from the bitmap kept since the first drawing, beside the floor of
 // reading and decoding the file at every drawing. Needs a display (run under
 // xvfb-run). Reports microseconds per drawing.
@@ -85,10 +86,15 @@ void BM_Floor_ThreeFilteredPasses(benchmark::State& state)
 }
 BENCHMARK(BM_Floor_ThreeFilteredPasses)->Unit(benchmark::kMicrosecond);
 
+// With a key whose object is missing every drawing searches the pool; with
+// all objects found it only checks that they are still there.
 void BM_ConnectionDrawing(benchmark::State& state)
 {
     pqDrawObjectConnection connection;
-    connection.ResolveItems(Keys());
+    wxArrayString keys = Keys();
+    if (state.range(0) == 0)
+        keys.RemoveAt(keys.GetCount() - 1);
+    connection.ResolveItems(keys);
     wxBitmap bitmap(200, 200, 24);
     wxMemoryDC dc(bitmap);
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
@@ -101,7 +107,7 @@ void BM_ConnectionDrawing(benchmark::State& state)
     if (connection.GetConnectedObjects().GetCount() != 3)
         state.SkipWithError("the keys did not find their objects");
 }
-BENCHMARK(BM_ConnectionDrawing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectionDrawing)->ArgName("missingKeys")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Floor_DecodePictureEveryDrawing(benchmark::State& state)
 {
