@@ -3,6 +3,7 @@
 #include "Library/Object/Pool.h"
 #include "common/Platform/AtomicFile.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -162,6 +163,9 @@ std::string tbShowFileWriter::ToBytes(wxXmlDocument& document)
 
 bool tbShowFileWriter::Save(const wxString& path, tbShowContext& context, bool readOnly, wxString& error)
 {
+    wxFileName file(path);
+    file.MakeAbsolute();
+    context.m_ShowFolder = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     std::unique_ptr<wxXmlDocument> document = Build(context, readOnly);
     const std::string bytes = ToBytes(*document);
     document.reset();

@@ -29,6 +29,9 @@ bool IsZip(const wxString& path);
 struct tbShowContext
 {
     pqPool* m_Pool = nullptr;
+    // The folder the show is written to, with a trailing separator (set by
+    // Save): images store their files relative to it. Empty: as they stand.
+    wxString m_ShowFolder;
     // Window layouts are not pool objects alone: the layout code fills these;
     // an empty hook reads or writes nothing.
     std::function<void(wxXmlNode* section)> m_LoadLayouts;         // "Layouts"

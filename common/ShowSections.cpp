@@ -4,6 +4,10 @@
 // and the reader that makes the objects again.
 #include "common/ShowFile.h"
 
+#include "Library/Canvas/DrawObject.h"
+#include "Library/Canvas/DrawObjectImage.h"
+#include "common/PropertyGridWithPool.h"
+
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
@@ -28,6 +32,21 @@ void ReadFixtures(wxXmlNode* s, tbShowContext& c)
         if (!c.m_Pool->Add(f, false, false))
             delete f;
     }
+}
+
+// Connections find the universes, network items and fixtures read before them.
+void ReadDrawObjects(wxXmlNode* s, tbShowContext& c) { pqDrawObject::CreateFromXml(s, c.m_Pool, g_PropertyGrid); }
+void WriteDrawObjects(wxXmlNode* s, tbShowContext& c)
+{
+    if (!c.m_Pool)
+        return;
+    pqObjectWithPropertiesPool objects;
+    c.m_Pool->GetFiltered(&objects, wxT("GenericDescription==Draw Object"));
+    // An image's file is stored relative to the folder the show goes to now.
+    for (pqObjectWithProperties* o : objects)
+        if (auto* image = dynamic_cast<pqDrawObjectImage*>(o))
+            image->RebaseFile(c.m_ShowFolder);
+    pqObjectWithProperties::SaveObjectsToXml(s, objects);
 }
 
 void ReadLayouts(wxXmlNode* s, tbShowContext& c)
@@ -57,7 +76,7 @@ const std::vector<tbShowSection>& tbGetShowSections()
         {wxT("Fixtures"),      wxT("GenericDescription==Fixture"),      wxT("GenericDescription,GenericID"),      30, "Loading Fixtures",       ReadFixtures,       nullptr},
         {wxT("Groups"),        wxT("GenericDescription==Group"),        wxT("GenericDescription,GenericGroupID"), 60, "Loading Groups",         nullptr,            nullptr},
         {wxT("Scenes"),        wxT("GenericDescription==Scene"),        nullptr,                                 70, "Loading Scenes",         nullptr,            nullptr},
-        {wxT("DrawObjects"),   wxT("GenericDescription==Draw Object"),  nullptr,                                 -1, "",                       nullptr,            nullptr},
+        {wxT("DrawObjects"),   wxT("GenericDescription==Draw Object"),  nullptr,                                 -1, "",                       ReadDrawObjects,    WriteDrawObjects},
         {wxT("Tools"),         wxT("GenericDescription==Tool"),         nullptr,                                 75, "Loading Tools",          nullptr,            nullptr},
         {wxT("Layouts"),       wxT("GenericDescription==Layout"),       nullptr,                                 80, "Loading Layouts",        ReadLayouts,        nullptr},
         {wxT("CurrentLayout"), nullptr,                                 nullptr,                                 90, "Loading Current Layout", ApplyCurrentLayout, WriteCurrentLayout},

@@ -4,6 +4,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "Library/Object/DebugPrint.h"
+#include "common/Canvas/DrawObjectSetup.h"
 #include "common/Canvas/FilterCanvas.h"
 #include "common/Control/ControlPanel.h"
 #include "common/Dialogs/FilterList.h"
@@ -240,6 +241,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     g_HighlightOn = false;
     g_UniverseTimer = nullptr;
     g_MainFrame = this;
+    tbInstallDrawObjectHooks();
     g_Loading = false;
     g_RdmEnabled = false;
     m_RdmActivityCountdown = 0;

@@ -4,6 +4,8 @@
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 
+#include "Library/Canvas/DrawObjectConnection.h"
+#include "Library/Canvas/DrawObjectImage.h"
 #include "Library/Canvas/DrawObjectShapes.h"
 #include "Library/Canvas/DrawObjectText.h"
 
@@ -28,7 +30,7 @@ pqDrawObject* MakeKind()
 }
 pqDrawObjectFactory s_KindFactories[6] = {&MakeKind<pqDrawObjectLine>, &MakeKind<pqDrawObjectRectangle>,
                                           &MakeKind<pqDrawObjectCircel>, &MakeKind<pqDrawObjectText>,
-                                          nullptr, nullptr};
+                                          &MakeKind<pqDrawObjectImage>, &MakeKind<pqDrawObjectConnection>};
 
 int KindIndex(const wxString& kind)
 {
@@ -166,8 +168,14 @@ void pqDrawObject::CreateFromXml(wxXmlNode* section, pqPool* pool, pqPropertyGri
         if (!object)
             continue;
         object->LoadFromXml(element);
+        // The class was chosen by the kind: a later "Type" in the element
+        // must not make the object save itself as another kind.
+        object->m_Type.SetValue(kind);
         object->UpdateSize();
         object->SetOwner(owner);
+        // A connection finds the objects it joins among those already read.
+        if (auto* connection = dynamic_cast<pqDrawObjectConnection*>(object))
+            connection->ResolveItems(connection->GetItems());
         if (!pool->Add(object, false, false))
             delete object;
     }

@@ -10,6 +10,8 @@ tbFixture::tbFixture()
     m_Position.Init(this, wxT("Position"), false, 0);
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
+    m_ID.Init(this, wxT("ID"), wxPG_LABEL_STRING, pqPROPERTY_KEY, 0);
+    AddProperty(&m_ID);
     m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
     AddProperty(&m_Name);
     m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxT("Fixture"));

@@ -2,6 +2,7 @@
 // A patched fixture.
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "Library/Canvas/CanvasObjectWithProperties.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
 
@@ -36,6 +37,7 @@ public:
     // The network item that is also this fixture (set by its LinkPartner).
     tbNetworkItem* m_PartnerItem = nullptr;
     pqCategoryProperty m_Generic;
+    pqUIntProperty m_ID;  // "GenericID": connections key fixtures by it
     pqStringProperty m_Name;
     pqStringProperty m_Description;
     tbMultiPatchProperty m_Patch;

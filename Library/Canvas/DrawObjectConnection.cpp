@@ -1,0 +1,303 @@
+#include "Library/Canvas/DrawObjectConnection.h"
+
+#include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
+
+#include <wx/graphics.h>
+#include <wx/intl.h>
+#include <wx/xml/xml.h>
+
+#include <map>
+
+wxIMPLEMENT_DYNAMIC_CLASS(pqDrawObjectConnection, pqDrawObject);
+
+namespace
+{
+// Leading blanks, an optional sign and the decimal digits that follow; text
+// without such digits reads as 0. Saturates far beyond any ID.
+long long ReadWholeNumber(const wxString& text)
+{
+    size_t i = 0;
+    const size_t n = text.length();
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '\v' ||
+                     text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (value < 100000000000000000LL)
+            value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+// The letter of a universe type in a key: sACN, Art-Net, Orbalis.
+wxString UniverseLetter(const wxString& typeText)
+{
+    if (typeText == wxT("0"))
+        return wxT("S");
+    if (typeText == wxT("1"))
+        return wxT("A");
+    if (typeText == wxT("2"))
+        return wxT("N");
+    return wxString();
+}
+
+// The form under which a key and an object meet: numbers as read, so that
+// "F012" finds the fixture with ID 12. Empty when the key can match nothing.
+wxString LookupForm(const wxString& key)
+{
+    if (key.empty())
+        return wxString();
+    const wxString rest = key.Mid(1);
+    switch (static_cast<wxChar>(key[0]))
+    {
+    case 'F':
+        return wxString::Format(wxT("F%lld"), ReadWholeNumber(rest));
+    case 'N':
+        return key;
+    case 'U':
+        if (rest.empty())
+            return wxString();
+        if (rest[0] == 'A' || rest[0] == 'S' || rest[0] == 'N')
+            return wxString::Format(wxT("U%c%lld"), static_cast<wxChar>(rest[0]), ReadWholeNumber(rest.Mid(1)));
+        return wxString();
+    default:
+        return wxString();
+    }
+}
+
+wxString ObjectLookupForm(pqObjectWithProperties* object)
+{
+    const wxString kind = object->GetValueText(wxT("GenericDescription"));
+    if (kind == wxT("Fixture"))
+        return wxString::Format(wxT("F%lld"), ReadWholeNumber(object->GetValueText(wxT("GenericID"))));
+    if (kind == wxT("Network Item"))
+        return wxT("N") + object->GetValueText(wxT("GenericIP Address"));
+    if (kind == wxT("Universe"))
+    {
+        const wxString letter = UniverseLetter(object->GetValueText(wxT("GenericUniverse Type")));
+        if (letter.empty())
+            return wxString();
+        return wxString::Format(wxT("U%s%lld"), letter, ReadWholeNumber(object->GetValueText(wxT("GenericUniverseID"))));
+    }
+    return wxString();
+}
+}  // namespace
+
+pqDrawObjectConnection::pqDrawObjectConnection()
+{
+    m_Color.Init(this, wxGetTranslation(wxT("Color")), wxPG_LABEL_STRING, 0, GetDefaultColour());
+    m_StartConnection.Init(this, wxGetTranslation(wxT("Start connection")), wxPG_LABEL_STRING, 0, false);
+    AddProperty(&m_Color);
+    AddProperty(&m_StartConnection);
+    m_Type.SetValue(wxT("Connection"));
+    m_Name.SetValue(wxGetTranslation(wxT("New Connection")));
+}
+
+pqDrawObjectConnection::~pqDrawObjectConnection() = default;
+
+wxString pqDrawObjectConnection::MakeKey(pqObjectWithProperties* object)
+{
+    if (!object)
+        return wxString();
+    const wxString kind = object->GetValueText(wxT("GenericDescription"));
+    if (kind == wxT("Fixture"))
+        return wxT("F") + object->GetValueText(wxT("GenericID"));
+    if (kind == wxT("Network Item"))
+        return wxT("N") + object->GetValueText(wxT("GenericIP Address"));
+    if (kind == wxT("Universe"))
+        return wxT("U") + UniverseLetter(object->GetValueText(wxT("GenericUniverse Type"))) +
+               object->GetValueText(wxT("GenericUniverseID"));
+    return wxString();
+}
+
+void pqDrawObjectConnection::SaveExtraXml(wxXmlNode* element)
+{
+    if (!element || m_Items.IsEmpty())
+        return;
+    wxXmlNode* items = new wxXmlNode(element, wxXML_ELEMENT_NODE, wxT("ConnectedItems"));
+    // A new child goes first among its parent's children: add from the last key.
+    for (size_t i = m_Items.GetCount(); i-- > 0;)
+    {
+        wxXmlNode* connection = new wxXmlNode(items, wxXML_ELEMENT_NODE, wxT("Connection"));
+        connection->AddAttribute(wxT("Item"), m_Items[i]);
+    }
+}
+
+void pqDrawObjectConnection::LoadExtraXml(wxXmlNode* element)
+{
+    if (!element)
+        return;
+    wxXmlNode* items = element->GetChildren();
+    while (items && !(items->GetType() == wxXML_ELEMENT_NODE && items->GetName() == wxT("ConnectedItems")))
+        items = items->GetNext();
+    if (!items)
+        return;
+    for (wxXmlNode* child = items->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        const wxString key = child->GetAttribute(wxT("Item"), wxEmptyString);
+        if (!key.empty())
+            m_Items.Add(key);
+    }
+}
+
+bool pqDrawObjectConnection::HitTest(double, double)
+{
+    return false;
+}
+
+void pqDrawObjectConnection::Clear()
+{
+    m_Found.clear();
+    m_Items.Clear();
+    m_ConnectedObjects.Clear();
+    m_FirstObject = nullptr;
+}
+
+void pqDrawObjectConnection::Append(pqObjectWithProperties* object)
+{
+    m_ConnectedObjects.Append(object);
+    if (!m_FirstObject)
+        m_FirstObject = dynamic_cast<pqCanvasObjectWithProperties*>(object);
+}
+
+void pqDrawObjectConnection::ResolveItems(const wxArrayString& keys)
+{
+    const wxArrayString given = keys;  // the caller may pass our own list
+    Clear();
+    m_Items = given;
+    if (!m_Items.IsEmpty() && g_Pool)
+    {
+        // One pass over the pool: the first object of each lookup form.
+        std::map<wxString, pqObjectWithProperties*> found;
+        for (pqObjectWithProperties* object : g_Pool->GetList())
+        {
+            if (!object || !object->IsKindOf(wxCLASSINFO(pqCanvasObjectWithProperties)))
+                continue;
+            const wxString form = ObjectLookupForm(object);
+            if (!form.empty())
+                found.emplace(form, object);
+        }
+        for (const wxString& key : m_Items)
+        {
+            const wxString form = LookupForm(key);
+            auto it = form.empty() ? found.end() : found.find(form);
+            m_Found.push_back(it != found.end() ? it->second : nullptr);
+            if (it != found.end())
+                Append(it->second);
+        }
+    }
+    FollowFirstObject();
+}
+
+bool pqDrawObjectConnection::StillFound() const
+{
+    if (!g_Pool || m_Found.size() != m_Items.GetCount())
+        return false;
+    for (size_t i = 0; i < m_Found.size(); ++i)
+    {
+        // Contains looks the pointer up without touching the object, which
+        // may be gone; one in the pool is alive and can be asked its key.
+        pqObjectWithProperties* object = m_Found[i];
+        if (!object || !g_Pool->Contains(object) || ObjectLookupForm(object) != LookupForm(m_Items[i]))
+            return false;
+    }
+    return true;
+}
+
+void pqDrawObjectConnection::BuildFromObjects(const pqObjectWithPropertiesPool& objects)
+{
+    Clear();
+    for (pqObjectWithProperties* object : objects)
+    {
+        if (!object || !object->IsKindOf(wxCLASSINFO(pqCanvasObjectWithProperties)))
+            continue;
+        const wxString key = MakeKey(object);
+        if (key.empty())
+            continue;
+        m_Items.Add(key);
+        m_Found.push_back(object);
+        Append(object);
+    }
+    FollowFirstObject();
+}
+
+void pqDrawObjectConnection::ConnectSelection()
+{
+    ConnectSelection(GetOwner());
+}
+
+void pqDrawObjectConnection::ConnectSelection(pqPropertyGrid* grid)
+{
+    pqObjectWithPropertiesPool shown;
+    if (grid)
+        grid->GetObjects(shown);
+    BuildFromObjects(shown);
+}
+
+void pqDrawObjectConnection::FollowFirstObject()
+{
+    if (!m_FirstObject)
+        return;
+    double fx = 0, fy = 0, x = 0, y = 0;
+    m_FirstObject->GetPosition(fx, fy);
+    GetPosition(x, y);
+    if (fx == x && fy == y)
+        return;
+    SetPosition(false, static_cast<float>(fx), static_cast<float>(fy));
+    NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void pqDrawObjectConnection::DrawObject(wxGraphicsContext* gc, float)
+{
+    m_LinesDrawn = 0;
+    // The context's origin is the inner corner of the box where it stood
+    // when the drawing began.
+    double px = 0, py = 0;
+    GetPosition(px, py);
+    const double originX = px + m_OffsetX - m_Width / 2 + m_Margin;
+    const double originY = py + m_OffsetY - m_Height / 2 + m_Margin;
+
+    // Every drawing finds the objects again; while all of them are still in
+    // the pool under their keys the search would find the same ones.
+    if (StillFound())
+    {
+        m_ConnectedObjects.Clear();
+        m_FirstObject = nullptr;
+        for (pqObjectWithProperties* object : m_Found)
+            Append(object);
+        FollowFirstObject();
+    }
+    else
+        ResolveItems(wxArrayString(m_Items));
+    if (!gc || m_ConnectedObjects.GetCount() < 2 || !m_FirstObject)
+        return;
+    gc->SetPen(wxPen(IsSelected() ? wxColour(200, 200, 200) : m_Color.GetColour(), 2, wxPENSTYLE_SOLID));
+
+    auto point = [&](pqObjectWithProperties* object) {
+        auto* canvasObject = static_cast<pqCanvasObjectWithProperties*>(object);
+        double ox = 0, oy = 0;
+        canvasObject->GetPosition(ox, oy);
+        return wxPoint2DDouble(ox + canvasObject->m_OffsetX - originX, oy + canvasObject->m_OffsetY - originY);
+    };
+    const wxPoint2DDouble first = point(m_FirstObject);
+    wxPoint2DDouble previous = first;
+    const bool star = m_StartConnection.GetValue();
+    for (pqObjectWithProperties* object : m_ConnectedObjects)
+    {
+        if (object == m_FirstObject || !object->IsKindOf(wxCLASSINFO(pqCanvasObjectWithProperties)))
+            continue;
+        const wxPoint2DDouble to = point(object);
+        const wxPoint2DDouble& from = star ? first : previous;
+        gc->StrokeLine(from.m_x, from.m_y, to.m_x, to.m_y);
+        ++m_LinesDrawn;
+        previous = to;
+    }
+}
