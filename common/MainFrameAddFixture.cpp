@@ -45,6 +45,7 @@ void tbMainFrame::OnAddFixture(wxCommandEvent&)
         ids.push_back(int(t->m_Id.GetValue()));
         t->m_Patch.SetFromText(wizard->m_PatchText.GetValue(), nullptr);
         t->RefreshPatch();
+        t->AttachToShow();
         PlaceNewObject(t);
         t->SetSelected(true, true);
         if (!g_Pool->Add(t, true, false))
@@ -72,6 +73,7 @@ void tbMainFrame::OnAddFixture(wxCommandEvent&)
                              wxT("Warning"), wxOK, this);
             }
             f->RefreshPatch();
+            f->AttachToShow();
             PlaceNewObject(f);
             f->SetSelected(true, true);
             ids.push_back(int(f->m_Id.GetValue()));

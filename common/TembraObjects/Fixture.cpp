@@ -12,7 +12,9 @@ tbFixture::tbFixture()
 {
     SetXmlName(wxT("Fixture"));
     SetOwner(g_PropertyGrid);
-    SetUndoController(g_UndoController);
+    // No undo controller yet: a fixture made only to learn the class's columns
+    // or as a wizard's template may outlive the frame's controller. The makers
+    // of show fixtures attach it (AttachToShow).
     for (int& index : m_ParameterIndexes)
         index = -1;
 
@@ -56,6 +58,8 @@ tbFixture::tbFixture()
 }
 
 tbFixture::~tbFixture() = default;
+
+void tbFixture::AttachToShow() { SetUndoController(g_UndoController); }
 
 void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
 {

@@ -27,6 +27,9 @@ public:
     tbFixture();
     ~tbFixture() override;
 
+    // A fixture that enters the show records its grid edits for undo.
+    void AttachToShow();
+
     static void HighlightSelected() { g_HighlightOn = true; }
     static void UnhighlightSelected() { g_HighlightOn = false; }
     void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }

@@ -2,6 +2,7 @@
 // fixtures in the show's pool.
 #include "PrivateNetwork.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/Dialogs/WizardPageSearchFixture.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/FixtureWizard.h"
@@ -148,6 +149,7 @@ TEST_F(AddFixtureTest, CancelMakesNoFixtureAndOkMakesTheBatch)
         EXPECT_EQ(f->GetLibraryFixture(), g_FixtureLibrary->GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard")));
         EXPECT_EQ(f->m_Colour.GetColour(), wxColour(10, 20, 30));
         EXPECT_TRUE(f->IsSelected());
+        EXPECT_EQ(f->GetUndoController(), g_UndoController);  // grid edits are undone
     }
     EXPECT_NE(batch[0]->m_Position.GetValue(0), batch[1]->m_Position.GetValue(0));
 
