@@ -145,24 +145,31 @@ int main(int argc, char** argv)
     frame->Show();
 
     const char* typed = "maker 999~~~spot 9~~~mode 4";
-    double worst = 0, worstFloor = 0, total = 0, totalFloor = 0;
     const size_t n = std::strlen(typed);
-    for (size_t i = 1; i <= n; ++i)
+    // First pass: each newly chosen mode is looked up in the library file
+    // (a scan up to it); second pass: the same keys again, the records cached.
+    for (const char* pass : {"first typing", "same typing again"})
     {
-        search->m_Search->ChangeValue(wxString::FromUTF8(typed, i));
-        t0 = Clock::now();
+        double worst = 0, worstFloor = 0, total = 0, totalFloor = 0;
+        for (size_t i = 1; i <= n; ++i)
+        {
+            search->m_Search->ChangeValue(wxString::FromUTF8(typed, i));
+            t0 = Clock::now();
+            search->FillList();
+            t1 = Clock::now();
+            floor->Narrow(std::string(typed, i));
+            auto t2 = Clock::now();
+            worst = std::max(worst, Ms(t0, t1));
+            worstFloor = std::max(worstFloor, Ms(t1, t2));
+            total += Ms(t0, t1);
+            totalFloor += Ms(t1, t2);
+        }
+        std::printf("%s: refill per keystroke with the pages after it, worst of %zu: %.2f ms, mean %.2f ms "
+                    "(floor, plain virtual wxListCtrl narrowed over std::string keys: worst %.2f ms, mean %.2f ms; goal < 30 ms)\n",
+                    pass, n, worst, total / double(n), worstFloor, totalFloor / double(n));
+        search->m_Search->ChangeValue(wxString());
         search->FillList();
-        t1 = Clock::now();
-        floor->Narrow(std::string(typed, i));
-        auto t2 = Clock::now();
-        worst = std::max(worst, Ms(t0, t1));
-        worstFloor = std::max(worstFloor, Ms(t1, t2));
-        total += Ms(t0, t1);
-        totalFloor += Ms(t1, t2);
     }
-    std::printf("refill per keystroke with the pages after it, worst of %zu: %.2f ms, mean %.2f ms "
-                "(floor, plain virtual wxListCtrl narrowed over std::string keys: worst %.2f ms, mean %.2f ms; goal < 30 ms)\n",
-                n, worst, total / double(n), worstFloor, totalFloor / double(n));
     std::printf("chosen key: %s\n", (const char*)wizard->m_Key.utf8_str());
 
     wizard.reset();

@@ -46,14 +46,21 @@ int tbFixtureWizard::ProposeFirstId()
 {
     if (!g_Pool)
         return 1;
-    pqObjectWithPropertiesPool fixtures;
-    g_Pool->GetFiltered(&fixtures, wxT("GenericDescription==Fixture"));
-    if (fixtures.GetCount() == 0)
-        return 1;
+    // The fixtures are the objects that "GenericDescription==Fixture" selects;
+    // a direct walk spares the filter engine's text matching, as the proposal
+    // is made again each time the pages after a changed answer are rebuilt.
+    bool any = false;
     long highest = 0;
-    for (pqObjectWithProperties* object : fixtures)
-        if (pqProperty* id = object->FindProperty(wxT("GenericID")))
-            highest = std::max(highest, long(id->GetValueAsInt()));
+    for (pqObjectWithProperties* object : g_Pool->GetList())
+    {
+        const tbFixture* fixture = dynamic_cast<const tbFixture*>(object);
+        if (!fixture || fixture->m_Description.GetValue() != wxT("Fixture"))
+            continue;
+        any = true;
+        highest = std::max(highest, long(fixture->m_Id.GetValue()));
+    }
+    if (!any)
+        return 1;
     const long candidate = highest / 10 * 10 + 1;
     return int(candidate > highest ? candidate : candidate + 10);
 }
