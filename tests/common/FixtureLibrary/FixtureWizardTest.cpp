@@ -346,8 +346,7 @@ TEST_F(FixtureWizardTest, CountAndIdPagesKeepTheBatchInsideTheIdRange)
 
 TEST_F(FixtureWizardTest, PickModeWithoutManufacturersEndsAfterTheFirstPage)
 {
-    // A library file that cannot be read lists no manufacturer but "Generic"
-    // ... unless it is missing altogether: then nothing at all.
+    // A missing library file lists no manufacturer at all (not even "Generic").
     tbPreferences::ms_FixtureLibraryLocation = m_Dir.File(wxT("absent.txt"));
     tbFixtureWizard& wizard = Make(false);
     Pick(PageAt<pqWizardPageRadio>(0), 0);
