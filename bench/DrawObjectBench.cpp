@@ -44,7 +44,7 @@ void FillPool()
         else
         {
             auto* fixture = new tbFixture();
-            fixture->m_ID.SetValue(static_cast<unsigned>(i + 1));
+            fixture->m_Id.SetValue(static_cast<unsigned>(i + 1));
             g_Pool->Add(fixture, false, false);
         }
     }

@@ -178,6 +178,7 @@ void tbPreferences::LoadPaths(wxConfigBase* config)
 {
     ms_FixtureLibraryLocation = DefaultFixtureLibraryLocation();
     ms_CustomFixtureLibraryLocation = kDefaults.customFixtureLibraryLocation;
+    ms_FixtureLibraryServer = kDefaults.fixtureLibraryServer;
     ms_DefaultLayoutLocation = kDefaults.defaultLayoutLocation;
     ms_UseDefaultLayout = kDefaults.useDefaultLayout;
     ms_RdmFixtureProfilesLocation = kDefaults.rdmFixtureProfilesLocation;
@@ -187,7 +188,7 @@ void tbPreferences::LoadPaths(wxConfigBase* config)
     ms_FixtureLibraryLocation = CheckFixtureLibraryLocation(ReadText(config, wxT("FixtureLibraryLocation"), wxString()));
     const wxString custom = ReadText(config, wxT("CustomFixtureLibraryLocation"), kDefaults.customFixtureLibraryLocation);
     ms_CustomFixtureLibraryLocation = PathExists(custom) ? custom : wxString();
-    ms_FixtureLibraryServer = ReadText(config, wxT("FixtureLibraryServer"), wxString());
+    ms_FixtureLibraryServer = ReadText(config, wxT("FixtureLibraryServer"), kDefaults.fixtureLibraryServer);
     ms_DefaultLayoutLocation = ReadText(config, wxT("DefaultLayoutLocation"), kDefaults.defaultLayoutLocation);
     ms_UseDefaultLayout = ReadBool(config, wxT("UseDefaultLayout"), kDefaults.useDefaultLayout);
     ms_RdmFixtureProfilesLocation = ReadText(config, wxT("RdmFixtureProfilesLocation"), kDefaults.rdmFixtureProfilesLocation);
@@ -273,6 +274,7 @@ void tbPreferences::WritePaths(wxConfigBase* config, const tbPreferenceValues& v
 {
     Put(config, wxT("FixtureLibraryLocation"), ms_FixtureLibraryLocation, v.fixtureLibraryLocation);
     Put(config, wxT("CustomFixtureLibraryLocation"), ms_CustomFixtureLibraryLocation, v.customFixtureLibraryLocation);
+    Put(config, wxT("FixtureLibraryServer"), ms_FixtureLibraryServer, v.fixtureLibraryServer);
     Put(config, wxT("DefaultLayoutLocation"), ms_DefaultLayoutLocation, v.defaultLayoutLocation);
     Put(config, wxT("UseDefaultLayout"), ms_UseDefaultLayout, v.useDefaultLayout);
     Put(config, wxT("RdmFixtureProfilesLocation"), ms_RdmFixtureProfilesLocation, v.rdmFixtureProfilesLocation);
@@ -321,6 +323,7 @@ tbPreferenceValues tbPreferences::Current()
     v.password = ms_Password;
     v.fixtureLibraryLocation = ms_FixtureLibraryLocation;
     v.customFixtureLibraryLocation = ms_CustomFixtureLibraryLocation;
+    v.fixtureLibraryServer = ms_FixtureLibraryServer;
     v.defaultLayoutLocation = ms_DefaultLayoutLocation;
     v.useDefaultLayout = ms_UseDefaultLayout;
     v.rdmFixtureProfilesLocation = ms_RdmFixtureProfilesLocation;
@@ -349,7 +352,7 @@ void tbPreferences::ResetAll()
     for (std::atomic<bool>* b : {&ms_ArtNetHex, &ms_UseDefaultLayout, &ms_EnableWebServer, &ms_LogEnable, &ms_UseLogSound, &ms_AlwaysFade,
                                  &ms_OnlyAllowValidPatch, &ms_SaveRdmMatch})
         *b = false;
-    for (wxString* s : {&ms_Password, &ms_FixtureLibraryLocation, &ms_CustomFixtureLibraryLocation, &ms_DefaultLayoutLocation,
+    for (wxString* s : {&ms_Password, &ms_FixtureLibraryLocation, &ms_CustomFixtureLibraryLocation, &ms_FixtureLibraryServer, &ms_DefaultLayoutLocation,
                         &ms_RdmFixtureProfilesLocation, &ms_NetworkInterface, &ms_GridColour, &ms_BackgroundColour})
         s->clear();
     ms_BroadcastAddresses.Clear();

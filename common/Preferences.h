@@ -35,6 +35,7 @@ struct tbPreferenceValues
     // Paths
     wxString fixtureLibraryLocation;
     wxString customFixtureLibraryLocation;
+    wxString fixtureLibraryServer;
     wxString defaultLayoutLocation;
     bool useDefaultLayout = false;
     wxString rdmFixtureProfilesLocation;

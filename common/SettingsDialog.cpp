@@ -243,6 +243,10 @@ void tbSettingsDialog::DefineFields()
 
     add(PAGE_PATHS, &tbPreferenceValues::fixtureLibraryLocation, text(&m_FixtureLibraryText));
     add(PAGE_PATHS, &tbPreferenceValues::customFixtureLibraryLocation, text(&m_CustomLibraryText));
+    // Blanks around a pasted address are no part of it.
+    add(PAGE_PATHS, &tbPreferenceValues::fixtureLibraryServer,
+        std::make_pair(std::function<wxString()>([this] { return m_FixtureLibraryServerText->GetValue().Strip(wxString::both); }),
+                       std::function<void(const wxString&)>([this](const wxString& v) { m_FixtureLibraryServerText->ChangeValue(v); })));
     add(PAGE_PATHS, &tbPreferenceValues::defaultLayoutLocation, text(&m_DefaultLayoutText));
     add(PAGE_PATHS, &tbPreferenceValues::useDefaultLayout, check(&m_UseDefaultLayoutCheck));
     add(PAGE_PATHS, &tbPreferenceValues::rdmFixtureProfilesLocation, text(&m_RdmProfilesText));
@@ -370,6 +374,12 @@ void tbSettingsDialog::CreatePathsPage()
     };
     fileRow(_("Fixture Library Location"), wxID_ANY, ID_BROWSE_FIXTURE_LIBRARY, &m_FixtureLibraryText);
     fileRow(_("Custom Fixture Library Location (Optional)"), wxID_ANY, ID_BROWSE_CUSTOM_LIBRARY, &m_CustomLibraryText);
+    // Where Update Fixture Library downloads from: host, or host:port.
+    wxStaticBoxSizer* serverBox = MakeBox(page, wxHORIZONTAL, _("Fixture Library Server"));
+    m_FixtureLibraryServerText = new wxTextCtrl(serverBox->GetStaticBox(), ID_FIXTURE_LIBRARY_SERVER, wxEmptyString);
+    m_FixtureLibraryServerText->SetHint(_("host or host:port"));
+    serverBox->Add(m_FixtureLibraryServerText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    sizer->Add(serverBox, 0, wxEXPAND | wxALL, 5);
 
     wxStaticBoxSizer* layoutBox = MakeBox(page, wxVERTICAL, _("Default Layout Location"));
     wxWindow* layoutParent = layoutBox->GetStaticBox();

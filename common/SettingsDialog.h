@@ -72,7 +72,8 @@ public:
         ID_ALWAYS_FADE = 6025,
         ID_FADE_TIME = 6026,
         ID_VALID_PATCH = 6027,
-        ID_SAVE_RDM_MATCH = 6027
+        ID_SAVE_RDM_MATCH = 6027,
+        ID_FIXTURE_LIBRARY_SERVER = 6028
     };
 
     enum Page
@@ -143,6 +144,7 @@ public:
     wxRadioBox* m_NetworkRadio = nullptr;
     wxTextCtrl* m_FixtureLibraryText = nullptr;
     wxTextCtrl* m_CustomLibraryText = nullptr;
+    wxTextCtrl* m_FixtureLibraryServerText = nullptr;
     wxTextCtrl* m_PasswordText = nullptr;
     wxTextCtrl* m_DefaultLayoutText = nullptr;
     wxTextCtrl* m_RdmProfilesText = nullptr;

@@ -26,6 +26,7 @@ void ReadFixtures(wxXmlNode* s, tbShowContext& c)
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Fixture"))
             continue;
         tbFixture* f = new tbFixture();
+        f->AttachToShow();
         f->LoadFromXml(child);
         // The kind text picks the fixture's section when the show is saved again.
         f->m_Description.SetValue(wxT("Fixture"));

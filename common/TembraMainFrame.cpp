@@ -986,7 +986,6 @@ void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"
 void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
 void tbMainFrame::OnAddUniverse(wxCommandEvent&) { NotAvailable("Add Universe"); }
-void tbMainFrame::OnAddFixture(wxCommandEvent&) { NotAvailable("Add Fixture"); }
 void tbMainFrame::OnAddNetworkItem(wxCommandEvent&) { NotAvailable("Add Network Item"); }
 void tbMainFrame::OnAddVLAN(wxCommandEvent&) { NotAvailable("Add VLAN"); }
 void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }

@@ -78,10 +78,24 @@ void tbWizardPageSearchFixture::FillList()
     for (size_t i = 0; i < m_Lower.size(); ++i)
         if (search.empty() || m_Lower[i].find(search) != wxString::npos)
             m_Rows.push_back(long(i));
+    // Rows are positions: a row selected before the refill would stay
+    // selected while it now shows another key.
+    for (long row = m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = m_List->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        m_List->SetItemState(row, 0, wxLIST_STATE_SELECTED);
     m_List->SetItemCount(long(m_Rows.size()));
     m_List->Refresh();
-    if (!m_Rows.empty())
-        m_List->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (m_Rows.empty())
+        return;
+    m_List->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    // The first row, shown selected, is the answer, whether or not the
+    // toolkit reported the selection made here.
+    const wxString& first = m_Names[size_t(m_Rows[0])];
+    if (m_Result && *m_Result != first)
+    {
+        *m_Result = first;
+        RebuildNext();
+    }
 }
 
 void tbWizardPageSearchFixture::OnText(wxCommandEvent&) { m_Timer->StartOnce(300); }

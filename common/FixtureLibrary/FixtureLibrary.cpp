@@ -89,9 +89,13 @@ void tbFixtureLibrary::CheckLibrary(const wxString& path)
                            wxYES | wxNO, nullptr);
     if (dialog.Ask() != wxYES)
         return;
-    tbPreferences::ms_FixtureLibraryLocation = wxT("./Fixture Library/fixture.txt");
-    if (!wxDirExists(wxT("./Fixture Library")))
-        wxMkdir(wxT("./Fixture Library"), 0777);
+    // The default location in the user's data folder: the one the preferences
+    // read a relative or missing location as, so the library downloaded now
+    // is the one found at the next start, whatever the working folder.
+    tbPreferences::ms_FixtureLibraryLocation = tbPreferences::DefaultFixtureLibraryLocation();
+    const wxString folder = wxFileName(tbPreferences::ms_FixtureLibraryLocation).GetPath();
+    if (!wxDirExists(folder))
+        wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
     auto* frame = dynamic_cast<tbMainFrame*>(m_Parent);
     UpdateFixtureLibrary(m_Parent, frame ? &frame->m_DialogList : nullptr, true, true);
     RefreshPathSettings();

@@ -143,6 +143,7 @@ TEST_F(SettingsDialogTest, CloseWritesEveryPageInOrderAndOnlyHides)
         {"UniverseEnumerateStyle", 'l'},
         {"FixtureLibraryLocation", 's'},
         {"CustomFixtureLibraryLocation", 's'},
+        {"FixtureLibraryServer", 's'},
         {"DefaultLayoutLocation", 's'},
         {"UseDefaultLayout", 'b'},
         {"RdmFixtureProfilesLocation", 's'},
@@ -168,7 +169,7 @@ TEST_F(SettingsDialogTest, CloseWritesEveryPageInOrderAndOnlyHides)
     EXPECT_EQ(first, close);
     // Hiding then writes the Paths page once more, and nothing else.
     for (size_t i = close.size(); i < config->writes.size(); ++i)
-        EXPECT_NE(std::find(close.begin() + 5, close.begin() + 12, config->writes[i]), close.begin() + 12) << config->writes[i].first;
+        EXPECT_NE(std::find(close.begin() + 5, close.begin() + 13, config->writes[i]), close.begin() + 13) << config->writes[i].first;
 }
 
 TEST_F(SettingsDialogTest, EditsReachTheConfigurationAndTheValues)
@@ -202,6 +203,31 @@ TEST_F(SettingsDialogTest, EditsReachTheConfigurationAndTheValues)
     EXPECT_EQ(file.find("pw-typed"), std::string::npos) << file;
     EXPECT_EQ(file.find("Password"), std::string::npos) << file;
     EXPECT_EQ(host.disableRdm, 0);
+}
+
+// The download's server address sits on the Paths page with the library
+// locations; what is typed there is what the next download uses.
+TEST_F(SettingsDialogTest, LibraryServerFieldOnThePathsPage)
+{
+    auto config = MakeConfig("FixtureLibraryServer=library.test:8080\n");
+    tbSettingsDialog* d = Make(config.get());
+    ASSERT_NE(d->m_FixtureLibraryServerText, nullptr);
+    EXPECT_EQ(d->m_FixtureLibraryServerText->GetValue(), wxT("library.test:8080"));
+    EXPECT_TRUE(d->m_Pages[tbSettingsDialog::PAGE_PATHS]->IsDescendant(d->m_FixtureLibraryServerText));
+    EXPECT_EQ(d->FindWindow(tbSettingsDialog::ID_FIXTURE_LIBRARY_SERVER), d->m_FixtureLibraryServerText);
+    // Below the two library locations.
+    EXPECT_GT(d->m_FixtureLibraryServerText->GetParent()->GetPosition().y, d->m_CustomLibraryText->GetParent()->GetPosition().y);
+
+    d->m_FixtureLibraryServerText->ChangeValue(wxT("  127.0.0.1:9000 \t"));
+    d->Close();
+    EXPECT_EQ(tbPreferences::ms_FixtureLibraryServer, wxT("127.0.0.1:9000"));
+    EXPECT_EQ(config->Read(wxT("FixtureLibraryServer"), wxString()), wxT("127.0.0.1:9000"));
+
+    // Emptied: no server, no download.
+    d->m_FixtureLibraryServerText->ChangeValue(wxString());
+    d->Close();
+    EXPECT_TRUE(tbPreferences::ms_FixtureLibraryServer.empty());
+    EXPECT_TRUE(config->Read(wxT("FixtureLibraryServer"), wxT("<none>")).empty());
 }
 
 TEST_F(SettingsDialogTest, WriteBackKeepsWhatTheProgramChangedUnlessTheUserEditedIt)
@@ -239,7 +265,7 @@ TEST_F(SettingsDialogTest, ShowRefillsFieldsAndWritesThePathsPage)
     EXPECT_EQ(d->m_RdmProfilesText->GetValue(), wxString(wxT("/profiles/a.rtb")));
     EXPECT_EQ(d->m_PasswordText->GetValue(), wxString(wxT("new-pw")));
     EXPECT_EQ(config->Read(wxT("FixtureLibraryLocation"), wxString()), wxString(wxT("/downloaded/fixture.txt")));
-    ASSERT_EQ(config->writes.size(), 7u);
+    ASSERT_EQ(config->writes.size(), 8u);  // the Paths page's keys
     EXPECT_EQ(config->writes.front().first, "FixtureLibraryLocation");
 
     // ApplyPathSettings: the same for the three paths, at once.

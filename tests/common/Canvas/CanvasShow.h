@@ -37,7 +37,7 @@ protected:
     tbFixture* AddFixture(unsigned id, double x, double y)
     {
         auto* f = new tbFixture();
-        f->m_ID.SetValue(id);
+        f->m_Id.SetValue(id);
         f->SetOwner(g_PropertyGrid);
         f->SetPosition(false, static_cast<float>(x), static_cast<float>(y));
         g_Pool->Add(f, true, false);

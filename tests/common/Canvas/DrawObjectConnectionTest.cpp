@@ -263,12 +263,12 @@ TEST_F(CanvasShow, ChainAndStarLinesFollowTheObjects)
     EXPECT_TRUE(Inked(image, 200, 300, blue));
 
     // An object whose ID changed drops out of the lines; its key stays.
-    second->m_ID.SetValue(20);
+    second->m_Id.SetValue(20);
     Draw(connection);
     EXPECT_EQ(connection.m_LinesDrawn, 1);
     EXPECT_EQ(Keys(connection), (std::vector<wxString>{wxT("F1"), wxT("F2"), wxT("F3")}));
     // Its old ID back, or a new fixture under the third key, joins again.
-    second->m_ID.SetValue(2);
+    second->m_Id.SetValue(2);
     Draw(connection);
     EXPECT_EQ(connection.m_LinesDrawn, 2);
     g_Pool->Remove(third, true, false, true);

@@ -82,6 +82,26 @@ TEST_F(SearchPageTest, EmptySearchListsEveryKeyAndCaseIsIgnored)
     }
 }
 
+// The row shown selected after a refill is the one chosen: a narrower list
+// whose first row is another key chooses that key, not the one chosen before.
+TEST_F(SearchPageTest, RefilledListChoosesItsSelectedFirstRow)
+{
+    EXPECT_EQ(m_Key, wxT("Generic~~~Dimmer~~~(1)"));
+    for (const char* typed : {"wash", "spot", ""})
+    {
+        SCOPED_TRACE(typed);
+        m_Page->m_Search->ChangeValue(wxString::FromUTF8(typed));
+        m_Page->FillList();
+        ASSERT_GT(m_Page->GetRowCount(), 0);
+        EXPECT_EQ(m_Key, m_Page->m_Names[size_t(m_Page->GetRowKey(0))]);
+        EXPECT_EQ(m_Page->m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+        EXPECT_EQ(m_Page->m_List->GetSelectedItemCount(), 1);
+        auto* next = dynamic_cast<wiztest::PlainPage*>(m_Page->GetNext());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->m_Text, wxT("name ") + m_Key);
+    }
+}
+
 TEST_F(SearchPageTest, TypingRefillsOnceAfterThePause)
 {
     const int before = m_Page->GetFillCount();

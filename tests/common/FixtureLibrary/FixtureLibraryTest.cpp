@@ -1,9 +1,12 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
+#include "common/Platform/ResourceLocator.h"
 #include "common/Preferences.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/filename.h>
 
 #include <memory>
 #include <string>
@@ -194,6 +197,27 @@ TEST_F(FixtureLibraryTest, UnreadableLibraryIsReportedOncePerKey)
     EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard")), nullptr);
     ASSERT_EQ(m_Modal.Count(), 2u);
     EXPECT_EQ(m_Modal.Requests()[1].message, wxT("Unable to find the Fixture Library"));
+}
+
+// Yes to the download question points the library at the default location,
+// the one the preferences read back at the next start, wherever the program
+// was started from.
+TEST_F(FixtureLibraryTest, DownloadQuestionStoresTheLocationThePreferencesReadBack)
+{
+    const wxString data = m_Dir.File(wxT("data"));
+    tbResourceLocator::SetUserDataDir(data);
+    const wxString savedServer = tbPreferences::ms_FixtureLibraryServer;
+    tbPreferences::ms_FixtureLibraryServer = wxString();  // the download fails at once
+    tbPreferences::ms_FixtureLibraryLocation = Std(wxT("absent.txt"));
+    m_Modal.QueueAnswer(wxYES);
+    Make();
+    const wxString expected = data + wxT("/Fixture Library/fixture.txt");
+    EXPECT_EQ(tbPreferences::ms_FixtureLibraryLocation, expected);
+    EXPECT_TRUE(wxFileName::IsDirWritable(data + wxT("/Fixture Library")));
+    tbtest::WriteFile(expected, kStandard);
+    EXPECT_EQ(tbPreferences::CheckFixtureLibraryLocation(tbPreferences::ms_FixtureLibraryLocation), expected);
+    tbPreferences::ms_FixtureLibraryServer = savedServer;
+    tbResourceLocator::SetUserDataDir(wxString());
 }
 
 TEST_F(FixtureLibraryTest, KeysAreTakenApartIntoTheirNames)

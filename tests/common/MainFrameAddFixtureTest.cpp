@@ -1,0 +1,202 @@
+// The Add Fixture command in a real frame: the wizard's answers become
+// fixtures in the show's pool.
+#include "PrivateNetwork.h"
+#include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+#include "common/Dialogs/WizardPageSearchFixture.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
+#include "common/FixtureLibrary/FixtureWizard.h"
+#include "common/Platform/ResourceLocator.h"
+#include "common/Preferences.h"
+#include "common/TembraMainFrame.h"
+#include "common/TembraObjects/Fixture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kLibrary =
+    "fixture = Dimmer\n"
+    "parameter = Intensity\n"
+    "manufacturer = Acme\n"
+    "fixture = Spot, Standard\n"
+    "color = 10, 20, 30\n"
+    "parameter = Intensity\n"
+    "parameter = Pan\n";
+
+class AddFixtureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!tbtest::EnterPrivateNetwork())
+            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+        const char* home = getenv("HOME");
+        m_OldHome = home ? home : "";
+        setenv("HOME", m_Home.Path().utf8_str(), 1);
+        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
+        m_Library = tbPreferences::DefaultFixtureLibraryLocation();
+        wxFileName::Mkdir(wxFileName(m_Library).GetPath(), 0700, wxPATH_MKDIR_FULL);
+        tbtest::WriteFile(m_Library, kLibrary);
+        m_Started = true;
+        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
+        m_Frame->Show();
+        m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+    }
+    void TearDown() override
+    {
+        if (!m_Started)
+            return;
+        {
+            tbtest::ModalRecorder rec(wxNO);
+            m_Frame->Close(true);
+            for (int i = 0; i < 200 && g_MainFrame; ++i)
+            {
+                wxTheApp->ProcessIdle();
+                tbtest::PumpEvents();
+            }
+        }
+        EXPECT_EQ(g_MainFrame, nullptr);
+        tbResourceLocator::SetUserDataDir(wxString());
+        setenv("HOME", m_OldHome.c_str(), 1);
+    }
+
+    // Runs the command; answer sets the wizard's answers on its pages and
+    // gives the wizard's end code. Returns the wizards it was asked for.
+    int AddFixtures(tbtest::ModalRecorder& rec, std::function<int(tbFixtureWizard&)> answer)
+    {
+        int wizards = 0;
+        rec.OnDialog([&](wxDialog* d) {
+            auto* wizard = dynamic_cast<tbFixtureWizard*>(d);
+            if (!wizard)
+                return int(wxID_CANCEL);
+            ++wizards;
+            return answer(*wizard);
+        });
+        wxCommandEvent command(wxEVT_MENU, 6043);
+        m_Frame->ProcessWindowEvent(command);
+        return wizards;
+    }
+    // The user picks the row showing text on the search page.
+    static void ChooseOnSearchPage(tbFixtureWizard& wizard, const wxString& text)
+    {
+        auto* search = dynamic_cast<tbWizardPageSearchFixture*>(wizard.GetCurrentPage() ? wizard.GetCurrentPage()->GetNext() : nullptr);
+        ASSERT_NE(search, nullptr);
+        for (long row = 0; row < search->GetRowCount(); ++row)
+            if (search->GetRowText(row) == text)
+            {
+                wxListEvent event(wxEVT_LIST_ITEM_SELECTED, search->m_List->GetId());
+                event.SetEventObject(search->m_List);
+                event.m_itemIndex = row;
+                search->m_List->GetEventHandler()->ProcessEvent(event);
+                return;
+            }
+        FAIL() << "no row " << text;
+    }
+    std::vector<tbFixture*> Fixtures() const
+    {
+        std::vector<tbFixture*> fixtures;
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* f = dynamic_cast<tbFixture*>(o))
+                fixtures.push_back(f);
+        return fixtures;
+    }
+
+    bool m_Started = false;
+    tbtest::TempDir m_Home;
+    std::string m_OldHome;
+    wxString m_Library;
+    tbMainFrame* m_Frame = nullptr;
+};
+}  // namespace
+
+TEST_F(AddFixtureTest, CancelMakesNoFixtureAndOkMakesTheBatch)
+{
+    tbtest::ModalRecorder rec;
+    EXPECT_EQ(AddFixtures(rec, [](tbFixtureWizard&) { return int(wxID_CANCEL); }), 1);
+    EXPECT_TRUE(Fixtures().empty());
+
+    // Three spots: IDs from the proposed first ID on, numbered names, the
+    // library's binding and colour, placed and selected.
+    EXPECT_EQ(AddFixtures(rec,
+                          [](tbFixtureWizard& w) {
+                              ChooseOnSearchPage(w, wxT("Acme Spot Standard (2)"));
+                              w.m_Count = 3;
+                              return int(wxID_OK);
+                          }),
+              1);
+    std::vector<tbFixture*> batch = Fixtures();
+    ASSERT_EQ(batch.size(), 3u);
+    for (size_t i = 0; i < batch.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        tbFixture* f = batch[i];
+        EXPECT_EQ(f->m_Id.GetValue(), 1 + i);
+        EXPECT_EQ(f->m_Name.GetValue(), wxString::Format(wxT("Spot %d"), int(i + 1)));
+        EXPECT_EQ(f->m_Manufacturer.GetValue(), wxT("Acme"));
+        EXPECT_EQ(f->m_Type.GetValue(), wxT("Spot"));
+        EXPECT_EQ(f->m_Mode.GetValue(), wxT("Standard"));
+        ASSERT_NE(f->GetLibraryFixture(), nullptr);
+        EXPECT_EQ(f->GetLibraryFixture(), g_FixtureLibrary->GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard")));
+        EXPECT_EQ(f->m_Colour.GetColour(), wxColour(10, 20, 30));
+        EXPECT_TRUE(f->IsSelected());
+        EXPECT_EQ(f->GetUndoController(), g_UndoController);  // grid edits are undone
+    }
+    EXPECT_NE(batch[0]->m_Position.GetValue(0), batch[1]->m_Position.GetValue(0));
+
+    // One more: its name without a number, the next ten's first ID, the
+    // earlier ones deselected.
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        ChooseOnSearchPage(w, wxT("Generic Dimmer (1)"));
+        return int(wxID_OK);
+    });
+    std::vector<tbFixture*> all = Fixtures();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[3]->m_Id.GetValue(), 11u);
+    EXPECT_EQ(all[3]->m_Name.GetValue(), wxT("Dimmer"));
+    EXPECT_EQ(all[3]->m_Manufacturer.GetValue(), wxT("Generic"));
+    EXPECT_TRUE(all[3]->IsSelected());
+    EXPECT_FALSE(all[0]->IsSelected());
+
+    // No fixtures asked for: none made.
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        w.m_Count = 0;
+        return int(wxID_OK);
+    });
+    EXPECT_EQ(Fixtures().size(), 4u);
+    EXPECT_EQ(rec.Count(), 4u);  // the four wizards, no message
+}
+
+TEST_F(AddFixtureTest, BatchStopsAtTheLastIdAFixtureCanHold)
+{
+    tbtest::ModalRecorder rec;
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        w.m_Count = 20;
+        w.m_FirstId = 99990;
+        return int(wxID_OK);
+    });
+    std::vector<tbFixture*> batch = Fixtures();
+    ASSERT_EQ(batch.size(), 11u);
+    EXPECT_EQ(batch.front()->m_Id.GetValue(), 99990u);
+    EXPECT_EQ(batch.back()->m_Id.GetValue(), 100000u);
+}
+
+TEST_F(AddFixtureTest, WithoutALibraryNoWizardRuns)
+{
+    tbtest::ModalRecorder rec(wxNO);  // no download
+    wxRemoveFile(m_Library);
+    EXPECT_EQ(AddFixtures(rec, [](tbFixtureWizard&) { return int(wxID_OK); }), 0);
+    ASSERT_EQ(rec.Count(), 2u);
+    EXPECT_EQ(rec.Requests()[0].caption, wxT("Hmmm.."));
+    EXPECT_EQ(rec.Requests()[1].message, wxT("You need to have a Fixture Library to add Fixtures."));
+    EXPECT_TRUE(Fixtures().empty());
+}
