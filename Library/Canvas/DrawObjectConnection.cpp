@@ -159,6 +159,7 @@ void pqDrawObjectConnection::Clear()
     m_Items.Clear();
     m_ConnectedObjects.Clear();
     m_FirstObject = nullptr;
+    m_SearchNode = pqObjectWithPropertiesPool::compatibility_iterator();
 }
 
 void pqDrawObjectConnection::Append(pqObjectWithProperties* object)
@@ -185,6 +186,8 @@ void pqDrawObjectConnection::ResolveItems(const wxArrayString& keys)
             if (!form.empty())
                 found.emplace(form, object);
         }
+        m_ResolvedPool = g_Pool;
+        m_ResolvedRevision = g_Pool->GetRevision();
         for (const wxString& key : m_Items)
         {
             const wxString form = LookupForm(key);
@@ -197,7 +200,7 @@ void pqDrawObjectConnection::ResolveItems(const wxArrayString& keys)
     FollowFirstObject();
 }
 
-bool pqDrawObjectConnection::StillFound() const
+bool pqDrawObjectConnection::FoundStillThere() const
 {
     if (!g_Pool || m_Found.size() != m_Items.GetCount())
         return false;
@@ -206,9 +209,50 @@ bool pqDrawObjectConnection::StillFound() const
         // Contains looks the pointer up without touching the object, which
         // may be gone; one in the pool is alive and can be asked its key.
         pqObjectWithProperties* object = m_Found[i];
-        if (!object || !g_Pool->Contains(object) || ObjectLookupForm(object) != LookupForm(m_Items[i]))
+        if (object && (!g_Pool->Contains(object) || ObjectLookupForm(object) != LookupForm(m_Items[i])))
             return false;
     }
+    return true;
+}
+
+void pqDrawObjectConnection::SearchMissing(size_t limit)
+{
+    std::map<wxString, size_t> missing;  // lookup form -> first key index without an object
+    for (size_t i = 0; i < m_Found.size(); ++i)
+        if (!m_Found[i])
+        {
+            const wxString form = LookupForm(m_Items[i]);
+            if (!form.empty())
+                missing.emplace(form, i);
+        }
+    if (missing.empty())
+        return;
+    if (!m_SearchNode)
+        m_SearchNode = g_Pool->GetList().GetFirst();
+    for (size_t n = 0; n < limit && m_SearchNode && !missing.empty(); ++n)
+    {
+        pqObjectWithProperties* object = m_SearchNode->GetData();
+        m_SearchNode = m_SearchNode->GetNext();
+        if (!object || !object->IsKindOf(wxCLASSINFO(pqCanvasObjectWithProperties)))
+            continue;
+        auto it = missing.find(ObjectLookupForm(object));
+        if (it == missing.end())
+            continue;
+        // Every key of that form takes the object, as a whole resolution would.
+        for (size_t i = it->second; i < m_Found.size(); ++i)
+            if (!m_Found[i] && LookupForm(m_Items[i]) == it->first)
+                m_Found[i] = object;
+        missing.erase(it);
+    }
+}
+
+bool pqDrawObjectConnection::StillFound() const
+{
+    if (!FoundStillThere())
+        return false;
+    for (pqObjectWithProperties* object : m_Found)
+        if (!object)
+            return false;
     return true;
 }
 
@@ -267,12 +311,20 @@ void pqDrawObjectConnection::DrawObject(wxGraphicsContext* gc, float)
 
     // Every drawing finds the objects again; while all of them are still in
     // the pool under their keys the search would find the same ones.
-    if (StillFound())
+    bool reuse = StillFound();
+    if (!reuse && g_Pool && g_Pool == m_ResolvedPool && g_Pool->GetRevision() == m_ResolvedRevision &&
+        FoundStillThere())
+    {
+        SearchMissing(1000);
+        reuse = true;
+    }
+    if (reuse)
     {
         m_ConnectedObjects.Clear();
         m_FirstObject = nullptr;
         for (pqObjectWithProperties* object : m_Found)
-            Append(object);
+            if (object)
+                Append(object);
         FollowFirstObject();
     }
     else

@@ -58,12 +58,27 @@ private:
     // Every key's object of the last resolution is still in g_Pool under
     // the same key, so a new resolution would find the same objects.
     bool StillFound() const;
+    // Every object the last resolution found is still there under its key
+    // (keys it found nothing for aside).
+    bool FoundStillThere() const;
 
     wxArrayString m_Items;
     // Per key, the object the last resolution found for it, or null.
     std::vector<pqObjectWithProperties*> m_Found;
     pqObjectWithPropertiesPool m_ConnectedObjects;
     pqCanvasObjectWithProperties* m_FirstObject = nullptr;
+    // Looks for the objects of keys that found nothing in the next `limit`
+    // objects of the pool, going on from where the last call stopped.
+    void SearchMissing(size_t limit);
+
+    // The pool and its revision at the last resolution. While neither changed,
+    // keys that found nothing are looked for a slice of the pool per drawing
+    // (an object may have been given their key), so a connection to a deleted
+    // object does not walk a large show in every frame.
+    const pqPool* m_ResolvedPool = nullptr;
+    unsigned long m_ResolvedRevision = 0;
+    // Where the sliced search goes on; only valid while the revision stands.
+    pqObjectWithPropertiesPool::compatibility_iterator m_SearchNode{};
 
     wxDECLARE_DYNAMIC_CLASS(pqDrawObjectConnection);
 };

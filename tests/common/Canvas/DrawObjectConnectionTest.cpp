@@ -284,6 +284,38 @@ TEST_F(CanvasShow, ChainAndStarLinesFollowTheObjects)
     EXPECT_EQ(single.m_LinesDrawn, 0);
 }
 
+// A key whose object is gone must not cost a walk over a large show in every
+// frame: while the pool neither gains nor loses objects, each drawing looks
+// through a slice of it, so an object renumbered to the key still joins.
+TEST_F(CanvasShow, AMissingKeyIsLookedForASliceOfTheShowPerDrawing)
+{
+    tbFixture* first = AddFixture(1, 100, 100);
+    AddFixture(2, 300, 100);
+    tbFixture* gone = AddFixture(3, 300, 300);
+    pqDrawObjectConnection connection;
+    connection.BuildFromObjects(ListOf({first, gone}));
+    g_Pool->Remove(gone, true, false, true);
+    std::vector<tbFixture*> others;
+    for (unsigned i = 0; i < 2500; ++i)
+        others.push_back(AddFixture(1000 + i, 10, 10));
+    Draw(connection);
+    EXPECT_EQ(connection.m_LinesDrawn, 0);
+
+    // The last object of the pool takes the missing key: the slices reach it
+    // within the drawings a walk over 2,500 objects needs, not at once.
+    others.back()->m_Id.SetValue(3);
+    int drawings = 0;
+    while (connection.m_LinesDrawn == 0 && drawings < 10)
+    {
+        Draw(connection);
+        ++drawings;
+    }
+    EXPECT_EQ(connection.m_LinesDrawn, 1);
+    EXPECT_GE(drawings, 2) << "one drawing walked the whole show";
+    EXPECT_LE(drawings, 4);
+    EXPECT_EQ(Connected(connection).back(), others.back());
+}
+
 TEST_F(CanvasShow, ConnectSelectionTakesTheGridsObjectsInSelectionOrder)
 {
     tbUniverse* universe = AddUniverseAt(0, 5, 400, 40);
