@@ -62,6 +62,8 @@ public:
     pqObjectWithPropertiesPool& GetList() { return m_Objects; }
     size_t GetCount() const { return m_Objects.GetCount(); }
     int GetCapacity() const { return m_Capacity; }
+    // Changes whenever the list's membership or order changes.
+    unsigned long GetRevision() const { return m_Revision; }
     bool Contains(pqObjectWithProperties* object) const;
 
     pqObjectWithPropertiesPool& Filter(const wxString& text);
