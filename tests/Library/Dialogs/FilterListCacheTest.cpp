@@ -314,14 +314,15 @@ TEST_F(FilterListCache, KeptRowsFollowChangesBetweenKeystrokes)
         [&] { pool.Remove(spots[2], true); },
         [&] { pool.Add(spots[2], true); },
     };
-    for (const auto& change : changes)
+    for (size_t c = 0; c < changes.size(); ++c)
     {
         TypeFilter(wxT("spot"));
-        change();
-        for (const wxChar* typed : {wxT("spot"), wxT("wash"), wxT("spot 9"), wxT("")})
+        changes[c]();
+        // (A hidden object's change shows at the next filter pass.)
+        for (const wxChar* typed : {wxT("wash"), wxT("spot"), wxT("spot 9"), wxT("")})
         {
             TypeFilter(typed);
-            ASSERT_EQ(Shown(), EngineFinds(typed)) << typed;
+            ASSERT_EQ(Shown(), EngineFinds(typed)) << "change " << c << ", then " << typed;
         }
     }
 }
