@@ -120,17 +120,34 @@ int pqFilterList::TextWidth(const wxString& text) const
 
 void pqFilterList::ForgetShown(pqObjectWithProperties* object)
 {
-    auto it = m_ShownNodes.find(object);
-    if (it == m_ShownNodes.end())
-        return;
-    m_ShownObjects.Erase(it->second);
-    m_SpareShownNodes.push_back(m_ShownNodes.extract(it));
+    if (pqListRow* row = m_List ? m_List->FindRowOf(object) : nullptr)
+        row->m_Shown = false;
+}
+
+bool pqFilterList::HasShownRow(pqObjectWithProperties* object) const
+{
+    const pqListRow* row = m_List ? m_List->FindRowOf(object) : nullptr;
+    return row && row->m_Shown;
+}
+
+pqObjectWithPropertiesPool& pqFilterList::GetShownObjects()
+{
+    // Read from the rows when asked (printing): rows come and go by the
+    // thousand with every keystroke.
+    m_ShownObjects.Clear();
+    if (m_List)
+        for (const auto& row : m_List->GetRows())
+            if (row->m_Shown)
+                m_ShownObjects.Append(row->m_Object);
+    return m_ShownObjects;
 }
 
 void pqFilterList::ForgetAllShown()
 {
     m_ShownObjects.Clear();
-    m_ShownNodes.clear();
+    if (m_List)
+        for (const auto& row : m_List->GetRows())
+            row->m_Shown = false;
 }
 
 void pqFilterList::ClearRows()
@@ -234,24 +251,10 @@ bool pqFilterList::AppendRow(pqObjectWithProperties* object)
         ReadRow(*row);
     }
     row->m_Selected = object->IsSelected();
+    row->m_Shown = true;
     if (!m_List->AppendRow(std::move(row)))
         return false;
     object->AddReference(this);
-    if (m_ShownNodes.count(object) == 0)
-    {
-        if (m_SpareShownNodes.empty())
-        {
-            m_ShownNodes.emplace(object, m_ShownObjects.Append(object));
-        }
-        else
-        {
-            auto node = std::move(m_SpareShownNodes.back());
-            m_SpareShownNodes.pop_back();
-            node.key() = object;
-            node.mapped() = m_ShownObjects.Append(object);
-            m_ShownNodes.insert(std::move(node));
-        }
-    }
     return true;
 }
 
@@ -563,7 +566,7 @@ void pqFilterList::ApplyFilter()
         {
             pqObjectWithProperties* object = row->m_Object;
             object->RemoveReference(this);
-            ForgetShown(object);
+            row->m_Shown = false;
             dropped.push_back(object);
             if (object->IsSelected())
                 selected.push_back(object);
@@ -613,7 +616,7 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
     case pqPOOL_OBJECT_ADDED:
         if (m_BulkUpdate)
             return;
-        if (!m_ColumnNames.empty() && object && m_ShownNodes.count(object) == 0 && MatchesFilter(object) &&
+        if (!m_ColumnNames.empty() && object && !HasShownRow(object) && MatchesFilter(object) &&
             AppendRow(object))
             m_List->MeasureRow(static_cast<long>(m_List->GetRowCount()) - 1);
         // The new row takes its place in the kept order.
@@ -810,7 +813,7 @@ void pqFilterList::OnListItemSelected(wxListEvent& event)
         if (node->GetData() != selected && node->GetData()->IsSelected())
             others.push_back(node->GetData());
     for (pqObjectWithProperties* other : others)
-        if (other->GetValueText(kDescription) != kind || m_ShownNodes.count(other) == 0)
+        if (other->GetValueText(kDescription) != kind || !HasShownRow(other))
             other->SetSelected(false, true, 0);
     // Every selected object is now a listed one of this kind.
     m_KindRuleClean = true;
@@ -987,7 +990,7 @@ void pqFilterList::OnMenu(wxCommandEvent& event)
         return;
     if (id == ID_PRINT)
     {
-        pqPoolPrint::Print(this, GetPrintTitle(), GetPrintSubtitle(), m_ShownObjects, true, true);
+        pqPoolPrint::Print(this, GetPrintTitle(), GetPrintSubtitle(), GetShownObjects(), true, true);
         return;
     }
     if (pqObjectWithProperties* object = FirstSelectedOrFirstRow())

@@ -88,7 +88,8 @@ public:
     const wxArrayString& GetColumnLabels() const { return m_ColumnLabels; }
     const wxArrayString& GetColumnNames() const { return m_ColumnNames; }
     const wxArrayString& GetAllColumnLabels() const { return m_AllColumnLabels; }
-    pqObjectWithPropertiesPool& GetShownObjects() { return m_ShownObjects; }
+    // The objects of the rows, in the rows' order.
+    pqObjectWithPropertiesPool& GetShownObjects();
     pqPool* GetPool() const { return m_ObjectPool; }
     bool IsBulkUpdate() const { return m_BulkUpdate; }
     bool IsRebuildPending() const { return m_RebuildPending; }
@@ -128,6 +129,7 @@ private:
     void ClearRows();
     void DropAllRows();
     void ForgetShown(pqObjectWithProperties* object);
+    bool HasShownRow(pqObjectWithProperties* object) const;
     void ForgetAllShown();
     void ObjectChanged(pqObjectWithProperties* object);
     int TextWidth(const wxString& text) const;
@@ -160,9 +162,6 @@ private:
     void DropParked();
     void OnParkedObjectEvent(wxCommandEvent& event);
 
-    // The node of each object of m_ShownObjects, to take it out at once.
-    std::unordered_map<pqObjectWithProperties*, pqObjectWithPropertiesPool::compatibility_iterator> m_ShownNodes;
-    std::vector<decltype(m_ShownNodes)::node_type> m_SpareShownNodes;
     unsigned long m_RebuildCount = 0;
     // The keep-to-one-kind rule last ran for this kind, and no object was
     // selected since but rows of that kind of this list: it needs no walk.

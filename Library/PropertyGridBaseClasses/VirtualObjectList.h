@@ -24,6 +24,7 @@ struct pqListRow
     pqFilterTexts m_Search;          // what the filter searches in the object
     bool m_Stale = false;            // the object changed since the row was read
     bool m_Parked = false;           // owner's mark: held outside the list
+    bool m_Shown = false;            // owner's mark: counted among its shown objects
     unsigned long m_Pass = 0;        // owner's mark (the last filter pass that kept it)
 
     // After its texts were read again: its sort value and width follow.
