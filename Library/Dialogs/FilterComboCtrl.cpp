@@ -205,6 +205,17 @@ void pqFilterComboCtrl::FillFiltered(std::vector<pqObjectWithProperties*>& list,
         object->SetSelected(true, true);
 }
 
+void pqFilterComboCtrl::FillFilteredAt(std::vector<size_t>& kept, const std::vector<pqObjectWithProperties*>& objects,
+                                       const std::function<const pqFilterTexts*(size_t)>& texts)
+{
+    m_filter->ApplyCachedAt(kept, GetFilterText(), objects, texts);
+    if (!m_selectMatches)
+        return;
+    m_selectMatches = false;
+    for (size_t i : kept)
+        objects[i]->SetSelected(true, true);
+}
+
 bool pqFilterComboCtrl::Matches(pqObjectWithProperties* object)
 {
     if (!object || !m_objects)

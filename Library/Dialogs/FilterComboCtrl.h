@@ -70,6 +70,12 @@ public:
     void FillFiltered(std::vector<pqObjectWithProperties*>& list,
                       const std::function<const pqFilterTexts*(pqObjectWithProperties*)>& cached);
     void ReadFilterTexts(pqObjectWithProperties* object, pqFilterTexts& texts) { m_filter->ReadTexts(object, texts); }
+    // The same over the given objects (those of the list filtered, in its
+    // order) with their read texts; 'kept' receives the indices that pass.
+    void FillFilteredAt(std::vector<size_t>& kept, const std::vector<pqObjectWithProperties*>& objects,
+                        const std::function<const pqFilterTexts*(size_t)>& texts);
+    // The list the filter runs over.
+    pqObjectWithPropertiesPool* GetObjects() const { return m_objects; }
     unsigned long GetFilterColumnsStamp() const { return m_filter->GetColumnsStamp(); }
     // Whether one object passes the combined filter (runs over that object only).
     bool Matches(pqObjectWithProperties* object);

@@ -120,17 +120,34 @@ int pqFilterList::TextWidth(const wxString& text) const
 
 void pqFilterList::ForgetShown(pqObjectWithProperties* object)
 {
-    auto it = m_ShownNodes.find(object);
-    if (it == m_ShownNodes.end())
-        return;
-    m_ShownObjects.Erase(it->second);
-    m_ShownNodes.erase(it);
+    if (pqListRow* row = m_List ? m_List->FindRowOf(object) : nullptr)
+        row->m_Shown = false;
+}
+
+bool pqFilterList::HasShownRow(pqObjectWithProperties* object) const
+{
+    const pqListRow* row = m_List ? m_List->FindRowOf(object) : nullptr;
+    return row && row->m_Shown;
+}
+
+pqObjectWithPropertiesPool& pqFilterList::GetShownObjects()
+{
+    // Read from the rows when asked (printing): rows come and go by the
+    // thousand with every keystroke.
+    m_ShownObjects.Clear();
+    if (m_List)
+        for (const auto& row : m_List->GetRows())
+            if (row->m_Shown)
+                m_ShownObjects.Append(row->m_Object);
+    return m_ShownObjects;
 }
 
 void pqFilterList::ForgetAllShown()
 {
     m_ShownObjects.Clear();
-    m_ShownNodes.clear();
+    if (m_List)
+        for (const auto& row : m_List->GetRows())
+            row->m_Shown = false;
 }
 
 void pqFilterList::ClearRows()
@@ -234,11 +251,10 @@ bool pqFilterList::AppendRow(pqObjectWithProperties* object)
         ReadRow(*row);
     }
     row->m_Selected = object->IsSelected();
+    row->m_Shown = true;
     if (!m_List->AppendRow(std::move(row)))
         return false;
     object->AddReference(this);
-    if (m_ShownNodes.count(object) == 0)
-        m_ShownNodes.emplace(object, m_ShownObjects.Append(object));
     return true;
 }
 
@@ -283,16 +299,92 @@ const pqFilterTexts* pqFilterList::CachedTexts(pqObjectWithProperties* object, u
     return &row->m_Search;
 }
 
+void pqFilterList::UpdateFlatRows()
+{
+    const bool valid = m_FlatPool == m_ObjectPool && m_FlatPoolRevision == m_ObjectPool->GetRevision() &&
+                       m_FlatListSerial == m_List->GetDroppedSerial() && m_FlatParkSerial == m_ParkSerial &&
+                       m_FlatObjects.size() == m_ObjectPool->GetCount();
+    if (valid)
+        return;
+    m_FlatObjects.clear();
+    m_FlatRows.clear();
+    pqObjectWithPropertiesPool& objects = m_ObjectPool->GetList();
+    for (auto node = objects.GetFirst(); node; node = node->GetNext())
+    {
+        pqObjectWithProperties* object = node->GetData();
+        pqListRow* row = m_List->FindRowOf(object);
+        if (!row)
+        {
+            auto it = m_Parked.find(object);
+            if (it != m_Parked.end())
+            {
+                row = it->second.get();
+            }
+            else
+            {
+                // Read once; from now on the filter looks at its texts.
+                auto fresh = std::make_unique<pqListRow>();
+                fresh->m_Object = object;
+                ReadRow(*fresh);
+                Park(std::move(fresh));
+                auto parked = m_Parked.find(object);
+                row = parked != m_Parked.end() ? parked->second.get() : nullptr;
+            }
+        }
+        m_FlatObjects.push_back(object);
+        m_FlatRows.push_back(row);
+    }
+    m_FlatPool = m_ObjectPool;
+    m_FlatPoolRevision = m_ObjectPool->GetRevision();
+    m_FlatListSerial = m_List->GetDroppedSerial();
+    m_FlatParkSerial = m_ParkSerial;
+}
+
+const pqFilterTexts* pqFilterList::FlatTexts(size_t index, unsigned long columns)
+{
+    pqListRow* row = m_FlatRows[index];
+    if (!row)
+        return nullptr;
+    if (row->m_Parked && row->m_Stale)
+        ReadRow(*row);
+    if (row->m_Search.m_Columns != columns)
+        m_FilterCombo->ReadFilterTexts(row->m_Object, row->m_Search);
+    return &row->m_Search;
+}
+
 void pqFilterList::Park(std::unique_ptr<pqListRow> row)
 {
     pqObjectWithProperties* object = row ? row->m_Object : nullptr;
     // Only the pool's objects come back through the filter.
     if (!object || !m_ObjectPool || !m_ObjectPool->Contains(object))
+    {
+        ++m_ParkSerial;
         return;
-    auto& place = m_Parked[object];
-    if (!place)
-        object->AddReference(&m_ParkedWatcher);
-    place = std::move(row);
+    }
+    auto it = m_Parked.find(object);
+    if (it != m_Parked.end())
+    {
+        ++m_ParkSerial;  // the row held before goes
+        row->m_Parked = true;
+        it->second = std::move(row);
+        return;
+    }
+    row->m_Parked = true;
+    // Nodes of unparked rows are used again: rows move in and out by the
+    // thousand with every keystroke.
+    if (m_SpareParkedNodes.empty())
+    {
+        m_Parked.emplace(object, std::move(row));
+    }
+    else
+    {
+        auto node = std::move(m_SpareParkedNodes.back());
+        m_SpareParkedNodes.pop_back();
+        node.key() = object;
+        node.mapped() = std::move(row);
+        m_Parked.insert(std::move(node));
+    }
+    object->AddReference(&m_ParkedWatcher);
 }
 
 std::unique_ptr<pqListRow> pqFilterList::Unpark(pqObjectWithProperties* object)
@@ -300,8 +392,10 @@ std::unique_ptr<pqListRow> pqFilterList::Unpark(pqObjectWithProperties* object)
     auto it = m_Parked.find(object);
     if (it == m_Parked.end())
         return nullptr;
-    std::unique_ptr<pqListRow> row = std::move(it->second);
-    m_Parked.erase(it);
+    auto node = m_Parked.extract(it);
+    std::unique_ptr<pqListRow> row = std::move(node.mapped());
+    m_SpareParkedNodes.push_back(std::move(node));
+    row->m_Parked = false;
     object->RemoveReference(&m_ParkedWatcher);
     if (row->m_Stale)
         ReadRow(*row);
@@ -316,6 +410,7 @@ void pqFilterList::ForgetParked(const void* object, bool release)
     if (release)
         it->second->m_Object->RemoveReference(&m_ParkedWatcher);
     m_Parked.erase(it);
+    ++m_ParkSerial;
 }
 
 void pqFilterList::DropParked()
@@ -324,6 +419,7 @@ void pqFilterList::DropParked()
     for (auto& entry : m_Parked)
         entry.second->m_Object->RemoveReference(&m_ParkedWatcher);
     m_Parked.clear();
+    ++m_ParkSerial;
 }
 
 void pqFilterList::OnParkedObjectEvent(wxCommandEvent& event)
@@ -333,7 +429,10 @@ void pqFilterList::OnParkedObjectEvent(wxCommandEvent& event)
     if (it == m_Parked.end())
         return;
     if (event.GetEventType() == pqEVT_OBJECT_DELETED)
+    {
         m_Parked.erase(it);
+        ++m_ParkSerial;
+    }
     else
         it->second->m_Stale = true;
 }
@@ -413,37 +512,87 @@ void pqFilterList::ApplyFilter()
         m_List->ShowRows();
         return;
     }
-    std::vector<pqObjectWithProperties*> found;
-    const unsigned long columns = m_FilterCombo->GetFilterColumnsStamp();
-    m_FilterCombo->FillFiltered(found, [this, columns](pqObjectWithProperties* object) {
-        return CachedTexts(object, columns);
-    });
+    // The pass's lists keep their storage from one keystroke to the next (a
+    // nested pass, from a listener, starts with empty ones).
+    std::vector<pqObjectWithProperties*> found, coming, dropped, selected;
+    found.swap(m_Scratch[0]);
+    coming.swap(m_Scratch[1]);
+    dropped.swap(m_Scratch[2]);
+    selected.swap(m_Scratch[3]);
+    std::vector<std::unique_ptr<pqListRow>> taken;
+    taken.swap(m_ScratchRows);
+    coming.clear();
+    dropped.clear();
+    selected.clear();
+    taken.clear();
 
-    // Rows that pass keep their place; the others go, from the last to the
-    // first, and wait parked until the filter lets them back.
+    const unsigned long columns = m_FilterCombo->GetFilterColumnsStamp();
     const unsigned long pass = ++m_Pass;
-    std::vector<pqObjectWithProperties*> coming;
-    for (pqObjectWithProperties* object : found)
+    if (m_ObjectPool && m_FilterCombo->GetObjects() == &m_ObjectPool->GetList())
     {
-        if (pqListRow* row = m_List->FindRowOf(object))
-            row->m_Pass = pass;
-        else
-            coming.push_back(object);
+        // Over the pool's objects with their rows, found once and kept.
+        UpdateFlatRows();
+        m_FilterCombo->FillFilteredAt(m_FlatKept, m_FlatObjects, [this, columns](size_t i) {
+            return FlatTexts(i, columns);
+        });
+        // Rows that pass keep their place; the others go, from the last to
+        // the first, and wait parked until the filter lets them back.
+        // Listeners of the selection the filter may make could drop rows.
+        const bool rowsKept = m_FlatListSerial == m_List->GetDroppedSerial() && m_FlatParkSerial == m_ParkSerial;
+        for (size_t i : m_FlatKept)
+        {
+            pqListRow* row = rowsKept ? m_FlatRows[i] : m_List->FindRowOf(m_FlatObjects[i]);
+            if (row && !row->m_Parked)
+                row->m_Pass = pass;
+            else
+                coming.push_back(m_FlatObjects[i]);
+        }
     }
-    std::vector<pqObjectWithProperties*> dropped;
+    else
+    {
+        m_FilterCombo->FillFiltered(found, [this, columns](pqObjectWithProperties* object) {
+            return CachedTexts(object, columns);
+        });
+        for (pqObjectWithProperties* object : found)
+        {
+            if (pqListRow* row = m_List->FindRowOf(object))
+                row->m_Pass = pass;
+            else
+                coming.push_back(object);
+        }
+    }
     for (const auto& row : m_List->GetRows())
         if (row->m_Pass != pass)
         {
-            row->m_Object->RemoveReference(this);
-            dropped.push_back(row->m_Object);
+            pqObjectWithProperties* object = row->m_Object;
+            object->RemoveReference(this);
+            row->m_Shown = false;
+            dropped.push_back(object);
+            if (object->IsSelected())
+                selected.push_back(object);
         }
-    std::reverse(dropped.begin(), dropped.end());
-    for (pqObjectWithProperties* object : dropped)
-        ForgetShown(object);
-    for (auto& row : m_List->TakeRows(dropped, true))
+    if (selected.empty())
+    {
+        m_List->TakeUnmarkedRows(pass, taken);
+    }
+    else
+    {
+        // Selected objects are deselected with notification first, from the
+        // last row to the first; a listener may change the rows meanwhile.
+        std::reverse(dropped.begin(), dropped.end());
+        taken = m_List->TakeRows(dropped, true);
+    }
+    for (auto& row : taken)
         Park(std::move(row));
     for (pqObjectWithProperties* object : coming)
         AppendRow(object);
+
+    taken.clear();
+    m_ScratchRows.swap(taken);
+    found.swap(m_Scratch[0]);
+    coming.swap(m_Scratch[1]);
+    dropped.swap(m_Scratch[2]);
+    selected.swap(m_Scratch[3]);
     if (m_List->GetRowCount() > 0)
         m_List->SortByColumn(-1, true);
     else
@@ -467,7 +616,7 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
     case pqPOOL_OBJECT_ADDED:
         if (m_BulkUpdate)
             return;
-        if (!m_ColumnNames.empty() && object && m_ShownNodes.count(object) == 0 && MatchesFilter(object) &&
+        if (!m_ColumnNames.empty() && object && !HasShownRow(object) && MatchesFilter(object) &&
             AppendRow(object))
             m_List->MeasureRow(static_cast<long>(m_List->GetRowCount()) - 1);
         // The new row takes its place in the kept order.
@@ -664,7 +813,7 @@ void pqFilterList::OnListItemSelected(wxListEvent& event)
         if (node->GetData() != selected && node->GetData()->IsSelected())
             others.push_back(node->GetData());
     for (pqObjectWithProperties* other : others)
-        if (other->GetValueText(kDescription) != kind || m_ShownNodes.count(other) == 0)
+        if (other->GetValueText(kDescription) != kind || !HasShownRow(other))
             other->SetSelected(false, true, 0);
     // Every selected object is now a listed one of this kind.
     m_KindRuleClean = true;
@@ -841,7 +990,7 @@ void pqFilterList::OnMenu(wxCommandEvent& event)
         return;
     if (id == ID_PRINT)
     {
-        pqPoolPrint::Print(this, GetPrintTitle(), GetPrintSubtitle(), m_ShownObjects, true, true);
+        pqPoolPrint::Print(this, GetPrintTitle(), GetPrintSubtitle(), GetShownObjects(), true, true);
         return;
     }
     if (pqObjectWithProperties* object = FirstSelectedOrFirstRow())

@@ -88,7 +88,8 @@ public:
     const wxArrayString& GetColumnLabels() const { return m_ColumnLabels; }
     const wxArrayString& GetColumnNames() const { return m_ColumnNames; }
     const wxArrayString& GetAllColumnLabels() const { return m_AllColumnLabels; }
-    pqObjectWithPropertiesPool& GetShownObjects() { return m_ShownObjects; }
+    // The objects of the rows, in the rows' order.
+    pqObjectWithPropertiesPool& GetShownObjects();
     pqPool* GetPool() const { return m_ObjectPool; }
     bool IsBulkUpdate() const { return m_BulkUpdate; }
     bool IsRebuildPending() const { return m_RebuildPending; }
@@ -128,6 +129,7 @@ private:
     void ClearRows();
     void DropAllRows();
     void ForgetShown(pqObjectWithProperties* object);
+    bool HasShownRow(pqObjectWithProperties* object) const;
     void ForgetAllShown();
     void ObjectChanged(pqObjectWithProperties* object);
     int TextWidth(const wxString& text) const;
@@ -151,13 +153,15 @@ private:
     // Rows of the pool's objects that the filter hides are kept, to come
     // back without being read again; a watcher hears their changes.
     void Park(std::unique_ptr<pqListRow> row);
+    // The pool's objects in order with their rows (shown or parked), found
+    // again only after the pool changed or a row was destroyed.
+    void UpdateFlatRows();
+    const pqFilterTexts* FlatTexts(size_t index, unsigned long columns);
     std::unique_ptr<pqListRow> Unpark(pqObjectWithProperties* object);
     void ForgetParked(const void* object, bool release);
     void DropParked();
     void OnParkedObjectEvent(wxCommandEvent& event);
 
-    // The node of each object of m_ShownObjects, to take it out at once.
-    std::unordered_map<pqObjectWithProperties*, pqObjectWithPropertiesPool::compatibility_iterator> m_ShownNodes;
     unsigned long m_RebuildCount = 0;
     // The keep-to-one-kind rule last ran for this kind, and no object was
     // selected since but rows of that kind of this list: it needs no walk.
@@ -169,6 +173,17 @@ private:
     std::unordered_set<pqObjectWithProperties*> m_RemovedRows;
 
     std::unordered_map<const void*, std::unique_ptr<pqListRow>> m_Parked;
+    std::vector<decltype(m_Parked)::node_type> m_SpareParkedNodes;
+    std::vector<pqObjectWithProperties*> m_Scratch[4];
+    std::vector<std::unique_ptr<pqListRow>> m_ScratchRows;
+    unsigned long m_ParkSerial = 0;  // raised whenever a parked row is destroyed
+    std::vector<pqObjectWithProperties*> m_FlatObjects;
+    std::vector<pqListRow*> m_FlatRows;
+    std::vector<size_t> m_FlatKept;
+    const pqPool* m_FlatPool = nullptr;
+    unsigned long m_FlatPoolRevision = 0;
+    unsigned long m_FlatListSerial = 0;
+    unsigned long m_FlatParkSerial = 0;
     wxEvtHandler m_ParkedWatcher;
     unsigned long m_Pass = 0;
     bool m_ColumnsChanged = true;

@@ -473,6 +473,31 @@ bool pqObjectFilter::MatchTexts(const pqFilterTexts& texts) const
     return false;
 }
 
+void pqObjectFilter::ApplyCachedAt(std::vector<size_t>& kept, const wxString& text,
+                                   const std::vector<pqObjectWithProperties*>& objects,
+                                   const std::function<const pqFilterTexts*(size_t)>& texts)
+{
+    kept.resize(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        kept[i] = i;
+    const wxArrayString parts = SplitEscaped(text, wxT(','));
+    for (const wxString& part : parts)
+    {
+        Parse(part);
+        const bool onTexts = UsesColumnsOnly();
+        size_t out = 0;
+        for (size_t i : kept)
+        {
+            const pqFilterTexts* t = onTexts ? texts(i) : nullptr;
+            if (t && t->m_Columns != m_ColumnsStamp)
+                t = nullptr;
+            if (t ? MatchTexts(*t) : Match(objects[i]))
+                kept[out++] = i;
+        }
+        kept.resize(out);
+    }
+}
+
 void pqObjectFilter::ApplyCached(std::vector<pqObjectWithProperties*>& out, const wxString& text,
                                  const std::function<const pqFilterTexts*(pqObjectWithProperties*)>& cached)
 {

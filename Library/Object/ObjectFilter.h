@@ -112,6 +112,11 @@ public:
     // conditions allow.
     void ApplyCached(std::vector<pqObjectWithProperties*>& out, const wxString& text,
                      const std::function<const pqFilterTexts*(pqObjectWithProperties*)>& cached);
+    // The same over objects given with their texts (of the current column
+    // set, or null), in that order; 'kept' receives the indices that pass.
+    void ApplyCachedAt(std::vector<size_t>& kept, const wxString& text,
+                       const std::vector<pqObjectWithProperties*>& objects,
+                       const std::function<const pqFilterTexts*(size_t)>& texts);
     wxString GetPropertyText(pqObjectWithProperties* object, const wxString& name);
 
     int GetConditionCount() const { return m_ConditionCount; }

@@ -66,6 +66,8 @@ public:
     // while it stands still.
     unsigned long GetRevision() const { return m_Revision; }
     int GetCapacity() const { return m_Capacity; }
+    // Changes whenever the list's membership or order changes.
+    unsigned long GetRevision() const { return m_Revision; }
     bool Contains(pqObjectWithProperties* object) const;
 
     pqObjectWithPropertiesPool& Filter(const wxString& text);

@@ -113,7 +113,10 @@ long pqVirtualObjectList::FindObjectRow(const pqObjectWithProperties* object) co
 bool pqVirtualObjectList::AppendRow(std::unique_ptr<pqListRow> row)
 {
     if (!row || !row->m_Object || HasRow(row->m_Object))
+    {
+        ++m_DroppedSerial;
         return false;
+    }
     row->m_Index = m_Rows.size();
     row->m_OutOfPlace = true;
     ++m_OutOfPlace;
@@ -146,6 +149,7 @@ void pqVirtualObjectList::UpdateRow(long row, std::vector<wxString> texts, std::
 
 void pqVirtualObjectList::RemoveRows(const std::vector<pqObjectWithProperties*>& objects, bool deselectFirst)
 {
+    ++m_DroppedSerial;
     TakeRows(objects, deselectFirst);
 }
 
@@ -208,6 +212,46 @@ std::vector<std::unique_ptr<pqListRow>> pqVirtualObjectList::TakeRows(
     return taken;
 }
 
+void pqVirtualObjectList::TakeUnmarkedRows(unsigned long pass, std::vector<std::unique_ptr<pqListRow>>& taken)
+{
+    // One sweep in row order: no lookup per row and no second walk.
+    const size_t before = taken.size();
+    const size_t tailFrom = m_Rows.size() - m_AppendedTail;
+    size_t first = m_Rows.size();
+    size_t out = 0;
+    size_t tail = 0;  // untouched rows of the appended block
+    for (size_t i = 0; i < m_Rows.size(); ++i)
+    {
+        pqListRow& row = *m_Rows[i];
+        if (row.m_Pass != pass)
+        {
+            first = std::min(first, i);
+            m_ByObject.erase(row.m_Object);
+            row.m_Pass = 0;
+            if (row.m_OutOfPlace)
+            {
+                row.m_OutOfPlace = false;
+                --m_OutOfPlace;
+            }
+            if (row.m_Selected)
+                --m_SelectedRows;
+            taken.push_back(std::move(m_Rows[i]));
+            continue;
+        }
+        if (i >= tailFrom)
+            ++tail;
+        if (out != i)
+            m_Rows[out] = std::move(m_Rows[i]);
+        ++out;
+    }
+    if (taken.size() == before)
+        return;
+    m_Rows.resize(out);
+    m_AppendedTail = std::min(m_AppendedTail, tail);
+    Invalidate(first);
+    ShowRows();
+}
+
 bool pqVirtualObjectList::RemoveItem(long row, bool deselectFirst)
 {
     if (pqObjectWithProperties* object = GetRowObject(row))
@@ -217,6 +261,7 @@ bool pqVirtualObjectList::RemoveItem(long row, bool deselectFirst)
 
 void pqVirtualObjectList::RemoveAllRows()
 {
+    ++m_DroppedSerial;
     m_Rows.clear();
     m_ByObject.clear();
     m_IndexValidTo = 0;

@@ -23,6 +23,8 @@ struct pqListRow
     std::unique_ptr<wxItemAttr> m_Attr;  // colours and font of the whole row, or none
     pqFilterTexts m_Search;          // what the filter searches in the object
     bool m_Stale = false;            // the object changed since the row was read
+    bool m_Parked = false;           // owner's mark: held outside the list
+    bool m_Shown = false;            // owner's mark: counted among its shown objects
     unsigned long m_Pass = 0;        // owner's mark (the last filter pass that kept it)
 
     // After its texts were read again: its sort value and width follow.
@@ -132,6 +134,10 @@ public:
     // Rows added one at a time measure themselves at once.
     void MeasureRow(long row) { MeasureRows(row, row); }
 
+    // Raised whenever the list destroys rows (a row taken out and handed over
+    // lives on): pointers to rows kept since stay valid while it holds.
+    unsigned long GetDroppedSerial() const { return m_DroppedSerial; }
+
     // How many full sorts ran (for tests and benchmarks).
     unsigned long GetFullSortCount() const { return m_FullSorts; }
 
@@ -163,6 +169,9 @@ public:
     // Takes the rows of the objects out (as RemoveRows) and hands them over.
     std::vector<std::unique_ptr<pqListRow>> TakeRows(const std::vector<pqObjectWithProperties*>& objects,
                                                      bool deselectFirst);
+    // Takes out every row whose m_Pass is not the given mark, in row order,
+    // deselecting nothing, and appends them to 'taken'.
+    void TakeUnmarkedRows(unsigned long pass, std::vector<std::unique_ptr<pqListRow>>& taken);
     // Every row, for a walk by the owner.
     const std::vector<std::unique_ptr<pqListRow>>& GetRows() const { return m_Rows; }
 
@@ -205,6 +214,7 @@ private:
     size_t m_AppendedTail = 0;  // out-of-place rows appended at the end, in a block
     size_t m_SelectedRows = 0;
     unsigned long m_FullSorts = 0;
+    unsigned long m_DroppedSerial = 0;
 
     std::function<int(const wxString&)> m_Measure;
     int m_WidestFirst = 0;

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -277,4 +278,51 @@ TEST_F(FilterListCache, SelectionFollowsManyRowsThroughSorts)
     ExpectSelectionFollowsObjects();
     TypeFilter(wxT("n1"));
     ExpectSelectionFollowsObjects();
+}
+
+// The rows found for the pool's objects are kept from one keystroke to the
+// next: objects removed, deleted, renamed into and out of the filter and
+// added between keystrokes must neither leave stale rows behind nor be
+// missed (a row kept past its object shows under the address sanitizer).
+TEST_F(FilterListCache, KeptRowsFollowChangesBetweenKeystrokes)
+{
+    std::vector<Item*> spots, washes;
+    for (int i = 0; i < 6; ++i)
+    {
+        spots.push_back(Add(wxT("Fixture"), wxString::Format(wxT("spot %d"), i)));
+        washes.push_back(Add(wxT("Fixture"), wxString::Format(wxT("wash %d"), i)));
+    }
+    MakeList();
+    auto destroy = [this](Item* item) {
+        pool.Remove(item, true, true, true);  // the pool deletes it
+        for (auto& owned : items)
+            if (owned.get() == item)
+                owned.release();
+    };
+    const std::vector<std::function<void()>> changes = {
+        [&] { destroy(washes[0]); },  // parked while "spot" is typed
+        [&] { destroy(spots[0]); },   // shown while "spot" is typed
+        [&] {
+            washes[1]->SetName(wxT("spot 99"));
+            washes[1]->NotifyListeners(pqEVT_OBJECT_CHANGED);
+        },
+        [&] {
+            spots[1]->SetName(wxT("wash 42"));
+            pool.NotifyChanged(spots[1]);
+        },
+        [&] { Add(wxT("Fixture"), wxT("spot new"), wxT("0"), true); },
+        [&] { pool.Remove(spots[2], true); },
+        [&] { pool.Add(spots[2], true); },
+    };
+    for (size_t c = 0; c < changes.size(); ++c)
+    {
+        TypeFilter(wxT("spot"));
+        changes[c]();
+        // (A hidden object's change shows at the next filter pass.)
+        for (const wxChar* typed : {wxT("wash"), wxT("spot"), wxT("spot 9"), wxT("")})
+        {
+            TypeFilter(typed);
+            ASSERT_EQ(Shown(), EngineFinds(typed)) << "change " << c << ", then " << typed;
+        }
+    }
 }
