@@ -61,10 +61,6 @@ public:
     // the pool, which keeps an index beside it.
     pqObjectWithPropertiesPool& GetList() { return m_Objects; }
     size_t GetCount() const { return m_Objects.GetCount(); }
-    // Raised by every add and remove through the pool (not by edits of
-    // GetList()): a caller whose lookup found nothing need not look again
-    // while it stands still.
-    unsigned long GetRevision() const { return m_Revision; }
     int GetCapacity() const { return m_Capacity; }
     // Changes whenever the list's membership or order changes.
     unsigned long GetRevision() const { return m_Revision; }

@@ -242,15 +242,16 @@ TEST_F(ItemView, PartnerLinkBothWaysAndTheLostMessage)
     tbNetworkItem* item = AddItem(tbNETWORK_ITEM_ONLINE);
     auto fixture = std::make_unique<tbFixture>();
     fixture->m_Name.SetValue(wxT("Spot 1"));
+    fixture->m_Id.SetValue(7);
     item->LinkPartner(fixture.get());
     EXPECT_EQ(item->m_Partner, fixture.get());
     EXPECT_EQ(fixture->m_PartnerItem, item);
-    EXPECT_EQ(item->m_PartnerText.GetValue(), wxT("ID: 0, Spot 1"));
+    EXPECT_EQ(item->m_PartnerText.GetValue(), wxT("ID: 7, Spot 1"));
     EXPECT_EQ(item->m_PartnerText.GetFlags(), 0x11u);
 
     // Lost with a partner names the fixture.
     item->UpdateStatus();
-    EXPECT_EQ(Log().back(), "Lost Fixture 0");
+    EXPECT_EQ(Log().back(), "Lost Fixture 7");
 
     // Linking something that is no fixture only unlinks.
     tbNetworkItem other;
