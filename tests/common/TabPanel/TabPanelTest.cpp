@@ -100,15 +100,27 @@ TEST(TabPanel, LabelsOfUnselectedTabsAreReadable)
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, unsigned(tab.GetWidth()),
-                              unsigned(tab.GetHeight()), AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    // The tab's own colour is its most frequent one; the label is the pixel
-    // farthest from it.
+    // A loaded machine may not have drawn the tab yet: a label always makes
+    // more than one colour, so a plain area is read again a little later.
+    XImage* image = nullptr;
     std::map<unsigned long, int> counts;
-    for (int y = 0; y < tab.GetHeight(); ++y)
-        for (int x = 0; x < tab.GetWidth(); ++x)
-            ++counts[XGetPixel(image, x, y) & 0xffffff];
+    for (int attempt = 0; attempt < 50 && counts.size() < 2; ++attempt)
+    {
+        if (image)
+        {
+            XDestroyImage(image);
+            tbtest::PumpEvents(100);
+        }
+        image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, unsigned(tab.GetWidth()),
+                          unsigned(tab.GetHeight()), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        // The tab's own colour is its most frequent one; the label is the
+        // pixel farthest from it.
+        counts.clear();
+        for (int y = 0; y < tab.GetHeight(); ++y)
+            for (int x = 0; x < tab.GetWidth(); ++x)
+                ++counts[XGetPixel(image, x, y) & 0xffffff];
+    }
     unsigned long background = 0;
     int most = 0;
     for (const auto& c : counts)
