@@ -40,6 +40,8 @@ const wxColour* BadgeColour(uint32_t state)
     }
 }
 
+}  // namespace
+
 // The bold fonts of the drawings, made once (GUI thread) and kept to the end,
 // past the toolkit's clean-up.
 const wxFont& BoldFont(int pointSize)
@@ -61,7 +63,6 @@ wxString CutToFit(wxGraphicsContext* gc, const wxString& text, double limit, dou
         return text;
     return text.Left(FitCharacters(text.length(), w, room)) + wxT("..");
 }
-}  // namespace
 
 size_t FitCharacters(size_t length, double width, double room)
 {

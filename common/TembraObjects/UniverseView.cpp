@@ -16,7 +16,6 @@
 #include <wx/menu.h>
 
 #include <algorithm>
-#include <map>
 
 namespace
 {
@@ -40,25 +39,6 @@ const wxColour* DotColour(uint32_t state)
     }
 }
 
-// The bold fonts of the details, made once (GUI thread) and kept to the end,
-// past the toolkit's clean-up.
-const wxFont& BoldFont(int pointSize)
-{
-    static auto* fonts = new std::map<int, wxFont>;
-    auto it = fonts->find(pointSize);
-    if (it == fonts->end())
-        it = fonts->emplace(pointSize, MakeBoldFont(pointSize)).first;
-    return it->second;
-}
-
-wxString CutToFit(wxGraphicsContext* gc, const wxString& text, double limit, double room)
-{
-    double w = 0, h = 0;
-    gc->GetTextExtent(text, &w, &h);
-    if (w <= limit)
-        return text;
-    return text.Left(FitCharacters(text.length(), w, room)) + wxT("..");
-}
 }  // namespace
 
 bool tbUniverse::HasSetChannels() const

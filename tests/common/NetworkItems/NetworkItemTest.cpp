@@ -5,6 +5,7 @@
 #include "common/SingleTypeList.h"
 #include "common/TembraLog.h"
 #include "support/TestSupport.h"
+#include "ItemShow.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -39,47 +40,14 @@ struct Reply
     }
 };
 
-class NetworkItems : public ::testing::Test
+class NetworkItems : public tbtest::ItemShow
 {
 protected:
-    void SetUp() override
-    {
-        m_Sound = tbSettingsDialog::ms_UseLogSound.load();
-        tbSettingsDialog::ms_UseLogSound = false;
-        g_Pool = new pqPool(2147483647);
-        g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
-        g_Pool->AddReference(g_NetworkItemList);
-        m_Frame = new wxFrame(nullptr, wxID_ANY, wxT("items"));
-        g_Log = new tbLog(m_Frame, wxID_ANY);
-    }
-    void TearDown() override
-    {
-        tbtest::PumpEvents();
-        g_Pool->Clear(true, true);
-        g_Pool->RemoveReference(g_NetworkItemList);
-        delete g_NetworkItemList;
-        g_NetworkItemList = nullptr;
-        delete g_Pool;
-        g_Pool = nullptr;
-        g_Log = nullptr;
-        m_Frame->Destroy();
-        tbtest::PumpEvents();
-        tbSettingsDialog::ms_UseLogSound = m_Sound;
-    }
     std::vector<tbNetworkItem*> Items()
     {
         std::vector<tbNetworkItem*> items;
         CollectNetworkItems(g_Pool->GetList(), items);
         return items;
-    }
-    // Log messages, oldest first.
-    std::vector<std::string> Log()
-    {
-        std::vector<std::string> out;
-        const tbLogRows& rows = g_Log->GetRows();
-        for (size_t i = rows.Count(); i-- > 0;)
-            out.push_back(rows.At(i).m_Message.ToStdString());
-        return out;
     }
     // One once-a-second step of the item's timer, in two ticks.
     static void Step(tbNetworkItem& item)
@@ -87,8 +55,6 @@ protected:
         item.OnTimer(400);
         item.OnTimer(600);
     }
-    bool m_Sound = false;
-    wxFrame* m_Frame = nullptr;
 };
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "common/TembraObjects/Fixture.h"
 #include "../PlanRender.h"
 #include "support/TestSupport.h"
+#include "ItemShow.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -26,33 +27,9 @@
 
 namespace
 {
-class ItemView : public ::testing::Test
+class ItemView : public tbtest::ItemShow
 {
 protected:
-    void SetUp() override
-    {
-        m_Sound = tbSettingsDialog::ms_UseLogSound.load();
-        tbSettingsDialog::ms_UseLogSound = false;
-        g_Pool = new pqPool(2147483647);
-        g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
-        g_Pool->AddReference(g_NetworkItemList);
-        m_Frame = new wxFrame(nullptr, wxID_ANY, wxT("items"));
-        g_Log = new tbLog(m_Frame, wxID_ANY);
-    }
-    void TearDown() override
-    {
-        tbtest::PumpEvents();
-        g_Pool->Clear(true, true);
-        g_Pool->RemoveReference(g_NetworkItemList);
-        delete g_NetworkItemList;
-        g_NetworkItemList = nullptr;
-        delete g_Pool;
-        g_Pool = nullptr;
-        g_Log = nullptr;
-        m_Frame->Destroy();
-        tbtest::PumpEvents();
-        tbSettingsDialog::ms_UseLogSound = m_Sound;
-    }
     tbNetworkItem* AddItem(uint32_t state, const wxString& name = wxT("node"))
     {
         auto* item = new tbNetworkItem();
@@ -61,16 +38,6 @@ protected:
         g_Pool->Add(item, true);
         return item;
     }
-    std::vector<std::string> Log()
-    {
-        std::vector<std::string> out;
-        const tbLogRows& rows = g_Log->GetRows();
-        for (size_t i = rows.Count(); i-- > 0;)
-            out.push_back(rows.At(i).m_Message.ToStdString());
-        return out;
-    }
-    bool m_Sound = false;
-    wxFrame* m_Frame = nullptr;
 };
 
 wxListItem Cell(pqObjectWithProperties& o, const wxString& name)
