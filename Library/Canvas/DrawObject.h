@@ -6,6 +6,8 @@
 
 #include <wx/colour.h>
 
+class pqFloatProperty;
+
 class pqPool;
 class pqPropertyGrid;
 class pqDrawObject;
@@ -73,6 +75,13 @@ protected:
     // Called at the start of every DragResizeTo; opens the drag's one undo
     // step on the first call after a grab.
     void OpenGripUndoStep();
+    // A box of width by length turned by rotation (degrees, clockwise) about
+    // the position, as rectangles and pictures are: grip 1 (top-right corner)
+    // resizes it about the centre, grip 2 (top-left corner) turns it.
+    bool HitTestTurnedBox(double x, double y, pqFloatProperty& width, pqFloatProperty& length,
+                          pqFloatProperty& rotation);
+    void DragTurnedBox(double x, double y, pqFloatProperty& width, pqFloatProperty& length,
+                       pqFloatProperty& rotation);
     // The pen and brush colours of the shapes: grey outline when selected.
     wxColour OutlineColour(const wxColour& colour) const;
     // The red centre cross of a selected shape, in its own frame.

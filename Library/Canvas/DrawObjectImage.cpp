@@ -18,8 +18,6 @@ std::function<wxString()> pqDrawObjectImage::ms_MissingPicturePath;
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegreesPerRadian = 57.29578;
-constexpr double kGripRadius = 5.0;
 
 // The missing-image picture is the same for every image: read once.
 struct MissingPicture
@@ -199,61 +197,10 @@ void pqDrawObjectImage::DrawObject(wxGraphicsContext* gc, float)
 
 bool pqDrawObjectImage::HitTest(double x, double y)
 {
-    double px = 0, py = 0;
-    GetPosition(px, py);
-    const double hw = std::trunc(m_ImageWidth.GetValue() * 0.5);
-    const double hl = std::trunc(m_ImageLength.GetValue() * 0.5);
-    const double a = m_Rotation.GetValue() / kDegreesPerRadian;
-    const double c = std::cos(a), s = std::sin(a);
-    if (IsSelected())
-    {
-        if (m_ResizeGripHit)
-            return true;
-        if (std::hypot(x - (px + hw * c + hl * s), y - (py + hw * s - hl * c)) < kGripRadius)
-        {
-            GrabGrip(1, true, &m_ImageWidth, &m_ImageLength);
-            return true;
-        }
-        if (std::hypot(x - (px - hw * c + hl * s), y - (py - hw * s - hl * c)) < kGripRadius)
-        {
-            GrabGrip(2, true, &m_Rotation);
-            return true;
-        }
-    }
-    ReleaseGrip(true);
-    return HitTestSegment(static_cast<int>(hl), x, y, px - hw * c, py - hw * s, px + hw * c, py + hw * s) &&
-           HitTestSegment(static_cast<int>(hw), x, y, px - hl * s, py + hl * c, px + hl * s, py - hl * c);
+    return HitTestTurnedBox(x, y, m_ImageWidth, m_ImageLength, m_Rotation);
 }
 
 void pqDrawObjectImage::DragResizeTo(double x, double y)
 {
-    double px = 0, py = 0;
-    GetPosition(px, py);
-    const double ox = x - px, oy = y - py;
-    // Clockwise from straight up (the canvas's y axis points down).
-    double a = -std::atan(ox / oy);
-    if (oy >= 0)
-        a += kPi;
-    if (m_ResizeGrip == 1)
-    {
-        const double r = std::hypot(ox, oy);
-        const double b = a - m_Rotation.GetValue() / kDegreesPerRadian;
-        const double length = 2 * r * std::cos(b);
-        const double width = 2 * r * std::sin(b);
-        if (std::isnan(length) || std::isnan(width))
-            return;
-        OpenGripUndoStep();
-        m_ImageLength.SetValue(static_cast<float>(std::max(5.0, length)));
-        m_ImageWidth.SetValue(static_cast<float>(std::max(5.0, width)));
-    }
-    else if (m_ResizeGrip == 2)
-    {
-        const double turn = a + std::atan(static_cast<double>(m_ImageWidth.GetValue()) / m_ImageLength.GetValue());
-        if (std::isnan(turn))
-            return;
-        OpenGripUndoStep();
-        m_Rotation.SetValue(static_cast<float>(turn * 180.0 / kPi));
-    }
-    UpdateSize();
-    NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+    DragTurnedBox(x, y, m_ImageWidth, m_ImageLength, m_Rotation);
 }

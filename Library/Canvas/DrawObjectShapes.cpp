@@ -95,26 +95,27 @@ void pqDrawObjectRectangle::Rotate90()
     UpdateSize();
 }
 
-bool pqDrawObjectRectangle::HitTest(double x, double y)
+bool pqDrawObject::HitTestTurnedBox(double x, double y, pqFloatProperty& width, pqFloatProperty& length,
+                                   pqFloatProperty& rotation)
 {
     double cx = 0, cy = 0;
     GetPosition(cx, cy);
-    const double theta = Radians(m_Rotation.GetValue());
+    const double theta = Radians(rotation.GetValue());
     const double c = std::cos(theta), s = std::sin(theta);
-    const double hw = std::trunc(m_RectWidth.GetValue() / 2.0);
-    const double hl = std::trunc(m_RectLength.GetValue() / 2.0);
+    const double hw = std::trunc(width.GetValue() / 2.0);
+    const double hl = std::trunc(length.GetValue() / 2.0);
     if (IsSelected())
     {
         if (m_ResizeGripHit)
             return true;
         if (NearGrip(x, y, cx + hw * c + hl * s, cy + hw * s - hl * c))
         {
-            GrabGrip(1, true, &m_RectWidth, &m_RectLength);
+            GrabGrip(1, true, &width, &length);
             return true;
         }
         if (NearGrip(x, y, cx - hw * c + hl * s, cy - hw * s - hl * c))
         {
-            GrabGrip(2, true, &m_Rotation);
+            GrabGrip(2, true, &rotation);
             return true;
         }
     }
@@ -123,12 +124,18 @@ bool pqDrawObjectRectangle::HitTest(double x, double y)
     // half the width of the centre line along the length.
     if (!HitTestSegment(static_cast<int>(hl), x, y, cx - hw * c, cy - hw * s, cx + hw * c, cy + hw * s))
         return false;
-    const double phi = Radians(m_Rotation.GetValue() + 180.0);
+    const double phi = Radians(rotation.GetValue() + 180.0);
     return HitTestSegment(static_cast<int>(hw), x, y, cx + hl * std::sin(phi), cy - hl * std::cos(phi),
                           cx - hl * std::sin(phi), cy + hl * std::cos(phi));
 }
 
-void pqDrawObjectRectangle::DragResizeTo(double x, double y)
+bool pqDrawObjectRectangle::HitTest(double x, double y)
+{
+    return HitTestTurnedBox(x, y, m_RectWidth, m_RectLength, m_Rotation);
+}
+
+void pqDrawObject::DragTurnedBox(double x, double y, pqFloatProperty& width, pqFloatProperty& length,
+                                 pqFloatProperty& rotation)
 {
     double cx = 0, cy = 0;
     GetPosition(cx, cy);
@@ -140,27 +147,32 @@ void pqDrawObjectRectangle::DragResizeTo(double x, double y)
         beta += kPi;
     if (m_ResizeGrip == 2)
     {
-        const double t = std::atan(static_cast<double>(m_RectWidth.GetValue()) / m_RectLength.GetValue());
+        const double t = std::atan(static_cast<double>(width.GetValue()) / length.GetValue());
         const double turn = beta + t;
         if (std::isnan(turn))
             return;
         OpenGripUndoStep();
-        m_Rotation.SetValue(static_cast<float>(turn * 180.0 / kPi));
+        rotation.SetValue(static_cast<float>(turn * 180.0 / kPi));
     }
     else if (m_ResizeGrip == 1)
     {
         const double r = std::sqrt(static_cast<double>(u) * u + static_cast<double>(v) * v);
-        const double gamma = beta - Radians(m_Rotation.GetValue());
-        const double length = 2 * r * std::cos(gamma);
-        const double width = 2 * r * std::sin(gamma);
-        if (std::isnan(length) || std::isnan(width))
+        const double gamma = beta - Radians(rotation.GetValue());
+        const double newLength = 2 * r * std::cos(gamma);
+        const double newWidth = 2 * r * std::sin(gamma);
+        if (std::isnan(newLength) || std::isnan(newWidth))
             return;
         OpenGripUndoStep();
-        m_RectLength.SetValue(static_cast<float>(std::max(5.0, length)));
-        m_RectWidth.SetValue(static_cast<float>(std::max(5.0, width)));
+        length.SetValue(static_cast<float>(std::max(5.0, newLength)));
+        width.SetValue(static_cast<float>(std::max(5.0, newWidth)));
     }
     UpdateSize();
     NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void pqDrawObjectRectangle::DragResizeTo(double x, double y)
+{
+    DragTurnedBox(x, y, m_RectWidth, m_RectLength, m_Rotation);
 }
 
 void pqDrawObjectRectangle::DrawObject(wxGraphicsContext* gc, float)
