@@ -153,6 +153,44 @@ void pqVirtualObjectList::RemoveRows(const std::vector<pqObjectWithProperties*>&
     TakeRows(objects, deselectFirst);
 }
 
+template <class Leaves>
+bool pqVirtualObjectList::SweepRows(size_t start, Leaves leaves, std::vector<std::unique_ptr<pqListRow>>& taken)
+{
+    const size_t tailFrom = m_Rows.size() - m_AppendedTail;
+    size_t first = m_Rows.size();
+    size_t out = start;
+    size_t tail = start > tailFrom ? start - tailFrom : 0;  // untouched rows of the appended block
+    for (size_t i = start; i < m_Rows.size(); ++i)
+    {
+        pqListRow& row = *m_Rows[i];
+        if (leaves(row))
+        {
+            first = std::min(first, i);
+            if (row.m_OutOfPlace)
+            {
+                row.m_OutOfPlace = false;
+                --m_OutOfPlace;
+            }
+            if (row.m_Selected)
+                --m_SelectedRows;
+            taken.push_back(std::move(m_Rows[i]));
+            continue;
+        }
+        if (i >= tailFrom)
+            ++tail;
+        if (out != i)
+            m_Rows[out] = std::move(m_Rows[i]);
+        ++out;
+    }
+    if (first == m_Rows.size())
+        return false;
+    m_Rows.resize(out);
+    m_AppendedTail = std::min(m_AppendedTail, tail);
+    Invalidate(first);
+    ShowRows();
+    return true;
+}
+
 std::vector<std::unique_ptr<pqListRow>> pqVirtualObjectList::TakeRows(
     const std::vector<pqObjectWithProperties*>& objects, bool deselectFirst)
 {
@@ -180,76 +218,29 @@ std::vector<std::unique_ptr<pqListRow>> pqVirtualObjectList::TakeRows(
     if (marked == 0)
         return taken;
     taken.reserve(marked);
-    const size_t tailFrom = m_Rows.size() - m_AppendedTail;
-    size_t out = first;
-    size_t tail = first > tailFrom ? first - tailFrom : 0;  // untouched rows of the block
-    for (size_t i = first; i < m_Rows.size(); ++i)
-    {
-        if (m_Rows[i]->m_Taken)
-        {
-            pqListRow& row = *m_Rows[i];
-            row.m_Taken = false;
-            if (row.m_OutOfPlace)
-            {
-                row.m_OutOfPlace = false;
-                --m_OutOfPlace;
-            }
-            if (row.m_Selected)
-                --m_SelectedRows;
-            taken.push_back(std::move(m_Rows[i]));
-            continue;
-        }
-        if (i >= tailFrom)
-            ++tail;
-        if (out != i)
-            m_Rows[out] = std::move(m_Rows[i]);
-        ++out;
-    }
-    m_Rows.resize(out);
-    m_AppendedTail = std::min(m_AppendedTail, tail);
-    Invalidate(first);
-    ShowRows();
+    SweepRows(first,
+              [](pqListRow& row) {
+                  if (!row.m_Taken)
+                      return false;
+                  row.m_Taken = false;
+                  return true;
+              },
+              taken);
     return taken;
 }
 
 void pqVirtualObjectList::TakeUnmarkedRows(unsigned long pass, std::vector<std::unique_ptr<pqListRow>>& taken)
 {
     // One sweep in row order: no lookup per row and no second walk.
-    const size_t before = taken.size();
-    const size_t tailFrom = m_Rows.size() - m_AppendedTail;
-    size_t first = m_Rows.size();
-    size_t out = 0;
-    size_t tail = 0;  // untouched rows of the appended block
-    for (size_t i = 0; i < m_Rows.size(); ++i)
-    {
-        pqListRow& row = *m_Rows[i];
-        if (row.m_Pass != pass)
-        {
-            first = std::min(first, i);
-            m_ByObject.erase(row.m_Object);
-            row.m_Pass = 0;
-            if (row.m_OutOfPlace)
-            {
-                row.m_OutOfPlace = false;
-                --m_OutOfPlace;
-            }
-            if (row.m_Selected)
-                --m_SelectedRows;
-            taken.push_back(std::move(m_Rows[i]));
-            continue;
-        }
-        if (i >= tailFrom)
-            ++tail;
-        if (out != i)
-            m_Rows[out] = std::move(m_Rows[i]);
-        ++out;
-    }
-    if (taken.size() == before)
-        return;
-    m_Rows.resize(out);
-    m_AppendedTail = std::min(m_AppendedTail, tail);
-    Invalidate(first);
-    ShowRows();
+    SweepRows(0,
+              [this, pass](pqListRow& row) {
+                  if (row.m_Pass == pass)
+                      return false;
+                  m_ByObject.erase(row.m_Object);
+                  row.m_Pass = 0;
+                  return true;
+              },
+              taken);
 }
 
 bool pqVirtualObjectList::RemoveItem(long row, bool deselectFirst)

@@ -178,6 +178,11 @@ public:
 private:
     void OnCacheHint(wxListEvent& event);
     long IndexOf(const pqListRow* row) const;
+    // Compacts the rows from 'start' on, moving those 'leaves' picks (after
+    // it has cleared its own marks on them) to 'taken', in row order; then
+    // redraws from the first row taken. Answers whether any row was taken.
+    template <class Leaves>
+    bool SweepRows(size_t start, Leaves leaves, std::vector<std::unique_ptr<pqListRow>>& taken);
     void Invalidate(size_t from);
     void ReadKey(pqListRow& row);
     // Makes the row's key that of the current sort column.
