@@ -100,42 +100,42 @@ TEST(TabPanel, LabelsOfUnselectedTabsAreReadable)
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    // A loaded machine may not have drawn the tab yet: a label always makes
-    // more than one colour, so a plain area is read again a little later.
-    XImage* image = nullptr;
-    std::map<unsigned long, int> counts;
-    for (int attempt = 0; attempt < 50 && counts.size() < 2; ++attempt)
-    {
-        if (image)
-        {
-            XDestroyImage(image);
-            tbtest::PumpEvents(100);
-        }
-        image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, unsigned(tab.GetWidth()),
-                          unsigned(tab.GetHeight()), AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
-        // The tab's own colour is its most frequent one; the label is the
-        // pixel farthest from it.
-        counts.clear();
+    // The tab's own colour is its most frequent one; the label is the pixel
+    // farthest from it. A loaded machine may still show the tab before its
+    // label or its final look is drawn, so the contrast is read again for a
+    // few seconds until it is there.
+    auto contrast = [&](unsigned long& background) {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, unsigned(tab.GetWidth()),
+                                  unsigned(tab.GetHeight()), AllPlanes, ZPixmap);
+        if (!image)
+            return 0.0;
+        std::map<unsigned long, int> counts;
         for (int y = 0; y < tab.GetHeight(); ++y)
             for (int x = 0; x < tab.GetWidth(); ++x)
                 ++counts[XGetPixel(image, x, y) & 0xffffff];
-    }
-    unsigned long background = 0;
-    int most = 0;
-    for (const auto& c : counts)
-        if (c.second > most)
+        XDestroyImage(image);
+        int most = 0;
+        for (const auto& c : counts)
+            if (c.second > most)
+            {
+                most = c.second;
+                background = c.first;
+            }
+        double ratio = 1;
+        for (const auto& c : counts)
         {
-            most = c.second;
-            background = c.first;
+            const double a = Luminance(c.first), b = Luminance(background);
+            ratio = std::max(ratio, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
         }
-    double ratio = 1;
-    for (const auto& c : counts)
+        return ratio;
+    };
+    unsigned long background = 0;
+    double ratio = contrast(background);
+    for (int attempt = 0; attempt < 50 && ratio < 4.5; ++attempt)
     {
-        const double a = Luminance(c.first), b = Luminance(background);
-        ratio = std::max(ratio, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        tbtest::PumpEvents(100);
+        ratio = contrast(background);
     }
-    XDestroyImage(image);
     XCloseDisplay(display);
     EXPECT_GE(ratio, 4.5) << "tab colour " << std::hex << background;
     frame->Destroy();
