@@ -835,10 +835,11 @@ void tbMainFrame::CheckNetworkInterfaces()
             o->NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
         else if (o->IsKindOf(universeClass))
         {
-            long id = 0;
-            o->GetValueText(wxT("GenericID")).ToLong(&id);
-            if (seen.insert((int)id).second)
-                universes.push_back((int)id);
+            // Only sACN universes hold a group; an Art-Net or Orbalis ID
+            // would join an unrelated one.
+            const tbUniverse* u = static_cast<const tbUniverse*>(o);
+            if (u->GetType() == tbUNIVERSE_SACN && seen.insert(u->GetId()).second)
+                universes.push_back(u->GetId());
         }
     }
     if (!universes.empty() && m_SacnDetection)
@@ -985,7 +986,6 @@ void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
 void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
 void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
-void tbMainFrame::OnAddUniverse(wxCommandEvent&) { NotAvailable("Add Universe"); }
 void tbMainFrame::OnAddNetworkItem(wxCommandEvent&) { NotAvailable("Add Network Item"); }
 void tbMainFrame::OnAddVLAN(wxCommandEvent&) { NotAvailable("Add VLAN"); }
 void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
