@@ -150,16 +150,16 @@ bool tbUniverseWizard::CheckAnswers(wxString& problem) const
 
 void tbUniverseWizard::OnPageChanging(wxWizardEvent& event)
 {
-    event.Skip();
     const pqWizardPage* page = dynamic_cast<const pqWizardPage*>(event.GetPage());
-    if (!event.GetDirection() || !page || page->GetNextPageId() != PAGE_END)
-        return;
     wxString problem;
-    if (!CheckAnswers(problem))
+    if (event.GetDirection() && page && page->GetNextPageId() == PAGE_END && !CheckAnswers(problem))
     {
+        // Handled, not skipped: the toolkit honours a veto only then.
         pqMessageBox(problem, wxT("Message"), wxOK, this);
         event.Veto();
+        return;
     }
+    event.Skip();
 }
 
 tbUniverse* tbUniverseWizard::MakeUniverse()

@@ -173,7 +173,8 @@ TEST_F(AddUniverseTest, RefusesIdsThatDoNotReadOrRunPastTheType)
     ASSERT_NE(text, nullptr);
     text->m_Text->SetValue(wxT("1G"));
     wxWizardEvent leaving(wxEVT_WIZARD_PAGE_CHANGING, w->GetId(), true, text);
-    text->GetEventHandler()->ProcessEvent(leaving);
+    // The toolkit honours a veto only of an event that was handled.
+    EXPECT_TRUE(text->GetEventHandler()->ProcessEvent(leaving));
     EXPECT_FALSE(leaving.IsAllowed());
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_EQ(w->MakeUniverse(), nullptr);
@@ -258,4 +259,43 @@ TEST_F(AddUniverseTest, CommandAddsTheTemplateOrNamedColouredCopies)
     });
     EXPECT_EQ(Universes().size(), 5u);
     EXPECT_EQ(rec.Count(), asked + 2) << "the wizard and the refusal";
+}
+
+TEST_F(AddUniverseTest, FinishWithAnIdThatDoesNotReadStaysOnThePage)
+{
+    tbPreferences::ms_ArtNetHex = true;
+    tbPreferences::ms_DefaultUniverseType = tbUNIVERSE_ARTNET;
+    tbUniverseWizard* w = new tbUniverseWizard(m_Frame);
+    int asked = 0;
+    bool stayed = false;
+    pqModalHandler previous = pqSetModalHandler(nullptr);
+    wxTimer safety;
+    safety.Bind(wxEVT_TIMER, [w](wxTimerEvent&) {
+        if (w->IsModal())
+            w->EndModal(-999);
+    });
+    safety.StartOnce(10000);
+    w->CallAfter([&] {
+        // The message boxes are answered here; the wizard runs for real.
+        pqSetModalHandler([&](const pqModalRequest&) {
+            ++asked;
+            return int(wxOK);
+        });
+        dlgtest::Click(w, wxID_FORWARD);
+        dlgtest::Click(w, wxID_FORWARD);
+        auto* text = dynamic_cast<pqWizardPageTextCtrl*>(w->GetCurrentPage());
+        if (!text)
+            return;
+        text->m_Text->SetValue(wxT("1G"));
+        dlgtest::Click(w, wxID_FORWARD);  // Finish
+        stayed = w->IsModal() && w->GetCurrentPage() == text;
+        dlgtest::Click(w, wxID_CANCEL);
+    });
+    EXPECT_TRUE(w->Run());
+    safety.Stop();
+    pqSetModalHandler(previous);
+    EXPECT_TRUE(stayed) << "Finish went on past a refused ID";
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w->GetReturnCode(), wxID_CANCEL);
+    w->Destroy();
 }
