@@ -111,6 +111,12 @@ void tbChatModel::AddRow(const wxString& message, const wxString& sender, const 
 void tbChatModel::Send(const wxString& text)
 {
     m_Sequence = m_Sequence <= 254 ? m_Sequence + 1 : 0;
+    // The same number twice in a row from this address would be taken for
+    // a repeat and dropped (a lower number accepted meanwhile, e.g. from a
+    // copy that restarted).
+    if (m_Sequence == m_LastSent)
+        m_Sequence = m_Sequence <= 254 ? m_Sequence + 1 : 0;
+    m_LastSent = m_Sequence;
     if (m_Output)
         m_Output->SendMessage(text, (uint8_t)m_Sequence);
     AddRow(text, ms_Me, OwnColour());

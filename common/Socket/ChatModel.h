@@ -88,6 +88,7 @@ public:
 
     std::vector<Row> m_Rows;
     int m_Sequence = -1;
+    int m_LastSent = -1;  // the number of the last own message
     std::map<uint32_t, int> m_LastAccepted;  // sender address -> sequence
     std::vector<wxString> m_TypingSenders;
     int m_CallCountdown = 0;

@@ -72,22 +72,29 @@ TEST_F(ChatModelTest, OwnMessagesAreNumberedFromZeroAndWrapAfter255)
 {
     model.Send(wxT("one"));
     EXPECT_EQ(out.sentSequences, std::vector<int>({0})) << "nothing received since the start: 0";
-    model.m_Sequence = 255;
+    model.m_Sequence = 254;
     model.Send(wxT(""));
-    EXPECT_EQ(out.sentSequences.back(), 0) << "255 is followed by 0";
+    model.Send(wxT("wrap"));
+    EXPECT_EQ(out.sentSequences, std::vector<int>({0, 255, 0})) << "255 is followed by 0";
 
     // Accepting 17 from another copy makes the next own message 18.
     Receive(Chat("hi", 17, 0, "ann"), kA);
     model.Send(wxT("back"));
     EXPECT_EQ(out.sentSequences.back(), 18);
 
-    ASSERT_EQ(model.m_Rows.size(), 4u);
+    // A lower number accepted meanwhile (a copy that restarted) would give
+    // the own number just sent again, which the others drop as a repeat.
+    Receive(Chat("again", 17, 0, "cid"), kB);
+    model.Send(wxT("next"));
+    EXPECT_EQ(out.sentSequences.back(), 19);
+
+    ASSERT_EQ(model.m_Rows.size(), 7u);
     EXPECT_EQ(model.m_Rows[1].m_Sender, wxT("Me"));
     EXPECT_EQ(model.m_Rows[1].m_Message, wxT("")) << "an empty text is sent and listed";
     EXPECT_EQ(model.m_Rows[0].m_Colour, wxColour(255, 0, 0));
-    EXPECT_EQ(model.m_Rows[2].m_Colour, wxColour(0, 255, 0));
+    EXPECT_EQ(model.m_Rows[3].m_Colour, wxColour(0, 255, 0));
     // Sending ends the own typing at once.
-    EXPECT_EQ(out.typingSent, std::vector<bool>({false, false, false}));
+    EXPECT_EQ(out.typingSent, std::vector<bool>(5, false));
 }
 
 TEST_F(ChatModelTest, SequenceTableDropsOnlyRepeatsOfTheSameSender)
