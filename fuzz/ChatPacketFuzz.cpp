@@ -5,6 +5,7 @@
 #include "common/Socket/RvtnetPacket.h"
 #include "fuzz/FuzzText.h"
 
+#include <wx/debug.h>
 #include <wx/init.h>
 
 #include <algorithm>
@@ -15,6 +16,12 @@
 
 namespace
 {
+// A toolkit assertion counts as a failure.
+void TrapAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    __builtin_trap();
+}
+
 struct Quiet : tbChatModel::Output
 {
     void RowAdded(const tbChatModel::Row&) override {}
@@ -29,6 +36,8 @@ struct Quiet : tbChatModel::Output
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static wxInitializer init;
+    static const bool trapped = (wxSetAssertHandler(&TrapAssert), true);
+    (void)trapped;
     Quiet out;
     tbChatModel model(&out);
     model.m_Clock = [] { return wxString(wxT("00:00:00")); };
