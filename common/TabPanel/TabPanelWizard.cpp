@@ -14,6 +14,7 @@ struct Kind
 };
 const Kind kKinds[] = {
     {"Plan View", wxT("tbFilterCanvas"), wxT("")},
+    {"Fixture View", wxT("tbFilterFixtureCanvas"), wxT("GenericDescription==Fixture")},
     {"Fixtures", wxT("tbFilterList"), wxT("GenericDescription==Fixture")},
     {"Universes", wxT("tbFilterList"), wxT("GenericDescription==Universe")},
     {"Network Items", wxT("tbFilterList"), wxT("GenericDescription==Network Item")},
