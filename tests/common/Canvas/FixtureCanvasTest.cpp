@@ -8,6 +8,7 @@
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/TabPanel/TabInfo.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,98 @@ TEST_F(FixtureCanvasTest, ViewModeMenuStoreRestoreAndFormats)
     };
     for (const auto& f : formats)
         EXPECT_EQ(tbFixture::FormatParameterText(f.level, f.mode, nullptr), wxString(f.text)) << f.level << " " << f.mode;
+}
+
+namespace
+{
+// What a fixture row looks like in the columns of a rendered row: whether a
+// column holds text in grey and whether in red.
+struct ColumnInk
+{
+    bool grey = false;
+    bool red = false;
+};
+
+ColumnInk Ink(const wxImage& image, int from, int to)
+{
+    ColumnInk ink;
+    for (int y = 1; y < 14; ++y)
+        for (int x = from; x < to; ++x)
+        {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            if (r > 150 && g < 90 && b < 90)
+                ink.red = true;
+            if (r > 90 && std::abs(r - g) < 20 && std::abs(g - b) < 20)
+                ink.grey = true;
+        }
+    return ink;
+}
+}  // namespace
+
+// The row shows the level that arrives on the parameter's channel in grey
+// and, beside it, the level this program sets there in red.
+TEST_F(FixtureCanvasTest, RowShowsReceivedLevelsInGreyAndOursInRed)
+{
+    tbLibFixture* mode = Mode(wxT("A"), 2);
+    tbFixture* fixture = Fixture(mode, 12);
+    tbUniverse universe;
+    universe.m_UniverseType.SetValue(1);
+    ASSERT_EQ(fixture->m_Patch.m_Parts.size(), 1u);
+    fixture->m_Patch.m_Parts[0].universe = &universe;
+    fixture->m_Patch.m_Parts[0].address = 1;
+
+    std::vector<uint8_t> dmx(18 + 512, 0);
+    const uint8_t header[] = {'A', 'r', 't', '-', 'N', 'e', 't', 0,  // ID
+                              0x00, 0x50,                            // OpDmx
+                              0x00, 14,                              // protocol version
+                              0, 0,                                  // sequence, physical
+                              0, 0,                                  // SubUni, Net
+                              0x02, 0x00};                           // length 512
+    std::copy(std::begin(header), std::end(header), dmx.begin());
+    dmx[18] = 255;  // channel 1: the first parameter
+    universe.OnArtDmx(dmx.data(), (uint32_t)dmx.size(), 0x7f000002);
+
+    auto render = [&]() {
+        wxBitmap bitmap(400, 15, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(30, 30, 30)));
+        dc.Clear();
+        {
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            fixture->DrawOnFixtureCanvas(gc.get(), 0, 1);
+        }
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    // Not received yet: "N/A" in grey, nothing in red.
+    universe.SetState(tbUNIVERSE_STATE_LOST);
+    ColumnInk first = Ink(render(), 53, 100);
+    EXPECT_TRUE(first.grey);
+    EXPECT_FALSE(first.red);
+    EXPECT_FALSE(Ink(render(), 103, 150).red);
+
+    universe.SetState(tbUNIVERSE_STATE_RECEIVING);
+    universe.SetChannel(0, 10);
+    const wxImage image = render();
+    EXPECT_TRUE(Ink(image, 53, 100).grey);   // FF received
+    EXPECT_FALSE(Ink(image, 53, 100).red);
+    EXPECT_TRUE(Ink(image, 103, 150).red);   // A set by us
+    EXPECT_FALSE(Ink(image, 153, 200).red);  // the second parameter: nothing set
+    universe.SetChannel(0, -1);
+    EXPECT_FALSE(Ink(render(), 103, 150).red);
+
+    // From the first parameter on there is nothing to draw: no row at all.
+    wxBitmap bitmap(400, 15, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColour(30, 30, 30)));
+    dc.Clear();
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        fixture->DrawOnFixtureCanvas(gc.get(), 2, 1);
+    }
+    dc.SelectObject(wxNullBitmap);
+    EXPECT_FALSE(Ink(bitmap.ConvertToImage(), 0, 400).grey);
+    fixture->m_Patch.m_Parts[0].universe = nullptr;
 }
 
 TEST(FilterFixtureCanvas, ListFollowsThePoolAndLetsGoOfDeletedFixtures)
