@@ -196,7 +196,7 @@ void tbTabPanel::InsertTab(wxWindow* page, wxString& caption, int index)
     const size_t count = GetPageCount();
     if (count == 0)
         InsertPage(0, page, caption, true);
-    else if (index != -1 && index >= 0 && (size_t)index != count && (size_t)index < count)
+    else if (index >= 0 && (size_t)index < count)  // -1 and the page count go last
         InsertPage((size_t)index, page, caption, true);
     else
         InsertPage(count - 1, page, caption, true);

@@ -284,6 +284,22 @@ TEST_F(TabDragTest, FloatOutOfATabWhoseDescriptionYieldsNoTabKeepsIt)
     EXPECT_TRUE(m_Host.floated.empty());
 }
 
+TEST_F(TabDragTest, DropWhoseDescriptionYieldsNoTabLeavesTheSourceWhole)
+{
+    AddPlan(p1, wxT("X"));
+    AddPlan(p2, wxT("Z"));
+    p1->SetSelection(0);
+    Press(p1, 0);
+    MoveTo(p1, TabPoint(p2, 0));
+    ASSERT_TRUE(g_DragTabInfo.m_Dragging);
+    g_DragTabInfo.Type = wxT("tbNothing");
+    Release(p1, TabPoint(p2, 0));
+    EXPECT_EQ(Names(p1), (V{wxT("X")}));
+    EXPECT_EQ(Names(p2), (V{wxT("Z")}));
+    EXPECT_EQ(p1->GetName(), wxT("1"));  // not emptied, not going
+    EXPECT_TRUE(m_Host.manager.GetPane(p1).IsOk());
+}
+
 TEST_F(TabDragTest, FloatingSourceCancelsOffItsTabs)
 {
     AddPlan(p1, wxT("X"));
