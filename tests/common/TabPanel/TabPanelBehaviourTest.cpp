@@ -440,6 +440,24 @@ TEST_F(TabPanelFixture, CopyPlacedToHereOnAnyPanelAndMoveLeavesOnlyOnceBuilt)
     EXPECT_EQ(second->GetSelection(), 1);
 }
 
+TEST_F(TabPanelFixture, MovedTabClosedBeforeItIsPlacedIsNotLookedFor)
+{
+    tbTabPanel* first = new tbTabPanel(m_Frame, wxID_ANY, wxT("0"));
+    tbTabPanel* second = new tbTabPanel(m_Frame, wxID_ANY, wxT("1"));
+    AddPlan(first, wxT("A"));
+    AddPlan(first, wxT("B"));
+    AddPlan(first, wxT("C"));
+    AddPlan(second, wxT("X"));
+    first->SetSelection(1);
+    first->ExecuteTabCommand(tbTabPanel::ID_MOVE_TO_PANEL);
+    first->ExecuteTabCommand(tbTabPanel::ID_CLOSE_TAB);  // B goes before it is placed
+    EXPECT_EQ(Names(first), (V{wxT("A"), wxT("C")}));
+    second->SetSelection(1);
+    Update(second);
+    EXPECT_EQ(Names(second), (V{wxT("X"), wxT("B")}));
+    EXPECT_EQ(Names(first), (V{wxT("A"), wxT("C")}));
+}
+
 TEST_F(TabPanelFixture, StoredDescriptionCarriesNothingOfAnEarlierTab)
 {
     tbTabPanel* panel = new tbTabPanel(m_Frame, wxID_ANY, wxT("0"));
