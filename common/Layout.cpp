@@ -72,6 +72,32 @@ void DestroyMarkedPanelsLater(wxWindow* window)
     });
 }
 
+// The manager's panes in the order the perspective names them (panes it does
+// not name follow in their order), so that saving the arrangement again
+// writes the perspective it was loaded from.
+void KeepPerspectiveOrder(wxAuiManager* manager, const wxString& perspective)
+{
+    std::vector<wxString> names;
+    for (const wxString& part : wxSplit(perspective, '|', '\\'))
+        if (part.StartsWith(wxT("name=")))
+            names.push_back(part.Mid(5).BeforeFirst(';'));
+    wxAuiPaneInfoArray& panes = manager->GetAllPanes();
+    wxAuiPaneInfoArray ordered;
+    std::vector<bool> taken(panes.GetCount(), false);
+    for (const wxString& name : names)
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+            if (!taken[i] && panes[i].name == name)
+            {
+                ordered.Add(panes[i]);
+                taken[i] = true;
+                break;
+            }
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (!taken[i])
+            ordered.Add(panes[i]);
+    panes = ordered;
+}
+
 // The record of one tab panel with its tabs and selected page.
 std::unique_ptr<tbTabPanelInfo> DescribePanel(tbTabPanel* panel)
 {
@@ -302,9 +328,11 @@ void tbLayout::Apply(wxAuiManager* manager)
             if (tbLayoutGeometry::MainWindowRect(*record, displays, &rect))
                 window->SetSize(rect);
         }
-        const int pages = (int)panel->GetPageCount();
-        if (pages > 0)
-            panel->SetSelection((size_t)std::clamp(record->SelectedTab, 0, pages - 1));
+        // The new-tab page is never the selected tab of a loaded panel: its
+        // selection would run the tab wizard.
+        const int tabs = (int)panel->GetTabCount();
+        if (tabs > 0)
+            panel->SetSelection((size_t)std::clamp(record->SelectedTab, 0, tabs - 1));
         manager->AddPane(panel, pane);
         if (record->Floating)
             floating.push_back({record->Name, wxPoint(record->PositionX, record->PositionY)});
@@ -322,6 +350,7 @@ void tbLayout::Apply(wxAuiManager* manager)
             child->Move(tbLayoutGeometry::FloatingPosition(f.position, child->GetSize(), displays));
         }
 
+    KeepPerspectiveOrder(manager, m_Perspective);
     DestroyMarkedPanelsLater(window);
     manager->Update();
 }

@@ -121,7 +121,7 @@ void tbMainFrame::BuildDefaultArrangement()
                     w->Destroy();
         });
 
-    g_TabDragState.m_NoMovePending = true;
+    g_DragTabInfo.m_NoTabPending = true;
     tbTabPanel* panel = new tbTabPanel(this, wxID_ANY, wxT("1000"));
     wxWindowList fresh;
     for (wxWindow* w : GetChildren())

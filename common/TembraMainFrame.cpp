@@ -279,8 +279,8 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     g_UndoController = new pqUndoController();
     Trace("undo controller");
 
-    g_TabDragState.m_Dragging = false;
-    g_TabDragState.m_MouseDragPhase = 0;
+    g_DragTabInfo.m_Dragging = false;
+    g_DragTabInfo.m_MouseState = 0;
 
     CreateMenuBar();
     Trace("menu bar");
@@ -341,7 +341,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     g_ChatPanel->SetName(wxT("Chat"));
     Trace("chat panel");
 
-    g_TabDragState.m_NoMovePending = true;
+    g_DragTabInfo.m_NoTabPending = true;
 
     m_SettingsDialog->UpdateNetworkInterfaces();
     Trace("network interfaces");

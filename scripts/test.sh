@@ -30,6 +30,7 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
     ctest --test-dir build-test --output-on-failure -j '"$jobs"' --timeout 300
   bash tests/artnet-poll-tshark.sh build-test
   bash tests/artnet-olad-peer.sh build-test
+  bash tests/fixture-view-olad.sh build-test
   bash tests/rvtnet-lists-tshark.sh build-test
   bash tests/chat-two-copies.sh build-test
   bash scripts/run-fuzz.sh build-test

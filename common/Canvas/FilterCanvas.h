@@ -18,6 +18,10 @@ public:
     void StoreTabInfo(tbTabInfo* description);
     void RestoreTabInfo(const tbTabInfo& description);
     const wxString& GetFilter() const { return m_Filter; }
+    void SetFilter(const wxString& filter) { m_Filter = filter; }
+    // Before the show is cleared: lets go of the pool, so that destroying the
+    // view later reaches no pool.
+    void DetachObjects() { m_Pool = nullptr; }
 
 private:
     pqPool* m_Pool = nullptr;

@@ -1,11 +1,15 @@
 #pragma once
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class tbTabPanel;
+class wxWindow;
 
 // Plain record describing one tab of a tab panel: what kind of page it is,
 // its caption and filter, the columns of a list page and the view settings of
@@ -31,10 +35,23 @@ struct tbTabInfo
     float Zoom = 0;
     float GridSize = 0;
     int32_t Options = 0;  // bits whose meaning each page kind defines
+
+    // The drag and the pending tab, used only by g_DragTabInfo. The pointers
+    // are not owned; a tab panel clears the ones naming it when it goes.
+    bool m_Dragging = false;
+    int m_DragIndex = 0;
+    tbTabPanel* m_SourcePanel = nullptr;  // panel of the last press on a selected tab
+    tbTabPanel* m_TargetPanel = nullptr;  // panel under the pointer at the release
+    wxWindow* m_DragPage = nullptr;
+    bool m_NoTabPending = true;  // no copied or moved tab waits for a "To here"
+    int m_MouseState = 0;        // 1 after a left press on the selected tab
+    wxPoint m_PressScreenPos;
+    int m_PressIndex = 0;
 };
 
-// The tab panels' shared record of the tab being copied or dragged.
-extern tbTabInfo g_SharedTabInfo;
+// The one record all tab panels share: the description of the tab being
+// copied, moved or dragged, and the state of the drag.
+extern tbTabInfo g_DragTabInfo;
 
 // The tabs of one tab panel, in page order; the list owns its records.
 using tbTabInfoList = std::vector<std::unique_ptr<tbTabInfo>>;

@@ -14,6 +14,7 @@ struct Kind
 };
 const Kind kKinds[] = {
     {"Plan View", wxT("tbFilterCanvas"), wxT("")},
+    {"Fixture View", wxT("tbFilterFixtureCanvas"), wxT("GenericDescription==Fixture")},
     {"Fixtures", wxT("tbFilterList"), wxT("GenericDescription==Fixture")},
     {"Universes", wxT("tbFilterList"), wxT("GenericDescription==Universe")},
     {"Network Items", wxT("tbFilterList"), wxT("GenericDescription==Network Item")},
@@ -52,5 +53,8 @@ wxWindow* tbTabPanelWizard::CreateTab()
     tab.Name = names[(size_t)i];
     tab.Type = kKinds[i].type;
     tab.Filter = kKinds[i].filter;
+    // A new fixture view starts with its own value format (range names).
+    if (tab.Type == wxT("tbFilterFixtureCanvas"))
+        tab.Options = 3;
     return m_Panel->MakePage(tab);
 }

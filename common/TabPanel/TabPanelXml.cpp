@@ -72,9 +72,15 @@ wxString Int(long value)
     return wxString::Format(wxT("%ld"), value);
 }
 
+// Two decimals and a point, whatever the process locale: the toolkit's own
+// C-locale formatting still writes a comma under a locale that uses one.
 wxString Fixed2(double value)
 {
-    return wxString::FromCDouble(value, 2);
+    char text[400];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    if (r.ec != std::errc())
+        return wxT("0.00");
+    return wxString::FromAscii(text, (size_t)(r.ptr - text));
 }
 
 int IntAttribute(wxXmlNode* element, const wxString& name, const wxString& fallback)

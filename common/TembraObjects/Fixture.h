@@ -13,7 +13,9 @@
 
 extern bool g_HighlightOn;
 class tbLibFixture;
+class tbLibParameter;
 class tbNetworkItem;
+class wxGraphicsContext;
 class tbUniverse;
 class pqObjectWithPropertiesPool;
 
@@ -55,6 +57,15 @@ public:
     // binding of source; "ID" is baseId + offset (source's ID + offset for
     // baseId 0) without the uniqueness step. Note, info and patch are not copied.
     void CopyFrom(tbFixture* source, int offset, int baseId);
+
+    // The fixture parameter view's header of the library fixture mode and
+    // this fixture's row, drawn at the context's origin from parameter
+    // firstParameter on; a value text of a row (FixtureCanvasDrawing.cpp).
+    void DrawParameterList(wxGraphicsContext* gc, int firstParameter);
+    void DrawOnFixtureCanvas(wxGraphicsContext* gc, int firstParameter, int viewMode);
+    static void FormatParameterValue(wxGraphicsContext* gc, int level, int viewMode, const tbLibParameter* parameter, int column,
+                                     int offset);
+    static wxString FormatParameterText(int level, int viewMode, const tbLibParameter* parameter);
 
     // Drops this side of the partner link with a network item.
     void UnlinkPartner() { m_PartnerItem = nullptr; }

@@ -46,10 +46,11 @@ private:
     size_t m_Ports;
 };
 
+// The tabs' names; the new-tab page is no tab.
 std::vector<wxString> PageNames(tbTabPanel* panel)
 {
     std::vector<wxString> names;
-    for (size_t i = 0; i < panel->GetPageCount(); ++i)
+    for (size_t i = 0; i + 1 < panel->GetPageCount(); ++i)
         names.push_back(panel->GetPage(i)->GetName());
     return names;
 }

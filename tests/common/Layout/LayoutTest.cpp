@@ -197,9 +197,9 @@ TEST_F(LayoutTest, MissingPerspectiveStillBuildsThePanelsAndKeepsTheOtherPanes)
     tbtest::PumpEvents();
     tbTabPanel* panel = Panel(wxT("0"));
     ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(panel->GetPageCount(), 2u);
+    ASSERT_EQ(panel->GetPageCount(), 3u);  // two tabs and the new-tab page
     EXPECT_EQ(panel->GetPage(0)->GetName(), wxT("Fixtures"));
-    // SelectedTab 9 names no page: the last page is selected.
+    // SelectedTab 9 names no page: the last tab is selected.
     EXPECT_EQ(panel->GetSelection(), 1);
     EXPECT_TRUE(m_Manager.GetPane(wxT("ToolBar")).IsShown());
     EXPECT_TRUE(m_Manager.GetPane(wxT("Log")).IsShown());
@@ -264,7 +264,7 @@ TEST_F(LayoutTest, CaptureAndApplyBringBackAFloatingPanelWhereItWas)
     EXPECT_EQ(frame->GetBackgroundColour(), GetDarkColour());
     EXPECT_EQ(frame->GetForegroundColour(), GetGreyColour());
     EXPECT_EQ(frame->GetPosition(), recorded);
-    ASSERT_EQ(back->GetPageCount(), 1u);
+    ASSERT_EQ(back->GetPageCount(), 2u);  // the tab and the new-tab page
     EXPECT_EQ(back->GetPage(0)->GetName(), wxT("Fixtures"));
 }
 

@@ -81,7 +81,7 @@ TEST_F(ListTabInNotebook, ReapplyingTheFilterKeepsTheCurrentTabAndEveryTab)
         TypeAndSettle(tabs[1], text);
         tbtest::PumpEvents(20);
         EXPECT_EQ(notebook->GetSelection(), 1) << "after typing '" << wxString(text) << "'";
-        EXPECT_EQ(notebook->GetPageCount(), 3u);
+        EXPECT_EQ(notebook->GetPageCount(), 4u);  // with the new-tab page
         EXPECT_TRUE(tabs[1]->IsShown());
         EXPECT_FALSE(tabs[0]->IsShown());
         EXPECT_FALSE(tabs[2]->IsShown());

@@ -95,11 +95,12 @@ TEST_F(UniverseView, ViewUniverseOpensAViewOnlyInsideATabPanel)
     EXPECT_EQ(entry->GetItemLabelText(), wxT("View Universe"));
 
     auto* panel = new tbTabPanel(m_Frame, wxID_ANY, wxT("0"));
+    panel->SetSize(800, 400);  // wide enough for whole captions
     auto* inner = new wxPanel(panel);
     panel->InsertTab(inner, wxT("page"), -1);
     wxCommandEvent view(wxEVT_MENU, 6100);
     u->OnContextMenu(view, inner);  // found by walking up the parents
-    ASSERT_EQ(panel->GetPageCount(), 2u);
+    ASSERT_EQ(panel->GetPageCount(), 3u);  // with the new-tab page
     auto* page = dynamic_cast<tbUniverseCanvas*>(panel->GetPage(1));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetUniverse(), u);
@@ -109,7 +110,7 @@ TEST_F(UniverseView, ViewUniverseOpensAViewOnlyInsideATabPanel)
     u->OnContextMenu(other, inner);
     wxFrame loose(nullptr, wxID_ANY, wxT("no panel"));
     u->OnContextMenu(view, &loose);
-    EXPECT_EQ(panel->GetPageCount(), 2u);
+    EXPECT_EQ(panel->GetPageCount(), 3u);
 }
 
 TEST_F(UniverseView, PlanDrawingAtEachZoomTier)

@@ -1,0 +1,132 @@
+// A layout holding all four tab kinds goes through a saved and reopened show
+// unchanged, byte for byte, also while the process runs under a locale that
+// writes numbers with a decimal comma.
+#include "PrivateNetwork.h"
+#include "Library/Object/Pool.h"
+#include "common/TabPanel/TabPanel.h"
+#include "common/TembraMainFrame.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace
+{
+class TabLayoutShowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!tbtest::EnterPrivateNetwork())
+            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+        const char* home = getenv("HOME");
+        m_OldHome = home ? home : "";
+        setenv("HOME", m_Home.Path().utf8_str(), 1);
+        m_Started = true;
+        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
+        m_Frame->Show();
+        m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+    }
+    void TearDown() override
+    {
+        if (!m_Started)
+            return;
+        setlocale(LC_ALL, "C");
+        unsetenv("LOCPATH");
+        tbtest::ModalRecorder rec(wxNO);
+        m_Frame->Close(true);
+        for (int i = 0; i < 200 && g_MainFrame; ++i)
+        {
+            wxTheApp->ProcessIdle();
+            tbtest::PumpEvents();
+        }
+        setenv("HOME", m_OldHome.c_str(), 1);
+    }
+    tbTabPanel* Centre()
+    {
+        for (tbTabPanel* p : FindTabPanels(&m_Frame->m_AuiManager))
+            if (p->GetName() == wxT("0"))
+                return p;
+        return nullptr;
+    }
+    // A German locale built into the test's own folder; false when the
+    // system cannot build one.
+    bool UseDecimalCommaLocale()
+    {
+        const wxString target = m_Locale.File(wxT("de_DE.UTF-8"));
+        const wxString command = wxT("localedef -i de_DE -f UTF-8 '") + target + wxT("' >/dev/null 2>&1");
+        if (system(command.utf8_str()) != 0 && !wxDirExists(target))
+            return false;
+        setenv("LOCPATH", m_Locale.Path().utf8_str(), 1);
+        if (!setlocale(LC_ALL, "de_DE.UTF-8"))
+            return false;
+        return localeconv()->decimal_point[0] == ',';
+    }
+
+    bool m_Started = false;
+    tbtest::TempDir m_Home;
+    tbtest::TempDir m_Shows;
+    tbtest::TempDir m_Locale;
+    std::string m_OldHome;
+    tbMainFrame* m_Frame = nullptr;
+};
+}  // namespace
+
+TEST_F(TabLayoutShowTest, AllFourTabKindsComeBackByteIdentical)
+{
+    tbTabPanel* centre = Centre();
+    ASSERT_NE(centre, nullptr);
+    tbTabInfo plan;
+    plan.Type = wxT("tbFilterCanvas");
+    plan.Name = wxT("Stage");
+    plan.Filter = wxT("GenericDescription==Fixture");
+    plan.PositionX = -40.25;
+    plan.PositionY = 12.5;
+    plan.Zoom = 1.5f;
+    plan.GridSize = 25;
+    plan.Options = 5;
+    ASSERT_TRUE(centre->AddTab(&plan, -1));
+    tbTabInfo universe;
+    universe.Type = wxT("tbUniverseCanvas");
+    universe.Name = wxT("View Truss");
+    universe.UniverseID = 7;
+    universe.UniverseType = 1;
+    universe.Zoom = 2.25f;
+    universe.Options = 18;
+    ASSERT_TRUE(centre->AddTab(&universe, -1));
+    tbTabInfo levels;
+    levels.Type = wxT("tbFilterFixtureCanvas");
+    levels.Name = wxT("Levels");
+    levels.Filter = wxT("GenericDescription==Fixture");
+    levels.Options = 1;
+    ASSERT_TRUE(centre->AddTab(&levels, -1));
+    // The universe that the view made is announced to the pool's listeners
+    // by a queued event: let it arrive before the show is replaced.
+    tbtest::PumpEvents(20);
+
+    const wxString first = m_Shows.File(wxT("first.tmb"));
+    const wxString second = m_Shows.File(wxT("second.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(first, false));
+    const std::string saved = tbtest::ReadFile(first);
+    for (const char* kind : {"tbFilterList", "tbFilterCanvas", "tbUniverseCanvas", "tbFilterFixtureCanvas"})
+        EXPECT_NE(saved.find(kind), std::string::npos) << kind;
+    EXPECT_NE(saved.find("PositionX=\"-40.25\""), std::string::npos);
+    EXPECT_NE(saved.find("Zoom=\"2.25\""), std::string::npos);
+
+    ASSERT_TRUE(m_Frame->OpenShow(first));
+    tbtest::PumpEvents(20);
+    ASSERT_TRUE(m_Frame->SaveShow(second, false));
+    EXPECT_EQ(tbtest::ReadFile(second), saved);
+
+    if (!UseDecimalCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma can be built here";
+    ASSERT_EQ(wxString::Format(wxT("%.2f"), 1.5), wxT("1,50"));
+    const wxString third = m_Shows.File(wxT("third.tmb"));
+    ASSERT_TRUE(m_Frame->OpenShow(second));
+    tbtest::PumpEvents(20);
+    ASSERT_TRUE(m_Frame->SaveShow(third, false));
+    EXPECT_EQ(tbtest::ReadFile(third), saved);
+}
