@@ -149,10 +149,14 @@ bool Inside(const std::string& canonicalFolder, const std::string& folder, const
     path = folder + name;
     if (canonicalFolder.empty())
         return false;
+    const std::string prefix = canonicalFolder == "/" ? canonicalFolder : canonicalFolder + "/";
     const std::string resolved = Canonical(path);
     if (resolved.empty())
-        return true;  // missing: the send reports it, nothing outside is read
-    const std::string prefix = canonicalFolder == "/" ? canonicalFolder : canonicalFolder + "/";
+    {
+        // Missing: kept (the send reports it) when its folder is inside.
+        const std::string parent = Canonical(path.substr(0, path.rfind('/')));
+        return parent == canonicalFolder || (!parent.empty() && parent.compare(0, prefix.size(), prefix) == 0);
+    }
     if (resolved.compare(0, prefix.size(), prefix) != 0)
         return false;
     path = resolved;
