@@ -1,5 +1,6 @@
 #include "common/Socket/FileSharing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -178,9 +179,13 @@ ListResult BuildLibraryList(const std::string& mainFile, bool standard, std::vec
     const std::string canonicalFolder = Canonical(slash == std::string::npos ? std::string(".") : folder);
     list.push_back(mainFile);
     std::string path;
-    for (const std::string& name : ScanIncludes(std::string(bytes.begin(), bytes.end())))
+    for (std::string name : ScanIncludes(std::string(bytes.begin(), bytes.end())))
+    {
+        // Libraries name their subfolders with "\", as the library reader reads them.
+        std::replace(name.begin(), name.end(), '\\', '/');
         if (Inside(canonicalFolder, folder, name, path))
             list.push_back(path);
+    }
     if (standard && !canonicalFolder.empty())
     {
         for (const char* name : {"test.txt", "parameter.txt", "ManufacturerSpecificPIDs.xml"})

@@ -257,7 +257,7 @@ protected:
                   "#include \"../secret.txt\"\n"       // leaves the folder: skipped
                   "#include \"/etc/hostname\"\n"       // absolute: skipped
                   "#include \"link.txt\"\n"            // a link out of the folder: skipped
-                  "  #include \"sub/B.txt\"\n"         // include from a subfolder
+                  "  #include = \"sub\\B.txt\"\n"      // include from a subfolder, named with "\\"
                   "#include \"last.txt\"");             // last line without a line end: not examined
         WriteFile(dir.File(wxT("lib/A.txt")), "aaa");
         WriteFile(dir.File(wxT("lib/X.txt")), "x");
