@@ -31,5 +31,6 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/artnet-poll-tshark.sh build-test
   bash tests/artnet-olad-peer.sh build-test
   bash tests/rvtnet-lists-tshark.sh build-test
+  bash tests/file-sharing-e2e.sh build-test
   bash scripts/run-fuzz.sh build-test
 '
