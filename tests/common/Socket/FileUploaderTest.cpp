@@ -340,6 +340,10 @@ TEST_F(ServedLibrary, NothingToSendUnknownWordsAndOversizedLibraries)
     tbSettingsDialog::ms_FixtureLibraryLocation = wxEmptyString;
     peer.Write(Request("CustomLib"), 10);
     EXPECT_EQ(peer.Read(6), nothing);
+    // The connection lives until the downloading side closes it.
+    EXPECT_EQ(server->ServedConnections(), 1u);
+    peer.CloseConnection();
+    EXPECT_TRUE(Until([&] { return server->ServedConnections() == 0; }));
 }
 
 TEST_F(ServedLibrary, PatchlistSendsTheShowFileFromDisk)
@@ -429,6 +433,7 @@ TEST_F(FileShareTest, ReceivingProcedureUnderEverySegmentation)
             ASSERT_TRUE(peer.Listen(tbFileShare::kTransferPort));
             MakeClient();
             Announce();
+            tbSettingsDialog::ms_FixtureLibraryLocation = wxT("kept.txt");
             DownloadAnswers answers(wxID_NO, dir.Path());
             if (c.library)
                 client->DownloadFixtureLibrary();
@@ -451,7 +456,8 @@ TEST_F(FileShareTest, ReceivingProcedureUnderEverySegmentation)
             }
             EXPECT_EQ(ReadFile(dir.File(wxT("outside.txt"))), "keep");
             EXPECT_FALSE(wxFileExists(wxPathOnly(dir.Path()) + wxT("/evil.txt")));
-            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(opened.empty()) << "\"Download\" opens nothing";
+            EXPECT_EQ(tbSettingsDialog::ms_FixtureLibraryLocation, wxT("kept.txt")) << "\"Download\" changes no setting";
             client.reset();
         }
 }
