@@ -200,32 +200,48 @@ ListResult BuildLibraryList(const std::string& mainFile, bool standard, std::vec
     return ListResult::Ok;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, bool& complete)
+int OpenRegularFile(const std::string& path, size_t& size)
 {
-    data.clear();
-    complete = false;
-    // Non-blocking, so a FIFO named like a library file cannot hang the open.
+    size = 0;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || (uint64_t)st.st_size > kMaxFileSize)
     {
         close(fd);
-        return false;
+        return -1;
     }
-    const size_t size = (size_t)st.st_size;
-    data.resize(size);
-    size_t got = 0;
-    while (got < size)
+    size = (size_t)st.st_size;
+    return fd;
+}
+
+bool ReadSome(int fd, std::vector<uint8_t>& data, size_t& done, size_t max)
+{
+    const size_t end = done + std::min(max, data.size() - done);
+    while (done < end)
     {
-        const ssize_t n = read(fd, data.data() + got, size - got);
+        const ssize_t n = read(fd, data.data() + done, end - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
-        got += (size_t)n;
+            return false;
+        done += (size_t)n;
     }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, bool& complete)
+{
+    data.clear();
+    complete = false;
+    size_t size = 0;
+    const int fd = OpenRegularFile(path, size);
+    if (fd < 0)
+        return false;
+    data.resize(size);
+    size_t got = 0;
+    ReadSome(fd, data, got, size);
     close(fd);
     data.resize(got);
     complete = got == size;

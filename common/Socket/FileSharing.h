@@ -88,6 +88,14 @@ enum class ListResult
 // through a symbolic link) are skipped.
 ListResult BuildLibraryList(const std::string& mainFile, bool standard, std::vector<std::string>& list);
 
+// Opens a regular file of at most kMaxFileSize bytes for reading; -1 when
+// it cannot be opened, is no regular file (a FIFO never blocks the open) or
+// is too large. size is its length at the time of opening.
+int OpenRegularFile(const std::string& path, size_t& size);
+// Reads on into data (sized to the file) from done, at most max bytes;
+// false at the end of the file or on an error.
+bool ReadSome(int fd, std::vector<uint8_t>& data, size_t& done, size_t max);
+
 // Reads a regular file whole, at most kMaxFileSize bytes. False when it
 // cannot be opened, is no regular file or is too large; complete is false
 // when fewer bytes than its size could be read (data then holds those read).

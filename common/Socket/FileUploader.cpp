@@ -91,6 +91,13 @@ struct tbServedConnection
     std::vector<uint8_t> out;
     size_t sent = 0;
     std::deque<std::string> files;
+    // The file being read: in steps, so a large file never holds the event
+    // loop; its record is queued once it has been read whole.
+    int loadFd = -1;
+    std::string loadPath;
+    std::vector<uint8_t> loadData;
+    size_t loaded = 0;
+    bool Busy() const { return sent < out.size() || !files.empty() || !requests.empty() || loadFd >= 0; }
     bool closed = false;
     int pumping = 0;
     std::vector<uint8_t>* capture = nullptr;  // AnswerRequests: collect instead of send
@@ -101,6 +108,8 @@ namespace
 // Bytes written to one connection per notification, so a fast reader of a
 // large file still lets the event loop run its timers in between.
 const size_t kWriteBudget = 1 << 20;
+// Bytes of a served file read per notification.
+const size_t kLoadBudget = 4 << 20;
 const size_t kReadChunk = 64 * 1024;
 const int kReadBudget = 16;
 
@@ -231,6 +240,7 @@ tbFileUploader::~tbFileUploader()
     for (auto& c : m_Connections)
     {
         c->watch.reset();
+        StopLoad(c.get());
         if (c->fd >= 0)
             close(c->fd);
     }
@@ -349,7 +359,7 @@ void tbFileUploader::OnConnectionInput(tbServedConnection* c)
 {
     if (c->closed)
         return;
-    if (c->sent < c->out.size() || !c->files.empty() || !c->requests.empty())
+    if (c->Busy())
     {
         // Busy with a reply: only a hang-up brings us here; the write shows it.
         PumpConnection(c);
@@ -414,6 +424,12 @@ void tbFileUploader::PumpConnection(tbServedConnection* c)
         c->out.clear();
         c->out.shrink_to_fit();
         c->sent = 0;
+        if (c->loadFd >= 0)
+        {
+            if (LoadStep(c) || c->capture)
+                continue;
+            break;  // the writable socket brings the next step
+        }
         if (!c->files.empty())
         {
             const std::string path = c->files.front();
@@ -438,8 +454,7 @@ void tbFileUploader::PumpConnection(tbServedConnection* c)
 
 void tbFileUploader::WatchConnection(tbServedConnection* c)
 {
-    const bool busy = c->sent < c->out.size() || !c->files.empty() || !c->requests.empty();
-    c->watch->Watch(c->fd, busy ? wxEVENT_SOURCE_OUTPUT : wxEVENT_SOURCE_INPUT);
+    c->watch->Watch(c->fd, c->Busy() ? wxEVENT_SOURCE_OUTPUT : wxEVENT_SOURCE_INPUT);
 }
 
 void tbFileUploader::CloseConnection(tbServedConnection* c)
@@ -455,6 +470,7 @@ void tbFileUploader::CloseConnection(tbServedConnection* c)
     c->out.clear();
     c->files.clear();
     c->requests.clear();
+    StopLoad(c);
     for (auto it = m_Connections.begin(); it != m_Connections.end(); ++it)
         if (it->get() == c)
         {
@@ -521,24 +537,56 @@ bool tbFileUploader::SendFile(const std::string& path, tbServedConnection* c)
     const wxString shown = wxString::FromUTF8(path.c_str());
     DebugPrint(wxT("Sending File: ") + shown + wxT("\n"));
     wxLogDebug(wxT("Sending File: %s"), shown);
-    std::vector<uint8_t> data;
-    bool complete = false;
-    if (!ReadWholeFile(path, data, complete))
+    size_t size = 0;
+    const int fd = OpenRegularFile(path, size);
+    if (fd < 0)
     {
         ShowMessage(wxT("Error opening FileUploader file"));
         return false;
     }
+    if (c->closed)
+    {
+        close(fd);
+        return false;
+    }
+    c->loadFd = fd;
+    c->loadPath = path;
+    c->loadData.assign(size, 0);
+    c->loaded = 0;
+    return true;
+}
+
+bool tbFileUploader::LoadStep(tbServedConnection* c)
+{
+    if (ReadSome(c->loadFd, c->loadData, c->loaded, kLoadBudget) && c->loaded < c->loadData.size())
+        return false;
+    // Read whole, or the file ended early: what was read is what is announced.
+    const bool complete = c->loaded == c->loadData.size();
+    c->loadData.resize(c->loaded);
+    const std::string name = BareName(c->loadPath);
+    std::vector<uint8_t> data;
+    data.swap(c->loadData);
+    StopLoad(c);
     if (!complete)
         ShowMessage(wxT("Could not read all FileUploader data!"));
     if (c->closed)
-        return false;
-    const std::string name = BareName(path);
+        return true;
     c->out.reserve(2 * kHeaderSize + name.size() + data.size());
     PutHeader(c->out, (uint32_t)name.size(), kNameHeader);
     c->out.insert(c->out.end(), name.begin(), name.end());
     PutHeader(c->out, (uint32_t)data.size(), kDataHeader);
     c->out.insert(c->out.end(), data.begin(), data.end());
     return true;
+}
+
+void tbFileUploader::StopLoad(tbServedConnection* c)
+{
+    if (c->loadFd >= 0)
+        close(c->loadFd);
+    c->loadFd = -1;
+    c->loadData.clear();
+    c->loadData.shrink_to_fit();
+    c->loaded = 0;
 }
 
 std::vector<uint8_t> tbFileUploader::AnswerRequests(const uint8_t* data, size_t size)
@@ -550,6 +598,7 @@ std::vector<uint8_t> tbFileUploader::AnswerRequests(const uint8_t* data, size_t 
     c.reader.Feed(data, size, requests);
     c.requests.assign(requests.begin(), requests.end());
     PumpConnection(&c);
+    StopLoad(&c);
     return captured;
 }
 

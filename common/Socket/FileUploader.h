@@ -142,6 +142,8 @@ private:
     void SendFixtureLibrary(tbServedConnection* c, const wxString& path, bool standard);
     void SendPatchlist(tbServedConnection* c);
     bool SendFile(const std::string& path, tbServedConnection* c);
+    bool LoadStep(tbServedConnection* c);
+    void StopLoad(tbServedConnection* c);
     void PumpConnection(tbServedConnection* c);
     void WatchConnection(tbServedConnection* c);
     void CloseConnection(tbServedConnection* c);
