@@ -436,7 +436,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     else
         m_TakeOverThread = nullptr;
 
-    m_FileUploader = new tbFileUploader(this, ID_FILE_UPLOADER);
+    m_FileUploader = new tbFileUploader();
     Trace("file uploader");
 
     m_SacnDetection = new tbsACNDetection(this, m_AcnSocket);
