@@ -6,6 +6,7 @@
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/mstream.h>
+#include <wx/stream.h>
 #include <wx/xml/xml.h>
 
 #include <cstdio>
@@ -15,6 +16,24 @@ namespace
 {
 const wxChar* const kRoot = wxT("softpatch_template");
 const wxChar* const kFlexModes[] = {wxT("ltp"), wxT("max"), wxT("ctr"), wxT("xfd")};
+
+// An output stream that appends to a string: the memory stream grows its
+// buffer by small steps, which makes writing a template quadratic.
+class ByteSink : public wxOutputStream
+{
+public:
+    explicit ByteSink(std::string& bytes) : m_Bytes(bytes) {}
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        m_Bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+
+private:
+    std::string& m_Bytes;
+};
 
 bool IsTriple(const tbSoftpatchTables& tables)
 {
@@ -142,11 +161,10 @@ std::string tbSoftpatchTemplate::Write(const tbSoftpatchTables& tables, const tb
             root->AddChild(config);
         last = config;
     }
-    wxMemoryOutputStream out;
+    std::string bytes;
+    bytes.reserve(64 * 1024);
+    ByteSink out(bytes);
     document.Save(out, 2);
-    std::string bytes(out.GetLength(), '\0');
-    if (!bytes.empty())
-        out.CopyTo(&bytes[0], bytes.size());
     return bytes;
 }
 
