@@ -2,11 +2,11 @@
 // types, View Parameters, the dual-custom offsets, the flex controls' state,
 // closing and the template buttons.
 #include "Library/Dialogs/ModalSeam.h"
+#include "common/Dialogs/SoftpatchChannelDialog.h"
 #include "common/Softpatch/SoftpatchDialog.h"
 #include "common/Softpatch/SoftpatchRules.h"
 #include "common/Softpatch/SoftpatchSelectDialog.h"
 #include "common/Softpatch/SoftpatchTemplate.h"
-#include "common/StandIns/SoftpatchChannelDialog.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/button.h>
@@ -38,12 +38,6 @@ wxString AskPath(wxWindow* parent, const wxString& message, const wxString& defa
     // portable base.
     const wxString picked = dialog.GetPath();
     return picked.empty() ? dialog.wxFileDialogBase::GetPath() : picked;
-}
-
-int SpinValue(wxWindow* dialog, int id, int fallback)
-{
-    wxSpinCtrl* spin = wxDynamicCast(dialog->FindWindow(id), wxSpinCtrl);
-    return spin ? spin->GetValue() : fallback;
 }
 }  // namespace
 
@@ -241,16 +235,11 @@ void tbSoftpatchDialog::RunSourceButton(int column, int buttonId)
 {
     const std::vector<int> rows = GetSelectedRows();
     const int first = rows.empty() ? -1 : rows.front();
-    tbSoftpatchChannelDialog* dialog = new tbSoftpatchChannelDialog(this, first + 1, wxString());
+    tbSoftpatchChannelDialog* dialog = new tbSoftpatchChannelDialog(this, (uint32_t)(first + 1), wxString());
     PlaceOverButton(dialog, buttonId);
     if (pqShowModal(dialog) == wxID_OK)
-    {
-        wxCheckBox* fixed = wxDynamicCast(dialog->FindWindow(6000), wxCheckBox);
-        wxRadioBox* increment = wxDynamicCast(dialog->FindWindow(6003), wxRadioBox);
-        AssignSource(column, fixed && fixed->IsChecked(), SpinValue(dialog, 6002, 1),
-                     increment ? increment->GetSelection() : tbSoftpatch::kIncrement, SpinValue(dialog, 6004, 0),
-                     SpinValue(dialog, 6005, 1));
-    }
+        AssignSource(column, dialog->IsFixedValue(), dialog->GetValue(), dialog->GetStepKind(), dialog->GetLoop(),
+                     dialog->GetRepeat());
     Raise();
     dialog->Destroy();
 }
