@@ -672,12 +672,17 @@ TEST_F(SoftpatchEditor, AFailedSaveIsReportedAndTheOldFileStays)
     ASSERT_EQ(modal.Count(), 1u);
     EXPECT_EQ(modal.Requests()[0].kind, pqModalRequest::MessageBox);
     EXPECT_NE(modal.Requests()[0].message.Find(bad), wxNOT_FOUND) << modal.Requests()[0].message;
+    // A folder no one may create files in, root included.
+    const wxString readOnly = wxT("/proc/softpatch-template.stp");
+    EXPECT_FALSE(d->SaveTemplateTo(readOnly));
+    ASSERT_EQ(modal.Count(), 2u);
+    EXPECT_NE(modal.Requests()[1].message.Find(readOnly), wxNOT_FOUND) << modal.Requests()[1].message;
     if (geteuid() != 0)
     {
         chmod(dir.Path().utf8_str(), 0555);
         EXPECT_FALSE(d->SaveTemplateTo(path));
         chmod(dir.Path().utf8_str(), 0755);
-        EXPECT_EQ(modal.Count(), 2u);
+        EXPECT_EQ(modal.Count(), 3u);
     }
     EXPECT_EQ(tbtest::ReadFile(path), "old template");
     // A dual-custom editor has no templates.
