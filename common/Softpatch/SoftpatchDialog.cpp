@@ -54,7 +54,7 @@ tbSoftpatchDialog::tbSoftpatchDialog(wxWindow* parent, const wxString& title, in
     m_PrimaryOffset = &primaryOffset;
     m_SecondaryOffset = &secondaryOffset;
     m_Merge = merge;
-    Build(title, parent);
+    Build();
 }
 
 tbSoftpatchDialog::tbSoftpatchDialog(wxWindow* parent, const wxString& title, int* primary, int* secondary, int* merge,
@@ -69,7 +69,7 @@ tbSoftpatchDialog::tbSoftpatchDialog(wxWindow* parent, const wxString& title, in
     m_FlexUniverseId = flexUniverseId;
     m_FlexUniverseType = flexUniverseType;
     m_FlexChannel = flexChannel;
-    Build(title, parent);
+    Build();
 }
 
 tbSoftpatchDialog::tbSoftpatchDialog(wxWindow* parent, const wxString& title, int* primary, int* secondary, int* merge)
@@ -79,7 +79,7 @@ tbSoftpatchDialog::tbSoftpatchDialog(wxWindow* parent, const wxString& title, in
     m_Primary = primary;
     m_Secondary = secondary;
     m_Merge = merge;
-    Build(title, parent);
+    Build();
 }
 
 tbSoftpatchDialog::tbSoftpatchDialog(wxWindow* parent, const wxString& title, int* primary, int* secondary, int* tertiary,
@@ -91,7 +91,7 @@ tbSoftpatchDialog::tbSoftpatchDialog(wxWindow* parent, const wxString& title, in
     m_Secondary = secondary;
     m_Tertiary = tertiary;
     m_Merge = merge;
-    Build(title, parent);
+    Build();
 }
 
 tbSoftpatchDialog::~tbSoftpatchDialog()
@@ -101,7 +101,7 @@ tbSoftpatchDialog::~tbSoftpatchDialog()
     delete[] m_TertiaryLabels;
 }
 
-void tbSoftpatchDialog::Build(const wxString&, wxWindow* parent)
+void tbSoftpatchDialog::Build()
 {
     m_PrimaryLabels = new wxString[tbSoftpatch::kChannels];
     m_SecondaryLabels = new wxString[tbSoftpatch::kChannels];
@@ -165,7 +165,6 @@ void tbSoftpatchDialog::Build(const wxString&, wxWindow* parent)
     FitToSizer();
     SetSize(wxDefaultCoord, wxDefaultCoord, m_Tertiary ? 610 : 500, 630, wxSIZE_USE_EXISTING);
     CentreOnParent(wxBOTH);
-    (void)parent;
 }
 
 void tbSoftpatchDialog::FillChannelList(wxBoxSizer* sizer, wxWindow* parent)

@@ -116,7 +116,7 @@ public:
     wxCheckBox* m_ViewParameters = nullptr;
 
 private:
-    void Build(const wxString& title, wxWindow* parent);
+    void Build();
     void AddFlexOptions(wxBoxSizer* sizer);
     void WriteFlexValues();
     void PlaceOverButton(wxDialog* dialog, int buttonId);

@@ -50,7 +50,7 @@ void RunTool(const std::string& command)
 
 void ClickAt(const wxPoint& p, const std::string& modifier = std::string())
 {
-    std::string command = "xdotool mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y);
+    std::string command = "xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
     if (!modifier.empty())
         command += " keydown " + modifier;
     command += " click 1";
