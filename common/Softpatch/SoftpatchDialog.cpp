@@ -261,9 +261,13 @@ void tbSoftpatchDialog::SetPatchLabels(tbUniverse* universe, int column)
     wxString* labels = GetLabels(column);
     if (!universe || !labels || !Provider())
         return;
+    wxArrayString filled;
+    filled.resize(tbSoftpatch::kChannels);
     for (int c = 0; c < tbSoftpatch::kChannels; ++c)
-        labels[c].clear();
-    Provider()(universe, labels);
+        filled[c] = labels[c];
+    Provider()(universe, filled);
+    for (int c = 0; c < tbSoftpatch::kChannels && c < (int)filled.size(); ++c)
+        labels[c] = filled[c];
     UpdateAllRows();
 }
 

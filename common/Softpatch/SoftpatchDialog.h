@@ -14,6 +14,7 @@
 // (two tables, LTP), flex (two tables, Flex options) and triple (three tables).
 #include "common/Dialogs/BaseDialog.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -54,8 +55,9 @@ public:
     // patched to the universe, through the label provider; nothing for no
     // universe or no provider. Rewrites every row.
     void SetPatchLabels(tbUniverse* universe, int column);
-    // Fills a column's 512 labels (indexed by source channel - 1).
-    using LabelProvider = std::function<void(tbUniverse* universe, wxString* labels)>;
+    // Fills 512 labels (index = source channel - 1) from the fixtures patched
+    // to a universe; false when it gives none.
+    using LabelProvider = std::function<bool(const tbUniverse* universe, wxArrayString& labels)>;
     static void SetLabelProvider(LabelProvider provider);
     // Labels of a column, null for another column number.
     wxString* GetLabels(int column);

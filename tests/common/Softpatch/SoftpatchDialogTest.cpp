@@ -384,8 +384,9 @@ TEST_F(SoftpatchEditor, LabelsViewAndSelectByParameter)
     tbUniverse* primary = Add(0, 1);
     tbUniverse* secondary = Add(0, 2);
     std::vector<tbUniverse*> asked;
-    tbSoftpatchDialog::SetLabelProvider([&](tbUniverse* u, wxString* labels) {
-        asked.push_back(u);
+    tbSoftpatchDialog::SetLabelProvider([&](const tbUniverse* u, wxArrayString& labels) {
+        asked.push_back(const_cast<tbUniverse*>(u));
+        EXPECT_EQ(labels.size(), 512u);
         if (u == primary)
         {
             labels[0] = wxT("#1 Dimmer");
@@ -396,6 +397,7 @@ TEST_F(SoftpatchEditor, LabelsViewAndSelectByParameter)
         }
         else
             labels[9] = wxT("#7 Tilt");
+        return true;
     });
     Port p(512, 0);
     for (int i = 0; i < 8; ++i)
