@@ -108,9 +108,7 @@ void tbSoftpatchDialog::Build()
     m_TertiaryLabels = new wxString[tbSoftpatch::kChannels];
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    // The check box is read by the rows the list fills, so it exists first;
-    // it is placed in its row below.
-    m_ViewParameters = new wxCheckBox(m_Panel, 6008, _("View Parameters"));
+    // The rows are filled before the check box exists: they show no labels.
     FillChannelList(sizer, m_Panel);
 
     auto button = [&](int id, const wxString& label) { return new wxButton(m_Panel, id, label); };
@@ -138,6 +136,7 @@ void tbSoftpatchDialog::Build()
         second->Add(button(6006, _("Load Template")), 1, wxALL, 5);
         second->Add(button(6007, _("Store Template")), 1, wxALL, 5);
     }
+    m_ViewParameters = new wxCheckBox(m_Panel, 6008, _("View Parameters"));
     second->Add(m_ViewParameters, 1, wxALL, 5);
     sizer->Add(first, 0, wxEXPAND, 0);
     sizer->Add(second, 0, wxEXPAND, 0);

@@ -691,3 +691,44 @@ TEST_F(SoftpatchEditor, AFailedSaveIsReportedAndTheOldFileStays)
     Port q;
     EXPECT_FALSE(DualCustom(q)->SaveTemplateTo(dir.File(wxT("x.stp"))));
 }
+
+TEST_F(SoftpatchEditor, MadeByClassName)
+{
+    std::unique_ptr<wxObject> editor(wxCreateDynamicObject(wxT("tbSoftpatchDialog")));
+    tbSoftpatchDialog* d = dynamic_cast<tbSoftpatchDialog*>(editor.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetLabels(0), nullptr);
+    EXPECT_EQ(d->m_List, nullptr);
+    d->UpdateRow(0);  // nothing to show
+    d->SelectAll();
+    std::unique_ptr<wxObject> select(wxCreateDynamicObject(wxT("tbSoftpatchSelectDialog")));
+    EXPECT_NE(dynamic_cast<tbSoftpatchSelectDialog*>(select.get()), nullptr);
+}
+
+TEST_F(SoftpatchEditor, SelectDialogLiesOverTheSelectButton)
+{
+    Port p;
+    tbSoftpatchDialog* d = Dual(p);
+    d->Show();
+    tbtest::PumpEvents(50);
+    tbtest::ModalRecorder modal;
+    wxRect rect;
+    wxString title;
+    std::vector<int> first;
+    modal.OnDialog([&](wxDialog* dialog) {
+        rect = dialog->GetScreenRect();
+        title = dialog->GetTitle();
+        tbSoftpatchSelectDialog* s = wxDynamicCast(dialog, tbSoftpatchSelectDialog);
+        first = {s->m_ChannelsSpin->GetValue(), s->m_SkipSpin->GetValue(), s->m_RepeatSpin->GetValue(), s->m_BeginSpin->GetValue(),
+                 s->m_EndSpin->GetValue()};
+        return (int)wxID_OK;
+    });
+    Select(d, {7, 8});
+    Menu(d, 6015);
+    EXPECT_EQ(first, (std::vector<int>{1, 0, 1, 1, 512}));
+    EXPECT_EQ(title, wxT("Select"));
+    EXPECT_EQ(d->GetSelectedRows(), (std::vector<int>{0}));  // the first values select channel 1 only
+    const wxRect button = d->FindWindow(6001)->GetScreenRect();
+    EXPECT_EQ(rect.x, button.x);
+    EXPECT_EQ(rect.y, button.y + button.height - 1 - rect.height);
+}
