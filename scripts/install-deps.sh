@@ -16,6 +16,8 @@ PKGS=(
   tshark
   # An Art-Net node of another program (olad), the peer of the end-to-end check.
   ola
+  # Clicks and keys from outside the program in the softpatch editor's window tests.
+  xdotool
 )
 
 missing=()

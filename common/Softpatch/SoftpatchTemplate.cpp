@@ -1,0 +1,276 @@
+#include "common/Softpatch/SoftpatchTemplate.h"
+
+#include "common/Platform/AtomicFile.h"
+#include "common/SettingsDialog.h"
+#include "common/Softpatch/SoftpatchRules.h"
+#include "common/TembraObjects/Universe.h"
+
+#include <wx/mstream.h>
+#include <wx/stream.h>
+#include <wx/xml/xml.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace
+{
+const wxChar* const kRoot = wxT("softpatch_template");
+const wxChar* const kFlexModes[] = {wxT("ltp"), wxT("max"), wxT("ctr"), wxT("xfd")};
+
+// An output stream that appends to a string: the memory stream grows its
+// buffer by small steps, which makes writing a template quadratic.
+class ByteSink : public wxOutputStream
+{
+public:
+    explicit ByteSink(std::string& bytes) : m_Bytes(bytes) {}
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        m_Bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+
+private:
+    std::string& m_Bytes;
+};
+
+bool IsTriple(const tbSoftpatchTables& tables)
+{
+    return tables.m_Tertiary != nullptr;
+}
+
+wxString SourceText(int entry)
+{
+    if (entry & 512)
+        return wxString::Format(wxT("F%3d"), entry & 511);
+    return wxString::Format(wxT("%4d"), (entry & 511) + 1);
+}
+
+// A source as the file gives it, into the entry when the port can hold it: a
+// capital F marks a fixed level 0..255 (0 is none), anything else a channel
+// 1..512.
+void ReadSource(const wxString& text, int& entry)
+{
+    int n = 0;
+    if (text.StartsWith(wxT("F")))
+    {
+        wxString rest = text.Mid(1);
+        rest.Trim(false);
+        if (tbSoftpatch::ReadLeadingNumber(rest, n) && n >= 0 && n <= 255)
+            entry = 512 | n;
+        return;
+    }
+    if (tbSoftpatch::ReadLeadingNumber(text, n) && n >= 1 && n <= 512)
+        entry = n - 1;
+}
+
+bool ReadNumber(const wxString& text, int& value)
+{
+    return tbSoftpatch::ReadLeadingNumber(text, value);
+}
+
+void ReadFlexOptions(wxXmlNode* node, tbSoftpatchFlex& flex)
+{
+    const wxString mode = node->GetAttribute(wxT("flex_mode"), wxString());
+    for (int m = 0; m < 4; ++m)
+        if (mode == kFlexModes[m])
+            flex.m_Mode = m;
+
+    const wxString channel = node->GetAttribute(wxT("channel"), wxT("1"));
+    wxString trimmed = channel;
+    trimmed.Trim(true).Trim(false);
+    int value = 0;
+    if (trimmed == wxT("-"))
+        flex.m_Channel = -1;
+    else if (ReadNumber(channel, value))
+        flex.m_Channel = value < 1 ? 1 : (value > 512 ? 512 : value);
+
+    tbSoftpatchTemplate::ParseFlexUniverseText(node->GetAttribute(wxT("universe"), wxT("1")), flex.m_UniverseId,
+                                               flex.m_UniverseType);
+}
+
+void ReadConfig(wxXmlNode* node, const tbSoftpatchTables& tables, const std::function<void(int)>& rowChanged)
+{
+    wxString channelText = node->GetAttribute(wxT("channel"), wxT("1"));
+    channelText.Trim(false);
+    int channel = 0;
+    if (!ReadNumber(channelText, channel) || channel < 1 || channel > 512)
+        return;
+    const int row = channel - 1;
+    const bool triple = IsTriple(tables);
+
+    wxString keyword;
+    if (node->GetAttribute(wxT("mode"), &keyword) && tables.m_Merge)
+    {
+        const int code = tbSoftpatch::MergeCodeOfKeyword(keyword, triple);
+        if (code >= 0)
+            tables.m_Merge[row] = code;
+    }
+    if (tables.m_Primary)
+        ReadSource(node->GetAttribute(wxT("pri"), wxT("1")), tables.m_Primary[row]);
+    if (tables.m_Secondary)
+        ReadSource(node->GetAttribute(wxT("sec"), wxT("1")), tables.m_Secondary[row]);
+    if (triple)
+        ReadSource(node->GetAttribute(wxT("ter"), wxT("F000")), tables.m_Tertiary[row]);
+    if (rowChanged)
+        rowChanged(row);
+}
+}  // namespace
+
+std::string tbSoftpatchTemplate::Write(const tbSoftpatchTables& tables, const tbSoftpatchFlex* flex)
+{
+    wxXmlDocument document;
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, kRoot);
+    root->AddAttribute(wxT("version"), wxT("4.0"));
+    document.SetRoot(root);
+    const bool triple = IsTriple(tables);
+    wxXmlNode* last = nullptr;
+    if (flex)
+    {
+        wxXmlNode* options = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("flex_options"));
+        options->AddAttribute(wxT("flex_mode"), flex->m_Mode >= 0 && flex->m_Mode <= 3 ? kFlexModes[flex->m_Mode] : wxT("-"));
+        options->AddAttribute(wxT("universe"), flex->m_UniverseId == -1
+                                                   ? wxString(wxT("-"))
+                                                   : FormatFlexUniverseText(flex->m_UniverseType, flex->m_UniverseId));
+        options->AddAttribute(wxT("channel"),
+                              flex->m_Channel == -1 ? wxString(wxT("-")) : wxString::Format(wxT("%d"), flex->m_Channel));
+        root->AddChild(options);
+        last = options;
+    }
+    for (int row = 0; row < tbSoftpatch::kChannels; ++row)
+    {
+        wxXmlNode* config = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("config"));
+        config->AddAttribute(wxT("channel"), wxString::Format(wxT("%3d"), row + 1));
+        if (tables.m_Merge)
+        {
+            const wxString keyword = tbSoftpatch::MergeKeyword(tables.m_Merge[row], triple);
+            if (!keyword.empty())
+                config->AddAttribute(wxT("mode"), keyword);
+        }
+        if (tables.m_Primary)
+            config->AddAttribute(wxT("pri"), SourceText(tables.m_Primary[row]));
+        if (tables.m_Secondary)
+            config->AddAttribute(wxT("sec"), SourceText(tables.m_Secondary[row]));
+        if (triple)
+            config->AddAttribute(wxT("ter"), SourceText(tables.m_Tertiary[row]));
+        // Appending behind the last child keeps writing linear.
+        if (last)
+            root->InsertChildAfter(config, last);
+        else
+            root->AddChild(config);
+        last = config;
+    }
+    std::string bytes;
+    bytes.reserve(64 * 1024);
+    ByteSink out(bytes);
+    document.Save(out, 2);
+    return bytes;
+}
+
+bool tbSoftpatchTemplate::Save(const wxString& path, const tbSoftpatchTables& tables, const tbSoftpatchFlex* flex,
+                               wxString& error)
+{
+    return tbAtomicFile::Write(path, Write(tables, flex), error);
+}
+
+tbSoftpatchTemplate::ReadResult tbSoftpatchTemplate::Read(const std::string& bytes, const tbSoftpatchTables& tables,
+                                                          tbSoftpatchFlex* flex, const std::function<void(int)>& rowChanged)
+{
+    ReadResult result;
+    if (bytes.empty())
+        return result;
+    wxXmlDocument document;
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    if (!document.Load(in, wxT("UTF-8")) || !document.GetRoot())
+        return result;
+    wxXmlNode* root = document.GetRoot();
+    if (root->GetName() != kRoot)
+        return result;
+    wxString version;
+    if (!root->GetAttribute(wxT("version"), &version) || (version != wxT("4.0") && version != wxT("4.1")))
+        return result;
+    wxXmlNode* child = root->GetChildren();
+    if (!child)
+        return result;
+    result.m_Accepted = true;
+    if (child->GetName() == wxT("flex_options") && flex && tables.m_PortType == tbSoftpatch::kTwoSourceFlex && !IsTriple(tables))
+    {
+        ReadFlexOptions(child, *flex);
+        result.m_FlexRead = true;
+        child = child->GetNext();
+    }
+    for (; child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == wxT("config"))
+            ReadConfig(child, tables, rowChanged);
+    return result;
+}
+
+tbSoftpatchTemplate::ReadResult tbSoftpatchTemplate::Load(const wxString& path, const tbSoftpatchTables& tables,
+                                                          tbSoftpatchFlex* flex, const std::function<void(int)>& rowChanged)
+{
+    const std::string name(path.utf8_string());
+    struct stat st{};
+    if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (size_t)st.st_size > kMaxFileSize)
+        return ReadResult();
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return ReadResult();
+    std::string bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && bytes.size() <= kMaxFileSize)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(f) != 0 || bytes.size() > kMaxFileSize;
+    std::fclose(f);
+    if (failed)
+        return ReadResult();
+    return Read(bytes, tables, flex, rowChanged);
+}
+
+wxString tbSoftpatchTemplate::FormatFlexUniverseText(int type, int id)
+{
+    const wxChar* letter = wxT("s");
+    if (type == tbUNIVERSE_ARTNET)
+        letter = wxT("a");
+    else if (type == tbUNIVERSE_ORBALIS)
+        letter = wxT("n");
+    return wxString(letter) + wxString::Format(wxT("%d"), id);
+}
+
+void tbSoftpatchTemplate::ParseFlexUniverseText(const wxString& text, int& id, int& type)
+{
+    int newType = -1, newId = -1;
+    const wxUniChar first = text.empty() ? wxUniChar(0) : text[0];
+    if (first == wxT('s') || first == wxT('S') || first == wxT('a') || first == wxT('A') || first == wxT('n') ||
+        first == wxT('N'))
+    {
+        newType = (first == wxT('s') || first == wxT('S')) ? tbUNIVERSE_SACN
+                  : (first == wxT('a') || first == wxT('A')) ? tbUNIVERSE_ARTNET
+                                                               : tbUNIVERSE_ORBALIS;
+        if (!ReadNumber(text.Mid(1), newId))
+            newId = -1;
+    }
+    else
+    {
+        // A whole decimal number: white space and a sign before it, nothing after.
+        size_t i = 0;
+        while (i < text.length() && wxIsspace(text[i]))
+            ++i;
+        if (i < text.length() && (text[i] == wxT('+') || text[i] == wxT('-')))
+            ++i;
+        size_t digits = 0;
+        while (i < text.length() && text[i] >= wxT('0') && text[i] <= wxT('9'))
+            ++i, ++digits;
+        if (digits > 0 && i == text.length() && ReadNumber(text, newId))
+            newType = tbSettingsDialog::ms_DefaultUniverseType;
+    }
+    if (newType == -1 || newId == -1 || !tbUniverse::IsValidUniverse(newId, newType))
+    {
+        id = -1;
+        type = -1;
+        return;
+    }
+    id = newId;
+    type = newType;
+}
