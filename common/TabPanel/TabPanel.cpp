@@ -60,7 +60,7 @@ wxString TemplateClassFor(const wxString& filter)
         {wxT("GenericDescription==Layout"), wxT("tbLayout")},
         {wxT("GenericDescription==RDM Device"), wxT("tbRdmDevice")},
         {wxT("GenericDescription==Scene"), wxT("tbScene")},
-        {wxT("GenericDescription==Draw Object"), wxT("tbDrawObject")},
+        {wxT("GenericDescription==Draw Object"), wxT("pqDrawObject")},
         {wxT("GenericDescription==VLAN"), wxT("tbVLAN")},
     };
     for (const auto& kind : kinds)
