@@ -259,7 +259,15 @@ void tbConfigFile::Load(const wxString& path)
     if (wide)
     {
         // Files with a UTF-16 or UTF-32 byte-order mark are turned into UTF-8 once.
-        const wxString text(data.get() + start, *wide, size - start);
+        wxString text(data.get() + start, *wide, size - start);
+        // A lone surrogate (UTF-16) or a value beyond the last code point
+        // has no UTF-8 form: undecodable, as a failed conversion is.
+        for (wxUniChar c : text)
+            if (c.GetValue() > 0x10FFFF || (c.GetValue() >= 0xD800 && c.GetValue() <= 0xDFFF))
+            {
+                text.clear();
+                break;
+            }
         const wxScopedCharBuffer utf8 = text.utf8_str();
         m_Size = utf8.length();
         m_Data.reset(new char[m_Size + 1]);

@@ -451,5 +451,10 @@ TEST_F(ConfigFileTest, Utf32BeyondTheLastCodePointIsUndecodable)
         tbConfigFile reader(Write(le({'k', ' ', '=', ' ', c.point, '\n'}), wxT("u32.txt")));
         EXPECT_EQ(reader.ReadLine(), c.read) << c.name;
     }
+    // UTF-16 with a lone surrogate ("k = " then D800 alone).
+    {
+        tbConfigFile lone(Write(std::string("\xFF\xFEk\0 \0=\0 \0\x00\xD8\n\0", 14), wxT("u16.txt")));
+        EXPECT_FALSE(lone.ReadLine());
+    }
     EXPECT_EQ(boxes.Count(), 0u);
 }
