@@ -22,6 +22,9 @@ bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 export LANG=C LC_ALL=C
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1:print_suppressions=0"
 export NO_AT_BRIDGE=1 GTK_A11Y=none
+# GLib's slice allocator hands slabs between its threads in a way the
+# sanitizer cannot follow; plain malloc it can.
+export G_SLICE=always-malloc
 
 jobs="${TEMBRA_JOBS:-$(nproc)}"
 filter=()
