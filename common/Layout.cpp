@@ -151,8 +151,10 @@ bool MainWindowRect(tbTabPanelInfo& record, const std::vector<wxRect>& displays,
     const int count = (int)displays.size();
     if (record.DisplayNr < 0)
         record.DisplayNr = 0;
-    while (record.DisplayNr > 0 && record.DisplayNr >= count)
-        --record.DisplayNr;
+    // Lowered straight to the last display that exists (a number from a
+    // file may be near the int limit).
+    if (record.DisplayNr >= count)
+        record.DisplayNr = count - 1;
     const wxRect area = displays[(size_t)record.DisplayNr];
     if (record.PositionX > area.width || record.PositionY > area.height)
     {
@@ -324,8 +326,10 @@ void tbLayout::Apply(wxAuiManager* manager)
         if (record->Name == wxT("0"))
         {
             pane.CloseButton(false);
+            // A floating panel "0" holds its floating frame's geometry, not
+            // the main window's: the main window then stays as it is.
             wxRect rect;
-            if (tbLayoutGeometry::MainWindowRect(*record, displays, &rect))
+            if (!record->Floating && tbLayoutGeometry::MainWindowRect(*record, displays, &rect))
                 window->SetSize(rect);
         }
         // The new-tab page is never the selected tab of a loaded panel: its

@@ -5,6 +5,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "common/FixtureLibrary/LibFixture.h"
 
+#include <wx/debug.h>
 #include <wx/filename.h>
 
 #include <cstddef>
@@ -61,6 +62,13 @@ void Store(const std::string& path, const uint8_t* data, size_t size)
     close(fd);
 }
 
+// A toolkit assertion (a decoder handed a value beyond the last code point)
+// would be a modal box at start-up: a failure here.
+void TrapAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    __builtin_trap();
+}
+
 void Check(bool ok)
 {
     if (!ok)
@@ -86,6 +94,12 @@ void CheckLine(const tbConfigFile& reader)
         Check(std::wcslen(comment) <= static_cast<size_t>(tbConfigFile::MaxLineLength));
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    wxSetAssertHandler(&TrapAssert);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

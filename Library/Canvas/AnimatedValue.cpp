@@ -61,3 +61,16 @@ void pqAnimatedFloat::Set(float value)
     m_Start = value;
     m_Target = value;
 }
+
+void pqAnimatedValue::Stop()
+{
+    m_Duration = 0;
+    m_Elapsed = 0;
+    m_Running = false;
+}
+
+void pqAnimatedFloat::StopAt(float value)
+{
+    Set(value);
+    Stop();
+}

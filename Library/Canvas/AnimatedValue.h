@@ -27,6 +27,8 @@ public:
     // The same with the interval given directly.
     bool StepBy(int intervalMs);
     bool IsRunning() const { return m_Running; }
+    // Ends an animation under way where it stands; no further step moves it.
+    void Stop();
     int GetDuration() const { return m_Duration; }
 
 protected:
@@ -50,6 +52,8 @@ public:
     void AnimateTo(int durationMs, float target);
     // Value, start and target all become value; the state stays.
     void Set(float value);
+    // Set, and an animation under way ends: the value stays where it is put.
+    void StopAt(float value);
     // The target while an animation is under way, else the current value.
     float GetFinal() const { return m_Duration != 0 ? m_Target : m_Value; }
     float GetStart() const { return m_Start; }

@@ -26,18 +26,9 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-// Truncated toward zero and kept within the int range, so a far-away view
-// (objects read at the float limits) cannot overflow a rectangle.
 int ToWholeUnits(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    const double t = std::trunc(value);
-    if (t <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (t >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(t);
+    return pqToWholeUnits(value);
 }
 
 wxRect RectFromCorners(double left, double top, double right, double bottom)
@@ -249,8 +240,8 @@ void pqBaseCanvas::PanBy(int durationMs, float deltaX, float deltaY)
         return;
     if (durationMs == 0)
     {
-        m_PanX.Set(m_PanX.m_Value + deltaX);
-        m_PanY.Set(m_PanY.m_Value + deltaY);
+        m_PanX.StopAt(m_PanX.m_Value + deltaX);
+        m_PanY.StopAt(m_PanY.m_Value + deltaY);
     }
     else
     {
@@ -295,9 +286,9 @@ void pqBaseCanvas::ZoomToFit()
 {
     if (m_Objects.IsEmpty())
     {
-        m_PanX.Set(0);
-        m_PanY.Set(0);
-        m_Zoom.Set(1.0f);
+        m_PanX.StopAt(0);
+        m_PanY.StopAt(0);
+        m_Zoom.StopAt(1.0f);
         m_ViewChanged = true;
         return;
     }
@@ -564,7 +555,9 @@ void pqBaseCanvas::DrawGrid(wxGraphicsContext* gc, const wxColour& colour, float
     const double oy = height / 2 - panY / zoom;
     if (!std::isfinite(ox) || !std::isfinite(oy))
         return;  // a zoom of 0
-    if (step > 0 && std::isfinite(step))
+    // Lines closer than two pixels would only fill the view (and a tiny
+    // grid size would make millions of them).
+    if (step >= 2 && std::isfinite(step))
     {
         const double fx = ox / step - std::trunc(ox / step);
         const double fy = oy / step - std::trunc(oy / step);

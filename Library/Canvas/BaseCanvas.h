@@ -47,6 +47,8 @@ public:
     virtual void OnMouseEvent(wxMouseEvent& event);
     virtual void OnLeftClick(wxMouseEvent& event);
     virtual void EndDrag();
+    // Every object lets go of a grip it grabbed.
+    void ReleaseGrips();
     virtual void RenderBuffer();
     virtual void GetViewSize(double& width, double& height);
     virtual void OnKeyDown(wxKeyEvent& event);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <limits>
 #include <vector>
 
@@ -23,14 +24,7 @@ constexpr double kPi = M_PI;
 
 int ToWhole(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    const double t = std::trunc(value);
-    if (t <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (t >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(t);
+    return pqToWholeUnits(value);
 }
 
 std::vector<pqCanvasObjectWithProperties*> CanvasObjectsOf(pqObjectWithPropertiesPool& list)
@@ -94,8 +88,8 @@ void pqBaseCanvas::MoveObjectsOrigin(pqObjectWithPropertiesPool& list, double x,
         o->m_Position.SetValue(0, static_cast<float>(o->m_Position.GetValue(0) - x));
         o->m_Position.SetValue(1, static_cast<float>(o->m_Position.GetValue(1) - y));
     }
-    m_PanX.Set(static_cast<float>(m_PanX.m_Value - x));
-    m_PanY.Set(static_cast<float>(m_PanY.m_Value - y));
+    m_PanX.StopAt(static_cast<float>(m_PanX.m_Value - x));
+    m_PanY.StopAt(static_cast<float>(m_PanY.m_Value - y));
     m_ViewChanged = true;
     NotifyChanged(objects);
 }
@@ -115,8 +109,8 @@ void pqBaseCanvas::RotateObjects90(pqObjectWithPropertiesPool& list)
         o->m_Position.SetValue(0, -y);
         o->m_Position.SetValue(1, x);
     }
-    m_PanX.Set(m_PanX.m_Value);
-    m_PanY.Set(m_PanY.m_Value);
+    m_PanX.StopAt(m_PanX.m_Value);
+    m_PanY.StopAt(m_PanY.m_Value);
     m_ViewChanged = true;
     NotifyChanged(objects);
 }
@@ -197,15 +191,22 @@ void pqBaseCanvas::PickArrangePoint()
 void pqBaseCanvas::ApplyArrange()
 {
     m_ArrangeMode = false;
+    const std::vector<pqCanvasObjectWithProperties*> objects = CanvasObjectsOf(m_ArrangeObjects);
+    // The step records what moves: the arranged objects (the selection may
+    // have changed while the points were picked), then the rest of the
+    // selection.
     if (g_UndoController)
     {
         g_UndoController->BeginUndoStep();
+        std::unordered_set<pqCanvasObjectWithProperties*> recorded;
+        for (pqCanvasObjectWithProperties* o : objects)
+            if (recorded.insert(o).second)
+                g_UndoController->AddUndoState(&o->m_Position, o->m_Position.CreateUndoState());
         for (pqCanvasObjectWithProperties* o : CanvasObjectsOf(m_Objects))
-            if (o->IsSelected())
+            if (o->IsSelected() && recorded.insert(o).second)
                 g_UndoController->AddUndoState(&o->m_Position, o->m_Position.CreateUndoState());
     }
 
-    const std::vector<pqCanvasObjectWithProperties*> objects = CanvasObjectsOf(m_ArrangeObjects);
     const size_t n = objects.size();
     std::vector<wxRealPoint> places(n);
     if (m_ArrangeType == 2 && n > 0)

@@ -72,6 +72,7 @@ void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)
         SetCursor(wxCursor(wxCURSOR_ARROW));
         m_MouseState = kOutside;
         EndDrag();
+        ReleaseGrips();
         m_SpaceDown = false;
         return;
     }
@@ -86,8 +87,8 @@ void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)
 
     m_MousePos = PixelToWorld(event.GetPosition());
     const auto pan = [this]() {
-        m_PanX.Set(static_cast<float>(m_PanX.m_Value + m_PressPos.x - m_MousePos.x));
-        m_PanY.Set(static_cast<float>(m_PanY.m_Value + m_PressPos.y - m_MousePos.y));
+        m_PanX.StopAt(static_cast<float>(m_PanX.m_Value + m_PressPos.x - m_MousePos.x));
+        m_PanY.StopAt(static_cast<float>(m_PanY.m_Value + m_PressPos.y - m_MousePos.y));
         m_ViewChanged = true;
         m_FitAll = false;
     };
@@ -106,9 +107,9 @@ void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)
             EndDrag();
         else if (m_MouseState == kRubberBand)
             SelectInRubberBand();
-        // Every release ends a grip drag.
-        if (m_DragObject)
-            m_DragObject->m_ResizeGripHit = false;
+        // Every release ends a grip drag, also of a grip that a click's
+        // hit test grabbed.
+        ReleaseGrips();
         m_DragObject = nullptr;
         m_MouseState = kIdle;
     }
@@ -124,6 +125,7 @@ void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)
         m_PressPos = m_MousePos;
         if (pqCanvasObjectWithProperties* hit = HitTestObject(m_MousePos.x, m_MousePos.y))
             OnObjectDoubleClick(hit);
+        ReleaseGrips();
     }
     else if (event.RightUp())
     {
@@ -133,6 +135,7 @@ void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)
         pqCanvasObjectWithProperties* hit = HitTestObject(m_MousePos.x, m_MousePos.y);
         if (hit && hit->IsSelected())
             OnObjectContextMenu(hit);
+        ReleaseGrips();
     }
     else if (event.Moving() || event.Dragging())
     {
@@ -203,8 +206,8 @@ void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)
         if (m_Zoom.IsRunning())
             return;
         m_FitAll = false;
-        m_PanX.Set(m_PanX.m_Value);
-        m_PanY.Set(m_PanY.m_Value);
+        m_PanX.StopAt(m_PanX.m_Value);
+        m_PanY.StopAt(m_PanY.m_Value);
         m_ViewChanged = true;
         const float zoom = event.GetWheelRotation() < 0 ? m_Zoom.m_Value * kWheelFactor : m_Zoom.m_Value / kWheelFactor;
         SetZoom(30, zoom);
@@ -256,8 +259,8 @@ bool pqBaseCanvas::HandleCanvasButtonClick(wxPoint point)
 
 void pqBaseCanvas::SelectInRubberBand()
 {
-    const int x1 = static_cast<int>(std::trunc(m_DragStart.x)), y1 = static_cast<int>(std::trunc(m_DragStart.y));
-    const int x2 = static_cast<int>(std::trunc(m_MousePos.x)), y2 = static_cast<int>(std::trunc(m_MousePos.y));
+    const int x1 = pqToWholeUnits(m_DragStart.x), y1 = pqToWholeUnits(m_DragStart.y);
+    const int x2 = pqToWholeUnits(m_MousePos.x), y2 = pqToWholeUnits(m_MousePos.y);
     const wxRect band(x1, y1, x2 - x1, y2 - y1);
     // To the right: wholly inside; to the left or straight: touching is enough.
     const bool partial = !(m_MousePos.x > m_DragStart.x);
@@ -307,6 +310,15 @@ void pqBaseCanvas::DragSelection(double deltaX, double deltaY)
         m_DragRendered = true;
     }
     AutoScrollAtEdge();
+}
+
+void pqBaseCanvas::ReleaseGrips()
+{
+    // A hit test near a selected shape's grip grabs it; no grip stays
+    // grabbed past the gesture that grabbed it.
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        if (pqCanvasObjectWithProperties* o = AsCanvasObject(node->GetData()))
+            o->m_ResizeGripHit = false;
 }
 
 void pqBaseCanvas::EndDrag()

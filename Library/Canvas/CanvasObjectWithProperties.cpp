@@ -1,5 +1,8 @@
 #include "Library/Canvas/CanvasObjectWithProperties.h"
 
+#include <cmath>
+#include <limits>
+
 #include <wx/graphics.h>
 
 #include <cmath>
@@ -181,4 +184,17 @@ float pqCanvasObjectWithProperties::GetEdgeDistance(float angle) const
     else
         d = a < twoPi - t ? halfH / std::cos(a - 3 * M_PI / 2) : halfW / std::cos(twoPi - a);
     return static_cast<float>(d);
+}
+
+int pqToWholeUnits(double value)
+{
+    constexpr int limit = std::numeric_limits<int>::max() / 2;
+    if (std::isnan(value))
+        return 0;
+    const double t = std::trunc(value);
+    if (t <= -limit)
+        return -limit;
+    if (t >= limit)
+        return limit;
+    return static_cast<int>(t);
 }

@@ -6,6 +6,11 @@
 
 class wxGraphicsContext;
 
+// A canvas coordinate or length in whole units: truncated toward zero, NaN
+// as 0, and clamped to half the int range, so a far-away point, a huge
+// shape and the difference or sum of two such values stay defined.
+int pqToWholeUnits(double value);
+
 // Base of everything a canvas draws, hit-tests, selects, drags and arranges:
 // a centre position held in a property, a box (default 50 by 50) with a
 // margin of 2.5 around an inner box, the point and rectangle tests, and the

@@ -122,10 +122,10 @@ bool pqDrawObject::HitTestTurnedBox(double x, double y, pqFloatProperty& width, 
     ReleaseGrip(true);
     // Within half the length of the centre line along the width, then within
     // half the width of the centre line along the length.
-    if (!HitTestSegment(static_cast<int>(hl), x, y, cx - hw * c, cy - hw * s, cx + hw * c, cy + hw * s))
+    if (!HitTestSegment(pqToWholeUnits(hl), x, y, cx - hw * c, cy - hw * s, cx + hw * c, cy + hw * s))
         return false;
     const double phi = Radians(rotation.GetValue() + 180.0);
-    return HitTestSegment(static_cast<int>(hw), x, y, cx + hl * std::sin(phi), cy - hl * std::cos(phi),
+    return HitTestSegment(pqToWholeUnits(hw), x, y, cx + hl * std::sin(phi), cy - hl * std::cos(phi),
                           cx - hl * std::sin(phi), cy + hl * std::cos(phi));
 }
 

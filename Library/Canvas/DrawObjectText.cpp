@@ -37,6 +37,17 @@ pqDrawObjectText::~pqDrawObjectText() = default;
 
 void pqDrawObjectText::UpdateSize()
 {
+    // Until the first drawing measures the text, its box is the size it was
+    // saved with, so a text read from a file is found by the view's cull.
+    if (!m_Measured)
+    {
+        const double w = m_TextSize.GetValue(0), h = m_TextSize.GetValue(1);
+        if (std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)
+        {
+            m_TextWidth = w;
+            m_TextHeight = h;
+        }
+    }
     SetSize(false, static_cast<float>(m_TextWidth), static_cast<float>(m_TextHeight));
     m_TextSize.SetValue(0, static_cast<float>(m_TextWidth));
     m_TextSize.SetValue(1, static_cast<float>(m_TextHeight));
@@ -82,6 +93,7 @@ void pqDrawObjectText::DrawObject(wxGraphicsContext* gc, float)
     gc->GetTextExtent(text, &w, &h, nullptr, nullptr);
     m_TextWidth = w;
     m_TextHeight = h;
+    m_Measured = true;
     // The context was placed by the box from before this measurement; centre
     // by that box so that a text whose size changed is not drawn off its
     // position for one frame.

@@ -6,7 +6,8 @@
 
 // A line of text on the plan: the object's "Name" in a bold sans-serif font,
 // centred on the position and turned by whole degrees. Its box is the text's
-// size as measured at the last drawing (0 by 0 until the first one).
+// size as measured at the last drawing; until the first one the saved
+// "Size" row (0 by 0 for a new text).
 class pqDrawObjectText : public pqDrawObject
 {
 public:
@@ -26,6 +27,7 @@ public:
     pqIntProperty m_Rotation;
     double m_TextWidth = 0;
     double m_TextHeight = 0;
+    bool m_Measured = false;  // a drawing measured the text
 
 private:
     wxDECLARE_DYNAMIC_CLASS(pqDrawObjectText);

@@ -161,12 +161,42 @@ tbConfigFile::~tbConfigFile()
         ShowErrors();
 }
 
+namespace
+{
+const wxMBConv& Utf32Le()
+{
+    static wxMBConvUTF32LE conv;
+    return conv;
+}
+
+const wxMBConv& Utf32Be()
+{
+    static wxMBConvUTF32BE conv;
+    return conv;
+}
+
+// Every whole 4-byte unit a code point: at most U+10FFFF, no surrogate.
+bool IsValidUtf32(const unsigned char* p, size_t size, bool bigEndian)
+{
+    for (size_t i = 0; i + 4 <= size; i += 4)
+    {
+        const uint32_t v = bigEndian ? (uint32_t(p[i]) << 24 | uint32_t(p[i + 1]) << 16 | uint32_t(p[i + 2]) << 8 | p[i + 3])
+                                     : (uint32_t(p[i + 3]) << 24 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 1]) << 8 | p[i]);
+        if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 void tbConfigFile::Load(const wxString& path)
 {
     const wxCharBuffer name = path.fn_str();
     if (!name.data() || !*name.data())
         return;
-    const int fd = open(name.data(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a FIFO for reading would wait for a writer.
+    // Only a regular file is read.
+    const int fd = open(name.data(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return;
     struct stat st;
@@ -201,14 +231,12 @@ void tbConfigFile::Load(const wxString& path)
         start = 3;
     else if (size >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0)
     {
-        static wxMBConvUTF32LE conv;
-        wide = &conv;
+        wide = &Utf32Le();
         start = 4;
     }
     else if (size >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)
     {
-        static wxMBConvUTF32BE conv;
-        wide = &conv;
+        wide = &Utf32Be();
         start = 4;
     }
     else if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE)
@@ -224,10 +252,22 @@ void tbConfigFile::Load(const wxString& path)
         start = 2;
     }
 
+    // UTF-32 that holds a value beyond the last code point or a surrogate
+    // is undecodable, as a failed conversion is: no text.
+    if (wide && (wide == &Utf32Le() || wide == &Utf32Be()) && !IsValidUtf32(b + start, size - start, wide == &Utf32Be()))
+        size = start;
     if (wide)
     {
         // Files with a UTF-16 or UTF-32 byte-order mark are turned into UTF-8 once.
-        const wxString text(data.get() + start, *wide, size - start);
+        wxString text(data.get() + start, *wide, size - start);
+        // A lone surrogate (UTF-16) or a value beyond the last code point
+        // has no UTF-8 form: undecodable, as a failed conversion is.
+        for (wxUniChar c : text)
+            if (c.GetValue() > 0x10FFFF || (c.GetValue() >= 0xD800 && c.GetValue() <= 0xDFFF))
+            {
+                text.clear();
+                break;
+            }
         const wxScopedCharBuffer utf8 = text.utf8_str();
         m_Size = utf8.length();
         m_Data.reset(new char[m_Size + 1]);
@@ -265,6 +305,8 @@ const tbConfigFile* tbConfigFile::Current() const
 bool tbConfigFile::NextRawLine()
 {
     if (m_Pos >= m_Size)
+        return false;
+    if (m_Parent && !SpendBudget(false))
         return false;
     const char* data = m_Data.get();
     if (m_NextNewline < m_Pos)
@@ -624,6 +666,8 @@ void tbConfigFile::FollowInclude()
         ReportError(1, wxT("Include file is already being read"));
         return;
     }
+    if (!SpendBudget(true))
+        return;
     std::unique_ptr<tbConfigFile> include(new tbConfigFile(path, canonical, this));
     if (!include->IsOpened())
     {
@@ -631,6 +675,31 @@ void tbConfigFile::FollowInclude()
         return;
     }
     m_Include = include.release();
+}
+
+tbConfigFile* tbConfigFile::Root()
+{
+    tbConfigFile* root = this;
+    while (root->m_Parent)
+        root = root->m_Parent;
+    return root;
+}
+
+bool tbConfigFile::SpendBudget(bool opening)
+{
+    tbConfigFile* root = Root();
+    if (!root->m_BudgetSpent)
+    {
+        size_t& spent = opening ? root->m_IncludesOpened : root->m_IncludedLines;
+        if (spent < (opening ? MaxIncludeOpenings : MaxIncludedLines))
+        {
+            ++spent;
+            return true;
+        }
+        root->m_BudgetSpent = true;
+        ReportError(1, opening ? wxT("Too many include files opened") : wxT("Too many lines read from include files"));
+    }
+    return false;
 }
 
 void tbConfigFile::ReportError(int column, const wxString& message)

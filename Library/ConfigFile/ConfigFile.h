@@ -27,6 +27,9 @@ public:
     };
     static constexpr int MaxLineLength = 130;
     static constexpr int MaxItems = 32;
+    // What one reading may spend on include files: openings and lines.
+    static constexpr size_t MaxIncludeOpenings = 1000;
+    static constexpr size_t MaxIncludedLines = 2000000;
 
     explicit tbConfigFile(const wxString& path, int mode = KeyMode);
     ~tbConfigFile();
@@ -119,4 +122,12 @@ private:
     // Errors are collected by the outermost reader and shown in one box.
     std::vector<Error> m_Errors;
     size_t m_ErrorCount = 0;
+    // The outermost reader's budget for one reading: include files opened
+    // and lines read from included files (an include of the same file twice
+    // per level doubles the work at every level).
+    size_t m_IncludesOpened = 0;
+    size_t m_IncludedLines = 0;
+    bool m_BudgetSpent = false;
+    tbConfigFile* Root();
+    bool SpendBudget(bool opening);
 };

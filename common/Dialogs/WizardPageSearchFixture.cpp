@@ -100,7 +100,28 @@ void tbWizardPageSearchFixture::FillList()
 
 void tbWizardPageSearchFixture::OnText(wxCommandEvent&) { m_Timer->StartOnce(300); }
 
-void tbWizardPageSearchFixture::OnTimer(wxTimerEvent&) { FillList(); }
+void tbWizardPageSearchFixture::OnTimer(wxTimerEvent&)
+{
+    // The pages after this one are built from it only while it is shown: a
+    // refill that comes late must not rebuild the page the user is on now.
+    const pqWizard* wizard = GetWizard();
+    if (wizard && wizard->GetCurrentPage() && wizard->GetCurrentPage() != this)
+        return;
+    FillList();
+}
+
+bool tbWizardPageSearchFixture::TransferDataFromWindow()
+{
+    // Leaving the page (Next, Back, Return): a refill still waiting for the
+    // typing pause runs now, while this page is current, so the next page
+    // follows what was typed.
+    if (m_Timer->IsRunning())
+    {
+        m_Timer->Stop();
+        FillList();
+    }
+    return pqWizardPage::TransferDataFromWindow();
+}
 
 void tbWizardPageSearchFixture::OnEnter(wxCommandEvent&) { DebugPrint(wxT("ENTER\n")); }
 

@@ -23,6 +23,8 @@ public:
 
     // Rows: the keys that contain the search text, ignoring case.
     void FillList();
+    // The wizard leaves the page: a pending refill runs first.
+    bool TransferDataFromWindow() override;
 
     // The key shown in a row; the position in m_Names a row stands for.
     wxString GetRowText(long row) const;

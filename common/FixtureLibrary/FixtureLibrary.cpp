@@ -36,6 +36,20 @@ std::wstring LookupKey(const wxString& manufacturer, const wxString& fixture, co
     return (manufacturer + wxT("~~~") + fixture + wxT("~~~") + mode).ToStdWstring();
 }
 
+// The cache's key: the three names, each after its length, so names that
+// hold "~" cannot make two lookups share an entry.
+std::wstring CacheKey(const wxString& manufacturer, const wxString& fixture, const wxString& mode)
+{
+    std::wstring key;
+    for (const wxString* name : {&manufacturer, &fixture, &mode})
+    {
+        key += std::to_wstring(name->length());
+        key += L':';
+        key += name->ToStdWstring();
+    }
+    return key;
+}
+
 // Folder of the normalised path, with the separator.
 wxString FolderOf(const wxString& path)
 {
@@ -145,7 +159,7 @@ bool tbFixtureLibrary::FindFixture(tbConfigFile& reader, const wxString& manufac
 
 tbLibFixture* tbFixtureLibrary::GetLibFixture(const wxString& manufacturer, const wxString& fixture, const wxString& mode)
 {
-    const std::wstring key = LookupKey(manufacturer, fixture, mode);
+    const std::wstring key = CacheKey(manufacturer, fixture, mode);
     auto found = m_FixtureIndex.find(key);
     if (found != m_FixtureIndex.end())
         return found->second;
@@ -167,13 +181,16 @@ tbLibFixture* tbFixtureLibrary::GetLibFixture(const wxString& manufacturer, cons
     tbConfigFile reader(tbPreferences::ms_FixtureLibraryLocation);
     if (FindFixture(reader, manufacturer, fixture, mode))
         return build(reader);
-    m_NotFound.Add(wxString(key));
+    m_NotFound.Add(wxString(LookupKey(manufacturer, fixture, mode)));
     m_NotFoundIndex.insert(key);
     return nullptr;
 }
 
 tbLibFixture* tbFixtureLibrary::GetLibFixtureByKey(const wxString& key)
 {
+    // An empty key (a search list without rows) names no record.
+    if (key.empty())
+        return nullptr;
     wxString text = key;
     for (int i = 0; i < 3; ++i)
     {

@@ -140,7 +140,8 @@ void tbFixtureLibrary::ReadFixtureInfo(const wxString& path, const wxString& man
         }
         else if (key == KeyParameter)
         {
-            if (Item(reader, 1).EndsWith(wxT("break")))
+            // A break on the first parameter ends no cell: no "0+".
+            if (Item(reader, 1).EndsWith(wxT("break")) && n > 0)
             {
                 counts += wxString::Format(wxT("%d+"), n);
                 n = 0;

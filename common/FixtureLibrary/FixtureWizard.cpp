@@ -176,6 +176,9 @@ pqWizardPage* tbFixtureWizard::CreatePage(int pageId, pqWizardPage* previous)
                 help += wxT("\n") + list;
             }
         }
+        // The page starts empty, so the text typed on an older patch page
+        // (of another fixture mode) is not applied.
+        m_PatchText.SetValue(wxString());
         return new pqWizardPageTextCtrl(this, PAGE_GROUP, previous, _("Patch fixtures"), wxString(), &m_PatchText, help);
     }
     default:

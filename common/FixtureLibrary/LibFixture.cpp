@@ -72,7 +72,9 @@ tbLibFixture::tbLibFixture(tbConfigFile& reader, const wxString& manufacturer, c
         {
             parameter = new tbLibParameter(reader, this);
             parameter->m_Index = index++;
-            if (parameter->m_Break)
+            // A break starts the next cell; on the first parameter there is
+            // no cell before it to end, so no empty cell is made.
+            if (parameter->m_Break && haveParameter)
             {
                 ++cell;
                 parameter->m_ChannelInCell = 0;

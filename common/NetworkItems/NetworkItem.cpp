@@ -53,13 +53,15 @@ tbNetworkItem::~tbNetworkItem()
 {
     m_Senders.clear();
     UnlinkPartner();
-    // Universes that name this item as a sender forget that record. Only
-    // universes still in the pool are asked: during a clear the others may
-    // be gone already.
+    // Universes that name this item as a sender forget that record, and
+    // every record that names the item at another address lets go of it.
+    // Only universes still in the pool are asked: during a clear the others
+    // may be gone already.
     if (m_IPv4 != 0 && g_Pool)
         for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
             if (tbUniverse* universe = dynamic_cast<tbUniverse*>(node->GetData()))
                 universe->RemoveSender(m_IPv4);
+    tbUniverse::ForgetNetworkItemEverywhere(this);
 }
 
 void tbNetworkItem::LinkPartner(pqObjectWithProperties* object)

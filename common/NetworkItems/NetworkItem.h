@@ -10,6 +10,7 @@
 
 #include <wx/dynarray.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -60,7 +61,8 @@ public:
 
 private:
     tbNetworkItem* m_Owner;
-    uint32_t m_Value = 0;
+    // Written on the GUI thread; a receive thread's lookup may read it.
+    std::atomic<uint32_t> m_Value{0};
 };
 
 // A sender entry lives this many once-a-second steps after its last reply.
@@ -123,7 +125,9 @@ public:
 
     uint32_t m_State = tbNETWORK_ITEM_NEW;
     tbNetworkItemAddress m_IPv4{this};  // first octet in the high byte; 0 none
-    uint64_t m_MacAddress = 0;  // low 48 bits, first octet in bits 40-47; 0 none
+    // Low 48 bits, first octet in bits 40-47; 0 none. Atomic like the
+    // address: a receive thread's lookup may read it.
+    std::atomic<uint64_t> m_MacAddress{0};
     uint32_t m_OemCode = 0;     // device type code; set by the models
     tbFixture* m_Partner = nullptr;  // not owned
     uint32_t m_OutputPortAddress[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};

@@ -6,6 +6,7 @@
 #include "common/NetworkItems/NetworkItem.h"
 
 #include "Library/Object/Pool.h"
+#include "common/TembraObjects/Universe.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -50,6 +51,9 @@ tbNetworkItemAddress& tbNetworkItemAddress::operator=(uint32_t value)
 {
     if (value != m_Value)
     {
+        // A sender record of the old address no longer names the moved item.
+        if (m_Value != 0)
+            tbUniverse::ForgetNetworkItemEverywhere(m_Owner, value);
         Unfile(m_Value, m_Owner);
         m_Value = value;
         File(m_Value, m_Owner);

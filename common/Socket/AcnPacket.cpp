@@ -37,6 +37,7 @@ bool ParseData(const uint8_t* data, size_t length, DataView& out)
         return false;
     out.universe = U16(data + 113);
     out.priority = data[108];
+    out.options = data[112];
     out.levels = data + LevelsOffset;
     out.count = (uint16_t)(values - 1);
     return true;

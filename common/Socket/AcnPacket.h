@@ -19,7 +19,12 @@ struct DataView
     uint8_t priority;
     const uint8_t* levels;
     uint16_t count;  // levels, without the START code: 1 to 512
+    uint8_t options; // framing options: OptionPreview, OptionTerminated
 };
+
+// Framing layer options.
+const uint8_t OptionPreview = 0x80;     // for visualisers, not live levels
+const uint8_t OptionTerminated = 0x40;  // the source ends this stream
 
 // Framing and DMP layers of a data packet: vectors, address and data type,
 // first address 0, increment 1, 2 to 513 property values, START code 0 and

@@ -142,14 +142,14 @@ tbUniverse* tbReceiveThreadBase::TableUniverse(uint32_t number)
     return m_UniverseTable[index].m_Universe;
 }
 
-tbUniverse* tbReceiveThreadBase::Route(uint32_t index, uint32_t sender)
+tbUniverse* tbReceiveThreadBase::Route(uint32_t index, uint32_t sender, bool request)
 {
     if (index >= m_UniverseTable.size())
         return nullptr;
     tbReceiveTableEntry& entry = m_UniverseTable[index];
     if (!entry.m_Universe)
     {
-        if (!m_Requested[index])
+        if (request && !m_Requested[index])
         {
             m_Requested[index] = 1;
             PostRequestUniverse(index + m_NumberOffset);
@@ -259,9 +259,18 @@ void tbACNReceiveThread::HandleDatagram(const uint8_t* data, uint32_t length, ui
 void tbACNReceiveThread::HandleDataPacket(const uint8_t* packet, uint32_t length, uint32_t sender)
 {
     tbAcn::DataView view;
-    if (!tbAcn::ParseData(packet, length, view) || view.universe >= tbAcn::UniverseLimit)
+    // Universe 0 is no sACN universe (the GUI thread would refuse it at
+    // every packet); preview data are no live levels.
+    if (!tbAcn::ParseData(packet, length, view) || view.universe == 0 || view.universe >= tbAcn::UniverseLimit ||
+        (view.options & tbAcn::OptionPreview))
         return;
-    if (tbUniverse* universe = Route(view.universe, sender))
+    const bool terminated = (view.options & tbAcn::OptionTerminated) != 0;
+    tbUniverse* universe = Route(view.universe, sender, !terminated);
+    if (!universe)
+        return;
+    if (terminated)
+        universe->OnSacnTerminated(sender);
+    else
         universe->OnSacnFrame(sender, view.priority, view.levels, view.count);
 }
 

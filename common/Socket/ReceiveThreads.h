@@ -74,8 +74,9 @@ protected:
     // Called with the table lock held.
     virtual void HandleDatagram(const uint8_t* data, uint32_t length, uint32_t sender) = 0;
     // The universe for a table index, after the sender selection; null when
-    // the packet is to be dropped (no universe yet: one request queued).
-    tbUniverse* Route(uint32_t index, uint32_t sender);
+    // the packet is to be dropped (no universe yet: one request queued
+    // unless request is false).
+    tbUniverse* Route(uint32_t index, uint32_t sender, bool request = true);
     void PostRequestUniverse(uint32_t number);
 
     wxEvtHandler* m_Owner;

@@ -5,6 +5,7 @@
 #include <wx/xml/xml.h>
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -214,7 +215,8 @@ void tbTabPanel::LoadTabInfoXml(tbTabInfo& tab, wxXmlNode* element)
         tab.PositionX = RealAttribute(element, wxT("PositionX"), wxT("0.00"));
         tab.PositionY = RealAttribute(element, wxT("PositionY"), wxT("0.00"));
         tab.Zoom = ToFloat(RealAttribute(element, wxT("Zoom"), wxT("1")));
-        tab.GridSize = ToFloat(RealAttribute(element, wxT("GridSize"), wxT("50.00")));
+        // A grid size that is not finite and positive is no grid at all.
+        tab.GridSize = std::max(0.0f, ToFloat(RealAttribute(element, wxT("GridSize"), wxT("50.00"))));
         tab.Options = IntAttribute(element, wxT("Options"), wxT("0"));
     }
     else if (tab.Type == wxT("tbFilterFixtureCanvas"))

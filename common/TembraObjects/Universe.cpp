@@ -122,25 +122,12 @@ tbUniverse::~tbUniverse()
         delete m_Users;
         m_Users = nullptr;
     }
-    const int type = GetType();
-    const int id = GetId();
-    if (g_MainFrame)
-    {
-        if (type == tbUNIVERSE_SACN)
-        {
-            if (g_MainFrame->m_AcnSocket)
-                g_MainFrame->m_AcnSocket->LeaveUniverse(id);
-            if (!m_Detached && g_MainFrame->m_AcnReceiveThread)
-                g_MainFrame->m_AcnReceiveThread->ForgetUniverse(this);
-        }
-        else if (type == tbUNIVERSE_ORBALIS)
-        {
-            if (!m_Detached && g_MainFrame->m_OrbalisReceiveThread)
-                g_MainFrame->m_OrbalisReceiveThread->RemoveUniverse(this);
-        }
-        else if (!m_Detached && g_MainFrame->m_ArtNetReceiveThread)
-            g_MainFrame->m_ArtNetReceiveThread->RemoveUniverse(this);
-    }
+    // Every table, whatever the type says now: an edit may have left the
+    // universe filed under its old key.
+    DetachFromReceiveThreads();
+    if (m_JoinedGroup && g_MainFrame && g_MainFrame->m_AcnSocket)
+        g_MainFrame->m_AcnSocket->LeaveUniverse(m_JoinedGroup);
+    m_JoinedGroup = 0;
     std::lock_guard<std::mutex> lock(m_Lock);
     for (auto& s : m_Senders)
         if (s->m_CacheWord)
@@ -291,18 +278,19 @@ bool tbUniverse::ApplyIdRange()
     switch (GetType())
     {
     case tbUNIVERSE_SACN:
-        if (g_MainFrame && g_MainFrame->m_AcnSocket)
-            g_MainFrame->m_AcnSocket->JoinUniverse((int)id);
+        SyncReceiveKey();
         SetSacnRowsHidden(false);
         if (m_ExpectedSenders.GetValue() == 0)
             m_ExpectedSenders.SetValue(1);
         m_Id.SetRange(1, 63999);
         return id <= 63999 && id != 0;
     case tbUNIVERSE_ARTNET:
+        SyncReceiveKey();
         SetSacnRowsHidden(true);
         m_Id.SetRange(0, 65535);
         return id <= 65535;
     case tbUNIVERSE_ORBALIS:
+        SyncReceiveKey();
         m_Id.SetRange(1, 128);
         return id <= 128 && id != 0;
     default:
@@ -435,21 +423,13 @@ void tbUniverse::OnPropertyChanged(const wxString& name)
 {
     if (name == wxT("GenericUniverse Type"))
     {
+        // The group follows the pair (is sACN, ID): joined or left only
+        // when that pair changes, so an edit never joins twice nor leaves
+        // the group of another universe with the same ID.
         ApplyIdRange();
         SetDisplayBase();
-        const int id = GetId();
-        if (GetType() == tbUNIVERSE_SACN)
-        {
-            if (g_MainFrame && g_MainFrame->m_AcnSocket)
-                g_MainFrame->m_AcnSocket->JoinUniverse(id);
-            SetSacnRowsHidden(false);
-        }
-        else
-        {
-            if (g_MainFrame && g_MainFrame->m_AcnSocket)
-                g_MainFrame->m_AcnSocket->LeaveUniverse(id);
-            SetSacnRowsHidden(true);
-        }
+        SyncReceiveKey();
+        SetSacnRowsHidden(GetType() != tbUNIVERSE_SACN);
     }
     else if (name == wxT("GenericUniverse Color"))
     {
@@ -458,4 +438,58 @@ void tbUniverse::OnPropertyChanged(const wxString& name)
     }
     else if (name == wxT("Universe_LoggingEnable Logging") || name == wxT("Universe_LoggingMinimum Log Time"))
         AllocateLog();
+}
+
+// ----------------------------------------------------------- receive side key
+
+void tbUniverse::DetachFromReceiveThreads()
+{
+    if (m_Detached || !g_MainFrame)
+        return;
+    if (g_MainFrame->m_AcnReceiveThread)
+        g_MainFrame->m_AcnReceiveThread->ForgetUniverse(this);
+    if (g_MainFrame->m_ArtNetReceiveThread)
+        g_MainFrame->m_ArtNetReceiveThread->RemoveUniverse(this);
+    if (g_MainFrame->m_OrbalisReceiveThread)
+        g_MainFrame->m_OrbalisReceiveThread->RemoveUniverse(this);
+}
+
+void tbUniverse::SyncReceiveKey()
+{
+    const int type = GetType();
+    const int id = GetId();
+    if (type != m_ReceiveType || id != m_ReceiveId)
+    {
+        // The tables hold it under the old key; the next packet of the new
+        // key asks the GUI thread and finds it there.
+        DetachFromReceiveThreads();
+        m_ReceiveType = type;
+        m_ReceiveId = id;
+    }
+    const int wanted = (type == tbUNIVERSE_SACN && id >= 1 && id <= 64000) ? id : 0;
+    if (wanted == m_JoinedGroup)
+        return;
+    tbAcnSocket* socket = g_MainFrame ? g_MainFrame->m_AcnSocket : nullptr;
+    if (m_JoinedGroup && socket)
+        socket->LeaveUniverse(m_JoinedGroup);
+    m_JoinedGroup = 0;
+    if (wanted && socket)
+    {
+        socket->JoinUniverse(wanted);
+        m_JoinedGroup = wanted;
+    }
+}
+
+void tbUniverse::NotifyListeners(wxEventType type, void* clientData, int integer, const wxString& text)
+{
+    if (type == pqEVT_OBJECT_CHANGED && wxThread::IsMain())
+        SyncReceiveKey();
+    pqCanvasObjectWithProperties::NotifyListeners(type, clientData, integer, text);
+}
+
+void tbUniverse::PostToListeners(wxEventType type, void* clientData, int integer, const wxString& text)
+{
+    if (type == pqEVT_OBJECT_CHANGED && wxThread::IsMain())
+        SyncReceiveKey();
+    pqCanvasObjectWithProperties::PostToListeners(type, clientData, integer, text);
 }

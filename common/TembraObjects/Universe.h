@@ -174,10 +174,18 @@ public:
     void OnArtDmx(const uint8_t* packet, uint32_t packetLength, uint32_t address);
     void OnSacnFrame(uint32_t address, int32_t priority, const uint8_t* data, uint32_t length);
     void OnOrbalisFrame(uint32_t address, const uint8_t* data, uint32_t length);
+    // An sACN packet with the Stream_Terminated option: the source ends now.
+    void OnSacnTerminated(uint32_t address);
     void OnFrame(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown, int32_t priority);
 
     // ------------------------------------------------ reception (GUI thread)
     void RemoveSender(uint32_t address);
+    // The records that name the item forget it (those of keepAddress stay
+    // when it is not 0) and show their address instead: the item goes, or
+    // was found again at keepAddress.
+    void ForgetNetworkItem(const tbNetworkItem* item, uint32_t keepAddress = 0);
+    // The same on every universe of g_Pool.
+    static void ForgetNetworkItemEverywhere(const tbNetworkItem* item, uint32_t keepAddress = 0);
     // Under GetLock(): the record whose data the universe shows, or null.
     const tbUniverseSender* GetCurrentSender() const;
     const tbUniverseSenderList& GetSenders() const { return m_Senders; }  // under GetLock()
@@ -227,6 +235,19 @@ public:
     wxString GetDisplayText(const wxString& name) override;
     void OnPropertyChanged(const wxString& name) override;
     void OnTimer(int elapsedMs) override;
+    // A change of the type or the ID (a grid edit, an undo) moves the
+    // universe's place on the receive side before anyone is told.
+    void NotifyListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
+                         const wxString& text = wxEmptyString) override;
+    void PostToListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
+                         const wxString& text = wxEmptyString) override;
+    // GUI thread: when the type or the ID differ from those the receive
+    // tables and the sACN group membership were made for, the universe
+    // leaves every receive table and the old group once, and joins the
+    // group of its new ID when it is sACN.
+    void SyncReceiveKey();
+    // The sACN universe whose multicast group this universe holds; 0 none.
+    int GetJoinedGroup() const { return m_JoinedGroup; }
 
     // Properties, in their order.
     pqCategoryProperty m_Generic;
@@ -266,8 +287,15 @@ private:
     void InstallLogLocked(uint8_t* log, uint32_t frames);
     void MonitorStep();
     void OutputStep();
+    void DetachFromReceiveThreads();
+    void OnFrameLocked(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown, int32_t priority);
 
     pqPool* m_Users = nullptr;
+
+    // The key the receive side knows this universe by (GUI thread).
+    int m_ReceiveType = tbUNIVERSE_NONE;
+    int m_ReceiveId = -1;
+    int m_JoinedGroup = 0;
 
     // Program-set levels (GUI thread).
     uint8_t m_Levels[512] = {};

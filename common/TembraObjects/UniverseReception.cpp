@@ -1,5 +1,6 @@
 // What the network sends for a universe: sender records, the frame log, the
 // activity marks and the once-a-second monitoring of the senders.
+#include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/SettingsDialog.h"
 #include "common/TembraLog.h"
@@ -147,7 +148,8 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
     // A new sender: the only allocations of the receive path, made before the
     // lock is taken (and the log only for the first sender ever).
     std::unique_ptr<tbUniverseSender> record(new tbUniverseSender());
-    record->m_NetworkItem = FindNetworkItemByIpAndMac(address, 0);
+    // No network item here: the GUI thread may delete one at any time, so
+    // the monitoring step looks it up there.
     record->m_Countdown = 7;
     record->m_IPv4 = address;
     record->m_CacheWord = cacheWord;
@@ -181,6 +183,12 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
 void tbUniverse::OnFrame(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown, int32_t priority)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
+    OnFrameLocked(data, length, address, countdown, priority);
+}
+
+void tbUniverse::OnFrameLocked(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown,
+                               int32_t priority)
+{
     // The address kept beside the pointer spares a read of the record.
     tbUniverseSender* s = m_Current;
     if (!s || m_CurrentAddress != address)
@@ -242,7 +250,39 @@ void tbUniverse::OnArtDmx(const uint8_t* packet, uint32_t packetLength, uint32_t
 
 void tbUniverse::OnSacnFrame(uint32_t address, int32_t priority, const uint8_t* data, uint32_t length)
 {
-    OnFrame(data, length, address, 5, priority);
+    std::lock_guard<std::mutex> lock(m_Lock);
+    tbUniverseSender* s = m_Current;
+    if (!s || m_CurrentAddress != address)
+        return;
+    // Only the highest priority that is sending makes the received levels; a
+    // lower source (a backup) keeps its frame in its own record.
+    bool outranked = false;
+    for (const auto& other : m_Senders)
+        if (other.get() != s && other->m_Countdown > 0 && other->m_Priority > priority)
+            outranked = true;
+    if (!outranked)
+    {
+        OnFrameLocked(data, length, address, 5, priority);
+        return;
+    }
+    s->m_Countdown = 5;
+    s->m_Priority = priority;
+    ++m_FrameCounter;
+    m_LastFrameLength = length;
+    if (length == 0 || length > 512 || !data)
+        return;
+    s->m_LevelsInLog = false;
+    std::memcpy(s->m_Levels, data, length);
+    std::memset(s->m_Levels + length, 0, 512 - length);
+}
+
+void tbUniverse::OnSacnTerminated(uint32_t address)
+{
+    // The record goes at the next monitoring step; from now on it neither
+    // outranks nor is shown.
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (tbUniverseSender* s = FindSenderLocked(address))
+        s->m_Countdown = 0;
 }
 
 void tbUniverse::OnOrbalisFrame(uint32_t address, const uint8_t* data, uint32_t length)
@@ -274,16 +314,44 @@ void tbUniverse::RemoveSender(uint32_t address)
     }
 }
 
+void tbUniverse::ForgetNetworkItem(const tbNetworkItem* item, uint32_t keepAddress)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (auto& s : m_Senders)
+        if (s->m_NetworkItem == item && (keepAddress == 0 || s->m_IPv4 != keepAddress))
+            s->m_NetworkItem = nullptr;
+}
+
+void tbUniverse::ForgetNetworkItemEverywhere(const tbNetworkItem* item, uint32_t keepAddress)
+{
+    // Only universes still in the pool: during a clear the others may be
+    // gone already.
+    if (!g_Pool || !item)
+        return;
+    for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
+        if (tbUniverse* universe = dynamic_cast<tbUniverse*>(node->GetData()))
+            universe->ForgetNetworkItem(item, keepAddress);
+}
+
 const tbUniverseSender* tbUniverse::GetCurrentSender() const
 {
     if (m_Senders.empty())
         return nullptr;
     if (GetType() != tbUNIVERSE_SACN)
         return m_Senders.front().get();
+    // The source whose levels are received: the highest priority still
+    // sending (an ended one only when none sends); on a tie the last in
+    // list order.
     const tbUniverseSender* shown = nullptr;
     for (const auto& s : m_Senders)
-        if (s->m_Priority >= 0)
+    {
+        if (s->m_Priority < 0)
+            continue;
+        const bool live = s->m_Countdown > 0;
+        if (!shown || live > (shown->m_Countdown > 0) ||
+            (live == (shown->m_Countdown > 0) && s->m_Priority >= shown->m_Priority))
             shown = s.get();
+    }
     return shown;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -355,6 +356,27 @@ TEST_F(BaseCanvasTest, GridLinesFollowThePanAndTheZoom)
     EXPECT_EQ(image.GetRed(0, 10), 255);
     EXPECT_EQ(image.GetRed(50, 10), 255) << "no grid line";
     EXPECT_TRUE(LineNear(image, 100, 10, *wxRED)) << "the axis";
+
+    // Lines closer than 2 pixels are not drawn: a tiny grid size read from a
+    // file would stroke millions of them.
+    for (const float size : {0.0005f, 1.9f, 1e-30f})
+    {
+        wxBitmap tiny(200, 100);
+        {
+            wxMemoryDC dc(tiny);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            gc->SetAntialiasMode(wxANTIALIAS_NONE);
+            m_Canvas->m_GridSize = size;
+            m_Canvas->DrawGrid(gc.get(), *wxBLACK, 1, 200, 100, 0, 0);
+        }
+        const wxImage seen = tiny.ConvertToImage();
+        for (int x : {1, 25, 51, 150})
+            EXPECT_EQ(seen.GetRed(x, 10), 255) << "grid " << size << " at " << x;
+        EXPECT_TRUE(LineNear(seen, 100, 10, *wxRED)) << "the axis, grid " << size;
+    }
+    m_Canvas->m_GridSize = 50;
 }
 
 TEST(BaseCanvas, ParseColour)
@@ -464,4 +486,45 @@ TEST_F(BaseCanvasTest, DuringAZoomTheSnapshotIsCutAndScaledToTheCurrentView)
     }
     EXPECT_TRUE(IsColour(PixelAt(blit, 250, 200), *wxBLUE));
     EXPECT_FALSE(IsColour(PixelAt(blit, 275, 200), *wxBLUE));
+}
+
+TEST_F(BaseCanvasTest, EveryPanThatStopsTheAnimationStopsIt)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TestCanvas*)> stop;
+    } stops[] = {
+        {"PanBy(0, 0, 0)", [](TestCanvas* c) { c->PanBy(0, 0, 0); }},
+        {"quarter turn", [](TestCanvas* c) { c->RotateAll90(); }},
+        {"origin moved by 0", [](TestCanvas* c) { c->MoveOrigin(0, 0); }},
+        {"wheel", [](TestCanvas* c) {
+             wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+             wheel.m_x = wheel.m_y = 200;
+             wheel.m_wheelRotation = -120;
+             c->GetEventHandler()->ProcessEvent(wheel);
+         }},
+        {"right-drag pan", [](TestCanvas* c) {
+             canvastest::Mouse mouse(c);
+             mouse.Send(wxEVT_RIGHT_DOWN, 0, 0);
+             mouse.Send(wxEVT_MOTION, 0, 0);
+             mouse.Send(wxEVT_RIGHT_UP, 0, 0);
+         }},
+    };
+    for (const auto& s : stops)
+    {
+        m_Canvas->m_PanX.StopAt(0);
+        m_Canvas->m_Zoom.StopAt(1.0f);
+        m_Canvas->PanBy(400, 1000, 0);
+        Ticks(1);
+        const float stoppedAt = m_Canvas->GetPanX();
+        ASSERT_FLOAT_EQ(stoppedAt, 125.0f) << s.name;
+        s.stop(m_Canvas);
+        EXPECT_FALSE(m_Canvas->m_PanX.IsRunning()) << s.name;
+        for (int i = 0; i < 8; ++i)
+        {
+            Ticks(1);
+            EXPECT_FLOAT_EQ(m_Canvas->GetPanX(), stoppedAt) << s.name << ", tick " << i;
+        }
+    }
 }

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -435,4 +436,46 @@ TEST_F(CanvasArrangeTest, OverlayMarkersOfEachStep)
         }
     }
     m_Canvas->m_ArrangeMode = false;
+}
+
+TEST_F(CanvasArrangeTest, UndoRestoresTheArrangedObjectsWhateverTheSelection)
+{
+    PlainObject* a = Make<PlainObject>(-150, -150);
+    PlainObject* b = Make<PlainObject>(-90, -150);
+    PlainObject* other = Make<PlainObject>(150, -150);
+    const struct
+    {
+        const char* name;
+        std::function<void(Mouse&)> meanwhile;  // while the points are picked
+    } cases[] = {
+        {"a rubber band on empty space", [](Mouse& m) { m.Drag(100, 100, 150, 150); }},
+        {"another object selected", [other](Mouse& m) { m.Click(150, -150); (void)other; }},
+    };
+    for (const auto& c : cases)
+    {
+        a->SetPosition(false, -150, -150);
+        b->SetPosition(false, -90, -150);
+        a->SetSelected(true, true);
+        b->SetSelected(true, true);
+        m_Canvas->m_ArrangeObjects.Clear();
+        m_Canvas->m_ArrangeObjects.Append(a);
+        m_Canvas->m_ArrangeObjects.Append(b);
+        m_Canvas->m_ArrangeType = 1;
+        m_Canvas->m_ArrangeAlign = false;
+        m_Canvas->m_ArrangeSnap = 0;
+        m_Canvas->m_ArrangeStep = 0;
+        Mouse mouse(m_Canvas);
+        c.meanwhile(mouse);
+        EXPECT_FALSE(a->IsSelected()) << c.name;
+        m_Canvas->m_ArrangeMode = true;
+        mouse.Click(0, 0);
+        mouse.Click(100, 0);
+        ASSERT_FALSE(m_Canvas->m_ArrangeMode) << c.name;
+        EXPECT_EQ(At(b).x, 100) << c.name;
+        m_Undo.Undo();
+        EXPECT_EQ(At(a).x, -150) << c.name << ": undo restored nothing";
+        EXPECT_EQ(At(a).y, -150) << c.name;
+        EXPECT_EQ(At(b).x, -90) << c.name;
+        EXPECT_EQ(At(other).x, 150) << c.name;
+    }
 }

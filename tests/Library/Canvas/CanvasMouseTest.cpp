@@ -5,6 +5,7 @@
 // point (x, y) lies at the pixel (x + 200, y + 200).
 #include "CanvasFixture.h"
 #include "CanvasTestObjects.h"
+#include "Library/Canvas/DrawObjectShapes.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -242,4 +244,93 @@ TEST_F(CanvasMouseTest, PanWheelAndAutoScroll)
     mouse.Send(wxEVT_LEFT_DOWN, 0, 0);
     mouse.Send(wxEVT_MOTION, 1, 0);
     EXPECT_EQ(m_Canvas->GetPanX(), -1);
+}
+
+TEST_F(CanvasMouseTest, NoGripStaysGrabbedAfterTheGestureThatGrabbedIt)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Mouse&)> gesture;
+    } gestures[] = {
+        {"left click on the grip", [](Mouse& m) { m.Click(100, -100); }},
+        {"right click on the grip", [](Mouse& m) {
+             m.Send(wxEVT_RIGHT_DOWN, 100, -100);
+             m.Send(wxEVT_RIGHT_UP, 100, -100);
+         }},
+        {"double-click on the grip", [](Mouse& m) {
+             m.Click(100, -100);
+             m.Send(wxEVT_LEFT_DCLICK, 100, -100);
+         }},
+        {"grip drag that leaves the window", [](Mouse& m) {
+             m.Send(wxEVT_LEFT_DOWN, 100, -100);
+             m.Send(wxEVT_MOTION, 120, -120);
+             m.Send(wxEVT_LEAVE_WINDOW, 300, -300);
+             m.Send(wxEVT_ENTER_WINDOW, 120, -120);
+             m.Send(wxEVT_LEFT_UP, 120, -120);
+         }},
+    };
+    auto* rect = Make<pqDrawObjectRectangle>();
+    rect->SetPosition(false, 0, 0);
+    PlainObject* behind = Make<PlainObject>(150, 150);
+    for (const auto& g : gestures)
+    {
+        rect->m_RectWidth.SetValue(200);
+        rect->m_RectLength.SetValue(200);
+        rect->m_Rotation.SetValue(0);
+        rect->UpdateSize();
+        Mouse mouse(m_Canvas);
+        mouse.Click(0, 0);
+        ASSERT_TRUE(rect->IsSelected()) << g.name;
+        g.gesture(mouse);
+        EXPECT_FALSE(rect->m_ResizeGripHit) << g.name;
+        // Empty space deselects; the object behind can be clicked.
+        mouse.Click(-170, 170);
+        EXPECT_FALSE(rect->IsSelected()) << g.name << ": the shape is hit everywhere";
+        mouse.Click(150, 150);
+        EXPECT_TRUE(behind->IsSelected()) << g.name;
+        // A drag on empty space reshapes nothing.
+        const float width = rect->m_RectWidth.GetValue(), turn = rect->m_Rotation.GetValue();
+        mouse.Click(0, 0);
+        mouse.Drag(-170, 100, -150, 120);
+        EXPECT_EQ(rect->m_RectWidth.GetValue(), width) << g.name;
+        EXPECT_EQ(rect->m_Rotation.GetValue(), turn) << g.name;
+    }
+}
+
+TEST_F(CanvasMouseTest, FarRubberBandsAndHugeShapesStayWithinTheIntRange)
+{
+    // Under UndefinedBehaviorSanitizer an unclamped float-to-int cast or an
+    // overflowing difference of corners is a report.
+    auto* huge = Make<pqDrawObjectRectangle>();
+    huge->SetPosition(false, 0, 0);
+    huge->m_RectWidth.SetValue(1e30f);
+    huge->m_RectLength.SetValue(1e30f);
+    huge->UpdateSize();
+    for (bool selected : {false, true})
+    {
+        huge->SetSelected(selected, false);
+        EXPECT_TRUE(huge->HitTest(10, 10)) << selected;
+        huge->HitTest(3e9, -3e9);
+    }
+    huge->SetSelected(false, false);
+    PlainObject* near = Make<PlainObject>(0, 0);
+    const struct
+    {
+        double x1, y1, x2, y2;
+        bool selects;
+    } bands[] = {
+        {-3e9, -3e9, 3e9, 3e9, true},
+        {3e9, 3e9, -3e9, -3e9, true},
+        {2.9e9, 10, 3.1e9, 20, false},
+        {-1e300, -1e300, 1e300, 1e300, true},
+    };
+    for (const auto& b : bands)
+    {
+        near->SetSelected(false, false);
+        m_Canvas->m_DragStart = wxRealPoint(b.x1, b.y1);
+        m_Canvas->m_MousePos = wxRealPoint(b.x2, b.y2);
+        m_Canvas->SelectInRubberBand();
+        EXPECT_EQ(near->IsSelected(), b.selects) << b.x1 << " " << b.x2;
+    }
 }

@@ -422,3 +422,31 @@ TEST_F(UndoFixture, TextMeasuresItsBoxWhenDrawnAndSelectedShapesDrawGrey)
     EXPECT_EQ(image.GetRed(220, 300), 255);
     EXPECT_LT(image.GetGreen(220, 300), 80);
 }
+
+TEST(DrawObjectTextFile, TextReadFromAFileHasItsSavedBoxBeforeItIsDrawn)
+{
+    // A long text whose centre lies just outside the view must still touch
+    // the view, or the cull never lets it be drawn (and measured).
+    pqPool pool(100);
+    wxXmlNode section(wxXML_ELEMENT_NODE, wxT("DrawObjects"));
+    {
+        // As a program that drew the text saved it.
+        pqDrawObjectText saved;
+        saved.m_Name.SetValue(wxT("A long line of text"));
+        saved.SetPosition(false, -700, 0);
+        saved.m_TextSize.SetValue(0, 1200);
+        saved.m_TextSize.SetValue(1, 40);
+        saved.SaveToXml(&section);
+    }
+    wxXmlDocument doc;
+    doc.SetRoot(new wxXmlNode(section));
+    pqDrawObject::CreateFromXml(doc.GetRoot(), &pool, nullptr);
+    ASSERT_EQ(pool.GetCount(), 1u);
+    auto* text = dynamic_cast<pqDrawObjectText*>(pool.GetList()[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_TextSize.GetValue(0), 1200.0f) << "the load threw the saved size away";
+    EXPECT_EQ(text->m_Width, 1200.0f);
+    EXPECT_EQ(text->m_Height, 40.0f);
+    EXPECT_TRUE(text->IsInRect(wxRect(-400, -200, 800, 400), true));
+    pool.Clear(true, true);
+}

@@ -7,7 +7,11 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <atomic>
 #include <climits>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -359,3 +363,98 @@ TEST_F(ConfigFileTest, TabMode)
 }
 
 }  // namespace
+
+TEST_F(ConfigFileTest, IncludesHaveABudgetPerReading)
+{
+    // Each file includes the next twice: without a budget the work doubles at
+    // every level (12 levels: 4094 openings).
+    const int levels = 12;
+    for (int i = 0; i < levels; ++i)
+    {
+        std::string text = "level = " + std::to_string(i) + "\n";
+        if (i + 1 < levels)
+            text += "#include = f" + std::to_string(i + 1) + ".txt\n#include = f" + std::to_string(i + 1) + ".txt\n";
+        Write(text, wxString::Format(wxT("f%d.txt"), i));
+    }
+    ModalRecorder boxes;
+    size_t lines = 0;
+    {
+        tbConfigFile reader(dir.File(wxT("f0.txt")));
+        while (reader.ReadLine())
+            ++lines;
+    }
+    EXPECT_LE(lines, tbConfigFile::MaxIncludeOpenings + 1) << "the budget of include openings was not kept";
+    EXPECT_GT(lines, 100u);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Requests()[0].caption.Find(wxT("Too many include files opened")), wxNOT_FOUND)
+        << boxes.Requests()[0].caption;
+    // A new reading has a budget of its own.
+    {
+        tbConfigFile again(dir.File(wxT("f10.txt")));
+        EXPECT_EQ(Keys(again), (std::vector<std::string>{"level:1", "level:1", "level:1"}));
+    }
+}
+
+TEST_F(ConfigFileTest, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const wxString pipe = dir.File(wxT("pipe.txt"));
+    ASSERT_EQ(mkfifo(pipe.fn_str().data(), 0600), 0);
+    const wxString main = Write("a = 1\n#include = pipe.txt\nb = 2\n");
+    ModalRecorder boxes;
+    for (const wxString& path : {pipe, main})
+    {
+        std::atomic<bool> done{false};
+        std::vector<std::string> keys;
+        std::thread read([&] {
+            tbConfigFile reader(path);
+            while (reader.ReadLine())
+                keys.push_back(std::string(Str(reader.GetKey()).utf8_str()));
+            done = true;
+        });
+        for (int i = 0; i < 500 && !done; ++i)
+            wxMilliSleep(10);
+        const bool waited = !done;
+        if (waited)
+        {
+            // Lets the blocked open go on, so the test ends.
+            const int fd = open(pipe.fn_str().data(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        }
+        read.join();
+        EXPECT_FALSE(waited) << path << ": the reader blocked on the FIFO";
+        if (path == main)
+            EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
+    }
+}
+
+TEST_F(ConfigFileTest, Utf32BeyondTheLastCodePointIsUndecodable)
+{
+    ModalRecorder boxes;
+    const auto le = [](std::initializer_list<uint32_t> units) {
+        std::string bytes("\xFF\xFE\0\0", 4);
+        for (uint32_t u : units)
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(char((u >> (8 * i)) & 0xFF));
+        return bytes;
+    };
+    // "k = x\n" with x a code point: a good one reads, the others give no text.
+    const struct
+    {
+        const char* name;
+        uint32_t point;
+        bool read;
+    } cases[] = {{"U+00E9", 0xE9, true}, {"U+10FFFF", 0x10FFFF, true}, {"U+110000", 0x110000, false},
+                 {"surrogate", 0xD800, false}, {"U+FFFFFFFF", 0xFFFFFFFF, false}};
+    for (const auto& c : cases)
+    {
+        tbConfigFile reader(Write(le({'k', ' ', '=', ' ', c.point, '\n'}), wxT("u32.txt")));
+        EXPECT_EQ(reader.ReadLine(), c.read) << c.name;
+    }
+    // UTF-16 with a lone surrogate ("k = " then D800 alone).
+    {
+        tbConfigFile lone(Write(std::string("\xFF\xFEk\0 \0=\0 \0\x00\xD8\n\0", 14), wxT("u16.txt")));
+        EXPECT_FALSE(lone.ReadLine());
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+}

@@ -334,7 +334,7 @@ TEST_F(FixtureLibraryTest, NameListsStartWithGenericAndCountCells)
     EXPECT_EQ(Names(library.GetFixtures(wxT("Acme"))), std::vector<std::string>({"Spot", "Bar", "Newcomer"}));
     EXPECT_EQ(Names(library.GetFixtureInfo(wxT("Acme"), wxT("Spot"))),
                             // The custom library's own count of a mode is a different entry.
-              std::vector<std::string>({"Standard (2)", "Extended (0+3+2)", "Cells (0+2)", "Standard (1)", "Custom (1)"}));
+              std::vector<std::string>({"Standard (2)", "Extended (3+2)", "Cells (2)", "Standard (1)", "Custom (1)"}));
     EXPECT_TRUE(library.GetFixtureInfo(wxT("Acme"), wxT("Bar")).IsEmpty());  // no mode name, no entry
     EXPECT_EQ(Names(library.GetFixtureModeList(wxT("Acme"))),
               std::vector<std::string>({"~~~", "Spot", "Standard", "Extended", "Cells", "Custom", "~~~", "Bar", "~~~", "Newcomer", "One"}));
@@ -359,3 +359,60 @@ TEST_F(FixtureLibraryTest, AllFixtureNamesAreCachedUntilReload)
     EXPECT_EQ(library.GetAllFixtureNames().GetCount(), 8u);
 }
 }  // namespace
+
+TEST_F(FixtureLibraryTest, CacheEntriesAreKeyedOnTheThreeNames)
+{
+    // Names with "~" that join to the same text with "~~~" between them.
+    tbtest::WriteFile(Std(wxT("fixture.txt")), "manufacturer = A~\n"
+                                               "fixture = B, D\n"
+                                               "parameter = First\n"
+                                               "manufacturer = A\n"
+                                               "fixture = ~B, D\n"
+                                               "parameter = Second\n"
+                                               "parameter = Third\n");
+    tbFixtureLibrary& library = Make();
+    tbLibFixture* one = library.GetLibFixture(wxT("A~"), wxT("B"), wxT("D"));
+    tbLibFixture* two = library.GetLibFixture(wxT("A"), wxT("~B"), wxT("D"));
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(one, two) << "the second lookup returned the first manufacturer's record";
+    EXPECT_EQ(two->m_Manufacturer, wxT("A"));
+    EXPECT_EQ(two->m_Parameters.GetCount(), 2u);
+    EXPECT_EQ(library.GetLibFixture(wxT("A~"), wxT("B"), wxT("D")), one);
+}
+
+TEST_F(FixtureLibraryTest, AnEmptyKeyNamesNoRecord)
+{
+    // A library without fixture lines: the search list has no rows.
+    tbtest::WriteFile(Std(wxT("fixture.txt")), "manufacturer = Acme\n");
+    tbFixtureLibrary& library = Make();
+    EXPECT_EQ(library.GetLibFixtureByKey(wxString()), nullptr);
+    EXPECT_EQ(library.m_Fixtures.GetCount(), 0u) << "a record with empty names was cached";
+}
+
+TEST_F(FixtureLibraryTest, ABreakOnTheFirstParameterMakesNoEmptyCell)
+{
+    tbtest::WriteFile(Std(wxT("fixture.txt")), "manufacturer = Acme\n"
+                                               "fixture = Bar, Cells\n"
+                                               "parameter = Red, break\n"
+                                               "parameter = Green\n"
+                                               "parameter = Blue\n"
+                                               "parameter = Red 2, break\n"
+                                               "parameter = Green 2\n"
+                                               "parameter = Blue 2\n");
+    tbFixtureLibrary& library = Make();
+    const wxArrayString modes = library.GetFixtureInfo(wxT("Acme"), wxT("Bar"));
+    ASSERT_EQ(modes.GetCount(), 1u);
+    EXPECT_EQ(modes[0], wxT("Cells (3+3)"));
+    tbLibFixture* record = library.GetLibFixture(wxT("Acme"), wxT("Bar"), wxT("Cells"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetCellCount(), 2);
+    const wxArrayString names = record->GetCellNames();
+    const wxArrayInt counts = record->GetCellChannelCounts();
+    ASSERT_EQ(names.GetCount(), 2u);
+    ASSERT_EQ(counts.GetCount(), 2u);
+    EXPECT_EQ(names[0], wxT("Red"));
+    EXPECT_EQ(counts[0], 3);
+    EXPECT_EQ(names[1], wxT("Red 2"));
+    EXPECT_EQ(counts[1], 3);
+}

@@ -14,6 +14,7 @@
 #include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
+#include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
 #include <memory>
@@ -355,3 +356,62 @@ TEST_F(FixtureWizardTest, PickModeWithoutManufacturersEndsAfterTheFirstPage)
     (void)wizard;
 }
 }  // namespace
+
+namespace
+{
+// Types into the search box as the user does: each change sends a text event.
+void TypeInto(tbWizardPageSearchFixture* page, const wxString& text)
+{
+    for (wxUniChar c : text)
+        page->m_Search->AppendText(wxString(c));
+}
+}  // namespace
+
+TEST_F(FixtureWizardTest, LeavingTheSearchPageRunsThePendingRefillFirst)
+{
+    tbFixtureWizard& wizard = Make(false);
+    auto* search = PageAt<tbWizardPageSearchFixture>(1);
+    ASSERT_NE(search, nullptr);
+    const Steps chain = Chain();
+    TypeInto(search, wxT("Wash"));
+    ASSERT_TRUE(search->m_Timer->IsRunning());
+    // Next: the wizard takes the page's data before it asks for the next page.
+    ASSERT_TRUE(search->TransferDataFromWindow());
+    EXPECT_FALSE(search->m_Timer->IsRunning());
+    EXPECT_EQ(wizard.m_Key, wxT("Acme~~~Wash~~~Basic~~~(1)"));
+    EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"Acme", "Wash", "Basic", "Wash"}));
+    EXPECT_EQ(Chain(), chain);
+}
+
+TEST_F(FixtureWizardTest, ALateRefillNeverRebuildsFromAPageThatIsNotShown)
+{
+    tbFixtureWizard& wizard = Make(false);
+    auto* search = PageAt<tbWizardPageSearchFixture>(1);
+    ASSERT_NE(search, nullptr);
+    const std::vector<pqWizardPage*> pages = Pages();
+    // The name page is shown; a refill of the search page arrives late.
+    ASSERT_TRUE(wizard.ShowPage(pages[2]));
+    ASSERT_EQ(wizard.GetCurrentPage(), pages[2]);
+    const wxString key = wizard.m_Key;
+    TypeInto(search, wxT("Spot"));
+    search->m_Timer->Stop();
+    search->m_Timer->Notify();
+    EXPECT_EQ(wizard.m_Key, key) << "the key changed behind the page shown";
+    EXPECT_EQ(Pages(), pages) << "the chain was rebuilt behind the page shown";
+    EXPECT_EQ(pages[2]->GetNext(), pages[3]);
+}
+
+TEST_F(FixtureWizardTest, PatchPageMadeAgainStartsEmptyAndSoDoesTheTextItApplies)
+{
+    tbFixtureWizard& wizard = Make(false);
+    EXPECT_EQ(Chain()[4], "text>6007");
+    wizard.m_PatchText.SetValue(wxT("1.1"));  // typed on the patch page
+    wizard.m_GroupName.SetValue(wxT("Spots"));
+    // A change on the name page builds the pages after it again.
+    PageAt<pqWizardPage>(2)->RebuildNext();
+    auto* patch = PageAt<pqWizardPageTextCtrl>(4);
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ(patch->m_Text->GetValue(), wxT(""));
+    EXPECT_EQ(wizard.m_PatchText.GetValue(), wxT("")) << "Add Fixture would apply the old patch";
+    EXPECT_EQ(wizard.m_GroupName.GetValue(), wxT(""));
+}

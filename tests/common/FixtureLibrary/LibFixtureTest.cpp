@@ -152,16 +152,17 @@ TEST_F(LibFixtureTest, Cells)
 {
     std::unique_ptr<tbLibFixture> split = FromLibrary(wxT("Acme"), wxT("Spot"), wxT("Split"));
     ASSERT_TRUE(split);
-    // A first parameter with "break" leaves cell 0 empty.
-    EXPECT_EQ(split->GetCellCount(), 3);
+    // A first parameter with "break" starts cell 0: no empty cell before it,
+    // so names and counts pair up cell by cell.
+    EXPECT_EQ(split->GetCellCount(), 2);
     EXPECT_EQ((std::vector<int>{split->GetCellChannelCount(-1), split->GetCellChannelCount(0), split->GetCellChannelCount(1),
-                                split->GetCellChannelCount(2), split->GetCellChannelCount(3)}),
-              (std::vector<int>{-1, 1, 2, 2, -1}));
-    EXPECT_EQ(Ints(split->GetCellChannelCounts()), (std::vector<int>{1, 2, 2}));
+                                split->GetCellChannelCount(2)}),
+              (std::vector<int>{-1, 2, 2, -1}));
+    EXPECT_EQ(Ints(split->GetCellChannelCounts()), (std::vector<int>{2, 2}));
     EXPECT_EQ(Names(split->GetCellNames()), (std::vector<std::string>{"Intensity", "Tilt"}));
-    EXPECT_EQ(Names(split->GetCellParameterLabels(2)), (std::vector<std::string>{"Tilt", "Tilt Fine"}));
-    EXPECT_TRUE(split->GetCellParameterLabels(0).IsEmpty());
-    EXPECT_EQ(split->GetParameter(1)->m_Cell, 1);
+    EXPECT_EQ(Names(split->GetCellParameterLabels(1)), (std::vector<std::string>{"Tilt", "Tilt Fine"}));
+    EXPECT_EQ(Names(split->GetCellParameterLabels(0)), (std::vector<std::string>{"Intensity", "Pan"}));
+    EXPECT_EQ(split->GetParameter(1)->m_Cell, 0);
     EXPECT_EQ(split->GetParameter(1)->m_ChannelInCell, 1);
 }
 

@@ -292,6 +292,8 @@ TEST(LayoutGeometry, MainWindowCorrectionTable)
         {"no position: the window stays", 0, -1, 40, 800, 600, false, {}, 0, -1, 40},
         {"far too wide: kept within the display", 0, 100, 50, 2000000000, 600, true, {100, 50, 1600, 600}, 0, 100, 50},
         {"no area", 0, 100, 50, -5, 0, true, {100, 50, 800, 350}, 0, 100, 50},
+        {"display number at the int limit: the last display", 2147483647, 1700, 100, 800, 600, true,
+         {1700, 100, 800, 600}, 1, 1700, 100},
     };
     for (const Case& c : cases)
     {
@@ -426,4 +428,24 @@ TEST_F(LayoutTest, SaveNewLayoutOffersFreeShortcutsAndAddsTheLayout)
     rec.OnDialog([](wxDialog*) { return (int)wxID_CANCEL; });
     EXPECT_EQ(tbLayout::SaveNewLayout(&m_Manager), nullptr);
     EXPECT_EQ(g_Pool->GetCount(), 3u);
+}
+
+TEST_F(LayoutTest, AFloatingPanelZeroLeavesTheMainWindowAlone)
+{
+    // A layout whose panel "0" floats (a floating frame's 400 x 250).
+    wxXmlDocument doc;
+    wxStringInputStream in(wxT("<Layout><Generic Name=\"Float\" Description=\"Layout\" Shortcut=\"3\"/><TabbedPanel>"
+                               "<AuiInfo Name=\"0\" Floating=\"1\" DisplayNr=\"0\" PositionX=\"300\" PositionY=\"200\" "
+                               "SizeX=\"400\" SizeY=\"250\"/><Tabs><TabInfo Name=\"Fixtures\" "
+                               "Filter=\"GenericDescription==Fixture\" Type=\"tbFilterList\"/></Tabs></TabbedPanel></Layout>"));
+    ASSERT_TRUE(doc.Load(in));
+    tbLayout layout;
+    layout.LoadFromXml(doc.GetRoot());
+    ASSERT_EQ(layout.m_TabPanels.size(), 1u);
+    ASSERT_TRUE(layout.m_TabPanels[0]->Floating);
+    const wxSize before = m_Frame->GetSize();
+    layout.Apply(&m_Manager);
+    tbtest::PumpEvents(100);
+    EXPECT_EQ(m_Frame->GetSize(), before) << "the main window took the floating panel's size";
+    EXPECT_NE(Panel(wxT("0")), nullptr);
 }

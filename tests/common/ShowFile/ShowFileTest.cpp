@@ -436,3 +436,62 @@ TEST(AtomicFile, FullAndReadOnlyFileSystemsLeaveTheOldFile)
     EXPECT_EQ(FolderEntries(dir.Path()), before);
     umount2(root.c_str(), MNT_DETACH);
 }
+
+TEST(AtomicFile, LinksAndWriteProtectionKeepTheirRules)
+{
+    tbtest::TempDir dir;
+    wxFileName::Mkdir(dir.File(wxT("real")), 0755);
+    const wxString real = dir.File(wxT("real/show.tmb"));
+    const std::string old = ShowText("<Universes/>"), fresh = ShowText("<Fixtures/>");
+    wxString error;
+
+    // A symbolic link (relative, into another folder) stays a link and its
+    // target gets the new show.
+    tbtest::WriteFile(real, old);
+    const wxString viaLink = dir.File(wxT("link.tmb"));
+    ASSERT_EQ(symlink("real/show.tmb", viaLink.utf8_str()), 0);
+    ASSERT_TRUE(tbAtomicFile::Write(viaLink, fresh, error)) << error;
+    struct stat st{};
+    ASSERT_EQ(lstat(viaLink.utf8_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a regular file";
+    EXPECT_EQ(tbtest::ReadFile(real), fresh) << "the linked file keeps the old show";
+    EXPECT_EQ(FolderEntries(dir.File(wxT("real"))), std::vector<wxString>{real}) << "a temporary file was left";
+
+    // A link whose target does not exist yet makes that target.
+    const wxString dangling = dir.File(wxT("dangling.tmb"));
+    ASSERT_EQ(symlink("real/new.tmb", dangling.utf8_str()), 0);
+    ASSERT_TRUE(tbAtomicFile::Write(dangling, fresh, error)) << error;
+    ASSERT_EQ(lstat(dangling.utf8_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(tbtest::ReadFile(dir.File(wxT("real/new.tmb"))), fresh);
+
+    // A hard-linked show: the name saved to gets the new show whole (the
+    // replacement is atomic); the other name keeps the old one.
+    const wxString a = dir.File(wxT("a.tmb")), b = dir.File(wxT("b.tmb"));
+    tbtest::WriteFile(a, old);
+    ASSERT_EQ(::link(a.utf8_str(), b.utf8_str()), 0);
+    ASSERT_TRUE(tbAtomicFile::Write(a, fresh, error)) << error;
+    EXPECT_EQ(tbtest::ReadFile(a), fresh);
+    EXPECT_EQ(tbtest::ReadFile(b), old);
+
+    // A write-protected show is refused with the reason, also for root, and
+    // also through a link.
+    tbtest::WriteFile(real, old);
+    chmod(real.utf8_str(), 0444);
+    for (const wxString& path : {real, viaLink})
+    {
+        error.clear();
+        EXPECT_FALSE(tbAtomicFile::Write(path, fresh, error)) << path;
+        EXPECT_NE(error.Find(wxT("Permission denied")), wxNOT_FOUND) << error;
+        EXPECT_EQ(tbtest::ReadFile(real), old);
+    }
+    chmod(real.utf8_str(), 0644);
+
+    // A new file gets the mode the umask gives.
+    const mode_t mask = umask(027);
+    const wxString made = dir.File(wxT("made.tmb"));
+    ASSERT_TRUE(tbAtomicFile::Write(made, fresh, error)) << error;
+    umask(mask);
+    ASSERT_EQ(stat(made.utf8_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}

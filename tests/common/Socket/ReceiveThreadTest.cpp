@@ -303,6 +303,10 @@ TEST_F(AcnReceiveTest, ValidationOnTheWire)
         {"wrong packet identifier", Patch(good, 8, 'X'), false, 0, 0},
         {"priority 0", SacnData(7, 0, Bytes(24, 1)), true, 24, 0},
         {"universe 64000", SacnData(64000, 100, Bytes(4, 1)), false, 0, 0},
+        {"universe 0", SacnData(0, 100, Bytes(4, 1)), false, 0, 0},
+        {"Preview_Data option", Patch(good, 112, 0x80), false, 0, 0},
+        {"Stream_Terminated option", Patch(good, 112, 0x40), false, 0, 0},
+        {"other option bits", Patch(good, 112, 0x20), true, 512, 150},
     };
     uint32_t expectedFrames = 0;
     uint32_t markers = 0;
@@ -322,7 +326,7 @@ TEST_F(AcnReceiveTest, ValidationOnTheWire)
             EXPECT_EQ(f.priority, c.priority) << c.name;
         }
     }
-    EXPECT_TRUE(gui.requests.empty()) << "universe 64000 was asked for";
+    EXPECT_TRUE(gui.requests.empty()) << "universe 64000 or 0 was asked for";
 }
 
 // ---------------------------------------------------------------- Orbalis

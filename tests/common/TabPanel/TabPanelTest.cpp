@@ -141,3 +141,33 @@ TEST(TabPanel, LabelsOfUnselectedTabsAreReadable)
     frame->Destroy();
     tbtest::PumpEvents();
 }
+
+// Every list filter of a kind that exists makes its list tab; a layout or a
+// show whose tab would be dropped loses it silently.
+TEST(TabPanel, ListTabsOfEveryExistingKindAreMade)
+{
+    pqPool* before = g_Pool;
+    g_Pool = new pqPool();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("tabs"));
+    tbTabPanel* panel = new tbTabPanel(frame, wxID_ANY, wxT("0"));
+    const wxChar* filters[] = {
+        wxT("GenericDescription==Draw Object"), wxT("GenericDescription==Universe"),
+        wxT("GenericDescription==Network Item"), wxT("GenericDescription==Layout"),
+        wxT("GenericDescription==Fixture"),
+    };
+    for (const wxChar* filter : filters)
+    {
+        tbTabInfo tab;
+        tab.Type = wxT("tbFilterList");
+        tab.Name = filter;
+        tab.Filter = filter;
+        EXPECT_TRUE(panel->AddTab(&tab, -1)) << filter;
+    }
+    EXPECT_EQ(panel->GetPageCount(), std::size(filters));
+    g_Pool->RemoveAllReferences();
+    panel->ClearTabContents();
+    frame->Destroy();
+    tbtest::PumpEvents();
+    delete g_Pool;
+    g_Pool = before;
+}

@@ -196,6 +196,14 @@ TEST(TabPanelXml, ReaderDefaultsAndToleranceTable)
              EXPECT_FLOAT_EQ(p.Tabs[1]->GridSize, 0.0f);
              EXPECT_DOUBLE_EQ(p.Tabs[1]->PositionX, 0.0);
          }},
+        {"<TabbedPanel><Tabs><TabInfo Type=\"tbFilterCanvas\" GridSize=\"-5\"/>"
+         "<TabInfo Type=\"tbFilterCanvas\" GridSize=\"0.0005\"/></Tabs></TabbedPanel>",
+         "a grid size that is not positive is no grid",
+         [](const tbTabPanelInfo& p) {
+             ASSERT_EQ(p.Tabs.size(), 2u);
+             EXPECT_FLOAT_EQ(p.Tabs[0]->GridSize, 0.0f);
+             EXPECT_FLOAT_EQ(p.Tabs[1]->GridSize, 0.0005f);
+         }},
     };
     for (const Case& c : cases)
     {

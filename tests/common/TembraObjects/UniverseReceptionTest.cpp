@@ -1,6 +1,8 @@
 #include "UniverseFixture.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using tbtest::Ip;
 using tbtest::UniverseShow;
@@ -144,6 +146,9 @@ TEST_F(UniverseReception, SenderNamesComeFromNetworkItems)
     tbUniverse* u = Add(tbUNIVERSE_SACN, 3);
     Receive(u, Ip(10, 0, 0, 1), 100);
     Receive(u, Ip(10, 0, 0, 2), 90);
+    // The receive side makes records without items; the step finds them.
+    EXPECT_EQ(u->GetSenderText(), wxT("10.0.0.2, Priority: 90 | 10.0.0.1, Priority: 100"));
+    Step(u);
     EXPECT_EQ(u->GetSenderText(), wxT("10.0.0.2, Priority: 90 | Dimmer Rack, Priority: 100"));
 
     // An item that appears later is found by the monitoring step.
@@ -328,9 +333,10 @@ TEST_F(UniverseReception, SacnShowsTheLastSenderWithAPriority)
     const uint8_t a[1] = {10}, b[1] = {20};
     Receive(u, Ip(10, 0, 0, 1), 100, a, 1);
     Receive(u, Ip(10, 0, 0, 2), 50, b, 1);
-    // List order: .2 then .1; the last with a priority of 0 or more is .1.
+    // List order: .2 then .1; the highest priority, .1, is shown and makes
+    // the received levels.
     EXPECT_EQ(u->GetSenderLevel(1), 10);
-    EXPECT_EQ(u->GetReceivedLevel(1), 20);
+    EXPECT_EQ(u->GetReceivedLevel(1), 10);
     EXPECT_FALSE(u->HasEqualPriorities());
     // A new log keeps what each sender sent last.
     u->m_MinimumLogTime.SetValue(2);
@@ -343,4 +349,111 @@ TEST_F(UniverseReception, SacnShowsTheLastSenderWithAPriority)
     EXPECT_EQ(single->GetSenderLevel(1), 10);
     Receive(u, Ip(10, 0, 0, 2), 100, b, 1);
     EXPECT_TRUE(u->HasEqualPriorities());
+}
+
+TEST_F(UniverseReception, SacnLevelsComeFromTheHighestPrioritySending)
+{
+    tbUniverse* u = Add(tbUNIVERSE_SACN, 4);
+    u->m_ExpectedSenders.SetValue(2);
+    const uint32_t main = Ip(10, 0, 0, 1), backup = Ip(10, 0, 0, 2);
+    const uint8_t mainLevels[1] = {200}, backupLevels[1] = {50};
+    // Both sources send all the time; the levels never flip to the backup.
+    for (int i = 0; i < 4; ++i)
+    {
+        Receive(u, main, 100, mainLevels, 1);
+        EXPECT_EQ(u->GetReceivedLevel(1), 200) << i;
+        Receive(u, backup, 50, backupLevels, 1);
+        EXPECT_EQ(u->GetReceivedLevel(1), 200) << i << ": the backup's frame became the received levels";
+        EXPECT_EQ(u->GetSenderLevel(1), 200) << i;
+    }
+    {
+        std::lock_guard<std::mutex> lock(u->GetLock());
+        ASSERT_EQ(u->GetSenders().size(), 2u);
+        EXPECT_EQ(u->GetSenders().front()->m_IPv4, backup);
+        EXPECT_EQ(u->GetSenderLevels(u->GetSenders().front().get())[0], 50) << "the backup keeps its own frame";
+    }
+    // States and sender list stay as before: two senders, distinct priorities.
+    Step(u);
+    EXPECT_EQ(u->GetState(), (uint32_t)tbUNIVERSE_STATE_RECEIVING);
+    EXPECT_EQ(u->GetSenderText(), wxT("10.0.0.2, Priority: 50 | 10.0.0.1, Priority: 100"));
+
+    // The main source ends its stream: the backup takes over at once.
+    u->OnSacnTerminated(main);
+    Receive(u, backup, 50, backupLevels, 1);
+    EXPECT_EQ(u->GetReceivedLevel(1), 50);
+    EXPECT_EQ(u->GetSenderLevel(1), 50);
+    Step(u);
+    EXPECT_EQ(u->GetSenderCount(), 1u) << "the ended source is gone at the next step";
+}
+
+TEST_F(UniverseReception, SenderRecordsLetGoOfMovedAndDeletedItems)
+{
+    const struct
+    {
+        const char* name;
+        bool deleteItem;
+    } cases[] = {{"moved", false}, {"deleted", true}};
+    for (const auto& c : cases)
+    {
+        tbNetworkItem* item = new tbNetworkItem();
+        item->m_Name.SetValue(wxT("Rack"));
+        item->AddSender(Ip(10, 0, 0, 1), wxT("Rack"), 0x0A0B0C0D0E0FULL);
+        g_Pool->Add(item, true, false);
+        tbUniverse* u = Add(tbUNIVERSE_ARTNET, 5);
+        Receive(u, Ip(10, 0, 0, 1), -1);
+        Step(u);
+        ASSERT_EQ(u->GetSenderText(), wxT("Rack")) << c.name;
+        // Found again by its ID at another address.
+        item->AddSender(Ip(10, 0, 0, 9), wxT("Rack"), 0x0A0B0C0D0E0FULL);
+        Receive(u, Ip(10, 0, 0, 9), -1);
+        Step(u);
+        EXPECT_EQ(u->GetSenderText(), wxT("Rack | 10.0.0.1")) << c.name << ": the old address still names the item";
+        if (c.deleteItem)
+        {
+            g_Pool->Remove(item, true, false, true);
+            // Under AddressSanitizer a record naming the freed item fails here.
+            EXPECT_EQ(u->GetSenderText(), wxT("10.0.0.1")) << c.name;
+        }
+        else
+            g_Pool->Remove(item, true, false, true);
+        g_Pool->Remove(u, true, false, true);
+    }
+}
+
+TEST_F(UniverseReception, ReceiveSideRecordsNameNoItemUntilTheStep)
+{
+    tbNetworkItem* item = new tbNetworkItem();
+    item->m_Name.SetValue(wxT("Rack"));
+    item->m_IPv4 = Ip(10, 0, 0, 1);
+    g_Pool->Add(item, true, false);
+    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 6);
+    // A receive thread makes the record; it must keep no item pointer that
+    // the GUI thread could free before the record is read.
+    std::thread receive([&] { Receive(u, Ip(10, 0, 0, 1), -1); });
+    receive.join();
+    {
+        std::lock_guard<std::mutex> lock(u->GetLock());
+        ASSERT_EQ(u->GetSenders().size(), 1u);
+        EXPECT_EQ(u->GetSenders().front()->m_NetworkItem, nullptr);
+    }
+    Step(u);
+    EXPECT_EQ(u->GetSenderText(), wxT("Rack"));
+}
+
+TEST_F(UniverseReception, ItemLookupOnAnotherThreadWhileAddressesChange)
+{
+    // A receive thread's lookup reads addresses the GUI thread writes; under
+    // ThreadSanitizer an unguarded address or MAC is a report.
+    tbNetworkItem* item = new tbNetworkItem();
+    g_Pool->Add(item, true, false);
+    std::atomic<bool> stop{false};
+    std::thread lookup([&] {
+        while (!stop)
+            FindNetworkItemByIpAndMac(Ip(10, 0, 0, 1), 0x0102030405ULL);
+    });
+    for (int i = 0; i < 2000; ++i)
+        item->AddSender(Ip(10, 0, 0, (i & 1) + 1), wxT("Rack"), 0x0102030405ULL + (uint64_t)(i & 1));
+    stop = true;
+    lookup.join();
+    EXPECT_EQ(FindNetworkItemByIpAndMac(item->m_IPv4, item->m_MacAddress), item);
 }
