@@ -412,3 +412,83 @@ TEST_F(BasePort, PortListDeletesOnlyWhenTold)
     }
     EXPECT_EQ(member.m_PortIndex, 0u);
 }
+
+// ---------------------------------------------------------- the node's side
+
+namespace
+{
+// A port that records the universe records and roles it is asked about.
+class RoutingPort : public TestPort
+{
+public:
+    RoutingPort(pqObjectWithProperties* owner, uint32_t index, uint32_t role) : TestPort(owner, index), m_Role(role) {}
+    void MergeUniverseDmx(const tbUniverseOutput& output) override { m_Merged.push_back(output.m_UniverseId); }
+    uint32_t GetUniverseRole(uint32_t number, uint32_t) const override { return number == 4 ? m_Role : 0; }
+    uint32_t m_Role;
+    std::vector<uint32_t> m_Merged;
+};
+
+class ThreePortNode : public tbRVTNode
+{
+public:
+    ThreePortNode() : m_A(this, 0, 0), m_B(this, 1, 3), m_C(this, 2, 4)
+    {
+        for (RoutingPort* p : {&m_A, &m_B, &m_C})
+            AddProperty(p);
+        BuildPortArray();
+    }
+    RoutingPort m_A, m_B, m_C;
+};
+}  // namespace
+
+TEST_F(BasePort, NodeHandsItsPortsFlagsLevelsAndPackets)
+{
+    ThreePortNode node;
+    ASSERT_EQ(node.GetPortList().size(), 3u);
+    EXPECT_EQ(node.GetPort(2), &node.m_C);
+
+    node.SetPortFlag(true);
+    node.SetFlagOnAllPorts(1);
+    for (tbBasePortProperty* p : node.GetPortList())
+    {
+        EXPECT_EQ(p->m_NodePortFlag, 1);
+        EXPECT_EQ(p->m_SerialLedFlag, 1);
+    }
+    node.SetPortFlag(false);
+    EXPECT_EQ(node.m_B.m_NodePortFlag, 0);
+
+    // A fixture level goes into layer 3 of the port named; no port, nothing.
+    node.SetTakeOverChannel(17, 99, 1);
+    EXPECT_TRUE(node.m_B.IsLayerChannelSet(3, 17));
+    EXPECT_EQ(node.m_B.GetLayerLevel(3, 17), 99);
+    EXPECT_FALSE(node.m_A.HasTakeOverChannels());
+    node.SetTakeOverChannel(17, 99, 3);
+    node.SetTakeOverChannel(17, 99, 0xFFFFFFFFu);
+    node.SetTakeOverChannel(17, 0xFFFFFFFFu, 1);
+    EXPECT_FALSE(node.m_B.HasTakeOverChannels());
+
+    tbUniverseOutput output;
+    output.m_UniverseId = 4;
+    node.MergeUniverseDmx(output);
+    for (RoutingPort* p : {&node.m_A, &node.m_B, &node.m_C})
+        EXPECT_EQ(p->m_Merged, std::vector<uint32_t>{4});
+    EXPECT_EQ(node.GetUniverseRole(4, 0), 3u) << "the first non-zero role in port order";
+    EXPECT_EQ(node.GetUniverseRole(5, 0), 0u);
+
+    // A port-status packet reaches the port at the position of byte 8.
+    std::vector<uint8_t> status(602, 0);
+    status[8] = 2;
+    status[26] = 42;
+    status[538] = 1;
+    node.ForwardToPort(status.data(), 602, 0);
+    EXPECT_EQ(node.m_C.m_MonitorUniverse->GetChannel(0), 42);
+    EXPECT_EQ(node.m_A.m_MonitorUniverse->GetChannel(0), -1);
+    status[8] = 3;
+    node.ForwardToPort(status.data(), 602, 0);  // no such port
+    node.ForwardToPort(status.data(), 8, 0);    // too short for byte 8
+
+    node.m_C.m_PortViewOpen = true;
+    node.ClearPortView(2);
+    EXPECT_FALSE(node.m_C.m_PortViewOpen.load());
+    node.ClearPortView(7);
+}
