@@ -442,3 +442,51 @@ TEST_F(OutputPort, UndoSnapshotMovesRegistrations)
     EXPECT_TRUE(two->GetUsers()->Contains(&rig.node));
     EXPECT_FALSE(four->GetUsers()->Contains(&rig.node));
 }
+
+namespace
+{
+class OneOutputNode : public tbRVTNode
+{
+public:
+    OneOutputNode()
+    {
+        m_Port.Create(this, wxT("Port 1"), wxPG_LABEL_STRING, 2, 512, 1, 0);
+        AddProperty(&m_Port);
+        BuildPortArray();
+    }
+    tbOutputPortProperty m_Port;
+};
+}  // namespace
+
+// A show closed with its nodes and universes in either order, and a universe
+// deleted while a port still names it (AddressSanitizer watches).
+TEST_F(OutputPort, ShowClearedInEitherOrder)
+{
+    for (int order = 0; order < 2; ++order)
+    {
+        SCOPED_TRACE(order);
+        OneOutputNode* node = new OneOutputNode();
+        if (order == 1)
+            g_Pool->Add(node, true, false);
+        tbUniverse* u = Add(0, 11);
+        node->m_Port.FromPortString(wxT("p,s11,s12"));
+        if (order == 0)
+            g_Pool->Add(node, true, false);
+        EXPECT_TRUE(u->GetUsers()->Contains(node));
+        tbtest::PumpEvents();
+        g_Pool->Clear(true, true);
+        tbtest::PumpEvents();
+        EXPECT_EQ(tbBasePortProperty::CountRegistrations(node, 11, 0), 0);
+    }
+    // The universe goes first; the port changes its universe afterwards.
+    OneOutputNode node;
+    tbUniverse* u = Add(0, 21);
+    node.m_Port.FromPortString(wxT("s,s21"));
+    g_Pool->Remove(u, true, false, true);
+    tbtest::PumpEvents();
+    node.m_Port.FromPortString(wxT("s,s22"));
+    node.m_Port.FromPortString(wxT("s,s21"));  // made again, with the node as its user
+    tbUniverse* again = tbUniverse::FindInPool(21, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->GetUsers()->Contains(&node));
+}
