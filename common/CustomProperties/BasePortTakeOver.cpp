@@ -68,6 +68,35 @@ void tbBasePortProperty::SetTakeOverChannel(uint32_t channel, uint32_t value, ui
     maskWord.store(WithByte(mask, maskByte, bits), kRelaxed);
 }
 
+void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels, const uint8_t* set)
+{
+    if (layer > 3 || !levels || !set)
+        return;
+    for (int w = 0; w < 8; ++w)
+    {
+        uint8_t bits[8];
+        for (int g = 0; g < 8; ++g)
+        {
+            const int first = (w * 8 + g) * 8;
+            uint8_t b = 0;
+            uint8_t lv[8];
+            for (int i = 0; i < 8; ++i)
+            {
+                const bool on = set[first + i] != 0;
+                b |= (uint8_t)(on << i);
+                lv[i] = on ? levels[first + i] : 0;
+            }
+            bits[g] = b;
+            uint64_t word;
+            std::memcpy(&word, lv, 8);
+            m_LayerValues[layer][w * 8 + g].store(word, kRelaxed);
+        }
+        uint64_t mask;
+        std::memcpy(&mask, bits, 8);
+        m_LayerMask[layer][w].store(mask, kRelaxed);
+    }
+}
+
 void tbBasePortProperty::MergeTakeOverLayers()
 {
     // Layer order 3, 0, 1, 2: the first layer that has a channel gives its

@@ -453,6 +453,12 @@ void tbOutputPortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
     if (k == 3)
         return;
     const int32_t mode = m_OutputMode > tbOUTPUT_SOFTPATCH ? tbOUTPUT_SOFTPATCH : m_OutputMode;
+    // Channel for channel: the whole layer in one pass.
+    if ((mode >= tbOUTPUT_PRIORITY && mode <= tbOUTPUT_LTP) || (mode == tbOUTPUT_SINGLE && k == 0))
+    {
+        SetTakeOverLayer(k, output.m_Levels, output.m_Set);
+        return;
+    }
     const bool gen3 = m_SoftpatchGeneration == 3;
     for (uint32_t c = 0; c < 512; ++c)
     {

@@ -122,12 +122,6 @@ void tbRVTNode::StartVerify() {}
 
 void tbRVTNode::StartProgram() {}
 
-void tbRVTNode::MergeUniverseDmx(const tbUniverseOutput& output)
-{
-    for (tbBasePortProperty* port : m_PortList)
-        port->MergeUniverseDmx(output);
-}
-
 void tbRVTNode::OnStatusPacket(const uint8_t* packet, uint32_t length)
 {
     (void)packet;
