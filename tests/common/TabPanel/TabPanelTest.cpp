@@ -163,7 +163,7 @@ TEST(TabPanel, ListTabsOfEveryExistingKindAreMade)
         tab.Filter = filter;
         EXPECT_TRUE(panel->AddTab(&tab, -1)) << filter;
     }
-    EXPECT_EQ(panel->GetPageCount(), std::size(filters));
+    EXPECT_EQ(panel->GetTabCount(), std::size(filters));
     g_Pool->RemoveAllReferences();
     panel->ClearTabContents();
     frame->Destroy();
