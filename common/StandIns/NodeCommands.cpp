@@ -1,0 +1,54 @@
+// Stand-ins of the native node commands that the request protocol reaches:
+// the password change start, the keep-alive and connection-test replies,
+// the port status hand-over and the RDM control cascade. They leave with the
+// commands.
+#include "common/NetworkItems/RVTNode.h"
+
+void tbRVTNode::ChangePassword(const wxString& oldPassword, const wxString& newPassword)
+{
+    if (m_IPv4 == 0 || newPassword.utf8_str().length() > tbPASSWORD_MAX_BYTES)
+        return;
+    m_NewPassword = newPassword;
+    SetOperation(tbNODE_PASSWORD, tbNODE_STEP_PASSWORD);
+    SendPassword(oldPassword);
+}
+
+void tbRVTNode::OnKeepAliveReply(const uint8_t* packet, uint32_t length)
+{
+    (void)packet;
+    (void)length;
+}
+
+void tbRVTNode::OnConnectionTestReply(const uint8_t* packet, uint32_t length)
+{
+    (void)packet;
+    (void)length;
+}
+
+void tbRVTNode::StepConnectionTest(int elapsedMs)
+{
+    (void)elapsedMs;
+}
+
+void tbRVTNode::ForwardToPort(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    (void)packet;
+    (void)length;
+    (void)sender;
+}
+
+void tbRVTNode::SetRdmControl(uint32_t mode, int portIndex)
+{
+    (void)mode;
+    (void)portIndex;
+}
+
+int tbRVTNode::FindNextRdmPort(int portIndex)
+{
+    return portIndex == -2 ? -2 : -1;
+}
+
+void tbRVTNode::RestartRdmCycle()
+{
+    m_RdmCycleCountdown = 5000;
+}
