@@ -160,7 +160,10 @@ public:
     void FinishProgramming();
     void FinishPasswordChange();
     void ClearInequalities();
-    void AskPasswordAgain();
+    // The modeless password question ("Wrong Password") while programming,
+    // and the "Wrong Password" message ending a password change.
+    virtual void AskPasswordAgain();
+    virtual void ShowWrongPassword();
     void ShowInequalities();
     void ProcessClosedDialogs();
 

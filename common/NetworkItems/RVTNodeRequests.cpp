@@ -559,9 +559,7 @@ void tbRVTNode::OnPasswordReply(const uint8_t* packet, uint32_t length)
                 FinishPasswordChange();
             return;
         }
-        pqMessageDialog* message =
-            new pqMessageDialog(DialogParent(), tbNODE_DIALOG_WRONG_PASSWORD, wxT("Message"), _("Wrong Password"), wxOK, nullptr);
-        m_Dialogs.Add(message, true);
+        ShowWrongPassword();
         m_NewPassword.clear();
         FinishPasswordChange();
         return;
@@ -810,6 +808,13 @@ void tbRVTNode::AskPasswordAgain()
     tbStringDialog* dialog = new tbStringDialog(DialogParent(), tbNODE_DIALOG_PASSWORD, _("Wrong Password"),
                                                 _("Password"), wxEmptyString, true);
     m_Dialogs.Add(dialog, true);
+}
+
+void tbRVTNode::ShowWrongPassword()
+{
+    m_Dialogs.Add(new pqMessageDialog(DialogParent(), tbNODE_DIALOG_WRONG_PASSWORD, wxT("Message"), _("Wrong Password"),
+                                      wxOK, nullptr),
+                  true);
 }
 
 void tbRVTNode::ProcessClosedDialogs()
