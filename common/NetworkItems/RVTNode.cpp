@@ -115,7 +115,8 @@ bool tbRVTNode::FillTakeOverFrame(uint32_t portIndex, uint8_t* frame)
 
 void tbRVTNode::MergeUniverseDmx(const tbUniverseOutput& output)
 {
-    (void)output;
+    for (tbBasePortProperty* port : m_PortList)
+        port->MergeUniverseDmx(output);
 }
 
 void tbRVTNode::OnStatusPacket(const uint8_t* packet, uint32_t length)
@@ -136,14 +137,13 @@ void tbRVTNode::DisableRdm() {}
 
 void tbRVTNode::TickPorts(int elapsedMs)
 {
-    // Ports have no RDM timer of their own yet; only an online node would
-    // give them the time.
     if (m_State != tbNETWORK_ITEM_ONLINE)
         return;
-    (void)elapsedMs;
+    for (tbBasePortProperty* port : m_PortList)
+        port->OnRdmTimer(elapsedMs);
 }
 
-pqProperty* tbRVTNode::GetPort(int index) const
+tbBasePortProperty* tbRVTNode::GetPort(int index) const
 {
     if (index < 0 || index >= m_PortCount || (size_t)index >= m_PortArray.size())
         return nullptr;
@@ -163,10 +163,12 @@ void tbRVTNode::BuildPortArray()
     for (size_t i = 0; i < GetPropertyCount(); ++i)
     {
         pqProperty* p = GetProperty(i);
-        if (!p->IsCategory() && p->GetCategory() == category)
-            m_PortList.push_back(p);
+        if (p->IsCategory() || p->GetCategory() != category)
+            continue;
+        if (tbBasePortProperty* port = dynamic_cast<tbBasePortProperty*>(p))
+            m_PortList.push_back(port);
     }
-    m_PortArray = m_PortList;
+    m_PortArray.assign(m_PortList.begin(), m_PortList.end());
     m_PortCount = (int32_t)m_PortArray.size();
 }
 
@@ -193,4 +195,6 @@ wxString tbRVTNode::FormatUniverseShortName(int number, int universeKind)
 void tbRVTNode::SetPortFlag(bool flag)
 {
     m_Korvalink = flag;
+    for (tbBasePortProperty* port : m_PortList)
+        port->m_NodePortFlag = flag ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/BoolProperty.h"
 #include "Library/PropertyGridBaseClasses/EnumProperty.h"
+#include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 
 #include <wx/arrstr.h>
@@ -71,9 +72,9 @@ class tbRVTNode : public tbNetworkItem
     wxDECLARE_DYNAMIC_CLASS(tbRVTNode);
 
 public:
-    // The port properties of a node, in port order. The object's property
-    // list owns them.
-    using PortList = std::vector<pqProperty*>;
+    // The port properties of a node, in port order. The model owns them
+    // as members; the list never deletes them.
+    using PortList = tbBasePortPropertyList;
 
     tbRVTNode();
     ~tbRVTNode() override;
@@ -99,8 +100,8 @@ public:
     virtual void StartRead();
     virtual void StartVerify();
     virtual void StartProgram();
-    // Gives a universe's program-set levels to the ports that take it as a
-    // source (no port kinds yet). GUI thread.
+    // Gives a universe's program-set levels to every port, which takes them
+    // when the universe is one of its sources. GUI thread.
     virtual void MergeUniverseDmx(const tbUniverseOutput& output);
     virtual void OnStatusPacket(const uint8_t* packet, uint32_t length);
     virtual void OnOtherPacket(const uint8_t* packet, uint32_t length);
@@ -111,7 +112,7 @@ public:
     virtual void TickPorts(int elapsedMs);
     virtual bool IsGeneration3() const { return m_IsGeneration3; }
     // The port at that index of the port array; null outside it.
-    virtual pqProperty* GetPort(int index) const;
+    virtual tbBasePortProperty* GetPort(int index) const;
     virtual wxString GetFirmwareName();
     virtual PortList& GetPortList() { return m_PortList; }
     // Fills the port array and list from the "Port" category, in order.
@@ -121,8 +122,22 @@ public:
     wxArrayString PortPresetNames() const;
     // The short universe text a preset writes into a compact port text.
     static wxString FormatUniverseShortName(int number, int universeKind);
-    // Stores the Korvalink offer (the ports take it once they exist).
+    // Stores the Korvalink offer and copies it into every port.
     void SetPortFlag(bool flag);
+    // Stores the serial LED offer and copies it into every port.
+    void SetFlagOnAllPorts(uint8_t value);
+    // Sets (0-255) or clears (-1) a channel in take-over layer 3 of the port
+    // at that index; nothing when there is no such port.
+    void SetTakeOverChannel(uint16_t channel, uint32_t value, uint32_t portIndex);
+    // A port-status packet (opcode 0x80) to the port at the list position of
+    // byte 8.
+    virtual void ForwardToPort(const uint8_t* packet, uint32_t length, uint32_t sender);
+    // Logs the line-status changes of a keep-alive reply (opcode 0x1F), each
+    // record going to the port its port byte names.
+    virtual void OnKeepAliveReply(const uint8_t* packet, uint32_t length);
+    // The first non-zero role of the ports, in port order.
+    virtual uint32_t GetUniverseRole(uint32_t number, uint32_t kind);
+    void ClearPortView(uint32_t portIndex);
 
     // ------------------------------------------------ request protocol
     // Writes the header and sends the request to the node, making it the one
@@ -193,10 +208,8 @@ public:
 
     // ------------------------------------------------ commands the requests reach
     virtual void ChangePassword(const wxString& oldPassword, const wxString& newPassword);
-    virtual void OnKeepAliveReply(const uint8_t* packet, uint32_t length);
     virtual void OnConnectionTestReply(const uint8_t* packet, uint32_t length);
     virtual void StepConnectionTest(int elapsedMs);
-    virtual void ForwardToPort(const uint8_t* packet, uint32_t length, uint32_t sender);
     virtual void SetRdmControl(uint32_t mode, int portIndex);
     virtual int FindNextRdmPort(int portIndex);
     virtual void RestartRdmCycle();
@@ -224,7 +237,7 @@ public:
     // The show holds settings not yet programmed into the device.
     bool m_Modified = false;
     PortList m_PortList;
-    std::vector<pqProperty*> m_PortArray;
+    std::vector<tbBasePortProperty*> m_PortArray;
     int32_t m_PortCount = 0;
     bool m_Korvalink = false;
     bool m_SerialLed = false;

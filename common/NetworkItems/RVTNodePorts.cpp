@@ -1,86 +1,64 @@
-// What the node's sequences ask of one port. The node's "Port" rows are
-// plain rows until the port kinds exist: they take nothing, compare equal,
-// build no record and have no softpatch pages.
+// What a native node does with and for its ports: flags copied onto them,
+// fixture levels into take-over layer 3, port-status packets and line states.
 #include "common/NetworkItems/RVTNode.h"
 
-void tbRVTNode::ApplyPortRecord(pqProperty* port, const uint8_t* packet, uint32_t length)
+#include "common/TembraLog.h"
+
+void tbRVTNode::SetFlagOnAllPorts(uint8_t value)
 {
-    (void)port;
-    (void)packet;
-    (void)length;
+    m_SerialLed = value != 0;
+    for (tbBasePortProperty* port : m_PortList)
+        port->m_SerialLedFlag = value;
 }
 
-bool tbRVTNode::ComparePortRecord(pqProperty* port, const uint8_t* packet, uint32_t length)
+void tbRVTNode::SetTakeOverChannel(uint16_t channel, uint32_t value, uint32_t portIndex)
 {
-    (void)port;
-    (void)packet;
-    (void)length;
-    return true;
+    if (portIndex > 0x7FFFFFFFu)
+        return;
+    if (tbBasePortProperty* port = GetPort((int)portIndex))
+        port->SetTakeOverChannel(channel, value, 3);
 }
 
-bool tbRVTNode::PortUsesSoftpatch(pqProperty* port)
+void tbRVTNode::ForwardToPort(const uint8_t* packet, uint32_t length, uint32_t sender)
 {
-    (void)port;
-    return false;
+    if (!packet || length < 9)
+        return;
+    if (tbBasePortProperty* port = GetPort(packet[8]))
+        port->ReadPortStatus(packet, length, sender);
 }
 
-void tbRVTNode::ApplyPortPage(pqProperty* port, const uint8_t* packet)
+void tbRVTNode::OnKeepAliveReply(const uint8_t* packet, uint32_t length)
 {
-    (void)port;
-    (void)packet;
+    if (!packet || length < 16)
+        return;
+    // The count is clamped to the records the datagram holds.
+    uint32_t count = packet[8];
+    const uint32_t fit = (length - 16) / 28;
+    if (count > fit)
+        count = fit;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        tbBasePortProperty* port = GetPort(packet[16 + 28 * i + 21]);
+        if (!port)
+            continue;
+        const wxString text = port->ReportLineStatus(packet, length, i);
+        if (!text.empty() && g_Log)
+            g_Log->AddLog(text, this, false);
+    }
 }
 
-bool tbRVTNode::ComparePortPage(pqProperty* port, const uint8_t* packet)
+uint32_t tbRVTNode::GetUniverseRole(uint32_t number, uint32_t kind)
 {
-    (void)port;
-    (void)packet;
-    return true;
-}
-
-wxString tbRVTNode::GetPortMismatchText(pqProperty* port)
-{
-    (void)port;
-    return wxString();
-}
-
-void tbRVTNode::SetPortGeneration(pqProperty* port, uint32_t generation)
-{
-    (void)port;
-    (void)generation;
-}
-
-void tbRVTNode::SetPortRdmAvailable(pqProperty* port, bool available)
-{
-    (void)port;
-    (void)available;
-}
-
-void tbRVTNode::OnPortRdmReply(pqProperty* port, const uint8_t* packet, uint32_t length)
-{
-    (void)port;
-    (void)packet;
-    (void)length;
-}
-
-uint32_t tbRVTNode::GetPortRdmMode(pqProperty* port)
-{
-    (void)port;
+    for (tbBasePortProperty* port : m_PortList)
+        if (const uint32_t role = port->GetUniverseRole(number, kind))
+            return role;
     return 0;
 }
 
-uint32_t tbRVTNode::BuildPortPacket(pqProperty* port, int portIndex, uint8_t* buffer)
+void tbRVTNode::ClearPortView(uint32_t portIndex)
 {
-    (void)port;
-    (void)portIndex;
-    (void)buffer;
-    return 0;
-}
-
-uint32_t tbRVTNode::BuildPortPagePacket(pqProperty* port, int portIndex, uint8_t* buffer)
-{
-    (void)port;
-    buffer[8] = (uint8_t)portIndex;
-    buffer[6] = 0x00;
-    buffer[7] = 0x32;
-    return tbPORT_PAGE_LENGTH;
+    if (portIndex > 0x7FFFFFFFu)
+        return;
+    if (tbBasePortProperty* port = GetPort((int)portIndex))
+        port->m_PortViewOpen.store(false);
 }

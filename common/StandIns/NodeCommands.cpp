@@ -1,7 +1,6 @@
 // Stand-ins of the native node commands that the request protocol reaches:
-// the password change start, the keep-alive and connection-test replies,
-// the port status hand-over and the RDM control cascade. They leave with the
-// commands.
+// the password change start, the connection-test replies and the RDM
+// control cascade. They leave with the commands.
 #include "common/NetworkItems/RVTNode.h"
 
 void tbRVTNode::ChangePassword(const wxString& oldPassword, const wxString& newPassword)
@@ -13,12 +12,6 @@ void tbRVTNode::ChangePassword(const wxString& oldPassword, const wxString& newP
     SendPassword(oldPassword);
 }
 
-void tbRVTNode::OnKeepAliveReply(const uint8_t* packet, uint32_t length)
-{
-    (void)packet;
-    (void)length;
-}
-
 void tbRVTNode::OnConnectionTestReply(const uint8_t* packet, uint32_t length)
 {
     (void)packet;
@@ -28,13 +21,6 @@ void tbRVTNode::OnConnectionTestReply(const uint8_t* packet, uint32_t length)
 void tbRVTNode::StepConnectionTest(int elapsedMs)
 {
     (void)elapsedMs;
-}
-
-void tbRVTNode::ForwardToPort(const uint8_t* packet, uint32_t length, uint32_t sender)
-{
-    (void)packet;
-    (void)length;
-    (void)sender;
 }
 
 void tbRVTNode::SetRdmControl(uint32_t mode, int portIndex)

@@ -4,6 +4,7 @@
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/Preferences.h"
 #include "common/Socket/RvtnetSocket.h"
+#include "common/CustomProperties/PortFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ public:
     }
     void StartRead() override { started.push_back("read"); }
     void StartVerify() override { started.push_back("verify"); }
-    pqBoolProperty m_Port1, m_Port2;
+    tbtest::TestPort m_Port1, m_Port2;
     pqCategoryProperty m_Other;
     pqBoolProperty m_Extra;
     std::vector<std::string> started;

@@ -1,0 +1,468 @@
+#include "common/CustomProperties/BasePortProperty.h"
+
+#include "Library/Object/ObjectFifo.h"
+#include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "common/Preferences.h"
+#include "common/TembraLog.h"
+#include "common/TembraObjects/Universe.h"
+
+#include <wx/propgrid/property.h>
+#include <wx/xml/xml.h>
+
+#include <map>
+#include <tuple>
+
+namespace
+{
+// Users registered per (owner, kind, number): how many ports of the owner
+// name that universe. GUI thread only.
+using RegistrationKey = std::tuple<const pqObjectWithProperties*, int, int>;
+std::map<RegistrationKey, int>& Registrations()
+{
+    static std::map<RegistrationKey, int> counts;
+    return counts;
+}
+
+bool IsNone(int number, int kind)
+{
+    return number == -1 || kind == -1;
+}
+
+const char* KindWord(int kind)
+{
+    switch (kind)
+    {
+    case tbUNIVERSE_SACN: return "sACN";
+    case tbUNIVERSE_ORBALIS: return "Orbalis";
+    default: return "Art-Net";
+    }
+}
+
+pqObjectWithPropertiesPool ShowUniverses()
+{
+    pqObjectWithPropertiesPool universes;
+    if (g_Pool)
+        g_Pool->GetFiltered(&universes, wxT("GenericDescription==Universe"));
+    return universes;
+}
+
+void Log(const wxString& text, pqObjectWithProperties* sender)
+{
+    if (g_Log)
+        g_Log->AddLog(text, sender, false);
+}
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+tbBasePortProperty::tbBasePortProperty() : pqMultiProperty(nullptr)
+{
+    Construct(0, (uint32_t)-1);
+}
+
+tbBasePortProperty::tbBasePortProperty(pqObjectWithProperties* owner, uint8_t takeOverAllowed, uint32_t portIndex)
+    : pqMultiProperty(owner)
+{
+    Construct(takeOverAllowed, portIndex);
+}
+
+void tbBasePortProperty::Construct(uint8_t takeOverAllowed, uint32_t portIndex)
+{
+    m_RdmMode = tbPreferences::ms_RdmMode.load();
+    m_TakeOverAllowed = takeOverAllowed != 0;
+    m_PortIndex = portIndex;
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        for (auto& w : m_LayerMask[layer])
+            w.store(0, std::memory_order_relaxed);
+        for (auto& w : m_LayerValues[layer])
+            w.store(0, std::memory_order_relaxed);
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        m_MergedMask[i].store(0, std::memory_order_relaxed);
+        m_SentMask[i].store(0, std::memory_order_relaxed);
+    }
+    for (int i = 0; i < 64; ++i)
+    {
+        m_MergedValues[i].store(0, std::memory_order_relaxed);
+        m_SentValues[i].store(0, std::memory_order_relaxed);
+    }
+    m_RdmQueue = new pqObjectFifo(1024);
+    m_MonitorUniverse = new tbUniverse(true);
+    m_MonitorUniverse->m_Private = 1;
+    m_MonitorUniverse->SetState(tbUNIVERSE_STATE_RECEIVING);
+    for (uint32_t& a : m_MonitorUniverse->m_PortSenders)
+        a = 0;
+}
+
+tbBasePortProperty::~tbBasePortProperty()
+{
+    UnregisterAllUniverses();
+    m_RdmDevices.clear();
+    delete m_RdmQueue;
+    delete m_MonitorUniverse;
+}
+
+// --------------------------------------------------------------- hooks
+
+bool tbBasePortProperty::CompareDeviceConfig(const uint8_t*, int32_t, bool)
+{
+    return true;
+}
+
+void tbBasePortProperty::ApplyDeviceConfig(const uint8_t*, int32_t) {}
+
+uint32_t tbBasePortProperty::BuildDeviceConfig(int32_t, uint8_t*)
+{
+    return 0;
+}
+
+void tbBasePortProperty::FillTakeOverFrame(uint8_t*) {}
+
+void tbBasePortProperty::MergeUniverseDmx(const tbUniverseOutput&) {}
+
+uint32_t tbBasePortProperty::GetUniverseRole(uint32_t, uint32_t) const
+{
+    return 0;
+}
+
+tbUniverse* tbBasePortProperty::GetSourceUniverse(int) const
+{
+    return nullptr;
+}
+
+// ----------------------------------------------------------- universe code
+
+uint16_t tbBasePortProperty::UniverseCode(int kind, int number)
+{
+    return (uint16_t)tbUniverse::MakeDeviceUniverseCode(number, kind);
+}
+
+void tbBasePortProperty::MakeUniverseCode(uint8_t* field, int kind, int number) const
+{
+    const uint16_t code = UniverseCode(kind, number);
+    if (code == 0 && !IsNone(number, kind))
+        Log(wxString::Format(_("%s: %s has no device universe code; programmed as none"), GetName(),
+                             tbUniverse::MakeDefaultName(kind, number)),
+            GetOwner());
+    field[0] = (uint8_t)(code >> 8);
+    field[1] = (uint8_t)code;
+}
+
+void tbBasePortProperty::SplitUniverseCode(uint32_t code, int& kind, int& number)
+{
+    code &= 0xFFFF;
+    if (code < 255)
+    {
+        kind = -1;
+        number = -1;
+    }
+    else if (code < 512)
+    {
+        kind = tbUNIVERSE_ORBALIS;
+        number = (int)code - 255;
+    }
+    else if (code < 768)
+    {
+        kind = tbUNIVERSE_ARTNET;
+        number = (int)code - 512;
+    }
+    else
+    {
+        kind = tbUNIVERSE_SACN;
+        number = (int)code - 768;
+    }
+}
+
+bool tbBasePortProperty::MatchUniverseCode(uint32_t code, int kind, int number)
+{
+    int k = -1, n = -1;
+    SplitUniverseCode(code, k, n);
+    if (k == -1)
+        return IsNone(number, kind);
+    return k == kind && n == number;
+}
+
+// ------------------------------------------------------- universe grid rows
+
+int tbBasePortProperty::MakeUniverseChoiceValue(int kind, int number)
+{
+    if (IsNone(number, kind) || kind < 0 || kind > 2 || number < 0 || number > 0xFFFF)
+        return -1;
+    return ((kind + 1) << 16) | number;
+}
+
+void tbBasePortProperty::SplitUniverseChoiceValue(int value, int& kind, int& number)
+{
+    if (value < 0x10000 || value >= 0x40000)
+    {
+        kind = -1;
+        number = -1;
+        return;
+    }
+    kind = (value >> 16) - 1;
+    number = value & 0xFFFF;
+}
+
+void tbBasePortProperty::BuildUniverseChoices(wxPGChoices& choices)
+{
+    choices.Clear();
+    choices.Add(_("- None"), -1);
+    for (pqObjectWithProperties* o : ShowUniverses())
+    {
+        tbUniverse* u = wxDynamicCast(o, tbUniverse);
+        if (!u)
+            continue;
+        const int kind = u->GetType(), number = u->GetId();
+        choices.Add(u->GetUniverseName() + wxT(" (") + tbUniverse::FormatId(kind, number) + wxT(" ") +
+                        wxString::FromAscii(KindWord(kind)) + wxT(")"),
+                    MakeUniverseChoiceValue(kind, number));
+    }
+}
+
+int tbBasePortProperty::FindChoiceIndex(int number, int kind, const wxPGChoices& choices)
+{
+    if (IsNone(number, kind))
+        return -1;
+    const int wanted = MakeUniverseChoiceValue(kind, number);
+    if (wanted < 0)
+        return -1;
+    for (unsigned i = 0; i < choices.GetCount(); ++i)
+        if (choices.GetValue(i) == wanted)
+            return (int)i;
+    return -1;
+}
+
+void tbBasePortProperty::SetUniverseChoiceValue(wxPGProperty* row, int number, int kind)
+{
+    if (!row)
+        return;
+    if (number == -1)
+    {
+        row->SetValueFromString(_("- None"), wxPG_PROGRAMMATIC_VALUE);
+        return;
+    }
+    const int index = FindChoiceIndex(number, kind, row->GetChoices());
+    if (index >= 0)
+        row->SetValue(wxVariant(row->GetChoices().GetLabel((unsigned)index)));
+    else
+        row->SetValue(wxVariant(GetUniverseText(number, kind)));
+}
+
+void tbBasePortProperty::MergeUniverseGridValue(wxPGProperty* parent, uint32_t childIndex, int kind, int number)
+{
+    if (!parent || childIndex >= parent->GetChildCount())
+        return;
+    wxPGProperty* child = parent->Item(childIndex);
+    wxString text;
+    const int index = FindChoiceIndex(number, kind, child->GetChoices());
+    if (index >= 0)
+        text = child->GetChoices().GetLabel((unsigned)index);
+    else if (IsNone(number, kind))
+        text = _("- None");
+    else
+        text = tbUniverse::FormatId(kind, number) + wxT(" ") + wxString::FromAscii(KindWord(kind));
+    if (child->IsValueUnspecified() || child->GetValueAsString() != text)
+    {
+        child->SetValueToUnspecified();
+        parent->SetValueToUnspecified();
+    }
+}
+
+wxString tbBasePortProperty::GetUniverseText(int number, int kind)
+{
+    if (IsNone(number, kind))
+        return wxString();
+    pqObjectWithPropertiesPool universes = ShowUniverses();
+    return tbUniverse::GetName(universes, kind, number);
+}
+
+wxString tbBasePortProperty::GetUniverseName(int number, int kind)
+{
+    pqObjectWithPropertiesPool universes = ShowUniverses();
+    return tbUniverse::GetDisplayName(universes, kind, number);
+}
+
+bool tbBasePortProperty::ResolveUniverseText(const wxString& text, int& number, int& kind)
+{
+    int newKind = -1, newNumber = -1;
+    if (!tbUniverse::ParseUniverse(text, newKind, newNumber))
+    {
+        newKind = -1;
+        newNumber = -1;
+    }
+    if (newKind == tbUNIVERSE_ARTNET && newNumber > 255)
+    {
+        Log(wxString::Format(_("%s: %s has no device universe code and was not taken"), GetName(),
+                             tbUniverse::MakeDefaultName(newKind, newNumber)),
+            GetOwner());
+        return false;
+    }
+    SetUniverse(number, kind, newNumber, newKind);
+    return true;
+}
+
+bool tbBasePortProperty::ReadUniverseFromGrid(wxPGProperty* row, int& number, int& kind)
+{
+    if (!row)
+        return false;
+    wxString text = row->GetValueAsString();
+    text.Trim(true).Trim(false);
+    return ResolveUniverseText(text, number, kind);
+}
+
+// ---------------------------------------------------------- registrations
+
+void tbBasePortProperty::RegisterUniverse(int number, int kind)
+{
+    if (IsNone(number, kind))
+        return;
+    m_Registered.emplace_back(number, kind);
+    pqObjectWithProperties* owner = GetOwner();
+    if (!owner)
+        return;
+    ++Registrations()[RegistrationKey(owner, kind, number)];
+    // Adding an existing user changes nothing; a universe deleted and made
+    // again meanwhile gets the node back.
+    tbUniverse::AddUserToUniverse(owner, number, kind);
+}
+
+void tbBasePortProperty::UnregisterUniverse(int number, int kind)
+{
+    if (IsNone(number, kind))
+        return;
+    for (auto it = m_Registered.begin(); it != m_Registered.end(); ++it)
+        if (it->first == number && it->second == kind)
+        {
+            m_Registered.erase(it);
+            pqObjectWithProperties* owner = GetOwner();
+            if (!owner)
+                return;
+            auto& counts = Registrations();
+            auto c = counts.find(RegistrationKey(owner, kind, number));
+            if (c == counts.end() || --c->second <= 0)
+            {
+                if (c != counts.end())
+                    counts.erase(c);
+                tbUniverse::RemoveUserFromUniverse(owner, number, kind);
+            }
+            return;
+        }
+}
+
+void tbBasePortProperty::SetUniverse(int& number, int& kind, int newNumber, int newKind)
+{
+    if (IsNone(newNumber, newKind))
+    {
+        newNumber = -1;
+        newKind = -1;
+    }
+    if (number == newNumber && kind == newKind)
+        return;
+    // Register first, so the node is never briefly off a universe that it
+    // keeps using.
+    RegisterUniverse(newNumber, newKind);
+    UnregisterUniverse(number, kind);
+    number = newNumber;
+    kind = newKind;
+}
+
+void tbBasePortProperty::UnregisterAllUniverses()
+{
+    while (!m_Registered.empty())
+    {
+        const std::pair<int, int> last = m_Registered.back();
+        UnregisterUniverse(last.first, last.second);
+    }
+}
+
+int tbBasePortProperty::CountRegistrations(const pqObjectWithProperties* owner, int number, int kind)
+{
+    auto& counts = Registrations();
+    auto c = counts.find(RegistrationKey(owner, kind, number));
+    return c == counts.end() ? 0 : c->second;
+}
+
+// --------------------------------------------------------------- show file
+
+wxXmlNode* tbBasePortProperty::WriteUniverseElement(int number, int kind, const wxString& name,
+                                                    wxXmlNode* parent) const
+{
+    wxXmlNode* element = new wxXmlNode(parent, wxXML_ELEMENT_NODE, name);
+    element->AddAttribute(MakeXmlName(wxT("UniverseID")), wxString::Format(wxT("%d"), number));
+    element->AddAttribute(MakeXmlName(wxT("UniverseType")), wxString::FromAscii(KindWord(kind)));
+    return element;
+}
+
+// ------------------------------------------------------------- node replies
+
+bool tbBasePortProperty::ReadPortStatus(const uint8_t* packet, uint32_t length, uint32_t sender)
+{
+    (void)sender;
+    if (!packet || length < tbPORT_STATUS_SIZE || !IsOutput() || !m_MonitorUniverse)
+        return false;
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint8_t* a = packet + 10 + 4 * i;
+        m_MonitorUniverse->m_PortSenders[i] =
+            ((uint32_t)a[0] << 24) | ((uint32_t)a[1] << 16) | ((uint32_t)a[2] << 8) | a[3];
+    }
+    m_MonitorUniverse->OnPortStatus(m_MonitorUniverse->m_PortSenders[0], packet + 26, packet + 538);
+    return true;
+}
+
+wxString tbBasePortProperty::ReportLineStatus(const uint8_t* reply, uint32_t length, uint32_t record)
+{
+    if (!reply || length < 7 || (reply[6] & 0x40))
+        return wxString();
+    const uint64_t end = 16 + 28 * (uint64_t)record + 28;
+    if (end > length)
+        return wxString();
+    const uint8_t* r = reply + 16 + 28 * (size_t)record;
+    const uint32_t state = r[20];
+    const uint32_t previous = m_LineState;
+    m_LineState = state;
+    if (state == previous || previous == 0)
+        return wxString();
+    static const char* const texts[] = {
+        "",
+        "Port %d Line changed (Open)",
+        "Port %d Terminated",
+        "Pin 1 & 2 Short Circuit on port %d",
+        "Pin 1 & 3 Short Circuit on port %d",
+        "Pin 2 & 3 Short Circuit on port %d",
+        "Low Voltage on port %d",
+        "High Voltage on port %d",
+        "Voltage Changed on port %d",
+        "Error on port %d",
+    };
+    if (state == 0 || state >= sizeof(texts) / sizeof(texts[0]))
+        return wxString();
+    return wxString::Format(wxGetTranslation(wxString::FromAscii(texts[state])), (int)r[21] + 1);
+}
+
+// -------------------------------------------------------------------- RDM
+
+bool tbBasePortProperty::ServiceRdm()
+{
+    return false;
+}
+
+void tbBasePortProperty::OnRdmTimer(int) {}
+
+// ------------------------------------------------------------------- list
+
+tbBasePortPropertyList::~tbBasePortPropertyList()
+{
+    Clear();
+}
+
+void tbBasePortPropertyList::Clear()
+{
+    if (m_DeleteContents)
+        for (tbBasePortProperty* p : *this)
+            delete p;
+    clear();
+}

@@ -1,0 +1,234 @@
+#pragma once
+// The common base of every DMX port of a native node or switch: identity on
+// the node, the four take-over layers and their merged state, the universe
+// code of the RVT-Net records, the universe rows' helpers, the per-channel
+// table packing (channel modes, flex setting, softpatch pages), the port's
+// private monitor universe, the line status of the keep-alive reply and the
+// user registration of the universes the port names.
+//
+// Threads: everything runs on the GUI thread except CanTakeOver,
+// HasTakeOverChannels, IsTakeOverChanged, FillTakeOverFrame and ServiceRdm,
+// which the take-over thread calls. The layers, the merged and the last-sent
+// state are relaxed atomic words of eight channel bytes (or 64 mask bits):
+// only the GUI thread writes the layers and only the take-over thread writes
+// the merged and last-sent state, so no lock is needed and a frame may carry
+// a level one update old, which the next change check sends.
+#include "Library/PropertyGridBaseClasses/MultiProperty.h"
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class pqObjectFifo;
+class tbRdmDevice;
+class tbUniverse;
+class wxPGChoices;
+class wxPGProperty;
+class wxXmlNode;
+struct tbUniverseOutput;
+
+// Port kinds (m_PortKind).
+enum
+{
+    tbPORT_KIND_INPUT = 0,
+    tbPORT_KIND_OUTPUT = 1,
+    tbPORT_KIND_BIDIRECTIONAL = 2,
+};
+
+// Sizes of the RVT-Net records the base reads and writes.
+enum
+{
+    tbTAKEOVER_FRAME_SIZE = 588,
+    tbPORT_STATUS_SIZE = 602,
+    tbSOFTPATCH_PAGE_SIZE = 522,
+    tbCHANNEL_MODES_END = 156,  // bytes 28-155 of the configuration record
+    tbFLEX_SETTING_END = 26,    // bytes 24-25
+};
+
+typedef std::vector<tbRdmDevice*> tbRdmDeviceList;
+
+class tbBasePortProperty : public pqMultiProperty
+{
+public:
+    tbBasePortProperty();
+    tbBasePortProperty(pqObjectWithProperties* owner, uint8_t takeOverAllowed, uint32_t portIndex);
+    ~tbBasePortProperty() override;
+
+    wxVariant GetValueAsVariant() const override { return wxVariant(); }
+
+    // ------------------------------------------------- the port kinds' hooks
+    // A reported port configuration record (opcode 0x0030) against the
+    // settings; false on the first difference (the output kinds set the
+    // mismatch text first). skip leaves the part out the kind names.
+    virtual bool CompareDeviceConfig(const uint8_t* record, int32_t length, bool skip);
+    virtual void ApplyDeviceConfig(const uint8_t* record, int32_t length);
+    // Fills the configuration packet; its length, 0 for none.
+    virtual uint32_t BuildDeviceConfig(int32_t portIndex, uint8_t* packet);
+    virtual bool UsesSoftpatch() const { return false; }
+    virtual bool CanTakeOver() const { return m_TakeOverAllowed; }
+    // Writes the merged values and mask into frame bytes 12-587 and takes
+    // them as sent (the base writes nothing).
+    virtual void FillTakeOverFrame(uint8_t* frame);
+    virtual void MergeUniverseDmx(const tbUniverseOutput& output);
+    virtual uint32_t* GetSoftpatchPrimary() { return nullptr; }
+    virtual uint32_t* GetSoftpatchSecondary() { return nullptr; }
+    virtual uint32_t* GetSoftpatchTertiary() { return nullptr; }
+    virtual uint32_t* GetSoftpatchMerge() { return nullptr; }
+    virtual wxString GetExtraText() const { return wxString(); }
+    virtual bool IsEnabled() const { return true; }
+    virtual wxString GetPortString() const { return wxString(); }
+    // 0 not used; 1 Normal input or resend; 2 Backup input; 3 single source;
+    // 4 one of a merging output's sources.
+    virtual uint32_t GetUniverseRole(uint32_t number, uint32_t kind) const;
+    virtual tbUniverse* GetSourceUniverse(int source) const;
+    virtual bool IsOutput() const { return false; }
+    virtual wxString GetAlias() const { return wxString(); }
+
+    // ----------------------------------------------- universe device code
+    // Writes the code big-endian into a two-byte record field. An Art-Net
+    // number above 255 has no code: 0 (none) is written and logged.
+    void MakeUniverseCode(uint8_t* field, int kind, int number) const;
+    static uint16_t UniverseCode(int kind, int number);
+    // A code in host order: 0 to 254 none (-1, -1); 255 to 511 Orbalis
+    // (0x00FF is Orbalis 0); 512 to 767 Art-Net; 768 and above sACN.
+    static void SplitUniverseCode(uint32_t code, int& kind, int& number);
+    static bool MatchUniverseCode(uint32_t code, int kind, int number);
+
+    // ---------------------------------------------- universe rows of the grid
+    // Choice entries carry kind and number (MakeUniverseChoiceValue), so that
+    // no universe reads as another; "- None" is -1.
+    static int MakeUniverseChoiceValue(int kind, int number);
+    static void SplitUniverseChoiceValue(int value, int& kind, int& number);
+    static void BuildUniverseChoices(wxPGChoices& choices);
+    static void SetUniverseChoiceValue(wxPGProperty* row, int number, int kind);
+    static int FindChoiceIndex(int number, int kind, const wxPGChoices& choices);
+    static void MergeUniverseGridValue(wxPGProperty* parent, uint32_t childIndex, int kind, int number);
+    static wxString GetUniverseText(int number, int kind);
+    static wxString GetUniverseName(int number, int kind);
+    // Takes a typed universe text into (number, kind), moving this port's
+    // registration. An empty text gives none; a text that doesn't parse
+    // leaves none. An Art-Net number above 255 is refused with a log line
+    // and leaves the setting as it was (false).
+    bool ResolveUniverseText(const wxString& text, int& number, int& kind);
+    bool ReadUniverseFromGrid(wxPGProperty* row, int& number, int& kind);
+
+    // -------------------------------------------- universe user registration
+    // The node is a user of a universe while one of its ports names it. Each
+    // port keeps what it registered; these move only this port's share.
+    void RegisterUniverse(int number, int kind);
+    void UnregisterUniverse(int number, int kind);
+    // Sets (number, kind) to the new pair and moves the registration with it.
+    void SetUniverse(int& number, int& kind, int newNumber, int newKind);
+    void UnregisterAllUniverses();
+    const std::vector<std::pair<int, int>>& GetRegisteredUniverses() const { return m_Registered; }
+    // How many ports of the owner name (number, kind) (tests, diagnostics).
+    static int CountRegistrations(const pqObjectWithProperties* owner, int number, int kind);
+
+    // ------------------------------------------------------------ show file
+    wxXmlNode* WriteUniverseElement(int number, int kind, const wxString& name, wxXmlNode* parent) const;
+
+    // ------------------------------------------------------------ node replies
+    // A port-status packet (opcode 0x80): only whole (602 bytes) and only
+    // while the port outputs.
+    bool ReadPortStatus(const uint8_t* packet, uint32_t length, uint32_t sender);
+    // The text to log for record i of a keep-alive reply (opcode 0x1F), empty
+    // when nothing is to be logged; a record past the datagram is not read.
+    wxString ReportLineStatus(const uint8_t* reply, uint32_t length, uint32_t record);
+
+    // -------------------------------------------------------- take-over layers
+    // channel 0-511, layer 0-3, value 0-255 sets, -1 (0xFFFFFFFF) clears.
+    void SetTakeOverChannel(uint32_t channel, uint32_t value, uint32_t layer);
+    void MergeTakeOverLayers();
+    bool HasTakeOverChannels() const;
+    bool IsTakeOverChanged();
+    // The merged state into frame bytes 12-587 and into the last-sent state;
+    // the port kinds that output call it from their FillTakeOverFrame.
+    void WriteTakeOverFrame(uint8_t* frame);
+    uint8_t GetLayerLevel(uint32_t layer, uint32_t channel) const;
+    bool IsLayerChannelSet(uint32_t layer, uint32_t channel) const;
+    uint8_t GetMergedLevel(uint32_t channel) const;
+    bool IsMergedChannelSet(uint32_t channel) const;
+
+    // ------------------------------------------------ per-channel table packing
+    // record: the whole configuration record; length bounds what is read.
+    static bool CompareChannelModes(const uint32_t* table, const uint8_t* record, uint32_t length);
+    static void UnpackChannelModes(uint32_t* table, const uint8_t* record, uint32_t length);
+    static void PackChannelModes(const uint32_t* table, uint8_t* record);
+    static bool CompareFlexSetting(int32_t mode, uint32_t channel, const uint8_t* record, uint32_t length);
+    static void UnpackFlexSetting(uint32_t& mode, uint32_t& channel, const uint8_t* record, uint32_t length);
+    static void PackFlexSetting(uint32_t mode, uint32_t channel, uint8_t* record);
+    // Softpatch pages (522-byte packets): pages 0-2 in generations 1 and 2,
+    // 11-14 in generation 3. Another page, a short packet or a missing table
+    // changes nothing and never compares equal.
+    static bool IsValidSoftpatchPage(uint32_t page, uint32_t generation);
+    void BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation);
+    bool CompareSoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation);
+    void ApplySoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation);
+    static uint8_t GetSoftpatchByteV2(const uint32_t* primary, const uint32_t* secondary, uint32_t index);
+    static void SetSoftpatchByteV2(uint32_t* primary, uint32_t* secondary, uint32_t index, uint8_t byte);
+    static uint8_t GetSoftpatchByteV3(const uint32_t* primary, const uint32_t* secondary, const uint32_t* tertiary,
+                                      const uint32_t* merge, uint32_t index);
+    static void SetSoftpatchByteV3(uint32_t* primary, uint32_t* secondary, uint32_t* tertiary, uint32_t* merge,
+                                   uint32_t index, uint8_t byte);
+
+    // ------------------------------------------------------------- RDM
+    // The per-port RDM transport comes later: sends nothing (false).
+    bool ServiceRdm();
+    void OnRdmTimer(int elapsedMs);
+
+    // ------------------------------------------------------------- fields
+    int32_t m_SoftpatchGeneration = 0;
+    int32_t m_RdmMode = 0;
+    uint32_t m_RdmControl = 0;
+    uint8_t m_NodePortFlag = 0;
+    uint8_t m_SerialLedFlag = 0;
+    wxMutex m_Lock;  // guards the RDM transport only
+    bool m_TakeOverAllowed = false;
+    uint32_t m_PortKind = tbPORT_KIND_INPUT;
+    uint32_t m_PortIndex = (uint32_t)-1;
+    bool m_RdmActive = false;
+    tbRdmDeviceList m_RdmDevices;  // not owned: the pool owns the devices
+    pqObjectFifo* m_RdmQueue = nullptr;
+    tbUniverse* m_MonitorUniverse = nullptr;  // owned, never in the pool
+    std::atomic<bool> m_PortViewOpen{false};
+    wxString m_MismatchText;
+    uint32_t m_LineState = 0;
+
+private:
+    void Construct(uint8_t takeOverAllowed, uint32_t portIndex);
+
+    // Layers 0-3; words of eight channels (levels) or 64 channels (masks),
+    // each byte in memory order channel by channel.
+    std::atomic<uint64_t> m_LayerMask[4][8];
+    std::atomic<uint64_t> m_LayerValues[4][64];
+    std::atomic<uint64_t> m_MergedMask[8];
+    std::atomic<uint64_t> m_MergedValues[64];
+    std::atomic<uint64_t> m_SentMask[8];
+    std::atomic<uint64_t> m_SentValues[64];
+
+    // (number, kind) pairs this port registered its owner with, one entry a
+    // registration.
+    std::vector<std::pair<int, int>> m_Registered;
+};
+
+// The ports of a node, in port order. Deletes its ports only when it is set
+// to delete its contents; a node's list doesn't (the ports are members).
+class tbBasePortPropertyList : public std::vector<tbBasePortProperty*>
+{
+public:
+    tbBasePortPropertyList() = default;
+    ~tbBasePortPropertyList();
+    tbBasePortPropertyList(const tbBasePortPropertyList&) = delete;
+    tbBasePortPropertyList& operator=(const tbBasePortPropertyList&) = delete;
+    void DeleteContents(bool destroy) { m_DeleteContents = destroy; }
+    bool GetDeleteContents() const { return m_DeleteContents; }
+    // Removes every entry, deleting the ports when set to.
+    void Clear();
+
+private:
+    bool m_DeleteContents = false;
+};

@@ -1,0 +1,164 @@
+// The four take-over layers of a port, their merge and the take-over frame.
+// Words hold eight channel levels (or 64 mask bits) in memory order, so a
+// word copied byte for byte into a frame is the frame's layout.
+#include "common/CustomProperties/BasePortProperty.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+// Each bit of a mask byte widened to 0xFF in the byte of that channel.
+struct ByteMasks
+{
+    uint64_t m[256];
+    ByteMasks()
+    {
+        for (int v = 0; v < 256; ++v)
+        {
+            uint8_t bytes[8];
+            for (int b = 0; b < 8; ++b)
+                bytes[b] = (v & (1 << b)) ? 0xFF : 0x00;
+            std::memcpy(&m[v], bytes, 8);
+        }
+    }
+};
+const ByteMasks kByteMasks;
+
+uint8_t ByteOf(uint64_t word, unsigned index)
+{
+    uint8_t bytes[8];
+    std::memcpy(bytes, &word, 8);
+    return bytes[index];
+}
+
+uint64_t WithByte(uint64_t word, unsigned index, uint8_t value)
+{
+    uint8_t bytes[8];
+    std::memcpy(bytes, &word, 8);
+    bytes[index] = value;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+}  // namespace
+
+void tbBasePortProperty::SetTakeOverChannel(uint32_t channel, uint32_t value, uint32_t layer)
+{
+    if (channel > 511 || layer > 3 || (value > 255 && value != 0xFFFFFFFFu))
+        return;
+    // Only the GUI thread writes the layers, so a load and a store make a
+    // sound read-modify-write; the take-over thread sees either word.
+    std::atomic<uint64_t>& maskWord = m_LayerMask[layer][channel / 64];
+    std::atomic<uint64_t>& levelWord = m_LayerValues[layer][channel / 8];
+    const unsigned maskByte = (channel / 8) % 8;
+    const uint8_t bit = (uint8_t)(1u << (channel % 8));
+    const uint64_t mask = maskWord.load(kRelaxed);
+    uint8_t bits = ByteOf(mask, maskByte);
+    if (value == 0xFFFFFFFFu)
+    {
+        levelWord.store(WithByte(levelWord.load(kRelaxed), channel % 8, 0), kRelaxed);
+        bits &= (uint8_t)~bit;
+    }
+    else
+    {
+        levelWord.store(WithByte(levelWord.load(kRelaxed), channel % 8, (uint8_t)value), kRelaxed);
+        bits |= bit;
+    }
+    maskWord.store(WithByte(mask, maskByte, bits), kRelaxed);
+}
+
+void tbBasePortProperty::MergeTakeOverLayers()
+{
+    // Layer order 3, 0, 1, 2: the first layer that has a channel gives its
+    // level; no layer gives 0.
+    static const int kOrder[4] = {3, 0, 1, 2};
+    for (int w = 0; w < 8; ++w)
+    {
+        uint64_t masks[4];
+        uint64_t merged = 0;
+        for (int layer = 0; layer < 4; ++layer)
+        {
+            masks[layer] = m_LayerMask[layer][w].load(kRelaxed);
+            merged |= masks[layer];
+        }
+        m_MergedMask[w].store(merged, kRelaxed);
+        for (int g = 0; g < 8; ++g)
+        {
+            const int group = w * 8 + g;
+            uint64_t taken = 0, level = 0;
+            for (int layer : kOrder)
+            {
+                const uint64_t bytes = kByteMasks.m[ByteOf(masks[layer], (unsigned)g)] & ~taken;
+                if (bytes)
+                    level |= m_LayerValues[layer][group].load(kRelaxed) & bytes;
+                taken |= bytes;
+            }
+            m_MergedValues[group].store(level, kRelaxed);
+        }
+    }
+}
+
+bool tbBasePortProperty::HasTakeOverChannels() const
+{
+    for (int layer = 0; layer < 4; ++layer)
+        for (int w = 0; w < 8; ++w)
+            if (m_LayerMask[layer][w].load(kRelaxed))
+                return true;
+    return false;
+}
+
+bool tbBasePortProperty::IsTakeOverChanged()
+{
+    MergeTakeOverLayers();
+    uint64_t diff = 0;
+    for (int w = 0; w < 8; ++w)
+        diff |= m_MergedMask[w].load(kRelaxed) ^ m_SentMask[w].load(kRelaxed);
+    for (int w = 0; w < 64; ++w)
+        diff |= m_MergedValues[w].load(kRelaxed) ^ m_SentValues[w].load(kRelaxed);
+    return diff != 0;
+}
+
+void tbBasePortProperty::WriteTakeOverFrame(uint8_t* frame)
+{
+    for (int w = 0; w < 64; ++w)
+    {
+        const uint64_t v = m_MergedValues[w].load(kRelaxed);
+        std::memcpy(frame + 12 + 8 * w, &v, 8);
+        m_SentValues[w].store(v, kRelaxed);
+    }
+    for (int w = 0; w < 8; ++w)
+    {
+        const uint64_t m = m_MergedMask[w].load(kRelaxed);
+        std::memcpy(frame + 524 + 8 * w, &m, 8);
+        m_SentMask[w].store(m, kRelaxed);
+    }
+}
+
+uint8_t tbBasePortProperty::GetLayerLevel(uint32_t layer, uint32_t channel) const
+{
+    if (layer > 3 || channel > 511)
+        return 0;
+    return ByteOf(m_LayerValues[layer][channel / 8].load(kRelaxed), channel % 8);
+}
+
+bool tbBasePortProperty::IsLayerChannelSet(uint32_t layer, uint32_t channel) const
+{
+    if (layer > 3 || channel > 511)
+        return false;
+    return (ByteOf(m_LayerMask[layer][channel / 64].load(kRelaxed), (channel / 8) % 8) >> (channel % 8)) & 1;
+}
+
+uint8_t tbBasePortProperty::GetMergedLevel(uint32_t channel) const
+{
+    if (channel > 511)
+        return 0;
+    return ByteOf(m_MergedValues[channel / 8].load(kRelaxed), channel % 8);
+}
+
+bool tbBasePortProperty::IsMergedChannelSet(uint32_t channel) const
+{
+    if (channel > 511)
+        return false;
+    return (ByteOf(m_MergedMask[channel / 64].load(kRelaxed), (channel / 8) % 8) >> (channel % 8)) & 1;
+}
