@@ -5,9 +5,12 @@
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NodeGenerations.h"
 #include "common/NetworkItems/ProgramNodeDialog.h"
+#include "tests/common/CustomProperties/PortFixture.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 
 #include <wx/textctrl.h>
+
+#include <map>
 
 using namespace tbtest;
 
@@ -701,4 +704,137 @@ TEST_F(NodeWireTest, UnsolicitedPackets)
     other->StartRead();
     EXPECT_TRUE(other->m_ReadPending);
     EXPECT_EQ(other->m_Operation, (uint32_t)tbNODE_IDLE);
+}
+
+// ---------------------------------------------------------------- real ports
+
+namespace
+{
+// A port of the port base that builds an output record and, when asked,
+// keeps softpatch tables.
+class RecordPort : public TestPort
+{
+public:
+    RecordPort(pqObjectWithProperties* owner, uint32_t index) : TestPort(owner, index) {}
+    uint32_t BuildDeviceConfig(int32_t portIndex, uint8_t* packet) override
+    {
+        packet[7] = 0x30;
+        packet[8] = (uint8_t)portIndex;
+        packet[9] = 2;  // output record
+        return 14;
+    }
+};
+
+class PortNode : public tbRVTNodeV2
+{
+public:
+    PortNode() : m_P1(this, 0), m_P2(this, 1)
+    {
+        m_P1.m_Tables = false;
+        AddProperty(&m_P1);
+        AddProperty(&m_P2);
+        BuildPortArray();
+        SetIpAddress(kDevice);
+    }
+    ~PortNode() override
+    {
+        RemoveProperty(&m_P2);
+        RemoveProperty(&m_P1);
+    }
+    bool IsReachable() const override { return true; }
+    RecordPort m_P1, m_P2;
+};
+
+// A device that keeps the pages programmed into it and returns them.
+std::vector<Bytes> PageStore(std::map<int, Bytes>& pages, const Bytes& r)
+{
+    if (r[7] == 0x20)
+        pages[-1] = r;  // the general record
+    if (r[7] == 0x21 && pages.count(-1))
+    {
+        Bytes b = pages[-1];
+        b[7] = 0x21;
+        return {b};
+    }
+    if (r[7] == 0x32)
+        pages[r[8] * 256 + r[9]] = r;
+    if (r[7] == 0x33)
+    {
+        Bytes b = pages.count(r[8] * 256 + r[9]) ? pages[r[8] * 256 + r[9]] : Bytes(522, 0);
+        b[6] = 0;
+        b[7] = 0x33;
+        b[8] = r[8];  // port index
+        b[9] = r[9];  // page
+        return {b};
+    }
+    return DeviceAnswers(r, GeneralReply("", 0x00, 1, 1));
+}
+}  // namespace
+
+TEST_F(NodeWireTest, SoftpatchTablesThroughTheDeviceAndBack)
+{
+    if (IsSkipped())
+        return;
+    for (int generation : {2, 3})
+    {
+        SCOPED_TRACE(generation);
+        m_Device->requests.clear();
+        std::map<int, Bytes> pages;
+        m_Device->script = [&pages](const Bytes& r) { return PageStore(pages, r); };
+        const int saved = tbPreferences::ms_SoftpatchGeneration;
+        tbPreferences::ms_SoftpatchGeneration = generation;
+        // One node at a time on the device's address.
+        PortNode* source = Add(new PortNode());
+        tbPreferences::ms_SoftpatchGeneration = saved;
+        source->m_P2.ClearTables();
+        for (uint32_t c = 0; c < 512; ++c)
+        {
+            source->m_P2.m_Primary[c] = (c * 7) % 512;
+            source->m_P2.m_Secondary[c] = c % 3 ? 512 : (c * 11) % 512;
+            if (generation == 3)
+            {
+                source->m_P2.m_Tertiary[c] = c % 5 ? 512 : (c * 13) % 512;
+                source->m_P2.m_Merge[c] = 0;
+            }
+        }
+        source->StartProgram();
+        ASSERT_TRUE(RunToIdle(source));
+        EXPECT_EQ(pages.size(), generation == 3 ? 5u : 4u);
+
+        // The device holds what was sent: a verify finds no difference.
+        source->StartVerify();
+        ASSERT_TRUE(RunToIdle(source));
+        EXPECT_FALSE(source->m_ReportDifferences);
+        EXPECT_EQ(g_UpdatePropList->CountOf(source), 0u);
+
+        // One channel changed in the show: the verify stops at its page.
+        const uint32_t kept = source->m_P2.m_Primary[300];
+        source->m_P2.m_Primary[300] = 1;
+        m_Device->requests.clear();
+        source->StartVerify();
+        ASSERT_TRUE(RunToIdle(source));
+        EXPECT_TRUE(source->m_ReportDifferences);
+        EXPECT_EQ(g_UpdatePropList->CountOf(source), 1u);
+        EXPECT_EQ(Steps().back().substr(0, 5), "33 1 ");
+        source->m_P2.m_Primary[300] = kept;
+        g_Pool->Remove(source, true, false, true);
+
+        // Read into another node.
+        tbPreferences::ms_SoftpatchGeneration = generation;
+        PortNode* target = Add(new PortNode());
+        tbPreferences::ms_SoftpatchGeneration = saved;
+        target->m_P2.ClearTables();
+        target->StartRead();
+        ASSERT_TRUE(RunToIdle(target));
+        // It now builds the very pages the device holds.
+        for (const auto& stored : pages)
+        {
+            if (stored.first < 0)
+                continue;
+            Bytes page(522, 0);
+            target->m_P2.BuildSoftpatchPage(stored.second[9], page.data(), (uint32_t)generation);
+            EXPECT_TRUE(std::equal(page.begin() + 10, page.end(), stored.second.begin() + 10)) << "page " << stored.first % 256;
+        }
+        g_Pool->Remove(target, true, false, true);
+    }
 }
