@@ -10,7 +10,10 @@
 
 #include <wx/textctrl.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 using namespace tbtest;
 
@@ -837,4 +840,79 @@ TEST_F(NodeWireTest, SoftpatchTablesThroughTheDeviceAndBack)
         }
         g_Pool->Remove(target, true, false, true);
     }
+}
+
+// ---------------------------------------------------------------- threads
+
+// The take-over thread sends RDM requests through the node's one slot while
+// the GUI thread reads and verifies: no RDM request ever replaces an
+// operation's, every sequence completes, and both sides find the slot whole.
+// (Run under ThreadSanitizer as well.)
+TEST_F(NodeWireTest, GuiRequestsAgainstRdmSendsFromAnotherThread)
+{
+    if (IsSkipped())
+        return;
+    V2* node = Add(MakeNode<V2>(2));
+    node->m_Name.SetValue(wxT("Busy"));
+    node->m_Fake[1].softpatch = true;
+    Answer(GeneralReply("Busy", 0x00, 1, 1), *m_Device);
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0}, refused{0}, torn{0};
+    std::thread takeOver([&] {
+        while (!stop.load())
+        {
+            uint8_t rdm[266] = {};
+            rdm[7] = 0xB2;
+            rdm[8] = 1;
+            if (node->SendRdmRequest(rdm))
+                ++sent;
+            else
+                ++refused;
+            uint8_t copy[10] = {};
+            const uint32_t length = node->GetPendingRequest(copy, sizeof(copy));
+            // The slot holds one whole request: an RDM request is 266 bytes.
+            if (copy[7] == 0xB2 && length != 266)
+                ++torn;
+            // About the pace of the take-over thread's visits (and no flood
+            // that the fake device's receive queue would drop).
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    // Stopped and joined however the test ends.
+    struct Join
+    {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Join()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{stop, takeOver};
+    for (int round = 0; round < 20; ++round)
+    {
+        const size_t from = m_Device->requests.size();
+        if (round % 2)
+            node->StartVerify();
+        else
+            node->StartRead();
+        ASSERT_TRUE(RunToIdle(node)) << round;
+        std::vector<std::string> steps;
+        for (const std::string& s : Steps(from))
+            if (s != "B2")
+                steps.push_back(s);
+        EXPECT_EQ(steps, (std::vector<std::string>{"21", "31 0", "31 1", "33 1 0", "33 1 1", "33 1 2"})) << round;
+        EXPECT_FALSE(node->m_ReportDifferences);
+        node->OnTimer(50);
+        // Idle a moment: the RDM requests go through now.
+        const int before = sent.load();
+        for (int i = 0; i < 500 && sent.load() == before; ++i)
+            wxMilliSleep(1);
+    }
+    stop = true;
+    takeOver.join();
+    EXPECT_GT(sent.load(), 0);
+    EXPECT_GT(refused.load(), 0);
+    EXPECT_EQ(torn.load(), 0);
 }
