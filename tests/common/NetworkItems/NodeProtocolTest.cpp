@@ -916,3 +916,39 @@ TEST_F(NodeWireTest, GuiRequestsAgainstRdmSendsFromAnotherThread)
     EXPECT_GT(refused.load(), 0);
     EXPECT_EQ(torn.load(), 0);
 }
+
+TEST_F(NodeWireTest, NodeWithoutPortsEndsAfterTheGeneralRecord)
+{
+    if (IsSkipped())
+        return;
+    V2* node = Add(MakeNode<V2>(2, 0));
+    node->m_Name.SetValue(wxT("Bare"));
+    node->m_Modified = true;
+    Answer(GeneralReply("Bare", 0x00, 1, 1), *m_Device);
+    node->StartRead();
+    ASSERT_TRUE(RunToIdle(node));
+    node->StartVerify();
+    ASSERT_TRUE(RunToIdle(node));
+    EXPECT_FALSE(node->m_ReportDifferences);
+    node->StartProgram();
+    ASSERT_TRUE(RunToIdle(node));
+    EXPECT_FALSE(node->m_Modified) << "programmed, though it has no port";
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"21", "21", "90", "20"}));
+}
+
+TEST_F(NodeWireTest, LongPasswordPreferenceIsNeverCut)
+{
+    if (IsSkipped())
+        return;
+    V2* node = Add(MakeNode<V2>(2, 1));
+    tbPreferences::ms_Password = wxString::FromUTF8("p\xC3\xA4sswort");  // 9 bytes
+    m_Device->script = nullptr;
+    node->StartProgram();
+    PumpEvents(10);
+    RunUntil([] { return true; });
+    EXPECT_TRUE(m_Device->requests.empty()) << "nothing sent";
+    EXPECT_NE(node->m_Dialogs.FindById(tbNODE_DIALOG_PASSWORD), nullptr) << "asked for another";
+    // A password change with a new password too long starts nothing.
+    node->ChangePassword(wxT("old"), wxT("123456789"));
+    EXPECT_TRUE(m_Device->requests.empty());
+}
