@@ -371,6 +371,7 @@ TEST_F(NodeWireTest, TypedPasswordBecomesThePreferenceOnlyOnceAccepted)
     type(wxT("lamp"));
     ASSERT_TRUE(RunToIdle(node));
     EXPECT_EQ(tbPreferences::ms_Password, wxT("lamp"));
+    EXPECT_EQ(tbSecretStore::Get(tbPreferences::kPasswordSecretKey), wxT("lamp")) << "kept in the secret store";
     for (const Bytes& r : m_Device->requests)
         if (r[7] == 0x90)
             EXPECT_LE(r[9], 8) << "never more than 8 bytes";
