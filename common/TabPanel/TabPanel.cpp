@@ -6,6 +6,7 @@
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/FilterList.h"
 #include "common/Canvas/FilterCanvas.h"
+#include "common/Canvas/UniverseCanvas.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanelWizard.h"
@@ -89,6 +90,15 @@ wxWindow* tbTabPanel::MakePage(const tbTabInfo& description)
         canvas->RestoreTabInfo(description);
         return canvas;
     }
+    if (description.Type == wxT("tbUniverseCanvas"))
+    {
+        tbUniverse* universe = tbUniverse::FindOrCreate((int)description.UniverseID, description.UniverseType);
+        if (!universe)
+            return nullptr;
+        auto* view = new tbUniverseCanvas(this, wxID_ANY, description.Name, universe);
+        view->RestoreTabInfo(description);
+        return view;
+    }
     if (description.Type != wxT("tbFilterList"))
         return nullptr;
     const wxString className = TemplateClassFor(description.Filter);
@@ -161,6 +171,8 @@ void tbTabPanel::StoreTabInfo(int index, tbTabInfo* description)
         list->StoreTabInfo(description);
     else if (auto* canvas = dynamic_cast<tbFilterCanvas*>(page))
         canvas->StoreTabInfo(description);
+    else if (auto* universe = dynamic_cast<tbUniverseCanvas*>(page))
+        universe->StoreTabInfo(description);
 }
 
 void tbTabPanel::StoreTabInfos(tbTabInfoList& list)

@@ -249,6 +249,10 @@ public:
     uint8_t m_Private = 0;
     uint8_t m_Detached = 0;
     uint8_t m_ArtNetHexSnapshot = 1;
+    // A port's monitor universe: the primary, secondary, tertiary and
+    // control senders of the node's last port-status packet (IPv4, first
+    // octet high).
+    uint32_t m_PortSenders[4] = {};
     // The bold font the universe draws with.
     const wxFont& GetFont();
     wxFont m_Font;
