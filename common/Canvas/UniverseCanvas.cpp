@@ -299,7 +299,7 @@ std::vector<tbUniverseCanvas::SourceEntry> tbUniverseCanvas::BuildSourceList() c
     g_Pool->GetFiltered(&universes, wxT("GenericDescription==Universe"));
     for (auto node = universes.GetFirst(); node; node = node->GetNext())
     {
-        auto* u = wxDynamicCast(node->GetData(), tbUniverse);
+        auto* u = dynamic_cast<tbUniverse*>(node->GetData());
         if (!u)
             continue;
         const wxString id = tbUniverse::FormatId(u->GetType(), u->GetId());

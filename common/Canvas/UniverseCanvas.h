@@ -13,12 +13,14 @@
 #include "Library/Canvas/CanvasButton.h"
 
 #include <wx/datetime.h>
+#include <wx/graphics.h>
 #include <wx/dynarray.h>
 #include <wx/font.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -196,6 +198,8 @@ private:
         uint8_t activity[512] = {};
     } m_Snapshot;
     // History points of one strip, gathered under the lock and drawn after.
-    std::vector<std::pair<double, int>> m_Points;
+    std::vector<std::pair<int, int>> m_Points;
+    // The history's pens of one paint, by level step (0 green).
+    std::array<wxGraphicsPen, 256> m_StepPens;
     unsigned long m_RepaintRequests = 0;
 };

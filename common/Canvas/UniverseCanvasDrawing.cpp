@@ -70,6 +70,8 @@ void tbUniverseCanvas::Paint(wxGraphicsContext* gc)
     int w = 0, h = 0;
     GetClientSize(&w, &h);
     TakeSnapshot();
+    for (auto& pen : m_StepPens)
+        pen = wxNullGraphicsPen;
     gc->SetBrush(wxBrush(GetDarkColour()));
     gc->SetPen(wxPen(GetDarkColour()));
     gc->PushState();
@@ -222,11 +224,11 @@ int tbUniverseCanvas::BuildPatchList()
         return 0;
     int largest = 0;
     std::vector<int> starts;
-    pqObjectWithPropertiesPool fixtures;
-    g_Pool->GetFiltered(&fixtures, wxT("GenericDescription==Fixture"));
-    for (auto node = fixtures.GetFirst(); node; node = node->GetNext())
+    // The pool's fixtures in pool order: one walk over the pool's list, which
+    // a text filter would walk too, at many times the cost.
+    for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
     {
-        auto* fixture = wxDynamicCast(node->GetData(), tbFixture);
+        auto* fixture = dynamic_cast<tbFixture*>(node->GetData());
         if (!fixture)
             continue;
         const auto parts = fixture->m_Patch.GetPartsOnUniverse(m_Universe);
@@ -402,10 +404,11 @@ void tbUniverseCanvas::DrawHistory(wxGraphicsContext* gc, wxPoint position, wxSi
             haveFrame = true;
             uint32_t time = 0;
             std::memcpy(&time, frame, 4);
-            const double x = (double)(uint32_t)(clock - time) / span * pw;
-            if (x < m_RightOffset)
+            // Whole pixels: a line is drawn only where the pixel column changes.
+            const double at = (double)(uint32_t)(clock - time) / span * pw;
+            if (at < m_RightOffset)
                 continue;
-            const double shown = std::min(x - m_RightOffset, (double)pw);
+            const int shown = (int)std::min(at - m_RightOffset, (double)pw);
             m_Points.emplace_back(shown, frame[4 + channelIndex]);
             // Older frames all fall on the plot's left end.
             if (shown >= pw)
@@ -432,6 +435,7 @@ void tbUniverseCanvas::DrawHistory(wxGraphicsContext* gc, wxPoint position, wxSi
         DrawTimeGrid(gc, W, m_Paused ? m_PauseTime : now);
         gc->SetBrush(*wxTRANSPARENT_BRUSH);
         bool remembered = false;
+        int penStep = -1;
         double rx = 0;
         int rl = 0;
         for (const auto& point : m_Points)
@@ -445,8 +449,17 @@ void tbUniverseCanvas::DrawHistory(wxGraphicsContext* gc, wxPoint position, wxSi
             }
             if (point.first == rx)
                 continue;
-            const int d = std::abs(point.second - rl);
-            gc->SetPen(d == 0 ? wxPen(*wxGREEN, 1) : wxPen(wxColour(255, 255 - d, 0), 1));
+            const int d = std::min(255, std::abs(point.second - rl));
+            if (d != penStep)
+            {
+                // One graphics pen per step size and paint: most segments
+                // keep the pen of the one before.
+                wxGraphicsPen& pen = m_StepPens[(size_t)d];
+                if (pen.IsNull())
+                    pen = gc->CreatePen(wxGraphicsPenInfo(d == 0 ? *wxGREEN : wxColour(255, 255 - d, 0), 1));
+                gc->SetPen(pen);
+                penStep = d;
+            }
             gc->StrokeLine(-rx, 78 - rl * 78 / 255, -point.first, 78 - point.second * 78 / 255);
             rx = point.first;
             rl = point.second;

@@ -4,6 +4,7 @@
 // colour in force, so a test can read a paint as a table.
 #include <wx/graphics.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,9 @@ public:
     // --- what is recorded
     wxGraphicsPen DoCreatePen(const wxGraphicsPenInfo& info) const override
     {
-        m_LastPen = info.GetColour();
-        m_LastPenWidth = info.GetWidth();
-        return wxGraphicsContext::DoCreatePen(info);
+        wxGraphicsPen pen = wxGraphicsContext::DoCreatePen(info);
+        m_Pens[pen.GetRefData()] = {info.GetColour(), info.GetWidth()};
+        return pen;
     }
     wxGraphicsBrush CreateBrush(const wxBrush& brush) const override
     {
@@ -67,8 +68,10 @@ public:
     }
     void SetPen(const wxGraphicsPen& pen) override
     {
-        m_State.pen = pen.IsNull() ? wxColour() : m_LastPen;
-        m_State.penWidth = pen.IsNull() ? 0 : m_LastPenWidth;
+        const auto found = m_Pens.find(pen.GetRefData());
+        const bool known = !pen.IsNull() && found != m_Pens.end();
+        m_State.pen = known ? found->second.first : wxColour();
+        m_State.penWidth = known ? found->second.second : 0;
     }
     void SetBrush(const wxGraphicsBrush& brush) override { m_State.brush = brush.IsNull() ? wxColour() : m_LastBrush; }
     void SetFont(const wxGraphicsFont& font) override { m_State.font = font.IsNull() ? wxColour() : m_LastFont; }
@@ -196,8 +199,9 @@ private:
 
     State m_State;
     std::vector<State> m_Stack;
-    mutable wxColour m_LastPen, m_LastBrush, m_LastFont;
-    mutable double m_LastPenWidth = 1;
+    mutable wxColour m_LastBrush, m_LastFont;
+    // The pens made, by their shared data (which every copy of a pen keeps).
+    mutable std::map<const void*, std::pair<wxColour, double>> m_Pens;
 };
 
 }  // namespace tbtest
