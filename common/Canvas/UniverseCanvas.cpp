@@ -60,6 +60,15 @@ tbUniverseCanvas::tbUniverseCanvas()
 {
 }
 
+wxFont tbUniverseCanvas::ViewFont(int size)
+{
+    // The cells and buttons are measured for type whose points are pixels;
+    // at this desktop's resolution a point is larger.
+    wxFont font = MakeBoldFont(size);
+    font.SetPixelSize(wxSize(0, size));
+    return font;
+}
+
 tbUniverseCanvas::tbUniverseCanvas(wxWindow* parent, wxWindowID id, const wxString& caption, tbUniverse* universe)
 {
     (void)id;
@@ -106,11 +115,14 @@ tbUniverseCanvas::tbUniverseCanvas(wxWindow* parent, wxWindowID id, const wxStri
     m_LogTime = std::max(m_LogTime, 1);
     m_ShownSpan = m_LogTime * 1000;
     m_Timer.Start(100);
-    m_CellFont = MakeBoldFont(12);
+    m_CellFont = ViewFont(12);
+    m_OfflineFont = ViewFont(15);
+    m_StripFont = ViewFont(10);
+    m_GridFont = ViewFont(8);
     m_PortMode = false;
     m_Node = nullptr;
     m_Buttons.m_Colour = GetGreyColour();
-    m_Buttons.m_Font = MakeBoldFont(12);
+    m_Buttons.m_Font = ViewFont(12);
 }
 
 tbUniverseCanvas::~tbUniverseCanvas()

@@ -143,8 +143,10 @@ public:
     std::function<wxDateTime()> m_Now;
     std::function<void(wxMenu& menu, wxPoint at)> m_PopupHook;
 
+    // A bold font whose size in points is its size in pixels.
+    static wxFont ViewFont(int size);
+
 private:
-    void Init();
     void RequestRepaint();
     // Unregisters from the universe (and its activity flag off); null universe.
     void DetachUniverse();
@@ -175,6 +177,7 @@ private:
     std::vector<int> m_PatchParts;
     int m_LogTime = 300;
     wxFont m_CellFont;
+    wxFont m_OfflineFont, m_StripFont, m_GridFont;
     int m_RightOffset = 0;
     uint8_t m_ActivityCopy[512] = {};
     int m_ShownSpan = 300000;

@@ -92,7 +92,7 @@ void tbUniverseCanvas::Paint(wxGraphicsContext* gc)
     {
         if (!m_Snapshot.online)
         {
-            gc->SetFont(MakeBoldFont(15), *wxRED);
+            gc->SetFont(m_OfflineFont, *wxRED);
             gc->DrawText(wxT("Universe is offline!"), 395, 3);
             m_Buttons.SetButtonVisible(6, false);
         }
@@ -467,7 +467,7 @@ void tbUniverseCanvas::DrawHistory(wxGraphicsContext* gc, wxPoint position, wxSi
         gc->SetBrush(*wxTRANSPARENT_BRUSH);
     }
     gc->PopState();
-    gc->SetFont(MakeBoldFont(10), GetGreyColour());
+    gc->SetFont(m_StripFont, GetGreyColour());
     gc->DrawText(wxString::Format(wxT("Channel %d"), channelIndex + 1), 20, 3);
     gc->PopState();
 }
@@ -476,7 +476,7 @@ void tbUniverseCanvas::DrawTimeGrid(wxGraphicsContext* gc, int stripWidth, const
 {
     gc->SetPen(wxPen(kStockLightGrey, 1));
     gc->SetBrush(*wxTRANSPARENT_BRUSH);
-    gc->SetFont(MakeBoldFont(8), GetGreyColour());
+    gc->SetFont(m_GridFont, GetGreyColour());
     const int pw = stripWidth - 40;
     const int k = ZoomFactor();
     int tick = 30 / k;
