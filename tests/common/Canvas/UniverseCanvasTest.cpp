@@ -14,7 +14,9 @@
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace tbtest;
 
@@ -580,4 +582,48 @@ TEST_F(UniverseCanvasTest, PortViewsCountTheirRequestsAndSurviveTheNode)
     delete a;
 }
 
+}  // namespace
+
+namespace
+{
+// A receive thread stores frames of two senders while the view ticks, paints
+// every mode, lists its sources and a sender is removed: the view reads
+// senders, levels, activity and log only under the universe's lock.
+TEST_F(UniverseCanvasTest, ReadsWhileAReceiveThreadStoresFrames)
+{
+    tbUniverse* u = Sacn(5, wxT("Stage"), 10);
+    u->SetState(tbUNIVERSE_STATE_MULTIPLE);
+    auto* view = View(u, 660, 20 + 118 * 2);
+    Send(u, Ip(10, 0, 0, 7), 100, {1});
+    Send(u, Ip(10, 0, 0, 8), 150, {2});
+    wxCommandEvent choose(wxEVT_MENU, 6009);
+    view->OnMenu(choose);
+    view->ShowPopupMenu(6);
+    std::atomic<bool> stop{false};
+    std::thread receiver([&] {
+        std::vector<uint8_t> data(512, 0);
+        for (uint32_t i = 0; !stop.load(); ++i)
+        {
+            const uint32_t from = i % 2 ? Ip(10, 0, 0, 7) : Ip(10, 0, 0, 8);
+            data[0] = (uint8_t)i;
+            u->SelectSender(from, nullptr);
+            u->OnSacnFrame(from, i % 2 ? 100 : 150, data.data(), 512);
+        }
+    });
+    for (int round = 0; round < 30; ++round)
+    {
+        view->SetMode(round % 3);
+        view->UpdateLayout();
+        Tick(view);
+        Record(view);
+        view->BuildSourceList();
+        if (round == 10)
+            u->RemoveSender(Ip(10, 0, 0, 7));  // the chosen sender goes
+        if (round == 20)
+            view->ShowPopupMenu(5);  // pause takes a copy of the ring
+    }
+    stop = true;
+    receiver.join();
+    Record(view);
+}
 }  // namespace
