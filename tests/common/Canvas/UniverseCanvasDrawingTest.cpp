@@ -494,3 +494,28 @@ TEST_F(UniverseDrawing, NoHistoryWithoutFramesOrLogging)
 }
 
 }  // namespace
+
+namespace
+{
+// A scroll-bar step through the window's handlers moves the view one step and
+// takes the history's right offset along.
+TEST_F(UniverseDrawing, ScrollBarStepMovesOneStep)
+{
+    auto* view = View(660, 20 + 59 * 2);
+    wxScrollWinEvent down(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+    down.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(down);
+    int x = 0, y = 0;
+    view->GetViewStart(&x, &y);
+    EXPECT_EQ(y, 1);
+    view->SetMode(2);
+    view->ShowPopupMenu(4);  // k = 2: the start lies a window before the newest end
+    const int before = view->GetRightOffset();
+    wxScrollWinEvent right(wxEVT_SCROLLWIN_LINEDOWN, 0, wxHORIZONTAL);
+    right.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(right);
+    view->GetViewStart(&x, &y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(view->GetRightOffset(), before - 10);
+}
+}  // namespace
