@@ -129,11 +129,7 @@ tbUniverseCanvas::~tbUniverseCanvas()
 {
     m_Timer.Stop();
     if (m_Universe)
-    {
         m_Universe->RemoveReference(this);
-        if (m_ActivityShown)
-            m_Universe->SetActivityEnabled(false);
-    }
     if (m_PortMode && m_Node)
     {
         m_Node->ClearPortStatusRequest(m_PortIndex);
@@ -203,7 +199,8 @@ void tbUniverseCanvas::UpdateLayout()
     if (m_DisplayMode == 0)
     {
         const int c = w / kCellWidth;
-        if (h - kTopBand < kCellHeight)
+        // Not one row of cells fits (a client of 32 pixels gives no column).
+        if (h - kTopBand < kCellHeight || c <= 0)
         {
             m_InLayout = false;
             return;

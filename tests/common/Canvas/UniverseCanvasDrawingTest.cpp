@@ -519,3 +519,25 @@ TEST_F(UniverseDrawing, ScrollBarStepMovesOneStep)
     EXPECT_EQ(view->GetRightOffset(), before - 10);
 }
 }  // namespace
+
+namespace
+{
+// Clients too narrow for a cell lay out and paint nothing in every mode, and
+// divide by nothing.
+TEST_F(UniverseDrawing, NarrowClientsInEveryMode)
+{
+    Fixture(1, wxT("Wash"), {{m_Universe, 1, 4}});
+    for (int w : {32, 33, 1})
+        for (int mode : {0, 1, 2})
+        {
+            auto* view = new tbUniverseCanvas(m_Parent, wxID_ANY, wxT("View U"), m_Universe);
+            view->SetMode(mode);
+            view->SetClientSize(w, 300);
+            PumpEvents();
+            view->UpdateLayout();
+            Record(view);
+            view->Destroy();
+        }
+    PumpEvents();
+}
+}  // namespace
