@@ -54,6 +54,10 @@ public:
     }
     int GetAddress(int part) const { return InRange(part) ? m_Parts[part].address : 0; }
     int GetDefaultAlign(int part) const { return InRange(part) ? m_Parts[part].defaultAlign : 0; }
+    tbUniverse* GetUniverse(int part) const { return InRange(part) ? m_Parts[part].universe : nullptr; }
+    size_t GetPartCount() const { return m_Parts.size(); }
+    // The part's patch item (its cell's name); empty outside the parts.
+    wxString GetPatchItem(int part) const { return InRange(part) ? m_Names[part] : wxString(); }
 
     std::vector<Part> m_Parts;
     std::vector<wxString> m_Names;  // beside m_Parts

@@ -12,11 +12,14 @@
 #include <wx/arrstr.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class pqProperty;
 class tbBaseSocket;
+class tbUniverse;
 class wxXmlDocument;
 struct tbUniverseOutput;
 
@@ -115,6 +118,15 @@ public:
     virtual tbBasePortProperty* GetPort(int index) const;
     virtual wxString GetFirmwareName();
     virtual PortList& GetPortList() { return m_PortList; }
+    // A port's monitoring by universe views (stand-in until the port
+    // properties carry it): per port index a monitor universe (detached, owned
+    // by the node), whether take-over is allowed (the port exists) and the
+    // status request, counted per asking view. Nothing outside the port array.
+    void SetPortStatusRequest(int index);
+    void ClearPortStatusRequest(int index);
+    bool HasPortStatusRequest(int index) const;
+    tbUniverse* GetPortMonitorUniverse(int index);
+    bool CanPortTakeOver(int index) const { return GetPort(index) != nullptr; }
     // Fills the port array and list from the "Port" category, in order.
     virtual void BuildPortArray();
 
@@ -237,6 +249,8 @@ public:
     // The show holds settings not yet programmed into the device.
     bool m_Modified = false;
     PortList m_PortList;
+    std::map<int, int> m_PortStatusRequests;
+    std::map<int, std::shared_ptr<tbUniverse>> m_PortMonitors;
     std::vector<tbBasePortProperty*> m_PortArray;
     int32_t m_PortCount = 0;
     bool m_Korvalink = false;
