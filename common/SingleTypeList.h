@@ -40,6 +40,9 @@ public:
 
     void BeginPoolClear(pqPool* pool) override;
     void EndPoolClear(pqPool* pool, bool objectsDeleted) override;
+    // True while this thread's clear of the pool runs: the list may still
+    // name objects the clear has deleted.
+    bool IsBeingClearedHere() const { return HeldByClearHere(); }
 
 private:
     // Takes the lock; on failure writes "Lock Error.." and returns false, and

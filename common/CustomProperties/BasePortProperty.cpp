@@ -10,7 +10,7 @@
 #include <wx/propgrid/property.h>
 #include <wx/xml/xml.h>
 
-#include <map>
+#include <unordered_map>
 #include <tuple>
 
 namespace
@@ -18,9 +18,17 @@ namespace
 // Users registered per (owner, kind, number): how many ports of the owner
 // name that universe. GUI thread only.
 using RegistrationKey = std::tuple<const pqObjectWithProperties*, int, int>;
-std::map<RegistrationKey, int>& Registrations()
+struct RegistrationHash
 {
-    static std::map<RegistrationKey, int> counts;
+    size_t operator()(const RegistrationKey& k) const
+    {
+        const size_t h = std::hash<const void*>()(std::get<0>(k));
+        return h ^ (((size_t)(uint32_t)std::get<2>(k) << 2 | (size_t)(uint32_t)(std::get<1>(k) & 3)) * 0x9E3779B97F4A7C15ull);
+    }
+};
+std::unordered_map<RegistrationKey, int, RegistrationHash>& Registrations()
+{
+    static std::unordered_map<RegistrationKey, int, RegistrationHash> counts;
     return counts;
 }
 

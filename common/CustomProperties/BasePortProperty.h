@@ -142,6 +142,9 @@ public:
     // -------------------------------------------------------- take-over layers
     // channel 0-511, layer 0-3, value 0-255 sets, -1 (0xFFFFFFFF) clears.
     void SetTakeOverChannel(uint32_t channel, uint32_t value, uint32_t layer);
+    // Every channel of a layer at once, as SetTakeOverChannel (c, set[c] ?
+    // levels[c] : -1, layer) would for c from 0 to 511.
+    void SetTakeOverLayer(uint32_t layer, const uint8_t* levels, const uint8_t* set);
     void MergeTakeOverLayers();
     bool HasTakeOverChannels() const;
     bool IsTakeOverChanged();

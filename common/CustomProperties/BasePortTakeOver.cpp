@@ -68,34 +68,72 @@ void tbBasePortProperty::SetTakeOverChannel(uint32_t channel, uint32_t value, ui
     maskWord.store(WithByte(mask, maskByte, bits), kRelaxed);
 }
 
+void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels, const uint8_t* set)
+{
+    if (layer > 3 || !levels || !set)
+        return;
+    for (int w = 0; w < 8; ++w)
+    {
+        uint8_t bits[8];
+        for (int g = 0; g < 8; ++g)
+        {
+            const int first = (w * 8 + g) * 8;
+            uint8_t b = 0;
+            uint8_t lv[8];
+            for (int i = 0; i < 8; ++i)
+            {
+                const bool on = set[first + i] != 0;
+                b |= (uint8_t)(on << i);
+                lv[i] = on ? levels[first + i] : 0;
+            }
+            bits[g] = b;
+            uint64_t word;
+            std::memcpy(&word, lv, 8);
+            m_LayerValues[layer][w * 8 + g].store(word, kRelaxed);
+        }
+        uint64_t mask;
+        std::memcpy(&mask, bits, 8);
+        m_LayerMask[layer][w].store(mask, kRelaxed);
+    }
+}
+
 void tbBasePortProperty::MergeTakeOverLayers()
 {
     // Layer order 3, 0, 1, 2: the first layer that has a channel gives its
-    // level; no layer gives 0.
-    static const int kOrder[4] = {3, 0, 1, 2};
+    // level; no layer gives 0. Per mask byte, each layer's winning channels
+    // are worked out as bits, then widened to byte masks over the levels.
     for (int w = 0; w < 8; ++w)
     {
-        uint64_t masks[4];
-        uint64_t merged = 0;
+        uint8_t m[4][8];
         for (int layer = 0; layer < 4; ++layer)
         {
-            masks[layer] = m_LayerMask[layer][w].load(kRelaxed);
-            merged |= masks[layer];
+            const uint64_t word = m_LayerMask[layer][w].load(kRelaxed);
+            std::memcpy(m[layer], &word, 8);
         }
-        m_MergedMask[w].store(merged, kRelaxed);
+        uint8_t merged[8];
         for (int g = 0; g < 8; ++g)
         {
             const int group = w * 8 + g;
-            uint64_t taken = 0, level = 0;
-            for (int layer : kOrder)
-            {
-                const uint64_t bytes = kByteMasks.m[ByteOf(masks[layer], (unsigned)g)] & ~taken;
-                if (bytes)
-                    level |= m_LayerValues[layer][group].load(kRelaxed) & bytes;
-                taken |= bytes;
-            }
+            const uint8_t m3 = m[3][g];
+            const uint8_t m0 = m[0][g] & (uint8_t)~m3;
+            const uint8_t taken = m3 | m[0][g];
+            const uint8_t m1 = m[1][g] & (uint8_t)~taken;
+            const uint8_t m2 = m[2][g] & (uint8_t)~(taken | m[1][g]);
+            merged[g] = (uint8_t)(taken | m[1][g] | m[2][g]);
+            uint64_t level = 0;
+            if (m3)
+                level |= m_LayerValues[3][group].load(kRelaxed) & kByteMasks.m[m3];
+            if (m0)
+                level |= m_LayerValues[0][group].load(kRelaxed) & kByteMasks.m[m0];
+            if (m1)
+                level |= m_LayerValues[1][group].load(kRelaxed) & kByteMasks.m[m1];
+            if (m2)
+                level |= m_LayerValues[2][group].load(kRelaxed) & kByteMasks.m[m2];
             m_MergedValues[group].store(level, kRelaxed);
         }
+        uint64_t mergedWord;
+        std::memcpy(&mergedWord, merged, 8);
+        m_MergedMask[w].store(mergedWord, kRelaxed);
     }
 }
 

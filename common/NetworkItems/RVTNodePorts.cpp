@@ -3,6 +3,17 @@
 #include "common/NetworkItems/RVTNode.h"
 
 #include "common/TembraLog.h"
+#include "common/TembraObjects/Universe.h"
+
+void tbRVTNode::MergeUniverseDmx(const tbUniverseOutput& output)
+{
+    // Every universe a port names is registered with its node: a node none
+    // of whose ports names this one has nothing to do.
+    if (tbBasePortProperty::CountRegistrations(this, (int)output.m_UniverseId, (int)output.m_UniverseType) == 0)
+        return;
+    for (tbBasePortProperty* port : m_PortList)
+        port->MergeUniverseDmx(output);
+}
 
 void tbRVTNode::SetFlagOnAllPorts(uint8_t value)
 {

@@ -397,11 +397,16 @@ void tbUniverse::RemoveUserFromUniverse(pqObjectWithProperties* object, int id, 
 {
     if (!g_UniverseList)
         return;
+    // While the pool is cleared the list may still name universes the clear
+    // has deleted: only those the pool holds yet are looked at.
+    const bool clearing = g_UniverseList->IsBeingClearedHere();
     std::vector<tbUniverse*> matches;
     {
         wxMutexLocker lock(g_UniverseList->GetLock());
         for (auto node = g_UniverseList->GetList().GetFirst(); node; node = node->GetNext())
         {
+            if (clearing && !(g_Pool && g_Pool->Contains(node->GetData())))
+                continue;
             tbUniverse* u = wxDynamicCast(node->GetData(), tbUniverse);
             if (u && u->GetId() == id && u->GetType() == type)
                 matches.push_back(u);

@@ -467,8 +467,13 @@ TEST_F(BasePort, NodeHandsItsPortsFlagsLevelsAndPackets)
     node.SetTakeOverChannel(17, 0xFFFFFFFFu, 1);
     EXPECT_FALSE(node.m_B.HasTakeOverChannels());
 
+    // A universe no port names reaches no port; one that a port names
+    // reaches every port, each deciding for itself.
     tbUniverseOutput output;
     output.m_UniverseId = 4;
+    node.MergeUniverseDmx(output);
+    EXPECT_TRUE(node.m_A.m_Merged.empty());
+    node.m_C.SetUniverse(node.m_C.m_Number, node.m_C.m_Kind, 4, 0);
     node.MergeUniverseDmx(output);
     for (RoutingPort* p : {&node.m_A, &node.m_B, &node.m_C})
         EXPECT_EQ(p->m_Merged, std::vector<uint32_t>{4});

@@ -37,6 +37,36 @@ TEST(BasePortTakeOver, SetAndClearRefuseOutOfRange)
     EXPECT_EQ(port.GetLayerLevel(3, 511), 0);
 }
 
+TEST(BasePortTakeOver, WholeLayerEqualsChannelByChannel)
+{
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+    for (int round = 0; round < 4; ++round)
+    {
+        uint8_t levels[512], set[512];
+        for (int c = 0; c < 512; ++c)
+        {
+            levels[c] = (uint8_t)next();
+            set[c] = round == 3 ? 0 : (uint8_t)(next() % 3);  // 0 clears, any other value sets
+        }
+        TestPort whole(nullptr, 0), single(nullptr, 0);
+        for (uint32_t c = 0; c < 512; c += 5)
+        {
+            whole.SetTakeOverChannel(c, 9, 2);
+            single.SetTakeOverChannel(c, 9, 2);
+        }
+        whole.SetTakeOverLayer(2, levels, set);
+        for (uint32_t c = 0; c < 512; ++c)
+            single.SetTakeOverChannel(c, set[c] ? levels[c] : kClear, 2);
+        for (uint32_t c = 0; c < 512; ++c)
+        {
+            ASSERT_EQ(whole.IsLayerChannelSet(2, c), single.IsLayerChannelSet(2, c)) << c;
+            ASSERT_EQ(whole.GetLayerLevel(2, c), single.GetLayerLevel(2, c)) << c;
+        }
+        EXPECT_EQ(whole.HasTakeOverChannels(), round != 3);
+    }
+}
+
 TEST(BasePortTakeOver, MergeOrderIsThreeZeroOneTwo)
 {
     struct Case
@@ -187,9 +217,25 @@ TEST(BasePortTakeOver, SetWhileMergingAndFilling)
             }
         }
     });
-    for (int round = 0; round < 200; ++round)
+    // At least 200 rounds, and on until the other side has sent frames
+    // while the layers kept changing (a loaded machine may start it late).
+    for (int round = 0; round < 200 || (frames.load() < 50 && round < 2000000); ++round)
+    {
+        if (round % 10 == 5)
+        {
+            // A whole layer at once, as a universe hands its levels over.
+            uint8_t levels[512], set[512];
+            for (uint32_t c = 0; c < 512; ++c)
+            {
+                levels[c] = (uint8_t)(c + (round & 1));
+                set[c] = (uint8_t)(c % 3);
+            }
+            port.SetTakeOverLayer((uint32_t)round % 4, levels, set);
+            continue;
+        }
         for (uint32_t c = 0; c < 512; ++c)
             port.SetTakeOverChannel(c, round % 3 == 2 ? kClear : ((c + (round & 1)) & 0xFF), (c + round) % 4);
+    }
     stop.store(true);
     takeOver.join();
     EXPECT_GT(frames.load(), 0);
