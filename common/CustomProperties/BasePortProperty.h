@@ -180,7 +180,7 @@ public:
 
     // ------------------------------------------------------------- RDM
     // The per-port RDM transport comes later: sends nothing (false).
-    bool ServiceRdm();
+    virtual bool ServiceRdm();
     void OnRdmTimer(int elapsedMs);
 
     // ------------------------------------------------------------- fields

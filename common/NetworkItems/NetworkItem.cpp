@@ -428,8 +428,3 @@ void LoadNetworkItemsFromXml(wxXmlNode* parent, bool merge, pqPool* pool)
     }
     RefreshNetworkItemAddresses(pool);
 }
-
-void PollAllNodes(pqObjectWithPropertiesPool& items)
-{
-    (void)items;
-}

@@ -43,16 +43,17 @@ void Unfile(uint32_t address, tbNetworkItem* item)
 
 tbNetworkItemAddress::~tbNetworkItemAddress()
 {
-    Unfile(m_Value, m_Owner);
+    Unfile(m_Value.load(), m_Owner);
 }
 
 tbNetworkItemAddress& tbNetworkItemAddress::operator=(uint32_t value)
 {
-    if (value != m_Value)
+    const uint32_t old = m_Value.load(std::memory_order_relaxed);
+    if (value != old)
     {
-        Unfile(m_Value, m_Owner);
-        m_Value = value;
-        File(m_Value, m_Owner);
+        Unfile(old, m_Owner);
+        m_Value.store(value, std::memory_order_relaxed);
+        File(value, m_Owner);
     }
     return *this;
 }
