@@ -89,6 +89,16 @@ public:
     void OnLost() override;
     void OnBack() override;
     bool IsRVTNode() const override { return true; }
+    // The port lines (Describe), unless the node stands for a fixture.
+    void DrawInformation(wxGraphicsContext* gc, float zoom) override;
+    // A grid edit: the node is modified and the change pending; a new name
+    // reaches its RDM devices, a whole address becomes the node's address.
+    void OnPropertyChanged(const wxString& name) override;
+    // The item's state step; the address is read-only while online; a read
+    // or verify kept pending starts.
+    void UpdateStatus() override;
+    // One line per port: label, " (alias)" when it has one, ": " summary.
+    virtual wxArrayString Describe();
     // The node's tick: network item step, resend, dialogs, ports, RDM cycle.
     void OnTimer(int elapsedMs) override;
 

@@ -411,3 +411,40 @@ TEST_F(NodeCommands, RdmCascade)
     Settle();
     EXPECT_EQ(controls(from), std::vector<std::string>{});
 }
+
+// ---------------------------------------------------------------- port lines and edits
+
+TEST_F(NodeCommands, DescribeAndGridEdits)
+{
+    if (IsSkipped())
+        return;
+    OutputNode* node = AddNode(2);
+    node->Port(1).m_Alias = wxT("Stage left");
+    const wxArrayString lines = node->Describe();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], wxT("Port 1: ") + node->Port(0).GetSummaryString());
+    EXPECT_EQ(lines[1], wxT("Port 2 (Stage left): ") + node->Port(1).GetSummaryString());
+
+    // An address of three parts keeps the old one; four parts are taken.
+    node->m_IpAddress.SetValue(wxT("127.0.0"));
+    node->OnPropertyChanged(wxT("GenericIP Address"));
+    EXPECT_EQ((uint32_t)node->m_IPv4, kDevice);
+    EXPECT_TRUE(node->m_Modified);
+    node->m_IpAddress.SetValue(wxT("127.0.0.9"));
+    node->OnPropertyChanged(wxT("GenericIP Address"));
+    EXPECT_EQ((uint32_t)node->m_IPv4, 0x7F000009u);
+    node->m_IpAddress.SetValue(wxT("127.0.0.5"));
+    node->OnPropertyChanged(wxT("GenericIP Address"));
+
+    // Heard from: online, the address read-only; unheard: lost, editable.
+    node->m_State = tbNETWORK_ITEM_LOST;
+    node->AddSender(kDevice, wxT("node"), 0);
+    node->UpdateStatus();
+    EXPECT_EQ((uint32_t)node->m_State, (uint32_t)tbNETWORK_ITEM_ONLINE);
+    EXPECT_TRUE(node->m_IpAddress.HasFlag(pqPROPERTY_READONLY));
+    node->m_Senders.clear();
+    node->UpdateStatus();
+    EXPECT_EQ((uint32_t)node->m_State, (uint32_t)tbNETWORK_ITEM_LOST);
+    EXPECT_FALSE(node->m_IpAddress.HasFlag(pqPROPERTY_READONLY));
+    EXPECT_TRUE(node->m_IpAddress.HasFlag(pqPROPERTY_TELL_OWNER));
+}

@@ -227,7 +227,7 @@ TEST_F(RunningTakeOver, NothingWhilePausedAndStopsWithinASecond)
 }
 
 // The thread serves 64 nodes while the GUI thread sets channels, rebuilds
-// port lists, adds and removes nodes (run under ThreadSanitizer and
+// port lists, sends requests, adds and removes nodes (run under ThreadSanitizer and
 // AddressSanitizer: no race, no freed port).
 TEST_F(RunningTakeOver, GuiThreadChangesWhileServing)
 {
@@ -247,6 +247,10 @@ TEST_F(RunningTakeOver, GuiThreadChangesWhileServing)
         victim->BuildPortArray();
         victim->Port(round % 8).m_PortViewOpen = (round & 1) != 0;
         victim->m_State = (round & 2) ? tbNETWORK_ITEM_ONLINE : tbNETWORK_ITEM_LOST;
+        // RDM requests leave on the thread through the node's request slot
+        // while the GUI thread sends its own requests through it.
+        victim->Port(round % 8).m_Queued = 1;
+        victim->Identify();
         // Replace one node: removed and deleted, a new one added.
         OutputNode* gone = nodes[(round * 7) % nodes.size()];
         g_Pool->Remove(gone, true, true, true);
