@@ -70,7 +70,7 @@ void tbRVTNetTakeOverThread::Step()
             continue;
         const uint32_t ipv4 = rvt->m_IPv4;
         bool sendFrame = false;
-        if (port->HasTakeOverChannels() && (m_Flags & tbTAKEOVER_RESEND))
+        if ((m_Flags & tbTAKEOVER_RESEND) && port->HasTakeOverChannels())
             sendFrame = true;  // the merged state as the last change check left it
         else if (!port->ServiceRdm())
             sendFrame = port->IsTakeOverChanged();
