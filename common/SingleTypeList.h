@@ -44,6 +44,26 @@ public:
     // name objects the clear has deleted.
     bool IsBeingClearedHere() const { return HeldByClearHere(); }
 
+    // Holds the lock around a change that a walker of the list must not
+    // see half done (a node's port list), unless this thread's pool clear
+    // holds it already.
+    class ChangeLock
+    {
+    public:
+        explicit ChangeLock(tbSingleTypeList* list) : m_List(list), m_Unlock(list && list->LockUnlessHeldHere()) {}
+        ~ChangeLock()
+        {
+            if (m_Unlock)
+                m_List->m_Lock.Unlock();
+        }
+        ChangeLock(const ChangeLock&) = delete;
+        ChangeLock& operator=(const ChangeLock&) = delete;
+
+    private:
+        tbSingleTypeList* m_List;
+        bool m_Unlock;
+    };
+
 private:
     // Takes the lock; on failure writes "Lock Error.." and returns false, and
     // the caller goes on without releasing it.

@@ -13,6 +13,8 @@
 #include "common/Platform/ResourceLocator.h"
 #include "common/LoadLastShowDialog.h"
 #include "common/MainFrameMenus.h"
+#include "common/Dialogs/StringDialogs.h"
+#include "common/NetworkItems/RVTNode.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/ArtNetSocket.h"
@@ -996,7 +998,47 @@ void tbMainFrame::OnPreferences(wxCommandEvent&)
     m_SettingsDialog->CentreOnScreen(wxBOTH);
     m_SettingsDialog->Show(true);
 }
-void tbMainFrame::OnSetPassword(wxCommandEvent&) { NotAvailable("Set Password"); }
+void tbMainFrame::OnSetPassword(wxCommandEvent&)
+{
+    if (!g_Pool)
+        return;
+    pqObjectWithPropertiesPool selected;
+    g_Pool->GetSelected(&selected, wxEmptyString);
+    wxString oldPassword, newPassword;
+    for (auto node = selected.GetFirst(); node; node = node->GetNext())
+    {
+        tbRVTNode* rvt = dynamic_cast<tbRVTNode*>(node->GetData());
+        if (!rvt || rvt->m_State != tbNETWORK_ITEM_ONLINE)
+            continue;
+        if (oldPassword.empty() && newPassword.empty())
+        {
+            wxArrayString labels;
+            labels.Add(_("Old Password"));
+            labels.Add(_("New Password"));
+            tbMultiStringDialog dialog(this, wxID_ANY, _("Set Password  (max 8 characters)"), labels, true);
+            if (pqShowModal(&dialog) != wxID_OK)
+                return;
+            const wxArrayString values = dialog.GetValues();
+            if (values.size() < 2)
+                return;
+            if (values[0].utf8_str().length() > tbPASSWORD_MAX_BYTES)
+            {
+                pqMessageBox(_("Old Password to long"), wxT("Message"), wxOK, this);
+                return;
+            }
+            if (values[1].utf8_str().length() > tbPASSWORD_MAX_BYTES)
+            {
+                pqMessageBox(_("New Password to long"), wxT("Message"), wxOK, this);
+                return;
+            }
+            oldPassword = values[0];
+            newPassword = values[1];
+        }
+        // The node keeps the new password with the change and makes it the
+        // password of the program only once it accepts the old one.
+        rvt->ChangePassword(oldPassword, newPassword);
+    }
+}
 void tbMainFrame::OnUndo(wxCommandEvent&)
 {
     if (g_UndoController)

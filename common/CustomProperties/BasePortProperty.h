@@ -180,7 +180,7 @@ public:
 
     // ------------------------------------------------------------- RDM
     // The per-port RDM transport comes later: sends nothing (false).
-    bool ServiceRdm();
+    virtual bool ServiceRdm();
     void OnRdmTimer(int elapsedMs);
 
     // ------------------------------------------------------------- fields
@@ -214,6 +214,15 @@ private:
     std::atomic<uint64_t> m_SentValues[64];
     // Set after every layer write: the next change check merges again.
     std::atomic<bool> m_LayersChanged{true};
+    // The last change check's answer while neither a merge nor a frame
+    // changed the merged or the sent state since (take-over thread).
+    enum : uint8_t
+    {
+        kSentUnknown = 0,
+        kSentEqual = 1,
+        kSentDiffers = 2,
+    };
+    std::atomic<uint8_t> m_SentState{kSentUnknown};
 
     // (number, kind) pairs this port registered its owner with, one entry a
     // registration.

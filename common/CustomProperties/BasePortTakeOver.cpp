@@ -137,6 +137,7 @@ void tbBasePortProperty::MergeTakeOverLayers()
         std::memcpy(&mergedWord, merged, 8);
         m_MergedMask[w].store(mergedWord, kRelaxed);
     }
+    m_SentState.store(kSentUnknown, kRelaxed);
 }
 
 bool tbBasePortProperty::HasTakeOverChannels() const
@@ -153,11 +154,16 @@ bool tbBasePortProperty::IsTakeOverChanged()
     // Layers untouched since the last merge merge to the same state.
     if (m_LayersChanged.exchange(false, std::memory_order_acq_rel))
         MergeTakeOverLayers();
+    // Neither merged nor sent since the last compare: the same answer.
+    const uint8_t known = m_SentState.load(kRelaxed);
+    if (known != kSentUnknown)
+        return known == kSentDiffers;
     uint64_t diff = 0;
     for (int w = 0; w < 8; ++w)
         diff |= m_MergedMask[w].load(kRelaxed) ^ m_SentMask[w].load(kRelaxed);
     for (int w = 0; w < 64; ++w)
         diff |= m_MergedValues[w].load(kRelaxed) ^ m_SentValues[w].load(kRelaxed);
+    m_SentState.store(diff != 0 ? kSentDiffers : kSentEqual, kRelaxed);
     return diff != 0;
 }
 
@@ -175,6 +181,7 @@ void tbBasePortProperty::WriteTakeOverFrame(uint8_t* frame)
         std::memcpy(frame + 524 + 8 * w, &m, 8);
         m_SentMask[w].store(m, kRelaxed);
     }
+    m_SentState.store(kSentEqual, kRelaxed);
 }
 
 uint8_t tbBasePortProperty::GetLayerLevel(uint32_t layer, uint32_t channel) const

@@ -430,8 +430,3 @@ void LoadNetworkItemsFromXml(wxXmlNode* parent, bool merge, pqPool* pool)
     }
     RefreshNetworkItemAddresses(pool);
 }
-
-void PollAllNodes(pqObjectWithPropertiesPool& items)
-{
-    (void)items;
-}

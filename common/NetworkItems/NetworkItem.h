@@ -57,12 +57,32 @@ public:
     tbNetworkItemAddress(const tbNetworkItemAddress&) = delete;
     tbNetworkItemAddress& operator=(const tbNetworkItemAddress& other) { return *this = other.m_Value; }
     tbNetworkItemAddress& operator=(uint32_t value);
-    operator uint32_t() const { return m_Value; }
+    operator uint32_t() const { return m_Value.load(std::memory_order_relaxed); }
 
 private:
     tbNetworkItem* m_Owner;
-    // Written on the GUI thread; a receive thread's lookup may read it.
+    // Written on the GUI thread; receive threads and the take-over thread read it.
     std::atomic<uint32_t> m_Value{0};
+};
+
+// A word written on the GUI thread and read by the take-over thread as a
+// whole, without ordering (the detection state).
+class tbRelaxedU32
+{
+public:
+    tbRelaxedU32(uint32_t value = 0) : m_Value(value) {}
+    tbRelaxedU32(const tbRelaxedU32& other) : m_Value(other.load()) {}
+    tbRelaxedU32& operator=(uint32_t value)
+    {
+        m_Value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    tbRelaxedU32& operator=(const tbRelaxedU32& other) { return *this = other.load(); }
+    operator uint32_t() const { return load(); }
+    uint32_t load() const { return m_Value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<uint32_t> m_Value;
 };
 
 // A sender entry lives this many once-a-second steps after its last reply.
@@ -123,7 +143,7 @@ public:
     pqCategoryProperty m_PlanView;
     pqColorProperty m_Colour;
 
-    uint32_t m_State = tbNETWORK_ITEM_NEW;
+    tbRelaxedU32 m_State{tbNETWORK_ITEM_NEW};
     tbNetworkItemAddress m_IPv4{this};  // first octet in the high byte; 0 none
     // Low 48 bits, first octet in bits 40-47; 0 none. Atomic like the
     // address: a receive thread's lookup may read it.

@@ -44,19 +44,20 @@ void Unfile(uint32_t address, tbNetworkItem* item)
 
 tbNetworkItemAddress::~tbNetworkItemAddress()
 {
-    Unfile(m_Value, m_Owner);
+    Unfile(m_Value.load(), m_Owner);
 }
 
 tbNetworkItemAddress& tbNetworkItemAddress::operator=(uint32_t value)
 {
-    if (value != m_Value)
+    const uint32_t old = m_Value.load(std::memory_order_relaxed);
+    if (value != old)
     {
         // A sender record of the old address no longer names the moved item.
-        if (m_Value != 0)
+        if (old != 0)
             tbUniverse::ForgetNetworkItemEverywhere(m_Owner, value);
-        Unfile(m_Value, m_Owner);
-        m_Value = value;
-        File(m_Value, m_Owner);
+        Unfile(old, m_Owner);
+        m_Value.store(value, std::memory_order_relaxed);
+        File(value, m_Owner);
     }
     return *this;
 }

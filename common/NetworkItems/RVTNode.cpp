@@ -1,6 +1,7 @@
 #include "common/NetworkItems/RVTNode.h"
 
 #include "common/Preferences.h"
+#include "common/SingleTypeList.h"
 
 #include <wx/propgrid/property.h>
 
@@ -113,7 +114,6 @@ bool tbRVTNode::FillTakeOverFrame(uint32_t portIndex, uint8_t* frame)
     return true;
 }
 
-
 void tbRVTNode::OnStatusPacket(const uint8_t* packet, uint32_t length)
 {
     (void)packet;
@@ -125,10 +125,6 @@ void tbRVTNode::OnOtherPacket(const uint8_t* packet, uint32_t length)
     (void)packet;
     (void)length;
 }
-
-void tbRVTNode::EnableRdm() {}
-
-void tbRVTNode::DisableRdm() {}
 
 void tbRVTNode::TickPorts(int elapsedMs)
 {
@@ -153,7 +149,7 @@ wxString tbRVTNode::GetFirmwareName()
 
 void tbRVTNode::BuildPortArray()
 {
-    m_PortList.clear();
+    std::vector<tbBasePortProperty*> ports;
     const wxString category = m_PortCategory.GetName();
     for (size_t i = 0; i < GetPropertyCount(); ++i)
     {
@@ -161,8 +157,12 @@ void tbRVTNode::BuildPortArray()
         if (p->IsCategory() || p->GetCategory() != category)
             continue;
         if (tbBasePortProperty* port = dynamic_cast<tbBasePortProperty*>(p))
-            m_PortList.push_back(port);
+            ports.push_back(port);
     }
+    // The take-over thread walks the port list under the item list's lock:
+    // the lists change only under it.
+    tbSingleTypeList::ChangeLock lock(g_NetworkItemList);
+    static_cast<std::vector<tbBasePortProperty*>&>(m_PortList).swap(ports);
     m_PortArray.assign(m_PortList.begin(), m_PortList.end());
     m_PortCount = (int32_t)m_PortArray.size();
 }

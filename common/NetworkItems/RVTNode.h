@@ -18,6 +18,7 @@
 #include <vector>
 
 class pqProperty;
+class tbRdmDevice;
 class tbBaseSocket;
 class tbUniverse;
 class wxXmlDocument;
@@ -62,12 +63,15 @@ constexpr uint32_t tbPASSWORD_REQUEST_LENGTH = 22;
 constexpr uint32_t tbPASSWORD_MAX_BYTES = 8;
 constexpr int tbNODE_RESEND_MS = 500;
 constexpr int tbNODE_RESEND_COUNT = 5;
+constexpr int32_t tbCONNECTION_TEST_PACKETS = 500;
+constexpr uint32_t tbCONNECTION_TEST_LENGTH = 602;
 // Window ids of the node's modeless questions.
 enum
 {
     tbNODE_DIALOG_PASSWORD = 0,
     tbNODE_DIALOG_PROGRAM = 1,
     tbNODE_DIALOG_WRONG_PASSWORD = 2,
+    tbNODE_DIALOG_MESSAGE = 2,  // the connection test's messages
 };
 
 class tbRVTNode : public tbNetworkItem
@@ -88,6 +92,16 @@ public:
     void OnLost() override;
     void OnBack() override;
     bool IsRVTNode() const override { return true; }
+    // The port lines (Describe), unless the node stands for a fixture.
+    void DrawInformation(wxGraphicsContext* gc, float zoom) override;
+    // A grid edit: the node is modified and the change pending; a new name
+    // reaches its RDM devices, a whole address becomes the node's address.
+    void OnPropertyChanged(const wxString& name) override;
+    // The item's state step; the address is read-only while online; a read
+    // or verify kept pending starts.
+    void UpdateStatus() override;
+    // One line per port: label, " (alias)" when it has one, ": " summary.
+    virtual wxArrayString Describe();
     // The node's tick: network item step, resend, dialogs, ports, RDM cycle.
     void OnTimer(int elapsedMs) override;
 
@@ -108,7 +122,8 @@ public:
     virtual void MergeUniverseDmx(const tbUniverseOutput& output);
     virtual void OnStatusPacket(const uint8_t* packet, uint32_t length);
     virtual void OnOtherPacket(const uint8_t* packet, uint32_t length);
-    // RDM on or off for every RDM port (the RDM commands; nothing yet).
+    // RDM on (mode 1) or off (mode 0) for every RDM port, as a cascade from
+    // the first; only for a node reachable from a local interface.
     virtual void EnableRdm();
     virtual void DisableRdm();
     // Gives the ports their elapsed time, only while the node is online.
@@ -218,13 +233,33 @@ public:
     virtual void OnPortRdmReply(pqProperty* port, const uint8_t* packet, uint32_t length);
     virtual uint32_t GetPortRdmMode(pqProperty* port);
 
-    // ------------------------------------------------ commands the requests reach
+    // ------------------------------------------------ commands
+    // The identify request (10 s); sets no operation.
+    void Identify();
+    // Starts a password change: the old password goes out, the new one is
+    // kept with the change. Nothing is sent to address 0.
     virtual void ChangePassword(const wxString& oldPassword, const wxString& newPassword);
+    // The 500-packet connection test, one packet per tick; "Test not
+    // available right now" unless the node is online and idle.
+    void StartConnectionTest();
     virtual void OnConnectionTestReply(const uint8_t* packet, uint32_t length);
     virtual void StepConnectionTest(int elapsedMs);
+    void FinishConnectionTest();
+    // RDM control of one port (mode 0 off, 1 on, 3 full and 4 additional
+    // discovery); a mode other than 0 only while RDM is on for the program.
     virtual void SetRdmControl(uint32_t mode, int portIndex);
+    // The next output port with RDM on after the index (-1: from the
+    // first); -1 none; -2 stays -2 (a stopped cascade).
     virtual int FindNextRdmPort(int portIndex);
     virtual void RestartRdmCycle();
+    void StartRdmDiscovery(bool full);
+    // A control panel command for one port: the cascade stops after it.
+    void ControlRdmPort(uint32_t mode, int portIndex);
+    void AddRdmDevice(tbRdmDevice* device);
+    void RemoveRdmDevice(tbRdmDevice* device);
+    // The local time in milliseconds the connection test stamps its packets
+    // with (tests set their own clock).
+    static int64_t (*ms_Clock)();
 
     // ------------------------------------------------ templates
     void WriteTemplate(wxXmlDocument& document, bool all);
@@ -291,6 +326,7 @@ public:
     int32_t m_TestCountdown = 0;
     int64_t m_TestStart = 0;
     uint32_t m_TestTimeSum = 0;
+    wxString m_TestResult;  // the text of the last result message
     bool m_IsGeneration3 = false;
     bool m_RdmCapable = false;
     uint32_t m_RdmControlMode = 0;
@@ -305,6 +341,9 @@ protected:
     void SetOperation(uint32_t operation, uint32_t step);
     // The operation ends: idle, nothing awaited.
     void EndOperation();
+    // The cursor to the first RDM port and the mode to it; the replies
+    // carry the mode on to the next RDM port.
+    void StartRdmCascade(uint32_t mode);
 
 private:
     // The "ID" row is read-only exactly while the node counts as detected.

@@ -3,6 +3,9 @@
 #include "common/NetworkItems/RVTNode.h"
 
 #include "common/TembraLog.h"
+#include "common/UpdatePropList.h"
+
+#include <wx/graphics.h>
 #include "common/TembraObjects/Universe.h"
 
 void tbRVTNode::MergeUniverseDmx(const tbUniverseOutput& output)
@@ -72,4 +75,76 @@ void tbRVTNode::ClearPortView(uint32_t portIndex)
         return;
     if (tbBasePortProperty* port = GetPort((int)portIndex))
         port->m_PortViewOpen.store(false);
+}
+
+wxArrayString tbRVTNode::Describe()
+{
+    wxArrayString lines;
+    for (tbBasePortProperty* port : m_PortList)
+    {
+        wxString line = port->GetLabel();
+        const wxString alias = port->GetAlias();
+        if (!alias.empty())
+            line += wxT(" (") + alias + wxT(")");
+        line += wxT(": ") + port->GetSummaryString();
+        lines.Add(line);
+    }
+    return lines;
+}
+
+void tbRVTNode::DrawInformation(wxGraphicsContext* gc, float)
+{
+    if (m_Partner)
+        return;
+    const wxArrayString lines = Describe();
+    for (size_t i = 0; i < lines.size(); ++i)
+        gc->DrawText(lines[i], 1, 4.0 * (double)i);
+}
+
+void tbRVTNode::OnPropertyChanged(const wxString& name)
+{
+    m_Modified = true;
+    if (g_UpdatePropList)
+        g_UpdatePropList->Add(this, name);
+    if (name == wxT("GenericName"))
+    {
+        for (pqObjectWithProperties* device : m_RdmDevices.GetList())
+        {
+            if (!device || device->GetValueText(wxT("GenericDescription")) != wxT("RDM Device"))
+                continue;
+            if (pqStringProperty* node = dynamic_cast<pqStringProperty*>(device->FindProperty(wxT("Node"))))
+                node->SetValue(GetName());
+            device->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+        }
+    }
+    else if (name == wxT("GenericIP Address"))
+    {
+        // Three parts or a text that does not parse keep the stored address.
+        if (IsIpTextValid(this))
+            m_IPv4 = ParseIpAddress(m_IpAddress.GetValue());
+    }
+}
+
+void tbRVTNode::UpdateStatus()
+{
+    const uint32_t before = m_State;
+    tbNetworkItem::UpdateStatus();
+    if (m_State != before)
+    {
+        // The address of a node that answers cannot be edited.
+        if (m_State == tbNETWORK_ITEM_ONLINE)
+            m_IpAddress.SetFlags(pqPROPERTY_READONLY | 0x40);
+        else
+            m_IpAddress.SetFlags(0x240);
+    }
+    if (m_ReadPending)
+    {
+        m_ReadPending = false;
+        StartRead();
+    }
+    else if (m_VerifyPending)
+    {
+        m_VerifyPending = false;
+        StartVerify();
+    }
 }

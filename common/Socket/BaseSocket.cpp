@@ -93,6 +93,22 @@ bool tbBaseSocket::SendTo(const void* data, uint32_t length, const wxString& add
     return !m_Socket->Error();
 }
 
+bool tbBaseSocket::SendToIPv4(const void* data, uint32_t length, uint32_t ipv4)
+{
+    wxMutexLocker lock(m_Mutex);
+    if (!lock.IsOk() || !m_Socket || ipv4 == 0 || !m_Socket->IsOk())
+        return false;
+    sockaddr_in to;
+    std::memset(&to, 0, sizeof(to));
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_RemotePort);
+    to.sin_addr.s_addr = htonl(ipv4);
+    // Never waits: a worker thread sending under a list lock must not stall
+    // on a full send buffer.
+    return sendto((int)m_Socket->GetSocket(), data, length, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to),
+                  sizeof(to)) == (ssize_t)length;
+}
+
 bool tbBaseSocket::SendToList(const void* data, uint32_t length, const wxArrayString& addresses)
 {
     for (const wxString& a : addresses)

@@ -50,6 +50,9 @@ public:
 
     bool Open(uint16_t localPort, uint16_t remotePort, bool reuse);
     virtual bool SendTo(const void* data, uint32_t length, const wxString& address);
+    // Sends to an address held as a number (first octet most significant)
+    // without resolving or allocating; false when nothing went out.
+    virtual bool SendToIPv4(const void* data, uint32_t length, uint32_t ipv4);
     virtual bool SendToList(const void* data, uint32_t length, const wxArrayString& addresses);
     virtual bool Broadcast(const void* data, uint32_t length);
     uint32_t ReceiveFrom(void* buffer, uint32_t size, uint32_t& sender);

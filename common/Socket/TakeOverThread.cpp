@@ -1,11 +1,29 @@
 #include "common/Socket/TakeOverThread.h"
 
+#include "Library/Object/DebugPrint.h"
+#include "common/NetworkItems/RVTNode.h"
+#include "common/SingleTypeList.h"
+#include "common/Socket/BaseSocket.h"
+#include "common/Socket/RvtnetPacket.h"
 #include "common/TembraApp.h"
 
-tbRVTNetTakeOverThread::tbRVTNetTakeOverThread(wxFrame* owner, tbRvtnetSocket* socket, tbSingleTypeList* nodes)
-    : wxThread(wxTHREAD_DETACHED), m_Socket(socket), m_Nodes(nodes)
+namespace
+{
+constexpr uint8_t kOpTakeOver = 0x50;
+constexpr uint8_t kOpPortStatus = 0x80;
+constexpr uint32_t kPortIndexes = 8;
+constexpr uint32_t kResendMs = 1000;
+}  // namespace
+
+tbRVTNetTakeOverThread::tbRVTNetTakeOverThread(wxFrame* owner, tbBaseSocket* socket, tbSingleTypeList* nodes)
+    : wxThread(wxTHREAD_DETACHED), m_Socket(socket), m_NodeList(nodes)
 {
     (void)owner;
+}
+
+tbRVTNetTakeOverThread::~tbRVTNetTakeOverThread()
+{
+    DebugPrint(wxT("RVTNetTakeOver Thread Distructed\n"));
 }
 
 wxThread::ExitCode tbRVTNetTakeOverThread::Entry()
@@ -13,7 +31,9 @@ wxThread::ExitCode tbRVTNetTakeOverThread::Entry()
     while (!TestDestroy())
     {
         m_Paused.Checkpoint();
-        Sleep(5);
+        if (!m_Paused)
+            Step();
+        Sleep(tbTAKEOVER_STEP_MS);
     }
     return nullptr;
 }
@@ -21,4 +41,71 @@ wxThread::ExitCode tbRVTNetTakeOverThread::Entry()
 void tbRVTNetTakeOverThread::OnExit()
 {
     tbTembrav4App::UnregisterThread(this);
+}
+
+void tbRVTNetTakeOverThread::Step()
+{
+    if (!m_NodeList)
+        return;
+    wxMutex& lock = m_NodeList->GetLock();
+    if (lock.Lock() != wxMUTEX_NO_ERROR)
+        return;
+    if (m_Milliseconds >= kResendMs)
+    {
+        m_Milliseconds = 0;
+        m_Flags = tbTAKEOVER_RESEND;
+    }
+    const uint32_t index = m_PortIndex;
+    for (auto node = m_NodeList->GetList().GetFirst(); node; node = node->GetNext())
+    {
+        tbNetworkItem* item = static_cast<tbNetworkItem*>(node->GetData());
+        if (!item || !item->IsRVTNode() || item->m_State != tbNETWORK_ITEM_ONLINE)
+            continue;
+        tbRVTNode* rvt = static_cast<tbRVTNode*>(item);
+        tbRVTNode::PortList& ports = rvt->GetPortList();
+        if (index >= ports.size())
+            continue;
+        tbBasePortProperty* port = ports[index];
+        if (!port || !port->CanTakeOver())
+            continue;
+        const uint32_t ipv4 = rvt->m_IPv4;
+        bool sendFrame = false;
+        if ((m_Flags & tbTAKEOVER_RESEND) && port->HasTakeOverChannels())
+            sendFrame = true;  // the merged state as the last change check left it
+        else if (!port->ServiceRdm())
+            sendFrame = port->IsTakeOverChanged();
+        if (sendFrame && rvt->FillTakeOverFrame(index, m_Frame))
+        {
+            port->FillTakeOverFrame(m_Frame);
+            SendFrame(m_Frame, ipv4, tbTAKEOVER_HOLD);
+        }
+        if (port->m_PortViewOpen.load(std::memory_order_relaxed))
+            SendPortStatusRequest(index, ipv4);
+    }
+    if (++m_PortIndex >= kPortIndexes)
+    {
+        m_PortIndex = 0;
+        m_Flags = 0;
+    }
+    m_Milliseconds += tbTAKEOVER_STEP_MS;
+    lock.Unlock();
+}
+
+void tbRVTNetTakeOverThread::SendFrame(uint8_t* frame, uint32_t ipv4, uint16_t hold)
+{
+    tbRvtnet::WriteHeader(frame, kOpTakeOver);
+    frame[9] = 0;
+    frame[10] = (uint8_t)(hold >> 8);
+    frame[11] = (uint8_t)hold;
+    if (m_Socket)
+        m_Socket->SendToIPv4(frame, tbTAKEOVER_FRAME_SIZE, ipv4);
+}
+
+void tbRVTNetTakeOverThread::SendPortStatusRequest(uint32_t portIndex, uint32_t ipv4)
+{
+    tbRvtnet::WriteHeader(m_StatusRequest, kOpPortStatus);
+    m_StatusRequest[8] = (uint8_t)portIndex;
+    m_StatusRequest[9] = 0;
+    if (m_Socket)
+        m_Socket->SendToIPv4(m_StatusRequest, tbPORT_STATUS_REQUEST_SIZE, ipv4);
 }

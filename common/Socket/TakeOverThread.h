@@ -1,25 +1,58 @@
 #pragma once
+// The RVT-Net take-over thread: every 5 ms it serves one port index of every
+// online native node (so each port every 40 ms), sending a queued RDM
+// request or else the port's take-over frame when its merged values changed,
+// the frame of every port with taken-over channels once a second, and the
+// port status request while a view watches the port. A whole step holds the
+// lock of the network item list, which is the only place port lists and
+// the list itself change, so the walk never meets a port being freed.
 #include "common/Socket/PauseFlag.h"
 
 #include <wx/thread.h>
 
 #include <atomic>
+#include <cstdint>
 
 class wxFrame;
-class tbRvtnetSocket;
+class tbBaseSocket;
 class tbSingleTypeList;
 
-// Wakes every 5 ms to send the take-over frames of the native nodes.
+enum
+{
+    tbTAKEOVER_HOLD = 5000,
+    tbTAKEOVER_STEP_MS = 5,
+    tbPORT_STATUS_REQUEST_SIZE = 10,
+    tbTAKEOVER_RESEND = 0x10,  // m_Flags: resend every port with taken-over channels
+};
+
 class tbRVTNetTakeOverThread : public wxThread
 {
 public:
-    tbRVTNetTakeOverThread(wxFrame* owner, tbRvtnetSocket* socket, tbSingleTypeList* nodes);
+    tbRVTNetTakeOverThread(wxFrame* owner, tbBaseSocket* socket, tbSingleTypeList* nodes);
+    ~tbRVTNetTakeOverThread() override;
+
+    // One visit of the current port index of every online native node.
+    // Allocates nothing; the tests call it directly in place of the loop.
+    void Step();
+    // Completes the frame's header, hold value and byte 9 and sends its 588
+    // bytes to the address (first octet most significant).
+    void SendFrame(uint8_t* frame, uint32_t ipv4, uint16_t hold);
+
     tbPauseFlag m_Paused;
+    uint32_t m_PortIndex = 0;
+    uint32_t m_Milliseconds = 0;
+    uint32_t m_Flags = 0;
 
 protected:
     ExitCode Entry() override;
     void OnExit() override;
 
-    tbRvtnetSocket* m_Socket;
-    tbSingleTypeList* m_Nodes;
+private:
+    void SendPortStatusRequest(uint32_t portIndex, uint32_t ipv4);
+
+    tbBaseSocket* m_Socket;
+    tbSingleTypeList* m_NodeList;
+    // Zeroed once; every send rewrites the bytes it carries.
+    uint8_t m_Frame[588] = {};
+    uint8_t m_StatusRequest[tbPORT_STATUS_REQUEST_SIZE] = {};
 };

@@ -80,7 +80,7 @@ TEST_F(OladPeer, OnePlainItemWithThePortAddressesOladReports)
     std::printf("olad item: \"%s\" at %s, state %u, inputs %03X %03X %03X %03X, outputs %03X %03X %03X %03X, "
                 "%zu replies\n",
                 (const char*)item->m_Name.GetValue().utf8_str(), (const char*)FormatIpAddress(item->m_IPv4).utf8_str(),
-                item->m_State, item->m_InputPortAddress[0], item->m_InputPortAddress[1], item->m_InputPortAddress[2],
+                (unsigned)item->m_State, item->m_InputPortAddress[0], item->m_InputPortAddress[1], item->m_InputPortAddress[2],
                 item->m_InputPortAddress[3], item->m_OutputPortAddress[0], item->m_OutputPortAddress[1],
                 item->m_OutputPortAddress[2], item->m_OutputPortAddress[3], handled);
 
