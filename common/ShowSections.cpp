@@ -8,7 +8,9 @@
 #include "Library/Canvas/DrawObjectImage.h"
 #include "common/PropertyGridWithPool.h"
 
+#include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -27,6 +29,10 @@ void ReadFixtures(wxXmlNode* s, tbShowContext& c)
             continue;
         tbFixture* f = new tbFixture();
         f->AttachToShow();
+        // Bound first, so that the saved patch finds its parts. Without a
+        // library the fixture stays unbound (the fixture loader will drop it).
+        if (tbFixtureLibrary::PathExists(tbPreferences::ms_FixtureLibraryLocation))
+            f->MatchLibraryFixture(child);
         f->LoadFromXml(child);
         // The kind text picks the fixture's section when the show is saved again.
         f->m_Description.SetValue(wxT("Fixture"));

@@ -97,7 +97,10 @@ void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
     switch (event.GetInt())
     {
     case pqPOOL_OBJECT_ADDED:
-        if (m_Suspended || !object)
+        // A queued notice may arrive after its object left the pool and was
+        // deleted (a universe made for a patch and removed at once): only the
+        // pool's index is asked, by identity, before the object is touched.
+        if (m_Suspended || !object || (m_Pool && !m_Pool->Contains(object)))
             break;
         if (object->GetValueText(wxT("GenericDescription")) == m_TypeName)
             Append(object);

@@ -3,7 +3,11 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/FixtureLibrary/LibFixture.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/PropertyGridWithPool.h"
+#include "common/TembraObjects/Universe.h"
+
+#include <wx/xml/xml.h>
 
 #include <wx/intl.h>
 
@@ -56,6 +60,11 @@ tbFixture::tbFixture()
     AddProperty(&m_PlanView);
     m_Colour.Init(this, wxT("Color"), wxPG_LABEL_STRING, 0, wxColour(150, 150, 150));
     AddProperty(&m_Colour);
+
+    m_PatchInformation.Init(this, wxT("Patch Information"));
+    AddProperty(&m_PatchInformation);
+    m_Patch.Create(this, wxArrayString(1, &wxEmptyString), wxArrayInt(1, 1), pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+    AddProperty(&m_Patch);
 }
 
 void tbFixture::AttachToShow() { SetUndoController(g_UndoController); }
@@ -65,7 +74,10 @@ void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
     if (!libFixture)
         return;
     m_LibFixture = libFixture;
-    m_Patch.Create(libFixture->GetCellNames(), libFixture->GetCellChannelCounts());
+    m_Patch.Create(this, libFixture->GetCellNames(), libFixture->GetCellChannelCounts(),
+                   pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+    // Made anew, the property takes its place in the list again.
+    AddPropertyToCategory(&m_Patch, wxT("Patch Information"));
     CopyParameterIndexes();
 }
 
@@ -76,6 +88,12 @@ void tbFixture::SetColour(tbLibFixture* libFixture)
 }
 
 void tbFixture::RefreshPatch() { CopyParameterIndexes(); }
+
+void tbFixture::OnPropertyChanged(const wxString& name)
+{
+    if (name.StartsWith(wxT("Patch_Information")))
+        RefreshPatch();
+}
 
 void tbFixture::CopyParameterIndexes()
 {
@@ -103,6 +121,20 @@ void tbFixture::CopyFrom(tbFixture* source, int offset, int baseId)
     m_Colour.SetColour(source->m_Colour.GetColour());
     m_Status.SetValue(source->m_Status.GetValue());
     SetLibraryFixture(source->m_LibFixture);
+}
+
+void tbFixture::MatchLibraryFixture(wxXmlNode* element)
+{
+    if (!element || !g_FixtureLibrary)
+        return;
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Generic"))
+            continue;
+        SetLibraryFixture(g_FixtureLibrary->GetLibFixture(child->GetAttribute(wxT("Manufacturer"), wxString()),
+                                                          child->GetAttribute(wxT("Type"), wxString()),
+                                                          child->GetAttribute(wxT("Mode"), wxString())));
+    }
 }
 
 tbFixture::~tbFixture()

@@ -16,6 +16,7 @@ class tbLibFixture;
 class tbNetworkItem;
 class tbUniverse;
 class pqObjectWithPropertiesPool;
+class wxXmlNode;
 
 class tbFixture : public pqCanvasObjectWithProperties
 {
@@ -34,13 +35,12 @@ public:
     static void HighlightSelected() { g_HighlightOn = true; }
     static void UnhighlightSelected() { g_HighlightOn = false; }
     void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
-    // Forgets a universe that is being deleted: its patch parts lose it.
-    void RemoveUniverse(tbUniverse* universe)
-    {
-        for (auto& part : m_Patch.m_Parts)
-            if (part.universe == universe)
-                part.universe = nullptr;
-    }
+    // A universe that is being deleted: the patch keeps naming it by type and
+    // ID (it finds it no more), so nothing here holds it yet.
+    void RemoveUniverse(tbUniverse* universe) { (void)universe; }
+    // Finds the library fixture that the element's "Generic" children name
+    // ("Manufacturer", "Type", "Mode") and binds it; nothing when none is found.
+    void MatchLibraryFixture(wxXmlNode* element);
 
     // Binds the fixture to a library fixture mode (the library keeps it):
     // one patch part per cell, the standard parameter indexes. Null changes
@@ -51,6 +51,8 @@ public:
     void SetColour(tbLibFixture* libFixture);
     // Copies the index of the standard parameters again and resolves the patch.
     void RefreshPatch();
+    // A grid edit of the patch resolves it again.
+    void OnPropertyChanged(const wxString& name) override;
     // A copy for the add and duplicate commands: the texts, colour, status and
     // binding of source; "ID" is baseId + offset (source's ID + offset for
     // baseId 0) without the uniqueness step. Note, info and patch are not copied.
@@ -74,6 +76,7 @@ public:
     pqEnumProperty m_Status;
     pqCategoryProperty m_PlanView;
     pqColorProperty m_Colour;
+    pqCategoryProperty m_PatchInformation;
     tbMultiPatchProperty m_Patch;
 
     // Library parameter indexes of Intensity, Pan, Tilt, Cyan, Magenta,

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class pqPool;
@@ -268,6 +269,11 @@ private:
     void OutputStep();
 
     pqPool* m_Users = nullptr;
+    // Told when a user is deleted, so no dead object stays among the users;
+    // the map finds the user by the identity that its deletion event carries.
+    wxEvtHandler m_UserWatch;
+    std::unordered_map<const wxObject*, pqObjectWithProperties*> m_UserKeys;
+    void OnUserDeleted(wxCommandEvent& event);
 
     // Program-set levels (GUI thread).
     uint8_t m_Levels[512] = {};
