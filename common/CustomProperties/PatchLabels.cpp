@@ -20,8 +20,10 @@ bool tbFillPatchLabels(const tbUniverse* universe, wxArrayString& labels)
     {
         if (!object || object->GetValueText(wxT("GenericDescription")) != wxT("Fixture"))
             continue;
-        tbFixture* fixture = wxDynamicCast(object, tbFixture);
-        if (!fixture || !fixture->GetLibraryFixture())
+        if (!object->IsKindOf(wxCLASSINFO(tbFixture)))
+            continue;
+        auto* fixture = static_cast<tbFixture*>(object);
+        if (!fixture->GetLibraryFixture())
             continue;
         const wxString prefix = wxString::Format(wxT("#%u "), fixture->m_Id.GetValue());
         const tbMultiPatchProperty& patch = fixture->m_Patch;

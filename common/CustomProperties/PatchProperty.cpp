@@ -231,7 +231,7 @@ bool tbPatchProperty::SetFromText(const wxString& text, tbMultiPatchProperty* pr
         return false;  // four pieces or more: no form of a patch
     }
     if (partRow)
-        RefreshRows(partRow, text, pieces.GetCount() == 3);
+        RefreshRows(partRow, wxString(), pieces.GetCount() == 3);
     return true;
 }
 

@@ -124,6 +124,8 @@ private:
     void Touch();
     // Brings every row of the part up to date after a typed patch.
     void RefreshRows(wxPGProperty* partRow, const wxString& typed, bool nodeForm);
+    // MergeGridValue on a part row, leaving the row being edited as it is.
+    void MergeRows(wxPGProperty* partRow, wxPGProperty* edited);
     // The detail row of that index (0 mode ... 4 address), or null.
     static wxPGProperty* DetailRow(wxPGProperty* partRow, unsigned index);
 

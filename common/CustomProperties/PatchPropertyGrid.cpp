@@ -374,7 +374,7 @@ bool tbPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previous)
         if (first)
             RefreshRows(row, text.empty() ? GetValueAsString() : text, SplitString(text, wxT('.')).GetCount() == 3);
         else
-            MergeGridValue(row);
+            MergeRows(row, row);
         return false;
     }
     if (pieces.GetCount() != 3)
@@ -443,7 +443,7 @@ bool tbPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previous)
     else
         return false;
     if (!first)
-        MergeGridValue(partRow);
+        MergeRows(partRow, row);
     return false;
 }
 
@@ -451,7 +451,16 @@ void tbPatchProperty::MergeGridValue(wxPGProperty* row)
 {
     if (!row)
         return;
-    wxPGProperty* partRow = NamePieces(row).GetCount() >= 3 ? row->GetParent() : row;
+    MergeRows(NamePieces(row).GetCount() >= 3 ? row->GetParent() : row, nullptr);
+}
+
+void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited)
+{
+    // The row being edited keeps its text: the fixtures after this one read it.
+    auto unspecified = [edited](wxPGProperty* row) {
+        if (row != edited)
+            row->SetValueToUnspecified();
+    };
     wxPGProperty* mode = DetailRow(partRow, ROW_MODE);
     if (!DetailRow(partRow, ROW_ADDRESS) || mode->IsValueUnspecified())
         return;
@@ -460,13 +469,13 @@ void tbPatchProperty::MergeGridValue(wxPGProperty* row)
     {
         for (unsigned i : {ROW_UNIVERSE, ROW_NODE, ROW_PORT, ROW_ADDRESS})
             ShowRow(DetailRow(partRow, i), false);
-        mode->SetValueToUnspecified();
-        partRow->SetValueToUnspecified();
+        unspecified(mode);
+        unspecified(partRow);
         return;
     }
-    auto differs = [partRow](wxPGProperty* detail) {
-        detail->SetValueToUnspecified();
-        partRow->SetValueToUnspecified();
+    auto differs = [partRow, &unspecified](wxPGProperty* detail) {
+        unspecified(detail);
+        unspecified(partRow);
     };
     if (m_PatchMode == tbPATCH_NODE_PORT)
     {

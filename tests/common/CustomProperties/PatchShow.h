@@ -83,6 +83,7 @@ protected:
             aligns.Add(cell.second);
         }
         f->m_Patch.Create(f, names, aligns, pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+        f->AddPropertyToCategory(&f->m_Patch, wxT("Patch Information"));
         if (inPool)
             g_Pool->Add(f, true, false);
         return f;
