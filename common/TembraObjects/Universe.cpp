@@ -232,6 +232,9 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
     }
     if (!IsValidUniverse(id, type))
         return nullptr;
+    // Without a show to hold it a universe made here would belong to no one.
+    if (!g_Pool)
+        return nullptr;
     // Show objects are made on the GUI thread only: a receive thread asks the
     // main frame, which makes the universe through its request handler.
     if (!wxThread::IsMain())
@@ -247,15 +250,12 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
     u->ApplyIdRange();
     if (g_MainFrame)
         g_MainFrame->PlaceNewObject(u);
-    if (g_Pool)
+    if (!g_Pool->Add(u, false, false))
     {
-        if (!g_Pool->Add(u, false, false))
-        {
-            delete u;
-            return nullptr;
-        }
-        g_Pool->PostToListeners(pqEVT_POOL_CHANGED, u, pqPOOL_OBJECT_ADDED, wxString());
+        delete u;
+        return nullptr;
     }
+    g_Pool->PostToListeners(pqEVT_POOL_CHANGED, u, pqPOOL_OBJECT_ADDED, wxString());
     if (g_UniverseList)
     {
         bool listed = false;
