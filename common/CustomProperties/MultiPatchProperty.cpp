@@ -1,6 +1,7 @@
 #include "common/CustomProperties/MultiPatchProperty.h"
 
 #include "Library/Object/DebugPrint.h"
+#include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Universe.h"
@@ -322,6 +323,9 @@ void tbMultiPatchProperty::RestoreUndoState(void* saved)
         if (tbPatchProperty* part = GetPatchOfPart((int)i))
             part->RestoreUndoValue((*state)[i]);
     m_Modified = true;
+    // Undo and redo resolve the patch again, as a grid edit does.
+    if (m_Owner && HasFlag(pqPROPERTY_TELL_OWNER))
+        m_Owner->OnPropertyChanged(m_Name);
 }
 
 void tbMultiPatchProperty::DeleteUndoState(void* saved)

@@ -72,6 +72,14 @@ public:
     // Gives a universe's program-set levels to the ports that take it as a
     // source (no port kinds yet). GUI thread.
     virtual void MergeUniverseDmx(const tbUniverseOutput& output);
+    // One channel (0..511) of take-over layer 3 of the port at that index, a
+    // level 0..255 or -1 to clear it. No port kinds yet: nothing is written.
+    virtual void SetTakeOverChannel(int channel, int level, int port)
+    {
+        (void)channel;
+        (void)level;
+        (void)port;
+    }
     virtual void OnStatusPacket(const uint8_t* packet, uint32_t length);
     virtual void OnOtherPacket(const uint8_t* packet, uint32_t length);
     // RDM on or off for every RDM port (the RDM commands; nothing yet).

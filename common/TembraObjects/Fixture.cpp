@@ -9,7 +9,13 @@
 
 #include <wx/xml/xml.h>
 
+#include "Library/Object/Pool.h"
+#include "common/Preferences.h"
+
 #include <wx/intl.h>
+
+#include <algorithm>
+#include <unordered_set>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbFixture, pqCanvasObjectWithProperties);
 
@@ -73,12 +79,282 @@ void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
 {
     if (!libFixture)
         return;
+    // The old values let their channels go while the old patch still places
+    // them: a patch made anew places nothing.
+    ReleaseParameters();
     m_LibFixture = libFixture;
     m_Patch.Create(this, libFixture->GetCellNames(), libFixture->GetCellChannelCounts(),
                    pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
     // Made anew, the property takes its place in the list again.
     AddPropertyToCategory(&m_Patch, wxT("Patch Information"));
+    CreateParameters();
     CopyParameterIndexes();
+    for (tbFixtureParameter* p : m_Parameters)
+        p->UpdatePatch();
+}
+
+void tbFixture::DeleteParameters()
+{
+    // Last to first; each releases its channel when it had a layer set.
+    while (!m_Parameters.empty())
+    {
+        tbFixtureParameter* p = m_Parameters.back();
+        m_Parameters.pop_back();
+        delete p;
+    }
+}
+
+void tbFixture::ReleaseParameters()
+{
+    for (auto it = m_Parameters.rbegin(); it != m_Parameters.rend(); ++it)
+    {
+        tbFixtureParameter* p = *it;
+        if (p->m_Layers)
+        {
+            p->m_FadeDone = true;
+            p->m_Layers = 0;
+            p->m_DirectLevel = -1;
+            p->Output();
+        }
+    }
+}
+
+void tbFixture::CreateParameters()
+{
+    if (!m_LibFixture)
+        return;
+    ReleaseParameters();
+    std::vector<tbUniverse*> used = m_Universes;
+    DeleteParameters();
+    m_Universes.clear();
+    for (tbUniverse* u : used)
+        if (!m_Patch.NamesUniverse(u->GetId(), u->GetType(), nullptr))
+            u->RemoveUser(this, true);
+    for (unsigned i = 0; tbLibParameter* lib = m_LibFixture->GetParameter(i); ++i)
+        m_Parameters.push_back(new tbFixtureParameter(this, lib));
+}
+
+tbFixtureParameter* tbFixture::FindParameterByName(const wxString& name) const
+{
+    for (tbFixtureParameter* p : m_Parameters)
+        if (p->m_LibParameter && p->m_LibParameter->m_Name == name)
+            return p;
+    return nullptr;
+}
+
+tbFixtureParameter* tbFixture::FindParameterByLibParameter(const tbLibParameter* parameter) const
+{
+    for (tbFixtureParameter* p : m_Parameters)
+        if (p->m_LibParameter == parameter)
+            return p;
+    return nullptr;
+}
+
+tbFixtureParameter* tbFixture::GetParameter(size_t index) const
+{
+    return index < m_Parameters.size() ? m_Parameters[index] : nullptr;
+}
+
+std::uint32_t tbFixture::GetUniqueID(std::uint32_t start, pqObjectWithPropertiesPool* fixtures)
+{
+    wxCHECK_MSG(fixtures, start, wxT("pool"));
+    std::unordered_set<std::uint32_t> used;
+    for (pqObjectWithProperties* o : *fixtures)
+        if (o->IsKindOf(wxCLASSINFO(tbFixture)))
+            used.insert(static_cast<tbFixture*>(o)->m_Id.GetValue());
+    std::uint32_t id = start;
+    while (used.count(id) && id < UINT32_MAX)
+        ++id;
+    return id;
+}
+
+void tbFixture::UseUniverse(tbUniverse* universe)
+{
+    if (!universe)
+        return;
+    universe->AddUser(this, true);
+    if (std::find(m_Universes.begin(), m_Universes.end(), universe) == m_Universes.end())
+        m_Universes.push_back(universe);
+}
+
+void tbFixture::DropUniverseIfUnused(tbUniverse* universe)
+{
+    if (!universe)
+        return;
+    for (tbFixtureParameter* p : m_Parameters)
+        if (p->m_Universe == universe)
+            return;
+    m_Universes.erase(std::remove(m_Universes.begin(), m_Universes.end(), universe), m_Universes.end());
+    // A patch part that still names it keeps the fixture among its users.
+    if (!m_Patch.NamesUniverse(universe->GetId(), universe->GetType(), nullptr))
+        universe->RemoveUser(this, true);
+}
+
+void tbFixture::RemoveUniverse(tbUniverse* universe)
+{
+    for (tbFixtureParameter* p : m_Parameters)
+        p->ForgetUniverse(universe);
+    m_Universes.erase(std::remove(m_Universes.begin(), m_Universes.end(), universe), m_Universes.end());
+}
+
+// ---------------------------------------------------------------- control
+
+void tbFixture::ApplyToParameters(int action, int index, int layer, int fadeMs)
+{
+    if (fadeMs == -1)
+        fadeMs = tbPreferences::ms_ControlFadeTime.load() * 1000;
+    if (m_FadeTimeLeft < fadeMs)
+        m_FadeTimeLeft = fadeMs;
+    auto apply = [&](tbFixtureParameter* p) {
+        switch (action)
+        {
+        case 0: p->ReleaseLayer(layer, fadeMs); break;
+        case 1: p->SetLayerToHighlight(layer, fadeMs); break;
+        case 2: p->SetLayerToDefault(layer, fadeMs); break;
+        default: break;
+        }
+    };
+    if (index == -1)
+    {
+        for (tbFixtureParameter* p : m_Parameters)
+        {
+            apply(p);
+            if (action == 0)
+                m_TestState = 0;
+        }
+    }
+    else
+    {
+        tbFixtureParameter* p = GetParameter((size_t)index);
+        if (index < 0 || !p)
+            return;
+        apply(p);
+    }
+    UpdateStatus();
+}
+
+void tbFixture::SetParameterValue(int level, int index, int layer)
+{
+    auto set = [&](tbFixtureParameter* p) {
+        if (layer == tbLAYER_TEST)
+            p->SetTestValue(level, 0);
+        else if (layer == tbLAYER_DIRECT)
+            p->SetDirectValue(level, 0);
+    };
+    if (index == -1)
+        for (tbFixtureParameter* p : m_Parameters)
+            set(p);
+    else
+    {
+        tbFixtureParameter* p = index >= 0 ? GetParameter((size_t)index) : nullptr;
+        if (!p)
+            return;
+        set(p);
+    }
+    UpdateStatus();
+}
+
+void tbFixture::Lock()
+{
+    for (tbFixtureParameter* p : m_Parameters)
+        p->Lock();
+}
+
+void tbFixture::Release()
+{
+    m_TestState = 0;
+    for (tbFixtureParameter* p : m_Parameters)
+    {
+        p->ReleaseLayer(tbLAYER_TEST, 0);
+        p->ReleaseLayer(-1, 0);
+    }
+    UpdateStatus();
+}
+
+void tbFixture::UpdateStatus()
+{
+    const int old = m_Status.GetValue();
+    std::uint32_t status = 0;
+    for (tbFixtureParameter* p : m_Parameters)
+        status = std::max(status, p->GetActiveLayer(255));
+    m_Status.SetValue((int)status);
+    if ((int)status != old)
+        NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
+}
+
+void tbFixture::OnTimer(int elapsedMs)
+{
+    const bool fading = m_FadeTimeLeft > 0;
+    if (fading)
+        m_FadeTimeLeft -= elapsedMs;
+    if (fading || m_TestState == 1)
+        for (tbFixtureParameter* p : m_Parameters)
+            p->OnTimer(elapsedMs);
+}
+
+void tbFixture::HighlightSelected()
+{
+    if (g_Pool)
+    {
+        pqObjectWithPropertiesPool selected;
+        g_Pool->GetSelected(&selected, wxT("GenericDescription==Fixture"));
+        for (pqObjectWithProperties* o : selected)
+        {
+            if (!o->IsKindOf(wxCLASSINFO(tbFixture)))
+                continue;
+            auto* f = static_cast<tbFixture*>(o);
+            for (tbFixtureParameter* p : f->m_Parameters)
+                p->SetLayerToHighlight(tbLAYER_HIGHLIGHT, 0);
+            f->UpdateStatus();
+        }
+    }
+    g_HighlightOn = true;
+}
+
+void tbFixture::UnhighlightSelected()
+{
+    if (g_Pool)
+    {
+        pqObjectWithPropertiesPool selected;
+        g_Pool->GetSelected(&selected, wxT("GenericDescription==Fixture"));
+        for (pqObjectWithProperties* o : selected)
+        {
+            if (!o->IsKindOf(wxCLASSINFO(tbFixture)))
+                continue;
+            auto* f = static_cast<tbFixture*>(o);
+            for (tbFixtureParameter* p : f->m_Parameters)
+                p->ReleaseLayer(tbLAYER_HIGHLIGHT, 0);
+            f->m_TestState = 0;
+            f->UpdateStatus();
+        }
+    }
+    g_HighlightOn = false;
+}
+
+void tbFixture::SetSelected(bool select, bool notify, int modifiers)
+{
+    if (g_HighlightOn)
+    {
+        for (tbFixtureParameter* p : m_Parameters)
+        {
+            if (select)
+                p->SetLayerToHighlight(tbLAYER_HIGHLIGHT, 0);
+            else
+                p->ReleaseLayer(tbLAYER_HIGHLIGHT, 0);
+        }
+        if (!select)
+            m_TestState = 0;
+        UpdateStatus();
+    }
+    pqCanvasObjectWithProperties::SetSelected(select, notify, modifiers);
+}
+
+void tbFixture::LoadExtraXml(wxXmlNode* element)
+{
+    pqCanvasObjectWithProperties::LoadExtraXml(element);
+    CopyParameterIndexes();
+    for (tbFixtureParameter* p : m_Parameters)
+        p->UpdatePatch();
 }
 
 void tbFixture::SetColour(tbLibFixture* libFixture)
@@ -87,7 +363,12 @@ void tbFixture::SetColour(tbLibFixture* libFixture)
         m_Colour.SetColour(libFixture->m_Colour);
 }
 
-void tbFixture::RefreshPatch() { CopyParameterIndexes(); }
+void tbFixture::RefreshPatch()
+{
+    CopyParameterIndexes();
+    for (tbFixtureParameter* p : m_Parameters)
+        p->UpdatePatch();
+}
 
 void tbFixture::OnPropertyChanged(const wxString& name)
 {
@@ -139,6 +420,10 @@ void tbFixture::MatchLibraryFixture(wxXmlNode* element)
 
 tbFixture::~tbFixture()
 {
+    for (tbUniverse* u : m_Universes)
+        u->RemoveUser(this, true);
+    m_Universes.clear();
+    DeleteParameters();
     if (tbNetworkItem* item = m_PartnerItem)
     {
         m_PartnerItem = nullptr;

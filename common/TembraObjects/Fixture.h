@@ -8,11 +8,13 @@
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
+#include "common/TembraObjects/FixtureParameter.h"
 
 #include <vector>
 
 extern bool g_HighlightOn;
 class tbLibFixture;
+class tbLibParameter;
 class tbNetworkItem;
 class tbUniverse;
 class pqObjectWithPropertiesPool;
@@ -32,12 +34,15 @@ public:
     // A fixture that enters the show records its grid edits for undo.
     void AttachToShow();
 
-    static void HighlightSelected() { g_HighlightOn = true; }
-    static void UnhighlightSelected() { g_HighlightOn = false; }
+    // Highlight mode for the selected fixtures of the pool, on and off.
+    static void HighlightSelected();
+    static void UnhighlightSelected();
+    // In highlight mode the selection adds or removes the highlight.
+    void SetSelected(bool select, bool notify = true, int modifiers = 0) override;
     void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
-    // A universe that is being deleted: the patch keeps naming it by type and
-    // ID (it finds it no more), so nothing here holds it yet.
-    void RemoveUniverse(tbUniverse* universe) { (void)universe; }
+    // A universe that is being deleted: the parameter values on it lose it
+    // and it leaves the fixture's universe list.
+    void RemoveUniverse(tbUniverse* universe);
     // Finds the library fixture that the element's "Generic" children name
     // ("Manufacturer", "Type", "Mode") and binds it; nothing when none is found.
     void MatchLibraryFixture(wxXmlNode* element);
@@ -51,6 +56,34 @@ public:
     void SetColour(tbLibFixture* libFixture);
     // Copies the index of the standard parameters again and resolves the patch.
     void RefreshPatch();
+    // The parameter values anew from the bound library fixture (the old ones
+    // released, last first); nothing without one.
+    void CreateParameters();
+    tbFixtureParameter* FindParameterByName(const wxString& name) const;
+    tbFixtureParameter* FindParameterByLibParameter(const tbLibParameter* parameter) const;
+    tbFixtureParameter* GetParameter(size_t index) const;
+    // The smallest ID from start upwards that no fixture of the list has.
+    static std::uint32_t GetUniqueID(std::uint32_t start, pqObjectWithPropertiesPool* fixtures);
+
+    // --- control ---
+    // Action 0 release, 1 highlight, 2 default; index -1 every parameter;
+    // fadeMs -1 is the ControlFadeTime preference.
+    void ApplyToParameters(int action, int index, int layer, int fadeMs);
+    // Layer 4 the test layer, 1 the direct layer, at once.
+    void SetParameterValue(int level, int index, int layer);
+    void Lock();
+    void Release();
+    // "Status": the largest winning layer over the parameter values.
+    void UpdateStatus();
+    void OnTimer(int elapsedMs) override;
+    void LoadExtraXml(wxXmlNode* element) override;
+
+    // Parameter values keep the fixture a user of their universes.
+    void UseUniverse(tbUniverse* universe);
+    // Leaves the universe when no parameter value uses it (and no patch part
+    // names it any more).
+    void DropUniverseIfUnused(tbUniverse* universe);
+    const std::vector<tbUniverse*>& GetUniverses() const { return m_Universes; }
     // A grid edit of the patch resolves it again.
     void OnPropertyChanged(const wxString& name) override;
     // A copy for the add and duplicate commands: the texts, colour, status and
@@ -79,6 +112,12 @@ public:
     pqCategoryProperty m_PatchInformation;
     tbMultiPatchProperty m_Patch;
 
+    tbFixtureParameterList m_Parameters;
+    // The longest direct fade still running (ms).
+    int m_FadeTimeLeft = 0;
+    // 0 idle, 1 running, 2 paused.
+    std::uint32_t m_TestState = 0;
+
     // Library parameter indexes of Intensity, Pan, Tilt, Cyan, Magenta,
     // Yellow, Red, Green, Blue, White; -1 where the fixture has none.
     int m_ParameterIndexes[10];
@@ -86,5 +125,11 @@ public:
 private:
     void CopyParameterIndexes();
 
+    void DeleteParameters();
+    // Every parameter value with a layer set releases its channel.
+    void ReleaseParameters();
+
     tbLibFixture* m_LibFixture = nullptr;  // not owned: the library caches it
+    // The universes the parameter values use; the fixture is a user of each.
+    std::vector<tbUniverse*> m_Universes;
 };
