@@ -9,6 +9,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "common/Preferences.h"
 
@@ -52,6 +53,13 @@ tbFixture::tbFixture()
     AddProperty(&m_Type);
     m_Mode.Init(this, wxT("Mode"), wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_READONLY);
     AddProperty(&m_Mode);
+    // Saved only when matches are kept.
+    m_RdmUidText.Init(this, wxT("RDM UID"), wxPG_LABEL_STRING,
+                      pqPROPERTY_READONLY | pqPROPERTY_HIDDEN |
+                          (tbPreferences::ms_SaveRdmMatch.load() ? 0 : pqPROPERTY_NOT_SAVED));
+    AddProperty(&m_RdmUidText);
+    m_PartnerText.Init(this, wxT("Partner"), wxPG_LABEL_STRING, pqPROPERTY_READONLY | pqPROPERTY_HIDDEN);
+    AddProperty(&m_PartnerText);
     wxPGChoices states;
     states.Add(wxT("Idle"), 0);
     states.Add(wxT("Controlled"), 1);
@@ -355,6 +363,20 @@ void tbFixture::LoadExtraXml(wxXmlNode* element)
     CopyParameterIndexes();
     for (tbFixtureParameter* p : m_Parameters)
         p->UpdatePatch();
+    // "IP: " + address + ", " + name: the partner is the item with that address.
+    const wxString partner = m_PartnerText.GetValue();
+    if (partner.empty() || !g_Pool)
+        return;
+    const wxString address = partner.AfterFirst(wxT(' ')).BeforeFirst(wxT(','));
+    pqObjectWithPropertiesPool items;
+    g_Pool->GetFiltered(&items, wxT("GenericDescription==Network Item"));
+    for (pqObjectWithProperties* o : items)
+    {
+        if (!o->IsKindOf(wxCLASSINFO(tbNetworkItem)) || o->GetValueText(wxT("GenericIP Address")) != address)
+            continue;
+        LinkPartner(o);
+        static_cast<tbNetworkItem*>(o)->LinkPartner(this);
+    }
 }
 
 void tbFixture::SetColour(tbLibFixture* libFixture)
@@ -424,9 +446,72 @@ tbFixture::~tbFixture()
         u->RemoveUser(this, true);
     m_Universes.clear();
     DeleteParameters();
+    UnlinkPartner();
+}
+
+void tbFixture::LinkPartner(pqObjectWithProperties* object)
+{
+    UnlinkPartner();
+    if (!object || !object->IsKindOf(wxCLASSINFO(tbNetworkItem)))
+        return;
+    auto* item = static_cast<tbNetworkItem*>(object);
+    m_PartnerItem = item;
+    m_PartnerText.SetValue(wxT("IP: ") + item->GetValueText(wxT("GenericIP Address")) + wxT(", ") +
+                           item->GetValueText(wxT("GenericName")));
+    m_PartnerText.SetFlags(pqPROPERTY_READONLY);
+}
+
+void tbFixture::UnlinkPartner()
+{
     if (tbNetworkItem* item = m_PartnerItem)
     {
+        // Forgotten first: the item's side calls back and finds nothing left.
         m_PartnerItem = nullptr;
         item->UnlinkPartner();
+        m_PartnerText.SetValue(wxString());
+        m_PartnerText.SetFlags(pqPROPERTY_READONLY | pqPROPERTY_HIDDEN);
     }
+}
+
+void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
+{
+    if (!pool)
+        pool = g_Pool;
+    if (!section || !pool)
+        return;
+    bool missing = false;
+    for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Fixture"))
+            continue;
+        auto* f = new tbFixture();
+        f->AttachToShow();
+        // Bound first, so that the saved patch finds its parts.
+        f->MatchLibraryFixture(child);
+        if (!f->GetLibraryFixture())
+        {
+            delete f;
+            missing = true;
+            continue;
+        }
+        f->LoadFromXml(child);
+        // The kind text picks the fixture's section when the show is saved again.
+        f->m_Description.SetValue(wxT("Fixture"));
+        const wxString uid = f->m_RdmUidText.GetValue();
+        if (!uid.empty())
+        {
+            f->m_RdmUidText.RemoveFlag(pqPROPERTY_HIDDEN);
+            f->m_RdmUidText.SetValue(wxT("*") + uid);  // not linked yet
+            wxString digits = uid;
+            digits.Replace(wxT("-"), wxEmptyString);
+            wxULongLong_t value = 0;
+            if (!digits.empty() && digits.ToULongLong(&value, 16))
+                f->m_RdmUid = value;
+        }
+        if (!pool->Add(f, false, false))
+            delete f;
+    }
+    if (missing)
+        pqMessageBox(wxGetTranslation(wxT("Some Fixtures could not be found in the current selected Fixture Library")),
+                     wxT("Message"), wxOK);
 }

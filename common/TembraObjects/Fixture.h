@@ -19,6 +19,7 @@ class tbNetworkItem;
 class tbUniverse;
 class pqObjectWithPropertiesPool;
 class wxXmlNode;
+class pqPool;
 
 class tbFixture : public pqCanvasObjectWithProperties
 {
@@ -91,8 +92,16 @@ public:
     // baseId 0) without the uniqueness step. Note, info and patch are not copied.
     void CopyFrom(tbFixture* source, int offset, int baseId);
 
-    // Drops this side of the partner link with a network item.
-    void UnlinkPartner() { m_PartnerItem = nullptr; }
+    // The partner network item of a hybrid fixture: a network item becomes
+    // the partner and "Partner" shows its address and name; anything else
+    // only drops the earlier partner.
+    void LinkPartner(pqObjectWithProperties* object);
+    // Drops the partner link on both sides.
+    void UnlinkPartner();
+    // The "Fixtures" section: every "Fixture" child that the library knows
+    // becomes a bound fixture of the pool (g_Pool unless given); one message
+    // tells of those it does not know.
+    static void LoadFixtures(wxXmlNode* section, pqPool* pool = nullptr);
 
     // The network item that is also this fixture (set by its LinkPartner).
     tbNetworkItem* m_PartnerItem = nullptr;
@@ -106,6 +115,8 @@ public:
     pqStringProperty m_Manufacturer;
     pqStringProperty m_Type;
     pqStringProperty m_Mode;
+    pqStringProperty m_RdmUidText;
+    pqStringProperty m_PartnerText;
     pqEnumProperty m_Status;
     pqCategoryProperty m_PlanView;
     pqColorProperty m_Colour;
@@ -113,6 +124,8 @@ public:
     tbMultiPatchProperty m_Patch;
 
     tbFixtureParameterList m_Parameters;
+    // UID of the matched RDM device (48 significant bits).
+    std::uint64_t m_RdmUid = 0;
     // The longest direct fade still running (ms).
     int m_FadeTimeLeft = 0;
     // 0 idle, 1 running, 2 paused.
