@@ -497,11 +497,14 @@ void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
         f->LoadFromXml(child);
         // The kind text picks the fixture's section when the show is saved again.
         f->m_Description.SetValue(wxT("Fixture"));
-        const wxString uid = f->m_RdmUidText.GetValue();
+        wxString uid = f->m_RdmUidText.GetValue();
         if (!uid.empty())
         {
             f->m_RdmUidText.RemoveFlag(pqPROPERTY_HIDDEN);
-            f->m_RdmUidText.SetValue(wxT("*") + uid);  // not linked yet
+            // Not linked yet. A text saved while unlinked has its mark
+            // already: another one each time would lose the UID.
+            uid.StartsWith(wxT("*"), &uid);
+            f->m_RdmUidText.SetValue(wxT("*") + uid);
             wxString digits = uid;
             digits.Replace(wxT("-"), wxEmptyString);
             wxULongLong_t value = 0;

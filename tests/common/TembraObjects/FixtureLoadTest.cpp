@@ -32,6 +32,8 @@ TEST_F(FixtureLoad, UnknownFixturesAreDroppedWithOneMessage)
         "<Other/>"
         "<Fixture><Generic ID=\"6\" Manufacturer=\"Other\" Type=\"Thing\"/></Fixture>"
         "<Fixture><Generic ID=\"7\" Manufacturer=\"Acme\" Type=\"Bar\" Mode=\"Cells\" RDM_UID=\"zz\"/></Fixture>"
+        // Saved while not linked: the mark is not doubled and the UID kept.
+        "<Fixture><Generic ID=\"8\" Manufacturer=\"Acme\" Type=\"Bar\" Mode=\"Cells\" RDM_UID=\"*0001-00000002\"/></Fixture>"
         "</Fixtures>";
     wxXmlDocument doc;
     wxStringInputStream in(wxString::FromUTF8(section));
@@ -45,7 +47,9 @@ TEST_F(FixtureLoad, UnknownFixturesAreDroppedWithOneMessage)
     for (pqObjectWithProperties* o : g_Pool->GetList())
         if (auto* f = dynamic_cast<tbFixture*>(o))
             fixtures.push_back(f);
-    ASSERT_EQ(fixtures.size(), 2u);
+    ASSERT_EQ(fixtures.size(), 3u);
+    EXPECT_EQ(fixtures[2]->m_RdmUidText.GetValue(), wxT("*0001-00000002"));
+    EXPECT_EQ(fixtures[2]->m_RdmUid, 0x000100000002ull);
     EXPECT_EQ(fixtures[0]->m_Id.GetValue(), 4u);
     EXPECT_EQ(fixtures[1]->m_Id.GetValue(), 7u);
     ASSERT_EQ(rec.Count(), 1u);
