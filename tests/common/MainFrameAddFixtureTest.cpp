@@ -250,3 +250,33 @@ TEST_F(AddFixtureTest, ThePatchTextPatchesTheBatchEachAfterTheOneBefore)
     ASSERT_EQ(batch.size(), 8u);
     EXPECT_EQ(batch[7]->m_Patch.GetValueAsString(), wxT("1 sACN.16"));
 }
+
+TEST_F(AddFixtureTest, AddedFixturesComeBackBoundAndPatchedAfterSaveAndOpen)
+{
+    tbtest::ModalRecorder rec(wxOK);
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        ChooseOnSearchPage(w, wxT("Acme Spot Standard (2)"));
+        w.m_Count = 2;
+        w.m_PatchText.SetValue(wxT("s4.100"));
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(Fixtures().size(), 2u);
+    const wxString path = m_Home.File(wxT("batch.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    ASSERT_TRUE(m_Frame->OpenShow(path));
+    std::vector<tbFixture*> back = Fixtures();
+    ASSERT_EQ(back.size(), 2u);
+    for (tbFixture* f : back)
+    {
+        ASSERT_NE(f->GetLibraryFixture(), nullptr);
+        EXPECT_EQ(f->m_Parameters.size(), 2u);
+    }
+    EXPECT_EQ(back[0]->m_Patch.GetValueAsString(), wxT("4 sACN.100"));
+    EXPECT_EQ(back[1]->m_Patch.GetValueAsString(), wxT("4 sACN.102"));
+    tbUniverse* s4 = tbUniverse::FindInPool(4, 0);
+    ASSERT_NE(s4, nullptr);
+    EXPECT_EQ(back[1]->GetParameter(1)->m_Universe, s4);
+    EXPECT_EQ(back[1]->GetParameter(1)->m_Channel, 102);
+    back[1]->GetParameter(1)->SetDirectValue(99, 0);
+    EXPECT_EQ(s4->GetChannel(102), 99);
+}
