@@ -103,6 +103,7 @@ void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
 
 void tbFixture::DeleteParameters()
 {
+    m_TestParameter = nullptr;
     // Last to first; each releases its channel when it had a layer set.
     while (!m_Parameters.empty())
     {
@@ -268,17 +269,6 @@ void tbFixture::Lock()
         p->Lock();
 }
 
-void tbFixture::Release()
-{
-    m_TestState = 0;
-    for (tbFixtureParameter* p : m_Parameters)
-    {
-        p->ReleaseLayer(tbLAYER_TEST, 0);
-        p->ReleaseLayer(-1, 0);
-    }
-    UpdateStatus();
-}
-
 void tbFixture::UpdateStatus()
 {
     const int old = m_Status.GetValue();
@@ -288,16 +278,6 @@ void tbFixture::UpdateStatus()
     m_Status.SetValue((int)status);
     if ((int)status != old)
         NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
-}
-
-void tbFixture::OnTimer(int elapsedMs)
-{
-    const bool fading = m_FadeTimeLeft > 0;
-    if (fading)
-        m_FadeTimeLeft -= elapsedMs;
-    if (fading || m_TestState == 1)
-        for (tbFixtureParameter* p : m_Parameters)
-            p->OnTimer(elapsedMs);
 }
 
 void tbFixture::HighlightSelected()

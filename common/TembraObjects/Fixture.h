@@ -15,6 +15,8 @@
 extern bool g_HighlightOn;
 class tbLibFixture;
 class tbLibParameter;
+class tbLibMacro;
+class tbLibMacroStep;
 class tbNetworkItem;
 class tbUniverse;
 class pqObjectWithPropertiesPool;
@@ -73,7 +75,25 @@ public:
     // Layer 4 the test layer, 1 the direct layer, at once.
     void SetParameterValue(int level, int index, int layer);
     void Lock();
+    // Ends a test, then releases the test layer and every layer at once.
     void Release();
+    void TogglePause();
+    // Index -1 is the parameter test, else a test macro of the library's list.
+    void StartTest(int testIndex, int stepTimeMs, bool invertDefaults);
+    // The bound library fixture's macro of that name on the layer (16, or 4
+    // for a test macro), after delayMs when it is not 0.
+    void StartMacro(const wxString& name, int delayMs, std::uint32_t layer);
+    void RunMacro(const wxString& name, std::uint32_t layer);
+    void BeginIntensityFade(bool release, int fadeMs);
+    void FadeOutIntensity(bool release, int fadeMs, int layer);
+    void RaiseFadeToDefault();
+    // What the fixture's test is doing; empty when none runs.
+    wxString GetStateText() const;
+    // The tick's inner steps.
+    void StepTest(int elapsedMs);
+    void ExecuteMacroStep();
+    void StepParameterTest(int elapsedMs);
+    tbFixtureParameter* NextTestParameter(tbFixtureParameter* current) const;
     // "Status": the largest winning layer over the parameter values.
     void UpdateStatus();
     void OnTimer(int elapsedMs) override;
@@ -128,8 +148,22 @@ public:
     std::uint64_t m_RdmUid = 0;
     // The longest direct fade still running (ms).
     int m_FadeTimeLeft = 0;
+    // Macros and tests; the macro and its step belong to the fixture library.
+    tbLibMacro* m_RunningMacro = nullptr;
+    tbLibMacroStep* m_MacroStep = nullptr;
+    int m_MacroWait = 0;
+    std::uint32_t m_MacroLayer = 0;
+    int m_ReleaseIntensityAtEnd = 0;
+    int m_DelayedMacroTime = 0;
+    wxString m_DelayedMacroName;
+    std::uint32_t m_DelayedMacroLayer = 0;
     // 0 idle, 1 running, 2 paused.
     std::uint32_t m_TestState = 0;
+    int m_TestIndex = -1;
+    int m_TestStepTime = 0;
+    int m_TestElapsed = 0;
+    tbFixtureParameter* m_TestParameter = nullptr;  // one of m_Parameters, or null
+    bool m_TestDelayTaken = false;
 
     // Library parameter indexes of Intensity, Pan, Tilt, Cyan, Magenta,
     // Yellow, Red, Green, Blue, White; -1 where the fixture has none.

@@ -28,6 +28,10 @@ inline const char* PatchLibraryText()
            "parameter = Pan\n"
            "parameter = Pan, fine\n"
            "parameter = Tilt\n"
+           "macro = Strobe\n"
+           "step = set, Intensity, 255, 2\n"
+           "step = delay, 1\n"
+           "step = loop\n"
            "fixture = Bar, Cells\n"
            "parameter = Red\n"
            "parameter = Green\n"
@@ -50,6 +54,11 @@ protected:
         tbSettingsDialog::ms_DefaultUniverseType = 0;  // a bare number is sACN
         tbPreferences::ms_FixtureLibraryLocation = m_Dir.File(wxT("fixture.txt"));
         WriteFile(tbPreferences::ms_FixtureLibraryLocation, PatchLibraryText());
+        WriteFile(m_Dir.File(wxT("test.txt")), "macro = Sweep\n"
+                                                "step = set, Intensity, 255, 2\n"
+                                                "step = delay, 1\n"
+                                                "step = delay, 1\n"
+                                                "step = set, Pan, 10, 0\n");
         m_Library = std::make_unique<tbFixtureLibrary>(nullptr);
         m_OldLibrary = g_FixtureLibrary;
         g_FixtureLibrary = m_Library.get();
