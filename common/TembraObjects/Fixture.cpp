@@ -11,6 +11,7 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
+#include "Library/Object/PoolPrint.h"
 #include "common/Preferences.h"
 
 #include <wx/intl.h>
@@ -267,6 +268,36 @@ void tbFixture::Lock()
 {
     for (tbFixtureParameter* p : m_Parameters)
         p->Lock();
+}
+
+wxArrayString tbFixture::GetSortKeys()
+{
+    wxArrayString keys;
+    keys.Add(wxT("GenericDescription"));
+    keys.Add(wxT("GenericID"));
+    return keys;
+}
+
+wxString tbFixture::GetHtmlHeader()
+{
+    return wxT("<b>Fixtures</b>\n<p align=\"center\">\n<table width=\"100%\">\n"
+               "<tr><td><b>ID</b></td><td><b>Name</b></td><td><b>Manufacturer</b></td><td><b>Type</b></td>"
+               "<td><b>Mode</b></td><td><b>Patch</b></td><td><b>Location</b></td><td><b>Note</b></td></tr>\n");
+}
+
+wxString tbFixture::GetHtmlRow()
+{
+    // Texts come from files and users: escaped, so they add no markup.
+    wxString row = wxString::Format(wxT("<tr><td>%u</td>"), m_Id.GetValue());
+    for (const wxString& text : {m_Name.GetValue(), m_Manufacturer.GetValue(), m_Type.GetValue(), m_Mode.GetValue(),
+                                 m_Patch.GetValueAsString(), m_Location.GetValue(), m_Note.GetValue()})
+        row << wxT("<td>") << pqPoolPrint::EscapeHtml(text) << wxT("</td>");
+    return row + wxT("</tr>\n");
+}
+
+wxString tbFixture::GetHtmlFooter()
+{
+    return wxT("</table></p>\n\n<hr/>\n");
 }
 
 void tbFixture::UpdateStatus()

@@ -97,6 +97,12 @@ public:
     // "Status": the largest winning layer over the parameter values.
     void UpdateStatus();
     void OnTimer(int elapsedMs) override;
+    // "GenericDescription" and "GenericID": the order of the show file.
+    wxArrayString GetSortKeys() override;
+    // The fixtures' part of the print sheet; texts escaped.
+    wxString GetHtmlHeader() override;
+    wxString GetHtmlRow() override;
+    wxString GetHtmlFooter() override;
     void LoadExtraXml(wxXmlNode* element) override;
 
     // Parameter values keep the fixture a user of their universes.

@@ -93,3 +93,21 @@ TEST_F(FixtureLoad, UniqueIdsAndParameterLookups)
     EXPECT_EQ(f->GetParameter(4), nullptr);
     EXPECT_EQ(f->FindParameterByLibParameter(f->GetParameter(2)->m_LibParameter), f->GetParameter(2));
 }
+
+TEST_F(FixtureLoad, PrintRowsEscapeTheirTextsAndSortKeys)
+{
+    tbFixture* f = MakeBound(wxT("Spot"), 12);
+    f->m_Name.SetValue(wxT("<b>Front & \"Back\"</b>"));
+    f->m_Note.SetValue(wxT("a<b"));
+    ASSERT_TRUE(f->m_Patch.SetFromText(wxT("1.5"), nullptr));
+    const wxString row = f->GetHtmlRow();
+    EXPECT_EQ(row.Find(wxT("<b>Front")), wxNOT_FOUND) << row;
+    EXPECT_NE(row.Find(wxT("&lt;b&gt;Front &amp;")), wxNOT_FOUND) << row;
+    EXPECT_TRUE(row.StartsWith(wxT("<tr><td>12</td>")));
+    EXPECT_NE(row.Find(wxT("<td>1 sACN.5</td>")), wxNOT_FOUND) << row;
+    EXPECT_NE(f->GetHtmlHeader().Find(wxT("<b>Patch</b>")), wxNOT_FOUND);
+    EXPECT_EQ(f->GetHtmlFooter(), wxT("</table></p>\n\n<hr/>\n"));
+    const wxArrayString keys = f->GetSortKeys();
+    ASSERT_EQ(keys.GetCount(), 2u);
+    EXPECT_EQ(keys[1], wxT("GenericID"));
+}
