@@ -36,6 +36,9 @@ public:
     wxMutex& GetLock() { return m_Lock; }
     const wxString& GetTypeName() const { return m_TypeName; }
     bool IsSuspended() const { return m_Suspended; }
+    // True on the thread whose pool clear is deleting the list's objects:
+    // the list may hold deleted objects until the clear ends.
+    bool IsClearingHere() const { return HeldByClearHere(); }
     pqPool* GetPool() const { return m_Pool; }
 
     void BeginPoolClear(pqPool* pool) override;

@@ -377,8 +377,10 @@ void tbFixtureParameter::Output()
         if (m_Universe)
             m_Universe->SetChannel((int)channel, level);
     }
-    else if (part->m_PatchMode == tbPATCH_NODE_PORT && g_NetworkItemList)
+    else if (part->m_PatchMode == tbPATCH_NODE_PORT && g_NetworkItemList && !g_NetworkItemList->IsClearingHere())
     {
+        // (A pool clear deleting its objects leaves deleted items in the list
+        // until it ends: a fixture it deletes writes to no node.)
         // Every native node with the patched node ID gets the level.
         for (pqObjectWithProperties* o : g_NetworkItemList->GetList())
         {

@@ -324,3 +324,17 @@ TEST_F(FixtureParameters, LockTakesTheReceivedLevel)
     EXPECT_EQ(s1->GetLevel(1), 44);  // the received level shows through
     EXPECT_EQ(f->m_Status.GetValue(), 0);
 }
+
+TEST_F(FixtureParameters, AClearThatDeletesNodesBeforeTheirFixtureWritesToNoDeletedNode)
+{
+    auto* node = new TakeOverNode();
+    node->m_Id.SetValue(12);
+    g_Pool->Add(node, true, false);
+    tbFixture* f = MakeBound(wxT("Spot"), 1);
+    ASSERT_TRUE(f->m_Patch.SetFromText(wxT("12.A.1"), nullptr));
+    f->RefreshPatch();
+    f->SetParameterValue(50, -1, tbLAYER_DIRECT);
+    ASSERT_FALSE(node->m_Writes.empty());
+    // The node goes first; the fixture releasing its channels must not reach it.
+    g_Pool->Clear(true, true);
+}
