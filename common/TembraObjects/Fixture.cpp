@@ -5,6 +5,8 @@
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/PropertyGridWithPool.h"
+#include "common/TembraMainFrame.h"
+#include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/xml/xml.h>
@@ -457,7 +459,45 @@ tbFixture::~tbFixture()
         u->RemoveUser(this, true);
     m_Universes.clear();
     DeleteParameters();
+    if (m_RdmDevice)
+        m_RdmDevice->UnlinkFixture(false);
     UnlinkPartner();
+}
+
+void tbFixture::CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices)
+{
+    wxString text = m_RdmUidText.GetValue();
+    if (text.empty())
+        return;
+    if (tbRdmDevice* device = m_RdmDevice)
+    {
+        if (device->m_State == 1)
+        {
+            if (text.StartsWith(wxT("*"), &text))
+                m_RdmUidText.SetValue(text);
+        }
+        else if (!text.StartsWith(wxT("*")))
+        {
+            m_RdmUidText.SetValue(wxT("*") + text);
+            device->m_MatchedFixture = nullptr;
+            m_RdmDevice = nullptr;
+        }
+    }
+    if (!g_RdmDevicesChanged || !m_RdmUidText.GetValue().StartsWith(wxT("*")))
+        return;
+    for (auto node = rdmDevices.GetLast(); node; node = node->GetPrevious())
+    {
+        pqObjectWithProperties* o = node->GetData();
+        if (!o->IsKindOf(wxCLASSINFO(tbRdmDevice)))
+            continue;
+        auto* device = static_cast<tbRdmDevice*>(o);
+        if (device->m_UidNumber == m_RdmUid && device->m_State == 1 && device->m_ReadStep == 0)
+        {
+            // Matched without notifications; no question is asked from the timer.
+            device->MatchFixture(this, false);
+            return;
+        }
+    }
 }
 
 void tbFixture::LinkPartner(pqObjectWithProperties* object)

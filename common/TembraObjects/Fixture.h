@@ -16,6 +16,7 @@ extern bool g_HighlightOn;
 class tbLibFixture;
 class tbLibParameter;
 class tbLibMacro;
+class tbRdmDevice;
 class tbLibMacroStep;
 class tbNetworkItem;
 class tbUniverse;
@@ -42,7 +43,9 @@ public:
     static void UnhighlightSelected();
     // In highlight mode the selection adds or removes the highlight.
     void SetSelected(bool select, bool notify = true, int modifiers = 0) override;
-    void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
+    // Keeps the link to the matched RDM device in step with its presence;
+    // with the devices given (the list changed) a lost link is made again.
+    void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices);
     // A universe that is being deleted: the parameter values on it lose it
     // and it leaves the fixture's universe list.
     void RemoveUniverse(tbUniverse* universe);
@@ -152,6 +155,8 @@ public:
     tbFixtureParameterList m_Parameters;
     // UID of the matched RDM device (48 significant bits).
     std::uint64_t m_RdmUid = 0;
+    // The matched RDM device, linked now; its m_MatchedFixture points back.
+    tbRdmDevice* m_RdmDevice = nullptr;
     // The longest direct fade still running (ms).
     int m_FadeTimeLeft = 0;
     // Macros and tests; the macro and its step belong to the fixture library.

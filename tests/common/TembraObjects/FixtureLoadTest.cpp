@@ -4,6 +4,8 @@
 #include "common/CustomProperties/PatchShow.h"
 
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/TembraMainFrame.h"
+#include "common/TembraObjects/RdmDevice.h"
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
@@ -110,4 +112,50 @@ TEST_F(FixtureLoad, PrintRowsEscapeTheirTextsAndSortKeys)
     const wxArrayString keys = f->GetSortKeys();
     ASSERT_EQ(keys.GetCount(), 2u);
     EXPECT_EQ(keys[1], wxT("GenericID"));
+}
+
+TEST_F(FixtureLoad, TheRdmLinkFollowsTheDevicesPresence)
+{
+    const bool saveMatch = tbPreferences::ms_SaveRdmMatch.load();
+    const bool changed = g_RdmDevicesChanged;
+    tbPreferences::ms_SaveRdmMatch = true;
+    tbFixture* f = MakeBound(wxT("Spot"), 3);
+    auto* device = new tbRdmDevice();
+    device->m_UidText = wxT("4142-01020304");
+    device->m_UidNumber = 0x414201020304ull;
+    device->m_ReadStep = 0;
+    g_Pool->Add(device, true, false);
+    device->MatchFixture(f, false);
+    EXPECT_EQ(f->m_RdmDevice, device);
+    EXPECT_EQ(f->m_RdmUidText.GetValue(), wxT("4142-01020304"));
+    EXPECT_FALSE(f->m_RdmUidText.HasFlag(pqPROPERTY_HIDDEN));
+
+    pqObjectWithPropertiesPool none, devices;
+    devices.Append(device);
+    g_RdmDevicesChanged = false;
+    f->CheckRdmLink(none);
+    EXPECT_EQ(f->m_RdmDevice, device);
+
+    // Lost: the text is marked and both links dropped.
+    device->m_State = 2;
+    f->CheckRdmLink(none);
+    EXPECT_EQ(f->m_RdmUidText.GetValue(), wxT("*4142-01020304"));
+    EXPECT_EQ(f->m_RdmDevice, nullptr);
+    EXPECT_EQ(device->m_MatchedFixture, nullptr);
+    // Back, but the device list did not change: nothing yet.
+    device->m_State = 1;
+    f->CheckRdmLink(devices);
+    EXPECT_EQ(f->m_RdmDevice, nullptr);
+    // The list changed: linked again, the mark gone.
+    g_RdmDevicesChanged = true;
+    f->CheckRdmLink(devices);
+    EXPECT_EQ(f->m_RdmDevice, device);
+    EXPECT_EQ(f->m_RdmUidText.GetValue(), wxT("4142-01020304"));
+
+    // The device goes: the fixture keeps its UID (matches are kept) but no link.
+    g_Pool->Remove(device, true, false, true);
+    EXPECT_EQ(f->m_RdmDevice, nullptr);
+    EXPECT_EQ(f->m_RdmUid, 0x414201020304ull);
+    g_RdmDevicesChanged = changed;
+    tbPreferences::ms_SaveRdmMatch = saveMatch;
 }
