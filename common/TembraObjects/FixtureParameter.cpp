@@ -8,8 +8,50 @@
 #include "common/TembraObjects/Universe.h"
 
 #include <algorithm>
+#include <chrono>
+#include <unordered_map>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbFixtureParameter, pqObjectWithReference);
+
+namespace
+{
+// The native nodes of the network item list by node ID, so that a write
+// finds its nodes without a walk over every item. Built again whenever the
+// list changes, and at least every millisecond, so that a node whose ID was
+// set since is found; every use checks the ID again.
+struct NodeIndex
+{
+    const tbSingleTypeList* m_List = nullptr;
+    unsigned long m_Revision = 0;
+    std::chrono::steady_clock::time_point m_Built;
+    std::unordered_map<int64_t, std::vector<tbRVTNode*>> m_Nodes;
+};
+
+const std::vector<tbRVTNode*>& NodesWithId(int64_t id)
+{
+    static NodeIndex index;
+    static const std::vector<tbRVTNode*> none;
+    const auto now = std::chrono::steady_clock::now();
+    if (index.m_List != g_NetworkItemList || index.m_Revision != g_NetworkItemList->GetRevision() ||
+        now - index.m_Built > std::chrono::milliseconds(1))
+    {
+        index.m_List = g_NetworkItemList;
+        index.m_Revision = g_NetworkItemList->GetRevision();
+        index.m_Built = now;
+        index.m_Nodes.clear();
+        for (pqObjectWithProperties* o : g_NetworkItemList->GetList())
+        {
+            if (!o->IsKindOf(wxCLASSINFO(tbRVTNode)))
+                continue;
+            auto* node = static_cast<tbRVTNode*>(o);
+            if (node->IsRVTNode())
+                index.m_Nodes[(int64_t)node->m_Id.GetValue()].push_back(node);
+        }
+    }
+    const auto found = index.m_Nodes.find(id);
+    return found == index.m_Nodes.end() ? none : found->second;
+}
+}  // namespace
 
 tbFixtureParameter::tbFixtureParameter() = default;
 
@@ -382,14 +424,10 @@ void tbFixtureParameter::Output()
         // (A pool clear deleting its objects leaves deleted items in the list
         // until it ends: a fixture it deletes writes to no node.)
         // Every native node with the patched node ID gets the level.
-        for (pqObjectWithProperties* o : g_NetworkItemList->GetList())
-        {
-            if (!o->IsKindOf(wxCLASSINFO(tbRVTNode)))
-                continue;
-            auto* node = static_cast<tbRVTNode*>(o);
-            if (node->IsRVTNode() && (int64_t)node->m_Id.GetValue() == part->m_NodeId)
+        const std::vector<tbRVTNode*> nodes = NodesWithId(part->m_NodeId);  // a copy: a write may change the list
+        for (tbRVTNode* node : nodes)
+            if ((int64_t)node->m_Id.GetValue() == part->m_NodeId)
                 node->SetTakeOverChannel((int)(channel & 0xFFFF), level, part->m_Port);
-        }
     }
 }
 

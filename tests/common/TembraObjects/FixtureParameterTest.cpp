@@ -6,6 +6,7 @@
 #include "common/NetworkItems/RVTNode.h"
 
 #include <gtest/gtest.h>
+#include <wx/utils.h>
 
 #include <tuple>
 #include <vector>
@@ -215,9 +216,27 @@ TEST_F(FixtureParameters, OutputToNodePortsOfEveryNodeWithThatId)
     const std::vector<std::tuple<int, int, int>> expected = {{100, 77, 2}};
     EXPECT_EQ(first->m_Writes, expected);
     EXPECT_EQ(second->m_Writes, expected);
+    second->m_Writes.clear();
     EXPECT_TRUE(other->m_Writes.empty());
     pan->ReleaseLayer(-1, 0);
     EXPECT_EQ(std::get<1>(first->m_Writes.back()), -1);
+
+    // A node added, a node that took the ID, a node deleted: each write finds
+    // the nodes of that ID as they are now.
+    auto* added = new TakeOverNode();
+    added->m_Id.SetValue(12);
+    g_Pool->Add(added, true, false);
+    other->m_Id.SetValue(12);
+    wxMilliSleep(3);
+    g_Pool->Remove(second, true, false, true);
+    pan->SetDirectValue(5, 0);
+    EXPECT_EQ(std::get<1>(added->m_Writes.back()), 5);
+    EXPECT_EQ(std::get<1>(other->m_Writes.back()), 5);
+    EXPECT_EQ(std::get<1>(first->m_Writes.back()), 5);
+    first->m_Id.SetValue(14);  // checked on every write
+    first->m_Writes.clear();
+    pan->SetDirectValue(6, 0);
+    EXPECT_TRUE(first->m_Writes.empty());
 
     // A part at address 0 puts the first channel outside the port: no output.
     ASSERT_TRUE(f->m_Patch.SetFromText(wxT("12.C.0"), nullptr));
