@@ -9,6 +9,7 @@
 #include "common/Canvas/UniverseCanvas.h"
 #include "common/SettingsDialog.h"
 #include "common/SingleTypeList.h"
+#include "common/CustomProperties/PatchProperty.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
@@ -115,12 +116,16 @@ void BuildShow()
     g_Universe->AllocateLog();
     g_Universe->EnsureLog();
     // 10,000 fixtures of 4 channels, 125 to a universe.
+    const wxString kAll(wxT("All"));
     for (int i = 0; i < 10000; ++i)
     {
         auto* f = new tbFixture();
         f->m_Id.SetValue((uint32_t)(i + 1));
-        f->m_Patch.m_Parts = {{universes[(size_t)(i % 80)], 1 + ((i * 7919) % 125) * 4, 4}};
-        f->m_Patch.m_Names.assign(1, wxString(wxT("All")));
+        f->m_Patch.Create(f, wxArrayString(1, &kAll), wxArrayInt(1, 4), pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+        tbPatchProperty* part = f->m_Patch.GetPart(0);
+        part->m_PatchMode = tbPATCH_UNIVERSE;
+        part->SetUniverse(universes[(size_t)(i % 80)]->GetId(), universes[(size_t)(i % 80)]->GetType());
+        part->m_Address = 1 + ((i * 7919) % 125) * 4;
         g_Pool->Add(f, true, false);
     }
     // A full log: 300 s at 44 frames a second, every channel moving.

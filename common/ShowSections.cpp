@@ -17,23 +17,8 @@ namespace
 // Universes check their type and ID range and rebuild the universe list.
 void ReadUniverses(wxXmlNode* s, tbShowContext& c) { tbUniverse::LoadUniverses(s, c.m_Pool); }
 void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { LoadNetworkItemsFromXml(s, false, c.m_Pool); }
-void ReadFixtures(wxXmlNode* s, tbShowContext& c)
-{
-    if (!s || !c.m_Pool)
-        return;
-    for (wxXmlNode* child = s->GetChildren(); child; child = child->GetNext())
-    {
-        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Fixture"))
-            continue;
-        tbFixture* f = new tbFixture();
-        f->AttachToShow();
-        f->LoadFromXml(child);
-        // The kind text picks the fixture's section when the show is saved again.
-        f->m_Description.SetValue(wxT("Fixture"));
-        if (!c.m_Pool->Add(f, false, false))
-            delete f;
-    }
-}
+// Fixtures the library does not know are dropped, with one message.
+void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbFixture::LoadFixtures(s, c.m_Pool); }
 
 // Connections find the universes, network items and fixtures read before them.
 void ReadDrawObjects(wxXmlNode* s, tbShowContext& c) { pqDrawObject::CreateFromXml(s, c.m_Pool, g_PropertyGrid); }

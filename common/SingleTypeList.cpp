@@ -9,7 +9,19 @@ wxBEGIN_EVENT_TABLE(tbSingleTypeList, wxEvtHandler)
     EVT_COMMAND(wxID_ANY, pqEVT_POOL_CHANGED, tbSingleTypeList::OnPoolEvent)
 wxEND_EVENT_TABLE()
 
-tbSingleTypeList::tbSingleTypeList(const wxString& typeName, pqPool* pool) : m_TypeName(typeName), m_Pool(pool)
+namespace
+{
+// Revisions are unique across lists, so that a list made where a deleted one
+// stood never repeats a revision an index was built for.
+unsigned long NextRevision()
+{
+    static std::atomic<unsigned long> next{0};
+    return ++next;
+}
+}  // namespace
+
+tbSingleTypeList::tbSingleTypeList(const wxString& typeName, pqPool* pool)
+    : m_TypeName(typeName), m_Pool(pool), m_Revision(NextRevision())
 {
 }
 
@@ -41,6 +53,7 @@ void tbSingleTypeList::AppendLocked(pqObjectWithProperties* object)
         return;
     m_List.Append(object);
     m_Entries[object] = 1;
+    m_Revision = NextRevision();
 }
 
 void tbSingleTypeList::RemoveFirstLocked(pqObjectWithProperties* object)
@@ -51,12 +64,14 @@ void tbSingleTypeList::RemoveFirstLocked(pqObjectWithProperties* object)
     m_List.DeleteObject(object);
     if (--it->second <= 0)
         m_Entries.erase(it);
+    m_Revision = NextRevision();
 }
 
 void tbSingleTypeList::EmptyLocked()
 {
     m_List.Clear();
     m_Entries.clear();
+    m_Revision = NextRevision();
 }
 
 void tbSingleTypeList::Rebuild()
@@ -97,7 +112,10 @@ void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
     switch (event.GetInt())
     {
     case pqPOOL_OBJECT_ADDED:
-        if (m_Suspended || !object)
+        // A queued notice may arrive after its object left the pool and was
+        // deleted (a universe made for a patch and removed at once): only the
+        // pool's index is asked, by identity, before the object is touched.
+        if (m_Suspended || !object || (m_Pool && !m_Pool->Contains(object)))
             break;
         if (object->GetValueText(wxT("GenericDescription")) == m_TypeName)
             Append(object);

@@ -36,6 +36,12 @@ public:
     wxMutex& GetLock() { return m_Lock; }
     const wxString& GetTypeName() const { return m_TypeName; }
     bool IsSuspended() const { return m_Suspended; }
+    // True on the thread whose pool clear is deleting the list's objects:
+    // the list may hold deleted objects until the clear ends.
+    bool IsClearingHere() const { return HeldByClearHere(); }
+    // Changes with every change of the list (GUI thread): an index built
+    // over the list is good while it stays the same.
+    unsigned long GetRevision() const { return m_Revision; }
     pqPool* GetPool() const { return m_Pool; }
 
     void BeginPoolClear(pqPool* pool) override;
@@ -88,6 +94,7 @@ private:
     // The thread whose pool clear holds the lock (none: a default id).
     std::atomic<std::thread::id> m_ClearOwner{};
     bool m_ClearTookLock = false;
+    unsigned long m_Revision = 0;  // see NextRevision
 
     wxDECLARE_EVENT_TABLE();
 };

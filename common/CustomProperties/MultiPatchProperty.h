@@ -1,67 +1,83 @@
 #pragma once
-// The patch of a fixture: one or more parts (one per cell of its library
-// fixture), each on a universe at an address.
+// The "Patch" property of a fixture: one patch part per cell (patch item) of
+// its library fixture, and the queries through which the rest of the program
+// reads where a fixture's cells are patched.
+#include "common/CustomProperties/PatchProperty.h"
+
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
-#include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
 class tbUniverse;
 
-class tbMultiPatchProperty
+// The parts of one property, in part order; the list owns them.
+using tbPatchPropertyList = std::vector<std::unique_ptr<tbPatchProperty>>;
+
+class tbMultiPatchProperty : public pqMultiProperty
 {
+    wxDECLARE_DYNAMIC_CLASS(tbMultiPatchProperty);
+
 public:
-    struct Part
-    {
-        tbUniverse* universe = nullptr;
-        int address = 0;       // 1-based; 0 not patched
-        int defaultAlign = 1;  // channel count
-    };
+    tbMultiPatchProperty();
+    tbMultiPatchProperty(pqObjectWithProperties* owner, const wxArrayString& itemNames, const wxArrayInt& defaultAligns,
+                         wxUint32 flags);
+    ~tbMultiPatchProperty() override;
 
-    tbMultiPatchProperty() : m_Parts(1), m_Names(1, wxString(wxT("All"))) {}
+    // Builds the property anew for a library fixture: one unpatched part per
+    // item name (a single item is called "All"), the label "Patch".
+    tbMultiPatchProperty* Create(pqObjectWithProperties* owner, const wxArrayString& itemNames,
+                                 const wxArrayInt& defaultAligns, wxUint32 flags);
 
-    // One unpatched part per cell: named after the cell, its channel count as
-    // the default align.
-    void Create(const wxArrayString& cellNames, const wxArrayInt& channelCounts)
-    {
-        m_Parts.clear();
-        m_Names.clear();
-        for (size_t i = 0; i < cellNames.size(); ++i)
-        {
-            m_Parts.push_back(Part{nullptr, 0, i < channelCounts.size() ? channelCounts[i] : 1});
-            m_Names.push_back(cellNames[i]);
-        }
-    }
+    // One piece per part, joined by ",". A piece that its part refuses ends
+    // the call with false; the parts before it keep their new patch. gridRow
+    // is this property's top row in the grid, or null.
+    bool SetFromText(const wxString& text, tbMultiPatchProperty* previous, wxPGProperty* gridRow = nullptr);
 
-    // Patches the parts from a patch text, each part after the same part of
-    // previous when one is given. Not built yet: the parts stay unpatched.
-    bool SetFromText(const wxString& text, const tbMultiPatchProperty* previous)
-    {
-        (void)text;
-        (void)previous;
-        return true;
-    }
-
-    // The indexes of the parts patched to that universe with a valid address.
-    std::vector<int> GetPartsOnUniverse(const tbUniverse* universe) const
-    {
-        std::vector<int> parts;
-        for (size_t i = 0; i < m_Parts.size(); ++i)
-            if (universe && m_Parts[i].universe == universe && m_Parts[i].address >= 1 && m_Parts[i].address <= 512)
-                parts.push_back((int)i);
-        return parts;
-    }
-    int GetAddress(int part) const { return InRange(part) ? m_Parts[part].address : 0; }
-    int GetDefaultAlign(int part) const { return InRange(part) ? m_Parts[part].defaultAlign : 0; }
-    tbUniverse* GetUniverse(int part) const { return InRange(part) ? m_Parts[part].universe : nullptr; }
+    // --- queries; an index is an item index from 0 ---
+    int GetTotalAlign() const;
+    int GetDefaultAlign(int index) const;  // -1 outside the aligns
+    void SetDefaultAlign(int value, int index);
+    int GetAddress(int index) const;  // -2 outside the parts, -1 without address
+    // The universe of the list that the part's universe fields name, whatever
+    // its mode; null when there is none.
+    tbUniverse* GetUniverse(int index) const;
+    wxString GetPatchItem(int index) const;
+    wxArrayInt GetAlignsOnUniverse(const tbUniverse* universe) const;
+    wxArrayInt GetPartsOnUniverse(const tbUniverse* universe) const;
+    tbPatchProperty* GetPatchOfPart(int index) const;
     size_t GetPartCount() const { return m_Parts.size(); }
-    // The part's patch item (its cell's name); empty outside the parts.
-    wxString GetPatchItem(int part) const { return InRange(part) ? m_Names[part] : wxString(); }
+    tbPatchProperty* GetPart(size_t index) const { return index < m_Parts.size() ? m_Parts[index].get() : nullptr; }
+    const wxArrayString& GetItemNames() const { return m_ItemNames; }
+    // True when a part other than except has these universe fields.
+    bool NamesUniverse(int universeId, int universeType, const tbPatchProperty* except) const;
+    void PrintDebug() const;
 
-    std::vector<Part> m_Parts;
-    std::vector<wxString> m_Names;  // beside m_Parts
+    // --- pqProperty ---
+    wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override;
+    void SaveToXml(wxXmlNode* parent) override;
+    bool LoadValueFromXml(wxXmlNode* element) override;
+    bool SetValueFromGrid(wxPGProperty* row, pqProperty* previous) override;
+    void* CreateUndoState() override;
+    void RestoreUndoState(void* saved) override;
+    void DeleteUndoState(void* saved) override;
+    void SetValueFromVariant(const wxVariant& value, int childIndex = 0) override;
+    void MergeGridValue(wxPGProperty* row) override;
+    wxString GetValueAsString() const override;
+    // The parts in step, first with first; the first that differs decides.
+    int Compare(const pqProperty* other) const override;
+    wxVariant GetValueAsVariant() const override;
+    void CopyFrom(pqMultiProperty* other) override;
 
 private:
-    bool InRange(int part) const { return part >= 0 && (size_t)part < m_Parts.size(); }
+    void MakeChildNames();
+    void DeleteParts();
+    // Lets the grid's rows take this property's new values when the grid
+    // shows the owner.
+    void MergeIntoGrid(wxPGProperty* gridRow);
+
+    wxArrayInt m_DefaultAligns;
+    wxArrayString m_ItemNames;
+    tbPatchPropertyList m_Parts;
 };

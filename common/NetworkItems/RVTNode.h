@@ -155,7 +155,7 @@ public:
     void SetFlagOnAllPorts(uint8_t value);
     // Sets (0-255) or clears (-1) a channel in take-over layer 3 of the port
     // at that index; nothing when there is no such port.
-    void SetTakeOverChannel(uint16_t channel, uint32_t value, uint32_t portIndex);
+    virtual void SetTakeOverChannel(uint16_t channel, uint32_t value, uint32_t portIndex);
     // A port-status packet (opcode 0x80) to the port at the list position of
     // byte 8.
     virtual void ForwardToPort(const uint8_t* packet, uint32_t length, uint32_t sender);

@@ -3,9 +3,23 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/FixtureLibrary/LibFixture.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/PropertyGridWithPool.h"
+#include "common/TembraMainFrame.h"
+#include "common/TembraObjects/RdmDevice.h"
+#include "common/TembraObjects/Universe.h"
+
+#include <wx/xml/xml.h>
+
+#include "Library/Dialogs/ModalSeam.h"
+#include "Library/Object/Pool.h"
+#include "Library/Object/PoolPrint.h"
+#include "common/Preferences.h"
 
 #include <wx/intl.h>
+
+#include <algorithm>
+#include <unordered_set>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbFixture, pqCanvasObjectWithProperties);
 
@@ -42,6 +56,13 @@ tbFixture::tbFixture()
     AddProperty(&m_Type);
     m_Mode.Init(this, wxT("Mode"), wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_READONLY);
     AddProperty(&m_Mode);
+    // Saved only when matches are kept.
+    m_RdmUidText.Init(this, wxT("RDM UID"), wxPG_LABEL_STRING,
+                      pqPROPERTY_READONLY | pqPROPERTY_HIDDEN |
+                          (tbPreferences::ms_SaveRdmMatch.load() ? 0 : pqPROPERTY_NOT_SAVED));
+    AddProperty(&m_RdmUidText);
+    m_PartnerText.Init(this, wxT("Partner"), wxPG_LABEL_STRING, pqPROPERTY_READONLY | pqPROPERTY_HIDDEN);
+    AddProperty(&m_PartnerText);
     wxPGChoices states;
     states.Add(wxT("Idle"), 0);
     states.Add(wxT("Controlled"), 1);
@@ -56,6 +77,11 @@ tbFixture::tbFixture()
     AddProperty(&m_PlanView);
     m_Colour.Init(this, wxT("Color"), wxPG_LABEL_STRING, 0, wxColour(150, 150, 150));
     AddProperty(&m_Colour);
+
+    m_PatchInformation.Init(this, wxT("Patch Information"));
+    AddProperty(&m_PatchInformation);
+    m_Patch.Create(this, wxArrayString(1, &wxEmptyString), wxArrayInt(1, 1), pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+    AddProperty(&m_Patch);
 }
 
 void tbFixture::AttachToShow() { SetUndoController(g_UndoController); }
@@ -64,9 +90,306 @@ void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
 {
     if (!libFixture)
         return;
+    // The old values let their channels go while the old patch still places
+    // them: a patch made anew places nothing.
+    ReleaseParameters();
     m_LibFixture = libFixture;
-    m_Patch.Create(libFixture->GetCellNames(), libFixture->GetCellChannelCounts());
+    m_Patch.Create(this, libFixture->GetCellNames(), libFixture->GetCellChannelCounts(),
+                   pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+    // Made anew, the property takes its place in the list again.
+    AddPropertyToCategory(&m_Patch, wxT("Patch Information"));
+    CreateParameters();
     CopyParameterIndexes();
+    for (tbFixtureParameter* p : m_Parameters)
+        p->UpdatePatch();
+}
+
+void tbFixture::DeleteParameters()
+{
+    m_TestParameter = nullptr;
+    // Last to first; each releases its channel when it had a layer set.
+    while (!m_Parameters.empty())
+    {
+        tbFixtureParameter* p = m_Parameters.back();
+        m_Parameters.pop_back();
+        delete p;
+    }
+}
+
+void tbFixture::ReleaseParameters()
+{
+    for (auto it = m_Parameters.rbegin(); it != m_Parameters.rend(); ++it)
+    {
+        tbFixtureParameter* p = *it;
+        if (p->m_Layers)
+        {
+            p->m_FadeDone = true;
+            p->m_Layers = 0;
+            p->m_DirectLevel = -1;
+            p->Output();
+        }
+    }
+}
+
+void tbFixture::CreateParameters()
+{
+    if (!m_LibFixture)
+        return;
+    ReleaseParameters();
+    std::vector<tbUniverse*> used = m_Universes;
+    DeleteParameters();
+    m_Universes.clear();
+    for (tbUniverse* u : used)
+        if (!m_Patch.NamesUniverse(u->GetId(), u->GetType(), nullptr))
+            u->RemoveUser(this, true);
+    for (unsigned i = 0; tbLibParameter* lib = m_LibFixture->GetParameter(i); ++i)
+        m_Parameters.push_back(new tbFixtureParameter(this, lib));
+}
+
+tbFixtureParameter* tbFixture::FindParameterByName(const wxString& name) const
+{
+    for (tbFixtureParameter* p : m_Parameters)
+        if (p->m_LibParameter && p->m_LibParameter->m_Name == name)
+            return p;
+    return nullptr;
+}
+
+tbFixtureParameter* tbFixture::FindParameterByLibParameter(const tbLibParameter* parameter) const
+{
+    for (tbFixtureParameter* p : m_Parameters)
+        if (p->m_LibParameter == parameter)
+            return p;
+    return nullptr;
+}
+
+tbFixtureParameter* tbFixture::GetParameter(size_t index) const
+{
+    return index < m_Parameters.size() ? m_Parameters[index] : nullptr;
+}
+
+std::uint32_t tbFixture::GetUniqueID(std::uint32_t start, pqObjectWithPropertiesPool* fixtures)
+{
+    wxCHECK_MSG(fixtures, start, wxT("pool"));
+    std::unordered_set<std::uint32_t> used;
+    for (pqObjectWithProperties* o : *fixtures)
+        if (o->IsKindOf(wxCLASSINFO(tbFixture)))
+            used.insert(static_cast<tbFixture*>(o)->m_Id.GetValue());
+    std::uint32_t id = start;
+    while (used.count(id) && id < UINT32_MAX)
+        ++id;
+    return id;
+}
+
+void tbFixture::UseUniverse(tbUniverse* universe)
+{
+    if (!universe)
+        return;
+    universe->AddUser(this, true);
+    if (std::find(m_Universes.begin(), m_Universes.end(), universe) == m_Universes.end())
+        m_Universes.push_back(universe);
+}
+
+void tbFixture::DropUniverseIfUnused(tbUniverse* universe)
+{
+    if (!universe)
+        return;
+    for (tbFixtureParameter* p : m_Parameters)
+        if (p->m_Universe == universe)
+            return;
+    m_Universes.erase(std::remove(m_Universes.begin(), m_Universes.end(), universe), m_Universes.end());
+    // A patch part that still names it keeps the fixture among its users.
+    if (!m_Patch.NamesUniverse(universe->GetId(), universe->GetType(), nullptr))
+        universe->RemoveUser(this, true);
+}
+
+void tbFixture::RemoveUniverse(tbUniverse* universe)
+{
+    for (tbFixtureParameter* p : m_Parameters)
+        p->ForgetUniverse(universe);
+    m_Universes.erase(std::remove(m_Universes.begin(), m_Universes.end(), universe), m_Universes.end());
+}
+
+// ---------------------------------------------------------------- control
+
+void tbFixture::ApplyToParameters(int action, int index, int layer, int fadeMs)
+{
+    if (fadeMs == -1)
+        fadeMs = tbPreferences::ms_ControlFadeTime.load() * 1000;
+    if (m_FadeTimeLeft < fadeMs)
+        m_FadeTimeLeft = fadeMs;
+    auto apply = [&](tbFixtureParameter* p) {
+        switch (action)
+        {
+        case 0: p->ReleaseLayer(layer, fadeMs); break;
+        case 1: p->SetLayerToHighlight(layer, fadeMs); break;
+        case 2: p->SetLayerToDefault(layer, fadeMs); break;
+        default: break;
+        }
+    };
+    if (index == -1)
+    {
+        for (tbFixtureParameter* p : m_Parameters)
+        {
+            apply(p);
+            if (action == 0)
+                m_TestState = 0;
+        }
+    }
+    else
+    {
+        tbFixtureParameter* p = GetParameter((size_t)index);
+        if (index < 0 || !p)
+            return;
+        apply(p);
+    }
+    UpdateStatus();
+}
+
+void tbFixture::SetParameterValue(int level, int index, int layer)
+{
+    auto set = [&](tbFixtureParameter* p) {
+        if (layer == tbLAYER_TEST)
+            p->SetTestValue(level, 0);
+        else if (layer == tbLAYER_DIRECT)
+            p->SetDirectValue(level, 0);
+    };
+    if (index == -1)
+        for (tbFixtureParameter* p : m_Parameters)
+            set(p);
+    else
+    {
+        tbFixtureParameter* p = index >= 0 ? GetParameter((size_t)index) : nullptr;
+        if (!p)
+            return;
+        set(p);
+    }
+    UpdateStatus();
+}
+
+void tbFixture::Lock()
+{
+    for (tbFixtureParameter* p : m_Parameters)
+        p->Lock();
+}
+
+wxArrayString tbFixture::GetSortKeys()
+{
+    wxArrayString keys;
+    keys.Add(wxT("GenericDescription"));
+    keys.Add(wxT("GenericID"));
+    return keys;
+}
+
+wxString tbFixture::GetHtmlHeader()
+{
+    return wxT("<b>Fixtures</b>\n<p align=\"center\">\n<table width=\"100%\">\n"
+               "<tr><td><b>ID</b></td><td><b>Name</b></td><td><b>Manufacturer</b></td><td><b>Type</b></td>"
+               "<td><b>Mode</b></td><td><b>Patch</b></td><td><b>Location</b></td><td><b>Note</b></td></tr>\n");
+}
+
+wxString tbFixture::GetHtmlRow()
+{
+    // Texts come from files and users: escaped, so they add no markup.
+    wxString row = wxString::Format(wxT("<tr><td>%u</td>"), m_Id.GetValue());
+    for (const wxString& text : {m_Name.GetValue(), m_Manufacturer.GetValue(), m_Type.GetValue(), m_Mode.GetValue(),
+                                 m_Patch.GetValueAsString(), m_Location.GetValue(), m_Note.GetValue()})
+        row << wxT("<td>") << pqPoolPrint::EscapeHtml(text) << wxT("</td>");
+    return row + wxT("</tr>\n");
+}
+
+wxString tbFixture::GetHtmlFooter()
+{
+    return wxT("</table></p>\n\n<hr/>\n");
+}
+
+void tbFixture::UpdateStatus()
+{
+    const int old = m_Status.GetValue();
+    std::uint32_t status = 0;
+    for (tbFixtureParameter* p : m_Parameters)
+        status = std::max(status, p->GetActiveLayer(255));
+    m_Status.SetValue((int)status);
+    if ((int)status != old)
+        NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
+}
+
+void tbFixture::HighlightSelected()
+{
+    if (g_Pool)
+    {
+        pqObjectWithPropertiesPool selected;
+        g_Pool->GetSelected(&selected, wxT("GenericDescription==Fixture"));
+        for (pqObjectWithProperties* o : selected)
+        {
+            if (!o->IsKindOf(wxCLASSINFO(tbFixture)))
+                continue;
+            auto* f = static_cast<tbFixture*>(o);
+            for (tbFixtureParameter* p : f->m_Parameters)
+                p->SetLayerToHighlight(tbLAYER_HIGHLIGHT, 0);
+            f->UpdateStatus();
+        }
+    }
+    g_HighlightOn = true;
+}
+
+void tbFixture::UnhighlightSelected()
+{
+    if (g_Pool)
+    {
+        pqObjectWithPropertiesPool selected;
+        g_Pool->GetSelected(&selected, wxT("GenericDescription==Fixture"));
+        for (pqObjectWithProperties* o : selected)
+        {
+            if (!o->IsKindOf(wxCLASSINFO(tbFixture)))
+                continue;
+            auto* f = static_cast<tbFixture*>(o);
+            for (tbFixtureParameter* p : f->m_Parameters)
+                p->ReleaseLayer(tbLAYER_HIGHLIGHT, 0);
+            f->m_TestState = 0;
+            f->UpdateStatus();
+        }
+    }
+    g_HighlightOn = false;
+}
+
+void tbFixture::SetSelected(bool select, bool notify, int modifiers)
+{
+    if (g_HighlightOn)
+    {
+        for (tbFixtureParameter* p : m_Parameters)
+        {
+            if (select)
+                p->SetLayerToHighlight(tbLAYER_HIGHLIGHT, 0);
+            else
+                p->ReleaseLayer(tbLAYER_HIGHLIGHT, 0);
+        }
+        if (!select)
+            m_TestState = 0;
+        UpdateStatus();
+    }
+    pqCanvasObjectWithProperties::SetSelected(select, notify, modifiers);
+}
+
+void tbFixture::LoadExtraXml(wxXmlNode* element)
+{
+    pqCanvasObjectWithProperties::LoadExtraXml(element);
+    CopyParameterIndexes();
+    for (tbFixtureParameter* p : m_Parameters)
+        p->UpdatePatch();
+    // "IP: " + address + ", " + name: the partner is the item with that address.
+    const wxString partner = m_PartnerText.GetValue();
+    if (partner.empty() || !g_Pool)
+        return;
+    const wxString address = partner.AfterFirst(wxT(' ')).BeforeFirst(wxT(','));
+    pqObjectWithPropertiesPool items;
+    g_Pool->GetFiltered(&items, wxT("GenericDescription==Network Item"));
+    for (pqObjectWithProperties* o : items)
+    {
+        if (!o->IsKindOf(wxCLASSINFO(tbNetworkItem)) || o->GetValueText(wxT("GenericIP Address")) != address)
+            continue;
+        LinkPartner(o);
+        static_cast<tbNetworkItem*>(o)->LinkPartner(this);
+    }
 }
 
 void tbFixture::SetColour(tbLibFixture* libFixture)
@@ -75,7 +398,18 @@ void tbFixture::SetColour(tbLibFixture* libFixture)
         m_Colour.SetColour(libFixture->m_Colour);
 }
 
-void tbFixture::RefreshPatch() { CopyParameterIndexes(); }
+void tbFixture::RefreshPatch()
+{
+    CopyParameterIndexes();
+    for (tbFixtureParameter* p : m_Parameters)
+        p->UpdatePatch();
+}
+
+void tbFixture::OnPropertyChanged(const wxString& name)
+{
+    if (name.StartsWith(wxT("Patch_Information")))
+        RefreshPatch();
+}
 
 void tbFixture::CopyParameterIndexes()
 {
@@ -105,11 +439,133 @@ void tbFixture::CopyFrom(tbFixture* source, int offset, int baseId)
     SetLibraryFixture(source->m_LibFixture);
 }
 
+void tbFixture::MatchLibraryFixture(wxXmlNode* element)
+{
+    if (!element || !g_FixtureLibrary)
+        return;
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Generic"))
+            continue;
+        SetLibraryFixture(g_FixtureLibrary->GetLibFixture(child->GetAttribute(wxT("Manufacturer"), wxString()),
+                                                          child->GetAttribute(wxT("Type"), wxString()),
+                                                          child->GetAttribute(wxT("Mode"), wxString())));
+    }
+}
+
 tbFixture::~tbFixture()
+{
+    for (tbUniverse* u : m_Universes)
+        u->RemoveUser(this, true);
+    m_Universes.clear();
+    DeleteParameters();
+    if (m_RdmDevice)
+        m_RdmDevice->UnlinkFixture(false);
+    UnlinkPartner();
+}
+
+void tbFixture::CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices)
+{
+    wxString text = m_RdmUidText.GetValue();
+    if (text.empty())
+        return;
+    if (tbRdmDevice* device = m_RdmDevice)
+    {
+        if (device->m_State == 1)
+        {
+            if (text.StartsWith(wxT("*"), &text))
+                m_RdmUidText.SetValue(text);
+        }
+        else if (!text.StartsWith(wxT("*")))
+        {
+            m_RdmUidText.SetValue(wxT("*") + text);
+            device->m_MatchedFixture = nullptr;
+            m_RdmDevice = nullptr;
+        }
+    }
+    if (!g_RdmDevicesChanged || !m_RdmUidText.GetValue().StartsWith(wxT("*")))
+        return;
+    for (auto node = rdmDevices.GetLast(); node; node = node->GetPrevious())
+    {
+        pqObjectWithProperties* o = node->GetData();
+        if (!o->IsKindOf(wxCLASSINFO(tbRdmDevice)))
+            continue;
+        auto* device = static_cast<tbRdmDevice*>(o);
+        if (device->m_UidNumber == m_RdmUid && device->m_State == 1 && device->m_ReadStep == 0)
+        {
+            // Matched without notifications; no question is asked from the timer.
+            device->MatchFixture(this, false);
+            return;
+        }
+    }
+}
+
+void tbFixture::LinkPartner(pqObjectWithProperties* object)
+{
+    UnlinkPartner();
+    if (!object || !object->IsKindOf(wxCLASSINFO(tbNetworkItem)))
+        return;
+    auto* item = static_cast<tbNetworkItem*>(object);
+    m_PartnerItem = item;
+    m_PartnerText.SetValue(wxT("IP: ") + item->GetValueText(wxT("GenericIP Address")) + wxT(", ") +
+                           item->GetValueText(wxT("GenericName")));
+    m_PartnerText.SetFlags(pqPROPERTY_READONLY);
+}
+
+void tbFixture::UnlinkPartner()
 {
     if (tbNetworkItem* item = m_PartnerItem)
     {
+        // Forgotten first: the item's side calls back and finds nothing left.
         m_PartnerItem = nullptr;
         item->UnlinkPartner();
+        m_PartnerText.SetValue(wxString());
+        m_PartnerText.SetFlags(pqPROPERTY_READONLY | pqPROPERTY_HIDDEN);
     }
+}
+
+void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
+{
+    if (!pool)
+        pool = g_Pool;
+    if (!section || !pool)
+        return;
+    bool missing = false;
+    for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Fixture"))
+            continue;
+        auto* f = new tbFixture();
+        f->AttachToShow();
+        // Bound first, so that the saved patch finds its parts.
+        f->MatchLibraryFixture(child);
+        if (!f->GetLibraryFixture())
+        {
+            delete f;
+            missing = true;
+            continue;
+        }
+        f->LoadFromXml(child);
+        // The kind text picks the fixture's section when the show is saved again.
+        f->m_Description.SetValue(wxT("Fixture"));
+        wxString uid = f->m_RdmUidText.GetValue();
+        if (!uid.empty())
+        {
+            f->m_RdmUidText.RemoveFlag(pqPROPERTY_HIDDEN);
+            // Not linked yet. A text saved while unlinked has its mark
+            // already: another one each time would lose the UID.
+            uid.StartsWith(wxT("*"), &uid);
+            f->m_RdmUidText.SetValue(wxT("*") + uid);
+            wxString digits = uid;
+            digits.Replace(wxT("-"), wxEmptyString);
+            wxULongLong_t value = 0;
+            if (!digits.empty() && digits.ToULongLong(&value, 16))
+                f->m_RdmUid = value;
+        }
+        if (!pool->Add(f, false, false))
+            delete f;
+    }
+    if (missing)
+        pqMessageBox(wxGetTranslation(wxT("Some Fixtures could not be found in the current selected Fixture Library")),
+                     wxT("Message"), wxOK);
 }

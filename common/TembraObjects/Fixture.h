@@ -8,16 +8,22 @@
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
+#include "common/TembraObjects/FixtureParameter.h"
 
 #include <vector>
 
 extern bool g_HighlightOn;
 class tbLibFixture;
 class tbLibParameter;
+class tbLibMacro;
+class tbRdmDevice;
+class tbLibMacroStep;
 class tbNetworkItem;
 class wxGraphicsContext;
 class tbUniverse;
 class pqObjectWithPropertiesPool;
+class wxXmlNode;
+class pqPool;
 
 class tbFixture : public pqCanvasObjectWithProperties
 {
@@ -33,16 +39,20 @@ public:
     // A fixture that enters the show records its grid edits for undo.
     void AttachToShow();
 
-    static void HighlightSelected() { g_HighlightOn = true; }
-    static void UnhighlightSelected() { g_HighlightOn = false; }
-    void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices) { (void)rdmDevices; }
-    // Forgets a universe that is being deleted: its patch parts lose it.
-    void RemoveUniverse(tbUniverse* universe)
-    {
-        for (auto& part : m_Patch.m_Parts)
-            if (part.universe == universe)
-                part.universe = nullptr;
-    }
+    // Highlight mode for the selected fixtures of the pool, on and off.
+    static void HighlightSelected();
+    static void UnhighlightSelected();
+    // In highlight mode the selection adds or removes the highlight.
+    void SetSelected(bool select, bool notify = true, int modifiers = 0) override;
+    // Keeps the link to the matched RDM device in step with its presence;
+    // with the devices given (the list changed) a lost link is made again.
+    void CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices);
+    // A universe that is being deleted: the parameter values on it lose it
+    // and it leaves the fixture's universe list.
+    void RemoveUniverse(tbUniverse* universe);
+    // Finds the library fixture that the element's "Generic" children name
+    // ("Manufacturer", "Type", "Mode") and binds it; nothing when none is found.
+    void MatchLibraryFixture(wxXmlNode* element);
 
     // Binds the fixture to a library fixture mode (the library keeps it):
     // one patch part per cell, the standard parameter indexes. Null changes
@@ -53,6 +63,60 @@ public:
     void SetColour(tbLibFixture* libFixture);
     // Copies the index of the standard parameters again and resolves the patch.
     void RefreshPatch();
+    // The parameter values anew from the bound library fixture (the old ones
+    // released, last first); nothing without one.
+    void CreateParameters();
+    tbFixtureParameter* FindParameterByName(const wxString& name) const;
+    tbFixtureParameter* FindParameterByLibParameter(const tbLibParameter* parameter) const;
+    tbFixtureParameter* GetParameter(size_t index) const;
+    // The smallest ID from start upwards that no fixture of the list has.
+    static std::uint32_t GetUniqueID(std::uint32_t start, pqObjectWithPropertiesPool* fixtures);
+
+    // --- control ---
+    // Action 0 release, 1 highlight, 2 default; index -1 every parameter;
+    // fadeMs -1 is the ControlFadeTime preference.
+    void ApplyToParameters(int action, int index, int layer, int fadeMs);
+    // Layer 4 the test layer, 1 the direct layer, at once.
+    void SetParameterValue(int level, int index, int layer);
+    void Lock();
+    // Ends a test, then releases the test layer and every layer at once.
+    void Release();
+    void TogglePause();
+    // Index -1 is the parameter test, else a test macro of the library's list.
+    void StartTest(int testIndex, int stepTimeMs, bool invertDefaults);
+    // The bound library fixture's macro of that name on the layer (16, or 4
+    // for a test macro), after delayMs when it is not 0.
+    void StartMacro(const wxString& name, int delayMs, std::uint32_t layer);
+    void RunMacro(const wxString& name, std::uint32_t layer);
+    void BeginIntensityFade(bool release, int fadeMs);
+    void FadeOutIntensity(bool release, int fadeMs, int layer);
+    void RaiseFadeToDefault();
+    // What the fixture's test is doing; empty when none runs.
+    wxString GetStateText() const;
+    // The tick's inner steps.
+    void StepTest(int elapsedMs);
+    void ExecuteMacroStep();
+    void StepParameterTest(int elapsedMs);
+    tbFixtureParameter* NextTestParameter(tbFixtureParameter* current) const;
+    // "Status": the largest winning layer over the parameter values.
+    void UpdateStatus();
+    void OnTimer(int elapsedMs) override;
+    // "GenericDescription" and "GenericID": the order of the show file.
+    wxArrayString GetSortKeys() override;
+    // The fixtures' part of the print sheet; texts escaped.
+    wxString GetHtmlHeader() override;
+    wxString GetHtmlRow() override;
+    wxString GetHtmlFooter() override;
+    void LoadExtraXml(wxXmlNode* element) override;
+
+    // Parameter values keep the fixture a user of their universes.
+    void UseUniverse(tbUniverse* universe);
+    // Leaves the universe when no parameter value uses it (and no patch part
+    // names it any more).
+    void DropUniverseIfUnused(tbUniverse* universe);
+    const std::vector<tbUniverse*>& GetUniverses() const { return m_Universes; }
+    // A grid edit of the patch resolves it again.
+    void OnPropertyChanged(const wxString& name) override;
     // A copy for the add and duplicate commands: the texts, colour, status and
     // binding of source; "ID" is baseId + offset (source's ID + offset for
     // baseId 0) without the uniqueness step. Note, info and patch are not copied.
@@ -67,8 +131,16 @@ public:
                                      int offset);
     static wxString FormatParameterText(int level, int viewMode, const tbLibParameter* parameter);
 
-    // Drops this side of the partner link with a network item.
-    void UnlinkPartner() { m_PartnerItem = nullptr; }
+    // The partner network item of a hybrid fixture: a network item becomes
+    // the partner and "Partner" shows its address and name; anything else
+    // only drops the earlier partner.
+    void LinkPartner(pqObjectWithProperties* object);
+    // Drops the partner link on both sides.
+    void UnlinkPartner();
+    // The "Fixtures" section: every "Fixture" child that the library knows
+    // becomes a bound fixture of the pool (g_Pool unless given); one message
+    // tells of those it does not know.
+    static void LoadFixtures(wxXmlNode* section, pqPool* pool = nullptr);
 
     // The network item that is also this fixture (set by its LinkPartner).
     tbNetworkItem* m_PartnerItem = nullptr;
@@ -82,10 +154,37 @@ public:
     pqStringProperty m_Manufacturer;
     pqStringProperty m_Type;
     pqStringProperty m_Mode;
+    pqStringProperty m_RdmUidText;
+    pqStringProperty m_PartnerText;
     pqEnumProperty m_Status;
     pqCategoryProperty m_PlanView;
     pqColorProperty m_Colour;
+    pqCategoryProperty m_PatchInformation;
     tbMultiPatchProperty m_Patch;
+
+    tbFixtureParameterList m_Parameters;
+    // UID of the matched RDM device (48 significant bits).
+    std::uint64_t m_RdmUid = 0;
+    // The matched RDM device, linked now; its m_MatchedFixture points back.
+    tbRdmDevice* m_RdmDevice = nullptr;
+    // The longest direct fade still running (ms).
+    int m_FadeTimeLeft = 0;
+    // Macros and tests; the macro and its step belong to the fixture library.
+    tbLibMacro* m_RunningMacro = nullptr;
+    tbLibMacroStep* m_MacroStep = nullptr;
+    int m_MacroWait = 0;
+    std::uint32_t m_MacroLayer = 0;
+    int m_ReleaseIntensityAtEnd = 0;
+    int m_DelayedMacroTime = 0;
+    wxString m_DelayedMacroName;
+    std::uint32_t m_DelayedMacroLayer = 0;
+    // 0 idle, 1 running, 2 paused.
+    std::uint32_t m_TestState = 0;
+    int m_TestIndex = -1;
+    int m_TestStepTime = 0;
+    int m_TestElapsed = 0;
+    tbFixtureParameter* m_TestParameter = nullptr;  // one of m_Parameters, or null
+    bool m_TestDelayTaken = false;
 
     // Library parameter indexes of Intensity, Pan, Tilt, Cyan, Magenta,
     // Yellow, Red, Green, Blue, White; -1 where the fixture has none.
@@ -94,5 +193,11 @@ public:
 private:
     void CopyParameterIndexes();
 
+    void DeleteParameters();
+    // Every parameter value with a layer set releases its channel.
+    void ReleaseParameters();
+
     tbLibFixture* m_LibFixture = nullptr;  // not owned: the library caches it
+    // The universes the parameter values use; the fixture is a user of each.
+    std::vector<tbUniverse*> m_Universes;
 };

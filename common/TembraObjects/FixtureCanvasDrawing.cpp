@@ -77,12 +77,10 @@ void tbFixture::DrawOnFixtureCanvas(wxGraphicsContext* gc, int firstParameter, i
         gc->DrawRectangle(x0 - 2, 0, 100, 15);
         tbUniverse* universe = nullptr;
         int channel = -1;
-        if (parameter->m_Cell >= 0 && (size_t)parameter->m_Cell < m_Patch.m_Parts.size())
+        if (const tbFixtureParameter* value = FindParameterByLibParameter(parameter))
         {
-            const tbMultiPatchProperty::Part& part = m_Patch.m_Parts[(size_t)parameter->m_Cell];
-            universe = part.universe;
-            if (part.address >= 1)
-                channel = part.address - 1 + parameter->m_ChannelInCell;
+            universe = value->m_Universe;
+            channel = value->m_Channel;
             if (channel > 511)
                 channel = -1;
         }

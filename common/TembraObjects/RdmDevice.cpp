@@ -1,6 +1,8 @@
 #include "common/TembraObjects/RdmDevice.h"
 
 #include "Library/Object/DebugPrint.h"
+#include "common/Preferences.h"
+#include "common/TembraObjects/Fixture.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbRdmDevice, pqObjectWithProperties);
 
@@ -18,6 +20,42 @@ tbRdmDevice::tbRdmDevice()
     AddProperty(&m_Name);
     m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_READONLY, wxT("RDM Device"));
     AddProperty(&m_Description);
+}
+
+tbRdmDevice::~tbRdmDevice()
+{
+    UnlinkFixture(false);
+}
+
+void tbRdmDevice::MatchFixture(tbFixture* fixture, bool notify)
+{
+    if (!fixture)
+        return;
+    m_MatchedFixture = fixture;
+    fixture->m_RdmDevice = this;
+    fixture->m_RdmUidText.SetValue(m_UidText);
+    fixture->m_RdmUidText.RemoveFlag(pqPROPERTY_HIDDEN);
+    fixture->m_RdmUid = m_UidNumber;
+    if (notify)
+    {
+        fixture->PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxString());
+        PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxString());
+    }
+}
+
+void tbRdmDevice::UnlinkFixture(bool force)
+{
+    tbFixture* fixture = m_MatchedFixture;
+    if (!fixture)
+        return;
+    fixture->m_RdmDevice = nullptr;
+    if (!tbPreferences::ms_SaveRdmMatch.load() || force)
+    {
+        fixture->m_RdmUid = 0;
+        fixture->m_RdmUidText.SetValue(wxString());
+        fixture->m_RdmUidText.AddFlag(pqPROPERTY_HIDDEN);
+    }
+    m_MatchedFixture = nullptr;
 }
 
 void tbRdmDevice::SendIdentify(bool on, int timeMs)

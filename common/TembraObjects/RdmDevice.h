@@ -6,6 +6,9 @@
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
 
+#include <cstdint>
+
+class tbFixture;
 class tbNetworkItem;
 
 class tbRdmDevice : public pqObjectWithProperties
@@ -14,6 +17,7 @@ class tbRdmDevice : public pqObjectWithProperties
 
 public:
     tbRdmDevice();
+    ~tbRdmDevice() override;
 
     // Stores the automatic identify-off time; a present device would queue
     // the identify request.
@@ -22,9 +26,21 @@ public:
     // flush the known devices are dropped first.
     void RunDiscovery(bool full, bool flush);
 
+    // The match link with a fixture: both sides linked, the fixture's "RDM
+    // UID" text and number taken from this device. Asks nothing yet.
+    void MatchFixture(tbFixture* fixture, bool notify);
+    // Drops both sides of the link; the fixture forgets the UID too unless
+    // matches are kept (SaveRDMMatch) and force is false.
+    void UnlinkFixture(bool force);
+
     pqCategoryProperty m_Generic;
     pqStringProperty m_Name;
     pqStringProperty m_Description;
+    wxString m_UidText;        // "%02X%02X-%02X%02X%02X%02X"
+    std::uint64_t m_UidNumber = 0;
+    int m_State = 1;           // 0 Offline, 1 Online, 2 Lost, 3 Error
+    int m_ReadStep = 1;        // 0: the reading has finished
+    tbFixture* m_MatchedFixture = nullptr;  // not owned; its link points back
     bool m_IdentifyOn = false;
     int m_IdentifyOffTime = 0;
 

@@ -102,7 +102,10 @@ void tbUniverse::Build(bool detached)
     m_Private = detached ? 1 : 0;
     m_Detached = detached ? 1 : 0;
     if (!detached)
+    {
         m_Users = new pqPool(2147483647);
+        m_UserWatch.Bind(pqEVT_OBJECT_DELETED, &tbUniverse::OnUserDeleted, this);
+    }
     m_ArtNetHexSnapshot = tbSettingsDialog::ms_ArtNetHex.load() ? 1 : 0;
     SetDisplayBase();
     AllocateLog();
@@ -117,8 +120,13 @@ tbUniverse::~tbUniverse()
         for (pqObjectWithProperties* o : m_Users->GetList())
             users.push_back(o);
         for (pqObjectWithProperties* o : users)
+        {
             if (o && o->GetClassInfo() && wxString(o->GetClassInfo()->GetClassName()) == wxT("tbFixture"))
                 static_cast<tbFixture*>(o)->RemoveUniverse(this);
+            if (o)
+                o->RemoveReference(&m_UserWatch);
+        }
+        m_UserKeys.clear();
         delete m_Users;
         m_Users = nullptr;
     }
@@ -211,6 +219,9 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
     }
     if (!IsValidUniverse(id, type))
         return nullptr;
+    // Without a show to hold it a universe made here would belong to no one.
+    if (!g_Pool)
+        return nullptr;
     // Show objects are made on the GUI thread only: a receive thread asks the
     // main frame, which makes the universe through its request handler.
     if (!wxThread::IsMain())
@@ -226,15 +237,12 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
     u->ApplyIdRange();
     if (g_MainFrame)
         g_MainFrame->PlaceNewObject(u);
-    if (g_Pool)
+    if (!g_Pool->Add(u, false, false))
     {
-        if (!g_Pool->Add(u, false, false))
-        {
-            delete u;
-            return nullptr;
-        }
-        g_Pool->PostToListeners(pqEVT_POOL_CHANGED, u, pqPOOL_OBJECT_ADDED, wxString());
+        delete u;
+        return nullptr;
     }
+    g_Pool->PostToListeners(pqEVT_POOL_CHANGED, u, pqPOOL_OBJECT_ADDED, wxString());
     if (g_UniverseList)
     {
         bool listed = false;
@@ -409,6 +417,8 @@ void tbUniverse::AddUser(pqObjectWithProperties* object, bool notify)
     if (!m_Users || !object)
         return;
     m_Users->Add(object, true, false);
+    object->AddReference(&m_UserWatch);
+    m_UserKeys[object] = object;
     if (notify)
         NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
 }
@@ -418,8 +428,23 @@ void tbUniverse::RemoveUser(pqObjectWithProperties* object, bool notify)
     if (!m_Users || !object)
         return;
     m_Users->Remove(object, true, false, false);
+    object->RemoveReference(&m_UserWatch);
+    m_UserKeys.erase(object);
     if (notify)
         NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
+}
+
+void tbUniverse::OnUserDeleted(wxCommandEvent& event)
+{
+    // The user is half destroyed: only its identity is used.
+    const auto found = m_UserKeys.find(event.GetEventObject());
+    if (found == m_UserKeys.end())
+        return;
+    pqObjectWithProperties* user = found->second;
+    m_UserKeys.erase(found);
+    if (m_Users)
+        m_Users->Remove(user, false, false, false);
+    NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
 }
 
 // ---------------------------------------------------------- property changes

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class pqPool;
@@ -295,6 +296,11 @@ private:
     void OnFrameLocked(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown, int32_t priority);
 
     pqPool* m_Users = nullptr;
+    // Told when a user is deleted, so no dead object stays among the users;
+    // the map finds the user by the identity that its deletion event carries.
+    wxEvtHandler m_UserWatch;
+    std::unordered_map<const wxObject*, pqObjectWithProperties*> m_UserKeys;
+    void OnUserDeleted(wxCommandEvent& event);
 
     // The key the receive side knows this universe by (GUI thread).
     int m_ReceiveType = tbUNIVERSE_NONE;

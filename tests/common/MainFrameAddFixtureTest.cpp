@@ -10,6 +10,7 @@
 #include "common/Preferences.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +200,83 @@ TEST_F(AddFixtureTest, WithoutALibraryNoWizardRuns)
     EXPECT_EQ(rec.Requests()[0].caption, wxT("Hmmm.."));
     EXPECT_EQ(rec.Requests()[1].message, wxT("You need to have a Fixture Library to add Fixtures."));
     EXPECT_TRUE(Fixtures().empty());
+}
+
+TEST_F(AddFixtureTest, ThePatchTextPatchesTheBatchEachAfterTheOneBefore)
+{
+    tbtest::ModalRecorder rec;
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        ChooseOnSearchPage(w, wxT("Acme Spot Standard (2)"));
+        w.m_Count = 3;
+        w.m_PatchText.SetValue(wxT("s1.10"));
+        return int(wxID_OK);
+    });
+    std::vector<tbFixture*> batch = Fixtures();
+    ASSERT_EQ(batch.size(), 3u);
+    EXPECT_EQ(batch[0]->m_Patch.GetValueAsString(), wxT("1 sACN.10"));
+    EXPECT_EQ(batch[1]->m_Patch.GetValueAsString(), wxT("1 sACN.12"));
+    EXPECT_EQ(batch[2]->m_Patch.GetValueAsString(), wxT("1 sACN.14"));
+    tbUniverse* s1 = tbUniverse::FindInPool(1, 0);
+    ASSERT_NE(s1, nullptr);  // made by the patch
+    EXPECT_EQ(s1->GetUsers()->GetCount(), 3u);
+    EXPECT_EQ(rec.Count(), 1u);
+
+    // One that runs out of room: one warning, and no later fixture is patched.
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        ChooseOnSearchPage(w, wxT("Acme Spot Standard (2)"));
+        w.m_Count = 4;
+        w.m_PatchText.SetValue(wxT("s2.509"));
+        return int(wxID_OK);
+    });
+    batch = Fixtures();
+    ASSERT_EQ(batch.size(), 7u);
+    EXPECT_EQ(batch[3]->m_Patch.GetValueAsString(), wxT("2 sACN.509"));
+    EXPECT_EQ(batch[4]->m_Patch.GetValueAsString(), wxT("2 sACN.511"));
+    EXPECT_EQ(batch[5]->m_Patch.GetValueAsString(), wxT("Unpatched"));
+    EXPECT_EQ(batch[6]->m_Patch.GetValueAsString(), wxT("Unpatched"));
+    ASSERT_EQ(rec.Count(), 3u);
+    EXPECT_EQ(rec.Requests()[2].caption, wxT("Warning"));
+    EXPECT_EQ(rec.Requests()[2].message,
+              wxT("Could not patch all fixtures.\nThe last fixture is patched eventhough there is not enough space for the "
+                  "complete fixture."));
+
+    // A single fixture with a universe alone: the next free address there.
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        ChooseOnSearchPage(w, wxT("Acme Spot Standard (2)"));
+        w.m_PatchText.SetValue(wxT("s1"));
+        return int(wxID_OK);
+    });
+    batch = Fixtures();
+    ASSERT_EQ(batch.size(), 8u);
+    EXPECT_EQ(batch[7]->m_Patch.GetValueAsString(), wxT("1 sACN.16"));
+}
+
+TEST_F(AddFixtureTest, AddedFixturesComeBackBoundAndPatchedAfterSaveAndOpen)
+{
+    tbtest::ModalRecorder rec(wxOK);
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        ChooseOnSearchPage(w, wxT("Acme Spot Standard (2)"));
+        w.m_Count = 2;
+        w.m_PatchText.SetValue(wxT("s4.100"));
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(Fixtures().size(), 2u);
+    const wxString path = m_Home.File(wxT("batch.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    ASSERT_TRUE(m_Frame->OpenShow(path));
+    std::vector<tbFixture*> back = Fixtures();
+    ASSERT_EQ(back.size(), 2u);
+    for (tbFixture* f : back)
+    {
+        ASSERT_NE(f->GetLibraryFixture(), nullptr);
+        EXPECT_EQ(f->m_Parameters.size(), 2u);
+    }
+    EXPECT_EQ(back[0]->m_Patch.GetValueAsString(), wxT("4 sACN.100"));
+    EXPECT_EQ(back[1]->m_Patch.GetValueAsString(), wxT("4 sACN.102"));
+    tbUniverse* s4 = tbUniverse::FindInPool(4, 0);
+    ASSERT_NE(s4, nullptr);
+    EXPECT_EQ(back[1]->GetParameter(1)->m_Universe, s4);
+    EXPECT_EQ(back[1]->GetParameter(1)->m_Channel, 102);
+    back[1]->GetParameter(1)->SetDirectValue(99, 0);
+    EXPECT_EQ(s4->GetChannel(102), 99);
 }

@@ -10,9 +10,12 @@
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
+#include "common/Platform/ResourceLocator.h"
+#include "support/DefaultFixtureLibrary.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -34,6 +37,11 @@ protected:
         const char* home = getenv("HOME");
         m_OldHome = home ? home : "";
         setenv("HOME", m_Home.Path().utf8_str(), 1);
+        // A library that knows the shows' fixtures, so they open bound.
+        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
+        const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
+        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
+        tbtest::WriteFile(library, tbtest::DefaultFixtureLibraryText());
         m_Started = true;
         m_Frame = new tbMainFrame(nullptr, wxID_ANY);
         m_Frame->Show();
@@ -48,6 +56,7 @@ protected:
             return;
         if (m_Frame)
             Close();
+        tbResourceLocator::SetUserDataDir(wxString());
         setenv("HOME", m_OldHome.c_str(), 1);
     }
     // Closes without saving what the test left in the show.

@@ -83,9 +83,13 @@ TEST(OladFixtureView, LevelsFromOladInGreyAndOursInRed)
     auto* fixture = new tbFixture();
     fixture->SetLibraryFixture(mode.get());
     fixture->m_Id.SetValue(7);
-    fixture->m_Patch.m_Parts[0].universe = universe;
-    fixture->m_Patch.m_Parts[0].address = 1;
     g_Pool->Add(fixture);
+    tbPatchProperty* part = fixture->m_Patch.GetPart(0);
+    ASSERT_NE(part, nullptr);
+    part->m_PatchMode = tbPATCH_UNIVERSE;
+    part->SetUniverse(universe->GetId(), universe->GetType());
+    part->m_Address = 1;
+    fixture->RefreshPatch();
 
     tbTabPanel* centre = nullptr;
     for (tbTabPanel* p : FindTabPanels(&frame->m_AuiManager))
@@ -138,7 +142,6 @@ TEST(OladFixtureView, LevelsFromOladInGreyAndOursInRed)
     std::printf("fixture view: olad sends %d and %d, we set %d, state %u\n", universe->GetSenderLevel(1),
                 universe->GetSenderLevel(2), universe->GetChannel(1), universe->GetState());
 
-    fixture->m_Patch.m_Parts[0].universe = nullptr;
     g_Pool->Remove(fixture, true, false, true);
     frame->Close(true);
     for (int i = 0; i < 200 && g_MainFrame; ++i)

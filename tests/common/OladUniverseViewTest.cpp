@@ -14,6 +14,7 @@
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
+#include "support/PatchParts.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,7 @@ TEST(OladUniverseView, TwoSendersWithPrioritiesAndTheChosenOnesLevels)
     auto* fixture = new tbFixture();
     fixture->m_Id.SetValue(7);
     fixture->m_Name.SetValue(wxT("Wash"));
-    fixture->m_Patch.m_Parts = {{universe, 1, 3}};
-    fixture->m_Patch.m_Names.assign(1, wxString(wxT("All")));
+    tbtest::SetPatchParts(fixture, {{universe, 1, 3}});
     g_Pool->Add(fixture);
 
     tbTabPanel* centre = nullptr;

@@ -16,6 +16,7 @@
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "common/CustomProperties/ButtonProperty.h"
+#include "common/CustomProperties/MultiPatchProperty.h"
 #include "common/Dialogs/FilterList.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/PropertyGridWithPool.h"
@@ -68,6 +69,8 @@ TEST(RunTimeClass, EveryRegisteredClassIsCreatableByName)
         {CLASSINFO(tbUniverse), "tbUniverse", "pqCanvasObjectWithProperties"},
         {CLASSINFO(tbNetworkItem), "tbNetworkItem", "pqCanvasObjectWithProperties"},
         {CLASSINFO(tbFixture), "tbFixture", "pqCanvasObjectWithProperties"},
+        {CLASSINFO(tbPatchProperty), "tbPatchProperty", "pqObject"},
+        {CLASSINFO(tbMultiPatchProperty), "tbMultiPatchProperty", "pqObject"},
     };
     for (const Case& c : cases)
     {

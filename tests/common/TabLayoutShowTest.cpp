@@ -94,7 +94,7 @@ TEST_F(TabLayoutShowTest, AllFourTabKindsComeBackByteIdentical)
     universe.Name = wxT("View Truss");
     universe.UniverseID = 7;
     universe.UniverseType = 1;
-    universe.Zoom = 2.25f;
+    universe.Zoom = 4000.0f;  // the universe view keeps its shown span in ms
     universe.Options = 18;
     ASSERT_TRUE(centre->AddTab(&universe, -1));
     tbTabInfo levels;
@@ -114,7 +114,7 @@ TEST_F(TabLayoutShowTest, AllFourTabKindsComeBackByteIdentical)
     for (const char* kind : {"tbFilterList", "tbFilterCanvas", "tbUniverseCanvas", "tbFilterFixtureCanvas"})
         EXPECT_NE(saved.find(kind), std::string::npos) << kind;
     EXPECT_NE(saved.find("PositionX=\"-40.25\""), std::string::npos);
-    EXPECT_NE(saved.find("Zoom=\"2.25\""), std::string::npos);
+    EXPECT_NE(saved.find("Zoom=\"4000.00\""), std::string::npos);
 
     ASSERT_TRUE(m_Frame->OpenShow(first));
     tbtest::PumpEvents(20);

@@ -14,6 +14,8 @@
 #include <wx/filename.h>
 #include <wx/xml/xml.h>
 
+#include "support/DefaultFixtureLibrary.h"
+
 namespace
 {
 class ShowFileTest : public tbtest::CanvasShow
@@ -30,6 +32,8 @@ protected:
         pqDrawObjectImage::ms_ShowPath = m_ShowBefore;
         CanvasShow::TearDown();
     }
+    // The show's fixtures come back bound to it.
+    tbtest::DefaultFixtureLibrary m_Library;
 
     void Save(const wxString& path)
     {

@@ -303,9 +303,11 @@ TEST_F(FixtureCanvasTest, RowShowsReceivedLevelsInGreyAndOursInRed)
     tbFixture* fixture = Fixture(mode, 12);
     tbUniverse universe;
     universe.m_UniverseType.SetValue(1);
-    ASSERT_EQ(fixture->m_Patch.m_Parts.size(), 1u);
-    fixture->m_Patch.m_Parts[0].universe = &universe;
-    fixture->m_Patch.m_Parts[0].address = 1;
+    // The first parameter resolved onto channel 1 of a universe outside any show.
+    tbFixtureParameter* dimmer = fixture->GetParameter(0);
+    ASSERT_NE(dimmer, nullptr);
+    dimmer->m_Universe = &universe;
+    dimmer->m_Channel = 0;
 
     std::vector<uint8_t> dmx(18 + 512, 0);
     const uint8_t header[] = {'A', 'r', 't', '-', 'N', 'e', 't', 0,  // ID
@@ -358,7 +360,7 @@ TEST_F(FixtureCanvasTest, RowShowsReceivedLevelsInGreyAndOursInRed)
     }
     dc.SelectObject(wxNullBitmap);
     EXPECT_FALSE(Ink(bitmap.ConvertToImage(), 0, 400).grey);
-    fixture->m_Patch.m_Parts[0].universe = nullptr;
+    dimmer->m_Universe = nullptr;
 }
 
 TEST(FilterFixtureCanvas, ListFollowsThePoolAndLetsGoOfDeletedFixtures)

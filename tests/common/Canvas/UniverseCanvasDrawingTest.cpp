@@ -2,6 +2,7 @@
 // and the history curve's pixels from a real one.
 #include "common/Canvas/RecordingContext.h"
 #include "common/Canvas/UniverseCanvas.h"
+#include "support/PatchParts.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/UniverseFixture.h"
 
@@ -84,13 +85,12 @@ protected:
         m_Universe->SelectSender(address, nullptr);
         m_Universe->OnSacnFrame(address, 100, data.data(), 512);
     }
-    tbFixture* Fixture(unsigned id, const wxString& name, std::vector<tbMultiPatchProperty::Part> parts)
+    tbFixture* Fixture(unsigned id, const wxString& name, std::vector<tbtest::PatchPart> parts)
     {
         auto* f = new tbFixture();
         f->m_Id.SetValue(id);
         f->m_Name.SetValue(name);
-        f->m_Patch.m_Parts = parts;
-        f->m_Patch.m_Names.assign(parts.size(), wxString(wxT("All")));
+        tbtest::SetPatchParts(f, parts);
         g_Pool->Add(f, true, false);
         return f;
     }

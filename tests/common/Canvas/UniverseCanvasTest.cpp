@@ -1,6 +1,7 @@
 // The universe view: zoom, sources, tab state, the repaint timer, pause and
 // the deletion of what it shows; drawing read back through a recording context.
 #include "common/Canvas/UniverseCanvas.h"
+#include "support/PatchParts.h"
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/Canvas/RecordingContext.h"
@@ -99,13 +100,12 @@ protected:
         return gc;
     }
 
-    tbFixture* Fixture(unsigned id, const wxString& name, std::vector<tbMultiPatchProperty::Part> parts)
+    tbFixture* Fixture(unsigned id, const wxString& name, std::vector<tbtest::PatchPart> parts)
     {
         auto* f = new tbFixture();
         f->m_Id.SetValue(id);
         f->m_Name.SetValue(name);
-        f->m_Patch.m_Parts = parts;
-        f->m_Patch.m_Names.assign(parts.size(), wxString(wxT("All")));
+        tbtest::SetPatchParts(f, parts);
         g_Pool->Add(f, true, false);
         return f;
     }

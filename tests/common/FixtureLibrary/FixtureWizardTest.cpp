@@ -215,7 +215,7 @@ TEST_F(FixtureWizardTest, FirstPageStartsOnSearchAndBuildsTheWholeChain)
     ASSERT_NE(wizard.m_Template->GetLibraryFixture(), nullptr);
     EXPECT_EQ(wizard.m_Template->GetLibraryFixture()->m_Mode, wxT("Extended Mode"));
     EXPECT_EQ(wizard.m_Template->m_Colour.GetColour(), wxColour(40, 50, 60));
-    EXPECT_EQ(wizard.m_Template->m_Patch.m_Parts.size(), 2u);
+    EXPECT_EQ(wizard.m_Template->m_Patch.GetPartCount(), 2u);
     // Two cells: the patch page's help names them.
     EXPECT_NE(Texts(PageAt<pqWizardPage>(4)).find("fixtures later\nPatch Head, Patch Ring|"), std::string::npos);
     EXPECT_EQ(Chain().size(), 6u);

@@ -8,6 +8,7 @@
 #include "common/ShowFile.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
+#include "support/DefaultFixtureLibrary.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,7 @@ void FillShow(pqPool& pool)
 
 TEST(ShowFile, SavedOpenedAndSavedAgainIsByteIdenticalAndXmllintAcceptsIt)
 {
+    tbtest::DefaultFixtureLibrary library;  // the fixtures come back bound
     tbtest::TempDir dir;
     const wxString first = dir.File(wxT("first.tmb"));
     const wxString second = dir.File(wxT("second.tmb"));
@@ -310,6 +312,7 @@ TEST(ShowFileReader, ReadOnlyOnlyForYes)
 
 TEST(ShowFileReader, SectionsInDocumentOrderInsideOneBulkChange)
 {
+    tbtest::DefaultFixtureLibrary library;  // the fixtures come back bound
     // Fixtures before universes, an unknown section, a repeated one.
     const std::string text = ShowText(
         "<Fixtures><Fixture><Generic Name=\"F1\"/></Fixture></Fixtures>"

@@ -52,7 +52,10 @@ TEST_F(FixtureTest, NewFixtureRowsAndRanges)
     EXPECT_EQ(f.m_Description.GetValue(), wxT("Fixture"));
     EXPECT_EQ(f.m_Colour.GetColour(), wxColour(150, 150, 150));
     EXPECT_EQ(f.GetLibraryFixture(), nullptr);
-    EXPECT_EQ(f.m_Patch.m_Parts.size(), 1u);
+    ASSERT_EQ(f.m_Patch.GetPartCount(), 1u);
+    EXPECT_EQ(f.m_Patch.GetPatchItem(0), wxT("All"));
+    EXPECT_EQ(f.m_Patch.GetDefaultAlign(0), 1);
+    EXPECT_EQ(f.FindProperty(wxT("Patch_InformationPatch")), &f.m_Patch);
     EXPECT_TRUE(f.m_Status.GetFlags() & pqPROPERTY_NOT_SAVED);
 }
 
@@ -64,8 +67,13 @@ TEST_F(FixtureTest, BindingMakesOnePatchPartPerCellAndNullChangesNothing)
     f.SetLibraryFixture(bar);
     f.SetColour(bar);
     EXPECT_EQ(f.GetLibraryFixture(), bar);
-    ASSERT_EQ(f.m_Patch.m_Parts.size(), 2u);
-    EXPECT_EQ(f.m_Patch.m_Names, (std::vector<wxString>{wxT("Red"), wxT("Intensity")}));
+    ASSERT_EQ(f.m_Patch.GetPartCount(), 2u);
+    EXPECT_EQ(f.m_Patch.GetPatchItem(0), wxT("Red"));
+    EXPECT_EQ(f.m_Patch.GetPatchItem(1), wxT("Intensity"));
+    EXPECT_EQ(f.m_Patch.GetItemNames().GetCount(), 2u);
+    // Made anew, the property is still the fixture's last row, found by its name.
+    EXPECT_EQ(f.FindProperty(wxT("Patch_InformationPatch")), &f.m_Patch);
+    EXPECT_EQ(f.GetProperty(f.GetPropertyCount() - 1), &f.m_Patch);
     EXPECT_EQ(f.m_Patch.GetDefaultAlign(0), 2);
     EXPECT_EQ(f.m_Patch.GetDefaultAlign(1), 2);
     EXPECT_EQ(f.m_ParameterIndexes[0], bar->m_IntensityIndex);
@@ -92,7 +100,7 @@ TEST_F(FixtureTest, CopyTakesTextsColourStatusAndBindingButNotNoteOrPatch)
     t.m_Status.SetValue(2);
     t.m_Colour.SetColour(wxColour(9, 8, 7));
     t.SetLibraryFixture(m_Library->GetLibFixture(wxT("Acme"), wxT("Bar"), wxT("Cells")));
-    t.m_Patch.m_Parts[0].address = 100;
+    t.m_Patch.GetPart(0)->m_Address = 100;
 
     struct Case
     {
@@ -114,8 +122,8 @@ TEST_F(FixtureTest, CopyTakesTextsColourStatusAndBindingButNotNoteOrPatch)
         EXPECT_EQ(copy.GetLibraryFixture(), t.GetLibraryFixture());
         EXPECT_TRUE(copy.m_Note.GetValue().empty());
         EXPECT_TRUE(copy.m_Info.GetValue().empty());
-        ASSERT_EQ(copy.m_Patch.m_Parts.size(), 2u);
-        EXPECT_EQ(copy.m_Patch.GetAddress(0), 0);
+        ASSERT_EQ(copy.m_Patch.GetPartCount(), 2u);
+        EXPECT_EQ(copy.m_Patch.GetAddress(0), -1);
     }
 }
 }  // namespace

@@ -122,16 +122,27 @@ TEST_F(UniverseLevels, NextFreeAddress)
     tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
     tbUniverse* other = Add(tbUNIVERSE_ARTNET, 2);
     EXPECT_EQ(u->GetNextFreeAddress(nullptr), 1);
+    auto twoCells = [](tbFixture* f, int align) {
+        wxArrayString cells;
+        cells.Add(wxT("A"));
+        cells.Add(wxT("B"));
+        wxArrayInt aligns;
+        aligns.Add(align);
+        aligns.Add(align);
+        f->m_Patch.Create(f, cells, aligns, 0);
+    };
     tbFixture* a = new tbFixture();
-    a->m_Patch.m_Parts = {{u, 1, 16}, {other, 400, 16}};
+    twoCells(a, 16);
+    ASSERT_TRUE(a->m_Patch.SetFromText(wxT("a1.1,a2.400"), nullptr));
     g_Pool->Add(a, true, false);
     EXPECT_EQ(u->GetNextFreeAddress(nullptr), 17);
     EXPECT_EQ(u->GetNextFreeAddress(a), 1);  // the fixture being patched is left out
     tbFixture* b = new tbFixture();
-    b->m_Patch.m_Parts = {{u, 100, 4}, {u, 0, 4}};  // the second part is unpatched
+    twoCells(b, 4);
+    ASSERT_TRUE(b->m_Patch.SetFromText(wxT("a1.100"), nullptr));  // the second part stays unpatched
     g_Pool->Add(b, true, false);
     EXPECT_EQ(u->GetNextFreeAddress(nullptr), 104);
-    b->m_Patch.m_Parts[0] = {u, 509, 4};
+    ASSERT_TRUE(b->m_Patch.SetFromText(wxT("a1.509"), nullptr));
     EXPECT_EQ(u->GetNextFreeAddress(nullptr), -1);
     EXPECT_EQ(other->GetNextFreeAddress(nullptr), 416);
 }

@@ -196,12 +196,22 @@ TEST_F(UniverseRegistry, DeletedUniverseIsForgottenByItsFixtures)
 {
     tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
     tbUniverse* other = Add(tbUNIVERSE_ARTNET, 2);
-    tbFixture fixture;
-    fixture.m_Patch.m_Parts = {{u, 1, 8}, {other, 9, 8}};
-    u->AddUser(&fixture, true);
+    auto* fixture = new tbFixture();
+    wxArrayString cells;
+    cells.Add(wxT("Dimmer"));
+    cells.Add(wxT("Color"));
+    wxArrayInt aligns;
+    aligns.Add(8);
+    aligns.Add(8);
+    fixture->m_Patch.Create(fixture, cells, aligns, 0);
+    ASSERT_TRUE(fixture->m_Patch.SetFromText(wxT("a1.1,a2.9"), nullptr));
+    EXPECT_TRUE(u->GetUsers()->Contains(fixture));
     g_Pool->Remove(u, true, false, true);
-    EXPECT_EQ(fixture.m_Patch.m_Parts[0].universe, nullptr);
-    EXPECT_EQ(fixture.m_Patch.m_Parts[1].universe, other);
+    EXPECT_EQ(fixture->m_Patch.GetUniverse(0), nullptr);
+    EXPECT_EQ(fixture->m_Patch.GetUniverse(1), other);
+    // A fixture that goes leaves the users of the universes that stay.
+    delete fixture;
+    EXPECT_EQ(other->GetUsers()->GetCount(), 0u);
 }
 
 TEST_F(UniverseRegistry, TypeChangeMovesRangeAndSacnRows)

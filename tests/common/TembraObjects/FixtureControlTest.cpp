@@ -1,0 +1,160 @@
+// A fixture's macros and tests on injected 50 ms ticks: macro layer, test
+// macro speed, delays, the delayed start, the parameter test's levels, skip,
+// test mark and pause.
+#include "common/CustomProperties/PatchShow.h"
+
+#include "common/FixtureLibrary/LibParameter.h"
+
+#include <gtest/gtest.h>
+
+using tbtest::PatchShow;
+
+class FixtureControl : public PatchShow
+{
+protected:
+    void SetUp() override
+    {
+        PatchShow::SetUp();
+        m_Fixture = MakeBound(wxT("Spot"), 1);
+        m_Intensity = m_Fixture->FindParameterByName(wxT("Intensity"));
+        m_Pan = m_Fixture->FindParameterByName(wxT("Pan"));
+    }
+    // Ticks of 50 ms until the time given (ms since the start).
+    void TickTo(int ms)
+    {
+        while (m_Now + 50 <= ms)
+        {
+            m_Now += 50;
+            m_Fixture->OnTimer(50);
+        }
+    }
+    tbFixture* m_Fixture = nullptr;
+    tbFixtureParameter* m_Intensity = nullptr;
+    tbFixtureParameter* m_Pan = nullptr;
+    int m_Now = 0;
+};
+
+TEST_F(FixtureControl, AMacroOnTheMacroLayerLoops)
+{
+    m_Fixture->StartMacro(wxT("Strobe"), 0, tbLAYER_MACRO);
+    EXPECT_EQ(m_Intensity->GetLayerValue(255), 255);  // no fade on the macro layer
+    EXPECT_EQ(m_Fixture->m_Status.GetValue(), 16);
+    m_Intensity->SetMacroValue(-1);
+    // Tick 1 takes the delay; it holds 1000 ms (to tick 21), the loop step
+    // takes tick 21, and the set runs again on tick 22.
+    TickTo(1050);
+    EXPECT_EQ(m_Intensity->GetLayerValue(255), -1);
+    TickTo(1100);
+    EXPECT_EQ(m_Intensity->GetLayerValue(255), 255);
+
+    // An unknown name stops the running macro.
+    m_Fixture->RunMacro(wxT("Nothing"), tbLAYER_MACRO);
+    EXPECT_EQ(m_Fixture->m_RunningMacro, nullptr);
+}
+
+TEST_F(FixtureControl, ATestMacroRunsAtTheStepTimesSpeed)
+{
+    // Step time 5000 ms: twice as fast; two delays in a row wait once.
+    m_Fixture->StartTest(0, 5000, false);
+    EXPECT_EQ(m_Fixture->GetStateText(), wxT("Sweep"));
+    EXPECT_EQ(m_Fixture->m_Status.GetValue(), 4);
+    TickTo(500);
+    EXPECT_EQ(m_Intensity->m_TestLevel, 127);  // a 1000 ms fade from 0 to 255
+    TickTo(1000);
+    EXPECT_EQ(m_Intensity->m_TestLevel, 255);
+    // Tick 1 took the first delay (500 ms: to tick 11), tick 11 skips the
+    // second, tick 12 sets Pan.
+    m_Fixture->Release();
+    m_Now = 0;
+    m_Fixture->StartTest(0, 5000, false);
+    TickTo(550);
+    EXPECT_NE(m_Pan->m_TestLevel, 10);
+    TickTo(600);
+    EXPECT_EQ(m_Pan->m_TestLevel, 10);
+
+    // Paused: nothing of the test advances.
+    m_Fixture->TogglePause();
+    EXPECT_EQ(m_Fixture->GetStateText(), wxT("[Paused] Sweep"));
+    m_Fixture->Release();
+    EXPECT_EQ(m_Fixture->m_TestState, 0u);
+    EXPECT_EQ(m_Fixture->m_RunningMacro, nullptr);
+    EXPECT_EQ(m_Fixture->m_Status.GetValue(), 0);
+    EXPECT_TRUE(m_Fixture->GetStateText().empty());
+
+    // A step time of 0 starts nothing.
+    m_Fixture->StartTest(-1, 0, false);
+    EXPECT_EQ(m_Fixture->m_TestState, 0u);
+}
+
+TEST_F(FixtureControl, ADelayedStartRunsOnItsTick)
+{
+    m_Fixture->StartMacro(wxT("Strobe"), 1200, tbLAYER_MACRO);
+    TickTo(1150);
+    EXPECT_EQ(m_Fixture->m_RunningMacro, nullptr);
+    TickTo(1200);  // tick 24
+    EXPECT_NE(m_Fixture->m_RunningMacro, nullptr);
+    EXPECT_EQ(m_Intensity->GetLayerValue(255), 255);
+}
+
+TEST_F(FixtureControl, TheParameterTestSweepsEachParameter)
+{
+    struct Case
+    {
+        int limit;
+        std::vector<int> levels;
+    } cases[] = {
+        {255, {100, 202, 255, 155, 2, 49, 99}},
+        {200, {100, 200, 200, 155, 2, 49, 99}},
+    };
+    const int times[] = {0, 1000, 1520, 2500, 4000, 4500, 4999};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.limit);
+        m_Intensity->m_LibParameter->m_Limit = c.limit;
+        m_Intensity->m_LibParameter->m_Default = 100;
+        m_Fixture->StartTest(-1, 5000, false);
+        EXPECT_EQ(m_Fixture->m_TestParameter, m_Intensity);
+        EXPECT_EQ(m_Intensity->m_DirectLevel, 100);
+        int now = 0;
+        for (size_t i = 0; i < 7; ++i)
+        {
+            m_Fixture->StepParameterTest(times[i] - now);
+            now = times[i];
+            EXPECT_EQ(m_Intensity->m_TestLevel, c.levels[i]) << times[i];
+        }
+        EXPECT_EQ(m_Fixture->GetStateText(), wxT("Testing Intensity @ 99"));
+        m_Fixture->StepParameterTest(1);  // 5000 ms: the next parameter
+        EXPECT_EQ(m_Fixture->m_TestParameter, m_Pan);
+        EXPECT_EQ(m_Intensity->m_Layers & tbLAYER_TEST, 0u);
+        m_Fixture->Release();
+    }
+    m_Intensity->m_LibParameter->m_Limit = 255;
+    m_Intensity->m_LibParameter->m_Default = 0;
+
+    // Skipped parameters are passed over; a marked one holds the test; with
+    // every one skipped the test stays on the first.
+    tbLibParameter* pan = m_Pan->m_LibParameter;
+    pan->m_Skip = true;
+    EXPECT_EQ(m_Fixture->NextTestParameter(m_Intensity), m_Fixture->GetParameter(2));
+    for (tbFixtureParameter* p : m_Fixture->m_Parameters)
+        p->m_LibParameter->m_Skip = true;
+    EXPECT_EQ(m_Fixture->NextTestParameter(m_Pan), m_Intensity);
+    for (tbFixtureParameter* p : m_Fixture->m_Parameters)
+        p->m_LibParameter->m_Skip = false;
+    pan->m_TestOnly = true;
+    EXPECT_EQ(m_Fixture->NextTestParameter(m_Intensity), m_Pan);
+    EXPECT_EQ(m_Fixture->NextTestParameter(m_Pan), m_Pan);
+    pan->m_TestOnly = false;
+
+    // Pause freezes the level; the text says so.
+    m_Fixture->StartTest(-1, 5000, false);
+    TickTo(1000);
+    const int level = m_Intensity->m_TestLevel;
+    m_Fixture->TogglePause();
+    TickTo(2000);
+    EXPECT_EQ(m_Intensity->m_TestLevel, level);
+    EXPECT_TRUE(m_Fixture->GetStateText().StartsWith(wxT("[Paused] Testing Intensity")));
+    m_Fixture->TogglePause();
+    TickTo(2050);
+    EXPECT_NE(m_Intensity->m_TestLevel, level);
+}

@@ -1,0 +1,161 @@
+// The "Fixtures" section read back: bound fixtures only, one message for the
+// unknown ones, the RDM UID marked as not linked yet, the partner found by
+// its address.
+#include "common/CustomProperties/PatchShow.h"
+
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/TembraMainFrame.h"
+#include "common/TembraObjects/RdmDevice.h"
+
+#include <gtest/gtest.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+using tbtest::PatchShow;
+
+class FixtureLoad : public PatchShow
+{
+};
+
+TEST_F(FixtureLoad, UnknownFixturesAreDroppedWithOneMessage)
+{
+    tbtest::ModalRecorder rec;
+    auto* item = new tbNetworkItem();
+    item->m_Name.SetValue(wxT("Hybrid"));
+    item->m_IpAddress.SetValue(wxT("10.0.0.5"));
+    g_Pool->Add(item, true, false);
+    const char* section =
+        "<Fixtures>"
+        "<Fixture><Generic ID=\"4\" Manufacturer=\"Acme\" Type=\"Spot\" Mode=\"Std\" RDM_UID=\"4142-01020304\" "
+        "Partner=\"IP: 10.0.0.5, Old Name\"/>"
+        "<Patch_Information><Patch><All Patch_Mode=\"0\" Universe=\"3\" Universe_Type=\"0\" Address=\"9\"/></Patch>"
+        "</Patch_Information></Fixture>"
+        "<Fixture><Generic ID=\"5\" Manufacturer=\"Acme\" Type=\"Nothing\" Mode=\"Std\"/></Fixture>"
+        "<Other/>"
+        "<Fixture><Generic ID=\"6\" Manufacturer=\"Other\" Type=\"Thing\"/></Fixture>"
+        "<Fixture><Generic ID=\"7\" Manufacturer=\"Acme\" Type=\"Bar\" Mode=\"Cells\" RDM_UID=\"zz\"/></Fixture>"
+        // Saved while not linked: the mark is not doubled and the UID kept.
+        "<Fixture><Generic ID=\"8\" Manufacturer=\"Acme\" Type=\"Bar\" Mode=\"Cells\" RDM_UID=\"*0001-00000002\"/></Fixture>"
+        "</Fixtures>";
+    wxXmlDocument doc;
+    wxStringInputStream in(wxString::FromUTF8(section));
+    ASSERT_TRUE(doc.Load(in));
+    const bool saveMatch = tbPreferences::ms_SaveRdmMatch.load();
+    tbPreferences::ms_SaveRdmMatch = true;  // the UID rows are read
+    tbFixture::LoadFixtures(doc.GetRoot());
+    tbPreferences::ms_SaveRdmMatch = saveMatch;
+
+    std::vector<tbFixture*> fixtures;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        if (auto* f = dynamic_cast<tbFixture*>(o))
+            fixtures.push_back(f);
+    ASSERT_EQ(fixtures.size(), 3u);
+    EXPECT_EQ(fixtures[2]->m_RdmUidText.GetValue(), wxT("*0001-00000002"));
+    EXPECT_EQ(fixtures[2]->m_RdmUid, 0x000100000002ull);
+    EXPECT_EQ(fixtures[0]->m_Id.GetValue(), 4u);
+    EXPECT_EQ(fixtures[1]->m_Id.GetValue(), 7u);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].message, wxT("Some Fixtures could not be found in the current selected Fixture Library"));
+    EXPECT_EQ(rec.Requests()[0].caption, wxT("Message"));
+
+    tbFixture* spot = fixtures[0];
+    EXPECT_EQ(spot->m_RdmUidText.GetValue(), wxT("*4142-01020304"));
+    EXPECT_FALSE(spot->m_RdmUidText.HasFlag(pqPROPERTY_HIDDEN));
+    EXPECT_EQ(spot->m_RdmUid, 0x414201020304ull);
+    EXPECT_EQ(fixtures[1]->m_RdmUidText.GetValue(), wxT("*zz"));  // not hexadecimal: no number
+    EXPECT_EQ(fixtures[1]->m_RdmUid, 0u);
+
+    // Bound, patched, its parameters resolved, its partner linked.
+    EXPECT_EQ(spot->m_Parameters.size(), 4u);
+    EXPECT_EQ(spot->m_Patch.GetValueAsString(), wxT("3 sACN.9"));
+    tbUniverse* s3 = tbUniverse::FindInPool(3, 0);
+    ASSERT_NE(s3, nullptr);
+    EXPECT_EQ(spot->GetParameter(0)->m_Universe, s3);
+    EXPECT_EQ(spot->GetParameter(0)->m_Channel, 8);
+    EXPECT_EQ(spot->m_PartnerItem, item);
+    EXPECT_EQ(spot->m_PartnerText.GetValue(), wxT("IP: 10.0.0.5, Hybrid"));
+    EXPECT_FALSE(spot->m_PartnerText.HasFlag(pqPROPERTY_HIDDEN));
+
+    // The partner goes: the fixture's side is dropped.
+    g_Pool->Remove(item, true, false, true);
+    EXPECT_EQ(spot->m_PartnerItem, nullptr);
+    EXPECT_TRUE(spot->m_PartnerText.GetValue().empty());
+}
+
+TEST_F(FixtureLoad, UniqueIdsAndParameterLookups)
+{
+    pqObjectWithPropertiesPool list;
+    for (unsigned id : {5u, 6u, 8u})
+        list.Append(MakeBound(wxT("Spot"), id));
+    EXPECT_EQ(tbFixture::GetUniqueID(5, &list), 7u);
+    EXPECT_EQ(tbFixture::GetUniqueID(1, &list), 1u);
+    tbFixture* f = static_cast<tbFixture*>(list.GetFirst()->GetData());
+    EXPECT_EQ(f->FindParameterByName(wxT("Pan"))->m_LibParameter->m_Name, wxT("Pan"));
+    EXPECT_EQ(f->FindParameterByName(wxT("Pa")), nullptr);
+    EXPECT_EQ(f->GetParameter(4), nullptr);
+    EXPECT_EQ(f->FindParameterByLibParameter(f->GetParameter(2)->m_LibParameter), f->GetParameter(2));
+}
+
+TEST_F(FixtureLoad, PrintRowsEscapeTheirTextsAndSortKeys)
+{
+    tbFixture* f = MakeBound(wxT("Spot"), 12);
+    f->m_Name.SetValue(wxT("<b>Front & \"Back\"</b>"));
+    f->m_Note.SetValue(wxT("a<b"));
+    ASSERT_TRUE(f->m_Patch.SetFromText(wxT("1.5"), nullptr));
+    const wxString row = f->GetHtmlRow();
+    EXPECT_EQ(row.Find(wxT("<b>Front")), wxNOT_FOUND) << row;
+    EXPECT_NE(row.Find(wxT("&lt;b&gt;Front &amp;")), wxNOT_FOUND) << row;
+    EXPECT_TRUE(row.StartsWith(wxT("<tr><td>12</td>")));
+    EXPECT_NE(row.Find(wxT("<td>1 sACN.5</td>")), wxNOT_FOUND) << row;
+    EXPECT_NE(f->GetHtmlHeader().Find(wxT("<b>Patch</b>")), wxNOT_FOUND);
+    EXPECT_EQ(f->GetHtmlFooter(), wxT("</table></p>\n\n<hr/>\n"));
+    const wxArrayString keys = f->GetSortKeys();
+    ASSERT_EQ(keys.GetCount(), 2u);
+    EXPECT_EQ(keys[1], wxT("GenericID"));
+}
+
+TEST_F(FixtureLoad, TheRdmLinkFollowsTheDevicesPresence)
+{
+    const bool saveMatch = tbPreferences::ms_SaveRdmMatch.load();
+    const bool changed = g_RdmDevicesChanged;
+    tbPreferences::ms_SaveRdmMatch = true;
+    tbFixture* f = MakeBound(wxT("Spot"), 3);
+    auto* device = new tbRdmDevice();
+    device->m_UidText = wxT("4142-01020304");
+    device->m_UidNumber = 0x414201020304ull;
+    device->m_ReadStep = 0;
+    g_Pool->Add(device, true, false);
+    device->MatchFixture(f, false);
+    EXPECT_EQ(f->m_RdmDevice, device);
+    EXPECT_EQ(f->m_RdmUidText.GetValue(), wxT("4142-01020304"));
+    EXPECT_FALSE(f->m_RdmUidText.HasFlag(pqPROPERTY_HIDDEN));
+
+    pqObjectWithPropertiesPool none, devices;
+    devices.Append(device);
+    g_RdmDevicesChanged = false;
+    f->CheckRdmLink(none);
+    EXPECT_EQ(f->m_RdmDevice, device);
+
+    // Lost: the text is marked and both links dropped.
+    device->m_State = 2;
+    f->CheckRdmLink(none);
+    EXPECT_EQ(f->m_RdmUidText.GetValue(), wxT("*4142-01020304"));
+    EXPECT_EQ(f->m_RdmDevice, nullptr);
+    EXPECT_EQ(device->m_MatchedFixture, nullptr);
+    // Back, but the device list did not change: nothing yet.
+    device->m_State = 1;
+    f->CheckRdmLink(devices);
+    EXPECT_EQ(f->m_RdmDevice, nullptr);
+    // The list changed: linked again, the mark gone.
+    g_RdmDevicesChanged = true;
+    f->CheckRdmLink(devices);
+    EXPECT_EQ(f->m_RdmDevice, device);
+    EXPECT_EQ(f->m_RdmUidText.GetValue(), wxT("4142-01020304"));
+
+    // The device goes: the fixture keeps its UID (matches are kept) but no link.
+    g_Pool->Remove(device, true, false, true);
+    EXPECT_EQ(f->m_RdmDevice, nullptr);
+    EXPECT_EQ(f->m_RdmUid, 0x414201020304ull);
+    g_RdmDevicesChanged = changed;
+    tbPreferences::ms_SaveRdmMatch = saveMatch;
+}
