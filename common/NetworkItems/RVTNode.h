@@ -86,6 +86,10 @@ public:
     virtual PortList& GetPortList() { return m_PortList; }
     // Fills the port array and list from the "Port" category, in order.
     virtual void BuildPortArray();
+    // How a port of the node uses the universe of that kind and number: 0 not
+    // at all, 1 input normal or resend, 2 input backup, 3 single output, 4
+    // merge source. Stand-in until the port kinds exist: not used.
+    virtual int GetUniverseRole(int universeType, int universeId) { (void)universeType; (void)universeId; return 0; }
 
     // The labels of the offered presets, in bit order.
     wxArrayString PortPresetNames() const;

@@ -113,3 +113,11 @@ tbFixture::~tbFixture()
         item->UnlinkPartner();
     }
 }
+
+void tbFixture::LinkPartner(tbNetworkItem* item)
+{
+    if (m_PartnerItem && m_PartnerItem != item)
+        m_PartnerItem->UnlinkPartner();
+    if (item)
+        item->LinkPartner(this);
+}

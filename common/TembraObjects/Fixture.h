@@ -69,6 +69,13 @@ public:
 
     // Drops this side of the partner link with a network item.
     void UnlinkPartner() { m_PartnerItem = nullptr; }
+    // Its picture on the plan. Stand-in: a box in its colour with its ID
+    // (FixturePlanDrawing.cpp).
+    void DrawObject(wxGraphicsContext* gc, float zoom) override;
+
+    // Links with a network item as its partner; the item keeps both sides
+    // (and clears this one when it goes).
+    void LinkPartner(tbNetworkItem* item);
 
     // The network item that is also this fixture (set by its LinkPartner).
     tbNetworkItem* m_PartnerItem = nullptr;
