@@ -28,7 +28,10 @@ TEST_F(PlanShow, EachLetterKeyTogglesItsOptionOnce)
     m_Canvas->SetFocus();
     tbtest::PumpEvents(200);
     if (wxWindow::FindFocus() != m_Canvas)
+    {
+        Shell(wxT("xdotool mousemove 1599 999"));
         GTEST_SKIP() << "the canvas did not get the keyboard focus here";
+    }
 
     const struct
     {
@@ -52,4 +55,8 @@ TEST_F(PlanShow, EachLetterKeyTogglesItsOptionOnce)
         tbtest::PumpEvents(200);
         EXPECT_NE(k.option(m_Canvas), before) << k.key;
     }
+    // The pointer leaves for a corner, so that no later window of the same
+    // test program finds it inside.
+    Shell(wxT("xdotool mousemove 1599 999"));
+    tbtest::PumpEvents(50);
 }
