@@ -57,31 +57,24 @@ tbCanvas::tbCanvas(wxWindow* parent, wxWindowID id, const wxString&) : pqBaseCan
         m_ButtonHandler.m_Buttons.Append(button);
     }
     Bind(wxEVT_MENU, &tbCanvas::OnMenuEvent, this);
+    Bind(pqEVT_OBJECT_DELETED, &tbCanvas::OnShownObjectDeleted, this);
+}
+
+void tbCanvas::OnShownObjectDeleted(wxCommandEvent& event)
+{
+    // The base handler erases the object's node; the index must not keep it.
+    const wxObject* object = event.GetEventObject();
+    m_ObjectNodes.erase(object);
+    m_Shown.erase(static_cast<const pqObjectWithProperties*>(object));
+    event.Skip();
 }
 
 tbCanvas::~tbCanvas()
 {
-    // Questions still open go with the canvas.
-    while (m_Questions->HasDialogs())
-    {
-        wxDialog* open = m_Questions->PopClosed();
-        if (!open)
-        {
-            // Still shown: hide them so they can be taken back.
-            for (int guard = 0; guard < 1000; ++guard)
-            {
-                wxDialog* d = m_Questions->FindById(ID_DELETE_QUESTION);
-                if (!d)
-                    break;
-                d->Hide();
-                if (wxDialog* closed = m_Questions->PopClosed())
-                    closed->Destroy();
-            }
-            break;
-        }
-        open->Destroy();
-    }
+    // Questions still open are child windows and go with the canvas; the
+    // list only forgets them.
     delete m_Questions;
+    m_Questions = nullptr;
     UnregisterFromObjects();
     m_Shown.clear();
 }
@@ -206,8 +199,9 @@ void tbCanvas::SetObjects(pqObjectWithPropertiesPool* list)
         if (!m_Shown.count(node->GetData()))
             node->GetData()->AddReference(this);
     m_Objects.Clear();
+    m_ObjectNodes.clear();
     for (auto node = next.GetFirst(); node; node = node->GetNext())
-        m_Objects.Append(node->GetData());
+        m_ObjectNodes[node->GetData()] = m_Objects.Append(node->GetData());
     m_Shown.swap(kept);
     // What left must not stay selected, dragged or double-clicked here; what
     // came selected counts as selected here.
@@ -258,7 +252,7 @@ bool tbCanvas::AddShownObject(pqObjectWithProperties* object)
     if (!IsCanvasObject(object) || !m_Shown.insert(object).second)
         return false;
     object->AddReference(this);
-    m_Objects.Append(object);
+    m_ObjectNodes[object] = m_Objects.Append(object);
     if (object->IsSelected())
     {
         wxCommandEvent selected(pqEVT_OBJECT_SELECTED);
@@ -275,10 +269,29 @@ bool tbCanvas::RemoveShownObject(pqObjectWithProperties* object)
     if (!object || !m_Shown.erase(object))
         return false;
     object->RemoveReference(this);
-    // The canvas's own deletion path drops it from every list it keeps.
-    wxCommandEvent gone(pqEVT_OBJECT_DELETED);
-    gone.SetEventObject(object);
-    OnObjectDeleted(gone);
+    auto found = m_ObjectNodes.find(object);
+    if (found != m_ObjectNodes.end())
+    {
+        m_Objects.Erase(found->second);
+        m_ObjectNodes.erase(found);
+    }
+    if (object->IsSelected())
+    {
+        wxCommandEvent deselected(pqEVT_OBJECT_DESELECTED);
+        deselected.SetEventObject(object);
+        OnObjectDeselected(deselected);
+    }
+    else if (!m_Selection.IsEmpty())
+        m_Selection.DeleteObject(object);  // deselected without notice
+    // The visible lists are collected again before the next drawing.
+    m_VisibleObjects.Clear();
+    m_VisibleDrawObjects.Clear();
+    m_MovedObjects.DeleteObject(object);
+    m_ArrangeObjects.DeleteObject(object);
+    if (m_DragObject == object)
+        m_DragObject = nullptr;
+    if (m_DoubleClickedObject == object)
+        m_DoubleClickedObject = nullptr;
     m_Dirty = true;
     m_ViewChanged = true;
     return true;

@@ -5,6 +5,7 @@
 // the commands of its buttons, menus, keys and context menu.
 #include "Library/Canvas/BaseCanvas.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 class pqDialogList;
@@ -126,7 +127,11 @@ public:
 private:
     void PopUp(wxMenu* menu, const wxPoint& at);
     void OnMenuEvent(wxCommandEvent& event);
+    // Before the base canvas drops a deleted object from its lists.
+    void OnShownObjectDeleted(wxCommandEvent& event);
 
     pqDialogList* m_Questions = nullptr;
     std::unordered_set<const pqObjectWithProperties*> m_Shown;
+    // The node of each shown object in m_Objects, so one leaves without a walk.
+    std::unordered_map<const wxObject*, pqObjectWithPropertiesPool::compatibility_iterator> m_ObjectNodes;
 };

@@ -358,7 +358,7 @@ bool tbCanvas::SetGridSizeText(const wxString& text)
 void tbCanvas::OnKeyDown(wxKeyEvent& event)
 {
     pqBaseCanvas::OnKeyDown(event);
-    if (event.GetKeyCode() == WXK_DELETE && !m_Selection.IsEmpty())
+    if (event.GetKeyCode() == WXK_DELETE && !m_Selection.IsEmpty() && m_Questions)
     {
         auto* question = new pqMessageDialog(this, ID_DELETE_QUESTION, _("Warning"),
                                              _("Are you sure you want to delete the selected objects?"), wxYES | wxCANCEL,
@@ -382,7 +382,7 @@ void tbCanvas::OnKeyUp(wxKeyEvent& event)
 void tbCanvas::OnTimer(wxTimerEvent& event)
 {
     pqBaseCanvas::OnTimer(event);
-    while (wxDialog* closed = m_Questions->PopClosed())
+    while (wxDialog* closed = m_Questions ? m_Questions->PopClosed() : nullptr)
     {
         if (closed->GetId() == ID_DELETE_QUESTION && closed->GetReturnCode() == wxYES)
             DeleteSelectedObjects();

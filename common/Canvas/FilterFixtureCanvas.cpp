@@ -56,7 +56,7 @@ tbFilterFixtureCanvas::tbFilterFixtureCanvas(wxWindow* parent, wxWindowID id, pq
     SetSizer(sizer, true);
     sizer->SetSizeHints(this);
     SetName(name);
-    m_FilterCombo->FillFiltered(m_FixtureList);
+    FillShown();
     SetDarkBackground(this);
     SetGreyForeground(this);
     SetDarkBackground(m_Canvas);
@@ -72,7 +72,7 @@ tbFilterFixtureCanvas::~tbFilterFixtureCanvas()
     // The view goes with this panel; it must not paint the emptied list.
     if (m_Canvas)
         m_Canvas->SetList(nullptr);
-    m_FixtureList.Clear();
+    ClearShown();
     if (m_FilterCombo)
         m_FilterCombo->SetObjects(nullptr);
     if (m_FixturePool)
@@ -150,7 +150,7 @@ void tbFilterFixtureCanvas::OnPoolEvent(wxCommandEvent& event)
     switch (code)
     {
     case pqPOOL_CLEARED:
-        m_FixtureList.Clear();
+        ClearShown();
         if (m_FixturePool)
             m_FixturePool->Clear(false, false, false);
         break;
@@ -165,7 +165,8 @@ void tbFilterFixtureCanvas::OnPoolEvent(wxCommandEvent& event)
         // from the shown list and must never reach a deleted fixture.
         if (object)
         {
-            m_FixtureList.DeleteObject(object);
+            if (m_Shown.erase(object))
+                m_FixtureList.DeleteObject(object);
             if (m_FixturePool)
                 m_FixturePool->RemoveObject(object);
         }
@@ -188,12 +189,28 @@ void tbFilterFixtureCanvas::OnPoolEvent(wxCommandEvent& event)
     StartRefresh();
 }
 
-void tbFilterFixtureCanvas::Rebuild()
+void tbFilterFixtureCanvas::ClearShown()
 {
     m_FixtureList.Clear();
-    if (m_Detached || !m_FilterCombo || !m_ObjectPool || m_ObjectPool->GetCount() == 0)
+    m_Shown.clear();
+}
+
+void tbFilterFixtureCanvas::FillShown()
+{
+    ClearShown();
+    if (!m_FilterCombo)
         return;
     m_FilterCombo->FillFiltered(m_FixtureList);
+    for (auto node = m_FixtureList.GetFirst(); node; node = node->GetNext())
+        m_Shown.insert(node->GetData());
+}
+
+void tbFilterFixtureCanvas::Rebuild()
+{
+    ClearShown();
+    if (m_Detached || !m_FilterCombo || !m_ObjectPool || m_ObjectPool->GetCount() == 0)
+        return;
+    FillShown();
 }
 
 void tbFilterFixtureCanvas::OnTimer(wxTimerEvent&)
@@ -260,7 +277,7 @@ void tbFilterFixtureCanvas::DetachObjects()
     // refresh; the filter entry keeps no list to search.
     m_Detached = true;
     m_RefreshTimer.Stop();
-    m_FixtureList.Clear();
+    ClearShown();
     if (m_FilterCombo)
         m_FilterCombo->SetObjects(nullptr);
     if (m_FixturePool)
@@ -274,7 +291,7 @@ void tbFilterFixtureCanvas::DetachObjects()
 
 void tbFilterFixtureCanvas::BeginPoolClear(pqPool*)
 {
-    m_FixtureList.Clear();
+    ClearShown();
     if (m_FixturePool)
         m_FixturePool->Clear(false, false, false);
 }

@@ -74,10 +74,14 @@ private:
     void OnTimer(wxTimerEvent& event);
     void StartRefresh();
     void AddKindColumns(pqObjectWithProperties* object);
+    void ClearShown();
+    void FillShown();
 
     pqPool* m_ObjectPool = nullptr;
     pqSortedPool* m_FixturePool = nullptr;
     pqObjectWithPropertiesPool m_FixtureList;
+    // The fixtures of m_FixtureList, so that a removal not shown costs no walk.
+    std::unordered_set<const pqObjectWithProperties*> m_Shown;
     bool m_Updating = false;
     bool m_Detached = false;
     wxTimer m_RefreshTimer;

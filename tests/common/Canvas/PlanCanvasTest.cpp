@@ -412,6 +412,13 @@ TEST_F(PlanShow, DeleteQuestionAnsweredLaterDeletesWhatIsSelectedThen)
     EXPECT_FALSE(g_Pool->Contains(a));
     EXPECT_FALSE(g_Pool->Contains(c));
     EXPECT_EQ(m_Canvas->GetShownCount(), 0u);
+
+    // A question still open when the tab closes goes with it.
+    m_View->SetFilter(wxString());
+    b = AddFixture(7, 0, 0);
+    b->SetSelected(true, true);
+    KeyDown(WXK_DELETE);
+    EXPECT_TRUE(m_Canvas->GetQuestions()->HasDialogs());
 }
 
 TEST_F(PlanShow, GridSizeTextsThatAreNoSizeAreRefused)
