@@ -63,9 +63,9 @@ tbCanvas::tbCanvas(wxWindow* parent, wxWindowID id, const wxString&) : pqBaseCan
 void tbCanvas::OnShownObjectDeleted(wxCommandEvent& event)
 {
     // The base handler erases the object's node; the index must not keep it.
-    const wxObject* object = event.GetEventObject();
+    const void* object = event.GetEventObject();
     m_ObjectNodes.erase(object);
-    m_Shown.erase(static_cast<const pqObjectWithProperties*>(object));
+    m_Shown.erase(object);
     event.Skip();
 }
 
@@ -181,7 +181,7 @@ void tbCanvas::RestoreTabInfo(const tbTabInfo& description)
 
 void tbCanvas::SetObjects(pqObjectWithPropertiesPool* list)
 {
-    std::unordered_set<const pqObjectWithProperties*> kept;
+    std::unordered_set<const void*> kept;
     pqObjectWithPropertiesPool next;
     if (list)
         for (auto node = list->GetFirst(); node; node = node->GetNext())
@@ -215,7 +215,7 @@ void tbCanvas::SetObjects(pqObjectWithPropertiesPool* list)
         deselected.SetEventObject(object);
         OnObjectDeselected(deselected);
     }
-    std::unordered_set<const pqObjectWithProperties*> listed;
+    std::unordered_set<const void*> listed;
     for (auto node = m_Selection.GetFirst(); node; node = node->GetNext())
         listed.insert(node->GetData());
     for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())

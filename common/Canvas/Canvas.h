@@ -131,7 +131,8 @@ private:
     void OnShownObjectDeleted(wxCommandEvent& event);
 
     pqDialogList* m_Questions = nullptr;
-    std::unordered_set<const pqObjectWithProperties*> m_Shown;
+    // Keyed by address only: a deleted object is half destroyed when it is told.
+    std::unordered_set<const void*> m_Shown;
     // The node of each shown object in m_Objects, so one leaves without a walk.
-    std::unordered_map<const wxObject*, pqObjectWithPropertiesPool::compatibility_iterator> m_ObjectNodes;
+    std::unordered_map<const void*, pqObjectWithPropertiesPool::compatibility_iterator> m_ObjectNodes;
 };

@@ -471,3 +471,29 @@ TEST_F(PlanShow, MenusAreCheckedFromTheOptions)
     EXPECT_TRUE(draw->IsChecked(6014));
     EXPECT_FALSE(draw->IsChecked(6015));
 }
+
+TEST_F(PlanShow, RotateAndOriginActOnTheWholeShowAndSelectOnlyDeselectsEverywhere)
+{
+    tbFixture* shown = AddFixture(1, 100, 0);
+    tbFixture* hidden = AddFixture(2, 100, 0);
+    m_View->SetFilter(wxT("GenericID==1"));
+    ASSERT_TRUE(m_Canvas->IsObjectShown(shown));
+    ASSERT_FALSE(m_Canvas->IsObjectShown(hidden));
+    auto position = [](tbFixture* f) {
+        double x = 0, y = 0;
+        f->GetPosition(x, y);
+        return wxRealPoint(x, y);
+    };
+    m_Canvas->RunCommand(tbCanvas::ID_ROTATE);
+    EXPECT_NE(position(shown), wxRealPoint(100, 0));
+    EXPECT_EQ(position(hidden), position(shown));
+    const wxRealPoint rotated = position(shown);
+    m_Canvas->MoveOrigin(10, 20);
+    EXPECT_EQ(position(shown), wxRealPoint(rotated.x - 10, rotated.y - 20));
+    EXPECT_EQ(position(hidden), position(shown));
+
+    hidden->SetSelected(true, true);
+    m_Canvas->SelectOnly(shown);
+    EXPECT_TRUE(shown->IsSelected());
+    EXPECT_FALSE(hidden->IsSelected());
+}
