@@ -94,7 +94,9 @@ void tbFilterCanvas::FollowObject(pqObjectWithProperties* object)
 {
     if (!object || !m_Canvas || !m_FilterCombo)
         return;
-    const bool wanted = m_ObjectPool && m_ObjectPool->Contains(object) && m_FilterCombo->Matches(object);
+    // An empty filter passes everything: no need to build one to ask it.
+    const bool wanted = m_ObjectPool && m_ObjectPool->Contains(object) &&
+                        (m_FilterCombo->GetFilterText().empty() || m_FilterCombo->Matches(object));
     if (wanted)
         m_Canvas->AddShownObject(object);
     else
