@@ -1,13 +1,21 @@
 #pragma once
-// The fixture view tab: the fixtures that match its filter, shown by one
-// fixture parameter view. Stand-in of the host: no filter entry yet, only the
-// filter text, the list it keeps and the view below.
+// The filtered fixture view: a filter entry above a fixture parameter view
+// that shows the show's fixtures matching the filter, in a fixed sort order.
+// The fixtures are kept pre-sorted in a pool of their own; bursts of changes
+// are caught up by one refresh 500 ms later, but a fixture that leaves the
+// show leaves the shown list at once.
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
+#include <wx/arrstr.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <string>
+#include <unordered_set>
+
+class pqFilterComboCtrl;
+class pqSortedPool;
 class tbFixtureCanvas;
 struct tbTabInfo;
 
@@ -16,35 +24,70 @@ class tbFilterFixtureCanvas : public wxPanel, public pqPoolClearGuard
     wxDECLARE_DYNAMIC_CLASS(tbFilterFixtureCanvas);
 
 public:
+    enum
+    {
+        ID_CANVAS = 6000,
+        ID_FILTER = 6001,
+        ID_REFRESH_TIMER = 6002,
+    };
+    static constexpr int RefreshDelayMs = 500;
+
     tbFilterFixtureCanvas();
     tbFilterFixtureCanvas(wxWindow* parent, wxWindowID id, pqPool* pool, const wxString& name, const wxString& filter);
     ~tbFilterFixtureCanvas() override;
 
-    // Type, name, filter, then the view's value format in Options.
+    // The text with ",GenericDescription==Fixture" appended unless it holds
+    // that condition already (an empty text becomes the condition alone).
+    static wxString WithFixtureCondition(const wxString& filter);
+
     void StoreTabInfo(tbTabInfo* description);
-    // The filter always keeps the fixture condition.
     void SetFilter(const wxString& filter);
-    const wxString& GetFilter() const { return m_Filter; }
-    // Before a show is cleared: lets go of the pool and empties the list.
+    wxString GetFilter() const;
+    // At shutdown: empties the shown list and stops following the show.
     void DetachObjects();
-    // Refills the list from the pool now (the timer does it otherwise).
+    void AddFilterColumns();
+    void RebuildFixturePool();
+    // The refresh the timer runs: the shown list from the sorted fixtures.
     void Rebuild();
 
     tbFixtureCanvas* GetFixtureCanvas() const { return m_Canvas; }
-    pqObjectWithPropertiesPool& GetList() { return m_List; }
+    pqFilterComboCtrl* GetFilterCombo() const { return m_FilterCombo; }
+    pqObjectWithPropertiesPool& GetList() { return m_FixtureList; }
+    pqSortedPool* GetFixturePool() const { return m_FixturePool; }
+    bool IsRefreshPending() const { return m_RefreshTimer.IsRunning(); }
+    bool IsDetached() const { return m_Detached; }
+    bool IsUpdating() const { return m_Updating; }
+    // How often the sorted pool was rebuilt from the whole show (tests).
+    int GetPoolRebuildCount() const { return m_PoolRebuilds; }
 
-    // A clear of the pool, with or without notifications, empties the list
-    // before any object is deleted.
     void BeginPoolClear(pqPool* pool) override;
     void EndPoolClear(pqPool* pool, bool objectsDeleted) override;
 
-private:
-    void OnPoolChanged(wxCommandEvent& event);
-    void OnRebuildTimer(wxTimerEvent& event);
-
-    pqPool* m_Pool = nullptr;  // registered with while set
-    wxString m_Filter;
-    pqObjectWithPropertiesPool m_List;  // lives as long as the view
     tbFixtureCanvas* m_Canvas = nullptr;
-    wxTimer m_RebuildTimer;
+    pqFilterComboCtrl* m_FilterCombo = nullptr;
+
+private:
+    void OnFilterApplied(wxCommandEvent& event);
+    void OnAddTabRequest(wxCommandEvent& event);
+    void OnPoolEvent(wxCommandEvent& event);
+    void OnObjectSelected(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void StartRefresh();
+    void AddKindColumns(pqObjectWithProperties* object);
+    void ClearShown();
+    void FillShown();
+
+    pqPool* m_ObjectPool = nullptr;
+    pqSortedPool* m_FixturePool = nullptr;
+    pqObjectWithPropertiesPool m_FixtureList;
+    // The fixtures of m_FixtureList, so that a removal not shown costs no walk.
+    std::unordered_set<const pqObjectWithProperties*> m_Shown;
+    bool m_Updating = false;
+    bool m_Detached = false;
+    wxTimer m_RefreshTimer;
+    wxArrayString m_SeenKinds;
+    std::unordered_set<std::wstring> m_SeenIndex;
+    int m_PoolRebuilds = 0;
+
+    wxDECLARE_EVENT_TABLE();
 };

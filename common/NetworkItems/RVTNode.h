@@ -162,7 +162,9 @@ public:
     // Logs the line-status changes of a keep-alive reply (opcode 0x1F), each
     // record going to the port its port byte names.
     virtual void OnKeepAliveReply(const uint8_t* packet, uint32_t length);
-    // The first non-zero role of the ports, in port order.
+    // How a port of the node uses the universe of that number and kind: 0 not
+    // at all, 1 input normal or resend, 2 input backup, 3 single output, 4
+    // merge source; the first non-zero role of the ports, in port order.
     virtual uint32_t GetUniverseRole(uint32_t number, uint32_t kind);
     void ClearPortView(uint32_t portIndex);
 

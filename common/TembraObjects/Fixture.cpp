@@ -387,8 +387,8 @@ void tbFixture::LoadExtraXml(wxXmlNode* element)
     {
         if (!o->IsKindOf(wxCLASSINFO(tbNetworkItem)) || o->GetValueText(wxT("GenericIP Address")) != address)
             continue;
+        // Both sides: the item keeps the link and clears it when it goes.
         LinkPartner(o);
-        static_cast<tbNetworkItem*>(o)->LinkPartner(this);
     }
 }
 
@@ -506,7 +506,8 @@ void tbFixture::LinkPartner(pqObjectWithProperties* object)
     if (!object || !object->IsKindOf(wxCLASSINFO(tbNetworkItem)))
         return;
     auto* item = static_cast<tbNetworkItem*>(object);
-    m_PartnerItem = item;
+    // The item keeps both sides, so its deletion clears this one.
+    item->LinkPartner(this);
     m_PartnerText.SetValue(wxT("IP: ") + item->GetValueText(wxT("GenericIP Address")) + wxT(", ") +
                            item->GetValueText(wxT("GenericName")));
     m_PartnerText.SetFlags(pqPROPERTY_READONLY);

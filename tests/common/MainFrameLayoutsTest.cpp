@@ -296,7 +296,11 @@ TEST_F(MainFrameLayoutsTest, AddPanelFloatsANewNumberedPanelAndCancelLeavesNone)
     tbtest::ModalRecorder rec(0x0004, wxID_OK);
     rec.OnDialog([](wxDialog* d) {
         if (auto* wizard = dynamic_cast<tbTabPanelWizard*>(d))
-            wizard->m_Kind = wxT("Universes");
+        {
+            wizard->m_TabType = tbTabPanelWizard::TAB_LIST;
+            wizard->m_ListType = 1;
+            wizard->m_TabName.SetValue(wxT("Universes"));
+        }
         return (int)wxID_OK;
     });
     Command(6007);
@@ -511,7 +515,11 @@ TEST_F(MainFrameLayoutsTest, AddTabGoesToThePanelHoldingTheFocusAndNowhereElse)
     tbtest::ModalRecorder rec(0x0004, wxID_OK);
     rec.OnDialog([](wxDialog* d) {
         if (auto* wizard = dynamic_cast<tbTabPanelWizard*>(d))
-            wizard->m_Kind = wxT("Layouts");
+        {
+            wizard->m_TabType = tbTabPanelWizard::TAB_LIST;
+            wizard->m_ListType = 4;
+            wizard->m_TabName.SetValue(wxT("Layouts"));
+        }
         return (int)wxID_OK;
     });
     tbTabPanel* centre = Panel(wxT("0"));

@@ -3,6 +3,9 @@
 // writes numbers with a decimal comma.
 #include "PrivateNetwork.h"
 #include "Library/Object/Pool.h"
+#include "common/Canvas/FilterCanvas.h"
+#include "common/Canvas/FilterFixtureCanvas.h"
+#include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraMainFrame.h"
 #include "support/TestSupport.h"
@@ -118,6 +121,36 @@ TEST_F(TabLayoutShowTest, AllFourTabKindsComeBackByteIdentical)
 
     ASSERT_TRUE(m_Frame->OpenShow(first));
     tbtest::PumpEvents(20);
+    // The reopened plan and fixture views hold the stored view again.
+    bool planSeen = false, fixturesSeen = false;
+    for (size_t i = 0; Centre() && i < Centre()->GetPageCount(); ++i)
+    {
+        if (Centre()->GetPage(i)->GetName() != wxT("Stage") && Centre()->GetPage(i)->GetName() != wxT("Levels"))
+            continue;
+        if (auto* page = dynamic_cast<tbFilterCanvas*>(Centre()->GetPage(i)))
+        {
+            tbTabInfo back;
+            page->StoreTabInfo(&back);
+            EXPECT_EQ(back.Name, wxT("Stage"));
+            EXPECT_EQ(back.Filter, wxT("GenericDescription==Fixture"));
+            EXPECT_DOUBLE_EQ(back.PositionX, -40.25);
+            EXPECT_DOUBLE_EQ(back.PositionY, 12.5);
+            EXPECT_FLOAT_EQ(back.Zoom, 1.5f);
+            EXPECT_FLOAT_EQ(back.GridSize, 25);
+            EXPECT_EQ(back.Options, 5);
+            planSeen = true;
+        }
+        if (auto* page = dynamic_cast<tbFilterFixtureCanvas*>(Centre()->GetPage(i)))
+        {
+            tbTabInfo back;
+            page->StoreTabInfo(&back);
+            EXPECT_EQ(back.Name, wxT("Levels"));
+            EXPECT_EQ(back.Options, 1);
+            fixturesSeen = true;
+        }
+    }
+    EXPECT_TRUE(planSeen);
+    EXPECT_TRUE(fixturesSeen);
     ASSERT_TRUE(m_Frame->SaveShow(second, false));
     EXPECT_EQ(tbtest::ReadFile(second), saved);
 

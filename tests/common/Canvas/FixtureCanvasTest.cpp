@@ -383,7 +383,7 @@ TEST(FilterFixtureCanvas, ListFollowsThePoolAndLetsGoOfDeletedFixtures)
     pool.Clear(false, true);
     EXPECT_EQ(host->GetList().GetCount(), 0u);
     host->SetFilter(wxT("Name==x"));
-    EXPECT_EQ(host->GetFilter(), wxT("GenericDescription==Fixture,Name==x"));
+    EXPECT_EQ(host->GetFilter(), wxT("Name==x,GenericDescription==Fixture"));
     tbTabInfo stored;
     host->StoreTabInfo(&stored);
     EXPECT_EQ(stored.Type, wxT("tbFilterFixtureCanvas"));
