@@ -45,6 +45,16 @@ wxDialog* pqDialogList::PopClosed()
     return nullptr;
 }
 
+wxDialog* pqDialogList::PopAny()
+{
+    auto node = m_Dialogs->GetFirst();
+    if (!node)
+        return nullptr;
+    wxDialog* dialog = node->GetData();
+    m_Dialogs->Erase(node);
+    return dialog;
+}
+
 bool pqDialogList::HasDialogs() const
 {
     return !m_Dialogs->IsEmpty();

@@ -24,6 +24,9 @@ public:
     // The oldest listed dialog that is no longer shown, taken off the list;
     // null when there is none. The caller destroys it.
     wxDialog* PopClosed();
+    // The oldest listed dialog, shown or not, taken off the list; null when
+    // the list is empty. The caller destroys it.
+    wxDialog* PopAny();
     bool HasDialogs() const;
     // The first listed dialog with that window id (it stays listed), or null.
     wxDialog* FindById(wxWindowID id) const;

@@ -413,12 +413,15 @@ void LoadNetworkItemsFromXml(wxXmlNode* parent, bool merge, pqPool* pool)
                 delete item;
             continue;
         }
-        // The existing node takes the loaded settings (its name included)
-        // and is programmed with them.
-        wxXmlNode holder(wxXML_ELEMENT_NODE, wxT("holder"));
-        item->SaveToXml(&holder);
-        if (holder.GetChildren())
-            match->LoadFromXml(holder.GetChildren());
+        // The existing node takes the loaded settings (its name included,
+        // not its ID, address or plan position) through a full template and
+        // is programmed with them.
+        if (tbRVTNode* loaded = dynamic_cast<tbRVTNode*>(item))
+        {
+            wxXmlDocument document;
+            loaded->WriteTemplate(document, true);
+            match->ReadTemplate(document, true);
+        }
         match->m_State = tbNETWORK_ITEM_LOADED;
         match->StartProgram();
         delete item;

@@ -56,6 +56,10 @@ tbRVTNode::tbRVTNode() : m_Dialogs(nullptr)
 
 tbRVTNode::~tbRVTNode()
 {
+    // A node leaving the show takes its questions and its pending
+    // differences with it.
+    CloseDialogs();
+    ClearInequalities();
     // The node only references its RDM devices and ports.
     m_RdmDevices.Clear(false, false);
     m_PortList.clear();
@@ -103,24 +107,11 @@ void tbRVTNode::ApplyPortPreset(int preset, int firstUniverse, int universeKind)
     (void)universeKind;
 }
 
-void tbRVTNode::HandlePacket(const uint8_t* packet, uint32_t length, uint32_t sender)
-{
-    (void)packet;
-    (void)length;
-    (void)sender;
-}
-
 bool tbRVTNode::FillTakeOverFrame(uint32_t portIndex, uint8_t* frame)
 {
     frame[8] = (uint8_t)portIndex;
     return true;
 }
-
-void tbRVTNode::StartRead() {}
-
-void tbRVTNode::StartVerify() {}
-
-void tbRVTNode::StartProgram() {}
 
 void tbRVTNode::OnStatusPacket(const uint8_t* packet, uint32_t length)
 {

@@ -12,9 +12,12 @@
 #include <wx/arrstr.h>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class pqProperty;
+class tbBaseSocket;
+class wxXmlDocument;
 struct tbUniverseOutput;
 
 // Bits of m_PresetMask, in the order of PortPresetNames.
@@ -39,6 +42,31 @@ enum
     tbNODE_CONNECTION_TEST = 5,
 };
 
+// Steps of a sequence (m_Step).
+enum
+{
+    tbNODE_STEP_GENERAL = 0,
+    tbNODE_STEP_PORTS = 1,
+    tbNODE_STEP_PASSWORD = 11,
+};
+
+// The request protocol's sizes and timing.
+constexpr uint32_t tbNODE_REQUEST_SIZE = 1536;
+constexpr uint32_t tbGENERAL_RECORD_LENGTH = 90;
+constexpr uint32_t tbGENERAL_RECORD_V3_LENGTH = 222;
+constexpr uint32_t tbPORT_PAGE_LENGTH = 522;
+constexpr uint32_t tbPASSWORD_REQUEST_LENGTH = 22;
+constexpr uint32_t tbPASSWORD_MAX_BYTES = 8;
+constexpr int tbNODE_RESEND_MS = 500;
+constexpr int tbNODE_RESEND_COUNT = 5;
+// Window ids of the node's modeless questions.
+enum
+{
+    tbNODE_DIALOG_PASSWORD = 0,
+    tbNODE_DIALOG_PROGRAM = 1,
+    tbNODE_DIALOG_WRONG_PASSWORD = 2,
+};
+
 class tbRVTNode : public tbNetworkItem
 {
     wxDECLARE_DYNAMIC_CLASS(tbRVTNode);
@@ -57,12 +85,14 @@ public:
     void OnLost() override;
     void OnBack() override;
     bool IsRVTNode() const override { return true; }
+    // The node's tick: network item step, resend, dialogs, ports, RDM cycle.
+    void OnTimer(int elapsedMs) override;
 
     // ------------------------------------------------ native node operations
     // A model sets its ports' texts for a preset; the base does nothing.
     virtual void ApplyPortPreset(int preset, int firstUniverse, int universeKind);
-    // Entry of every RVT-Net packet the socket hands to this node (the
-    // request protocol's dispatch; nothing yet).
+    // Entry of every RVT-Net packet the socket hands to this node (GUI
+    // thread): dispatched by the pending request and the running operation.
     virtual void HandlePacket(const uint8_t* packet, uint32_t length, uint32_t sender);
     // Writes the port index into byte 8 of a take-over frame; models may map
     // it to a device port number or refuse (false).
@@ -109,6 +139,91 @@ public:
     virtual uint32_t GetUniverseRole(uint32_t number, uint32_t kind);
     void ClearPortView(uint32_t portIndex);
 
+    // ------------------------------------------------ request protocol
+    // Writes the header and sends the request to the node, making it the one
+    // pending request. Keep-alive and RDM requests (0x1F, 0xB0-0xB2) never
+    // replace the request of a running operation: they are refused (false)
+    // and the caller keeps or skips them. Any thread.
+    bool SendRequest(uint8_t* packet, uint32_t length);
+    // Clears the dismissed mark, starts at the general record and sends.
+    virtual void SendPacket(uint8_t* packet, uint32_t length);
+    // The RDM request a port hands over (take-over thread).
+    bool SendRdmRequest(uint8_t* packet);
+    // The socket requests go through when set (tests); else the main frame's.
+    static void SetRequestSocket(tbBaseSocket* socket) { ms_RequestSocket = socket; }
+    // The pending request (a copy) and its length; 0 when none.
+    uint32_t GetPendingRequest(uint8_t* copy = nullptr, uint32_t size = 0) const;
+
+    virtual void HandleUnsolicitedPacket(const uint8_t* packet, uint32_t length, uint32_t sender);
+    virtual void OnReadReply(const uint8_t* packet, uint32_t length);
+    virtual void OnVerifyReply(const uint8_t* packet, uint32_t length);
+    virtual void OnProgramReply(const uint8_t* packet, uint32_t length);
+    virtual void OnPasswordReply(const uint8_t* packet, uint32_t length);
+    virtual void OnRdmReply(const uint8_t* packet, uint32_t length);
+    // Sends the password request (empty: the preference). A password of
+    // more than 8 bytes is never cut: it counts as refused.
+    void SendPassword(const wxString& password);
+    // The node's address is 0 or in the subnet of a local interface.
+    virtual bool IsReachable() const;
+    void RequestPortConfig(int portIndex);
+    void RequestPortPage(int portIndex, uint32_t page);
+    void RequestRdmDeviceList(int portIndex);
+    virtual uint32_t BuildPortPacket(pqProperty* port, int portIndex, uint8_t* buffer);
+    virtual uint32_t BuildPortPagePacket(pqProperty* port, int portIndex, uint8_t* buffer);
+    void VerifyDone(bool ok);
+    virtual void ReadDone();
+    void FinishProgramming();
+    void FinishPasswordChange();
+    void ClearInequalities();
+    // The modeless password question ("Wrong Password") while programming,
+    // and the "Wrong Password" message ending a password change.
+    virtual void AskPasswordAgain();
+    virtual void ShowWrongPassword();
+    void ShowInequalities();
+    void ProcessClosedDialogs();
+
+    // ------------------------------------------------ general configuration record
+    virtual void BuildGeneralConfigPacket(uint8_t* buffer);
+    virtual void ProgramGeneralConfig();
+    virtual void ApplyGeneralReply(const uint8_t* packet, uint32_t length);
+    virtual bool CompareGeneralReply(const uint8_t* packet, uint32_t length);
+
+    // ------------------------------------------------ the ports in the sequences
+    // The ports in the order of the "Port" rows, looked up by name.
+    size_t GetSequencePortCount();
+    pqProperty* GetSequencePort(int index);
+    // What a sequence asks of one port; the port kinds answer.
+    virtual void ApplyPortRecord(pqProperty* port, const uint8_t* packet, uint32_t length);
+    virtual bool ComparePortRecord(pqProperty* port, const uint8_t* packet, uint32_t length);
+    virtual bool PortUsesSoftpatch(pqProperty* port);
+    virtual void ApplyPortPage(pqProperty* port, const uint8_t* packet);
+    virtual bool ComparePortPage(pqProperty* port, const uint8_t* packet);
+    virtual wxString GetPortMismatchText(pqProperty* port);
+    virtual void SetPortGeneration(pqProperty* port, uint32_t generation);
+    virtual void SetPortRdmAvailable(pqProperty* port, bool available);
+    // The port's share of an RDM reply (0xB0 state, 0xB1 list, 0xB2
+    // response, or the wait after status bit 0x40) and its RDM control mode.
+    virtual void OnPortRdmReply(pqProperty* port, const uint8_t* packet, uint32_t length);
+    virtual uint32_t GetPortRdmMode(pqProperty* port);
+
+    // ------------------------------------------------ commands the requests reach
+    virtual void ChangePassword(const wxString& oldPassword, const wxString& newPassword);
+    virtual void OnConnectionTestReply(const uint8_t* packet, uint32_t length);
+    virtual void StepConnectionTest(int elapsedMs);
+    virtual void SetRdmControl(uint32_t mode, int portIndex);
+    virtual int FindNextRdmPort(int portIndex);
+    virtual void RestartRdmCycle();
+
+    // ------------------------------------------------ templates
+    void WriteTemplate(wxXmlDocument& document, bool all);
+    void ReadTemplate(const wxXmlDocument& document, bool all);
+    void SaveTemplateDialog(wxWindow* parent);
+    void LoadTemplateDialog(wxWindow* parent);
+    // Saves a template of this node to the path; false with the reason.
+    bool SaveTemplateFile(const wxString& path, wxString& error);
+    // A new node of this model with this node's settings, added to g_Pool.
+    tbRVTNode* Duplicate();
+
     // ------------------------------------------------------------ properties
     pqCategoryProperty m_NodeInformation;
     pqStringProperty m_SoftwareVersion;
@@ -132,8 +247,25 @@ public:
     uint32_t m_Step = 0;
     int32_t m_PortIndex = 0;
     uint32_t m_Page = 0;
-    uint8_t m_PendingRequest[1536] = {};
+    // The one request slot, shared with the take-over thread's RDM sends;
+    // guarded by m_RequestLock.
+    uint8_t m_PendingRequest[tbNODE_REQUEST_SIZE] = {};
     uint32_t m_PendingLength = 0;  // 0: no request outstanding
+    mutable std::mutex m_RequestLock;
+    // An operation waits for the reply to its pending request: the tick
+    // resends it unchanged every 500 ms, 5 times, then ends the operation.
+    bool m_AwaitingReply = false;
+    int m_ResendTimer = 0;
+    int m_ResendCount = 0;
+    // A verify ended without an answer: the question names firmware as a
+    // possible cause.
+    bool m_FirmwareHint = false;
+    // The password last sent in a 0x90 request and the new password of a
+    // change; they become the preference only once the node accepts them.
+    // Never logged.
+    wxString m_PasswordSent;
+    wxString m_NewPassword;
+    wxString m_TypedPassword;  // typed into the "Wrong Password" question
     bool m_Dismissed = false;
     bool m_DialogOpen = false;
     bool m_VerifyPending = false;
@@ -153,7 +285,28 @@ public:
     int32_t m_RdmCycleCountdown = 0;
     pqPool m_RdmDevices;
 
+protected:
+    // Sets the operation and step (under the request lock, which the
+    // take-over thread's guard reads).
+    void SetOperation(uint32_t operation, uint32_t step);
+    // The operation ends: idle, nothing awaited.
+    void EndOperation();
+
 private:
     // The "ID" row is read-only exactly while the node counts as detected.
     void SetIdReadOnly(bool readOnly);
+    // Continues a read or verify after a port or page: the next page, the
+    // next port, or the end.
+    void NextPortOrPage(bool verify, const uint8_t* page);
+    void NextPort(bool verify);
+    void SendPortConfig();
+    void SendPortPage();
+    // The tick's resend and time-out.
+    void TickResend(int elapsedMs);
+    void OnNoAnswer();
+    wxString DescribeStep() const;
+    // The node's modeless dialogs go with it.
+    void CloseDialogs();
+
+    static tbBaseSocket* ms_RequestSocket;
 };

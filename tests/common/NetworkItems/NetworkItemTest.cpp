@@ -349,11 +349,13 @@ TEST_F(NetworkItems, ShowSectionRoundTripAndMerge)
     // A merge takes the node's settings into the existing node and adds only
     // what matches no node.
     loaded->m_Name.SetValue(wxT("renamed"));
+    loaded->m_IpAddress.SetValue(wxT("10.0.0.99"));
     loaded->m_State = tbNETWORK_ITEM_ONLINE;
     LoadNetworkItemsFromXml(&section, true);
     items = Items();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0], loaded);
     EXPECT_EQ(loaded->m_Name.GetValue(), wxT("Truss <A>"));
+    EXPECT_EQ(loaded->m_IpAddress.GetValue(), wxT("10.0.0.99")) << "a merge keeps the node's address";
     EXPECT_EQ(loaded->m_State, (uint32_t)tbNETWORK_ITEM_LOADED);
 }
