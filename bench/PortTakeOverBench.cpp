@@ -90,6 +90,17 @@ int main(int argc, char** argv)
         allocations += g_News.load() - before;
     }
 
+    // A turn with nothing changed since the last frame: the common case.
+    double quietTime = 0;
+    for (int step = 0; step < kSteps / 10; ++step)
+    {
+        const double t0 = Now();
+        for (int i = 0; i < kPorts; ++i)
+            if (ports[i]->IsTakeOverChanged())
+                ports[i]->FillTakeOverFrame(frame.data());
+        quietTime += Now() - t0;
+    }
+
     // The floor: the same state as plain bytes, compared and copied.
     std::vector<std::vector<uint8_t>> merged(kPorts, std::vector<uint8_t>(576, 1)), sent(kPorts, std::vector<uint8_t>(576));
     double floorTime = 0;
@@ -115,6 +126,7 @@ int main(int argc, char** argv)
     std::printf("floor, 576-byte compare and copy: %.1f ns (changed %llu)\n", floorNs, (unsigned long long)floorChanged);
     std::printf("ratio: %.2fx (goal: within 3x)\n", portNs / floorNs);
     std::printf("%d ports per 5 ms step: %.1f us\n", kPorts, portNs * kPorts / 1000.0);
+    std::printf("turn of a port with nothing changed: %.1f ns\n", quietTime * 1e9 / turns * 10);
     std::printf("allocations during the turns: %llu\n", (unsigned long long)allocations);
     return allocations == 0 ? 0 : 1;
 }

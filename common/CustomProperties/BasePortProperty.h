@@ -212,6 +212,8 @@ private:
     std::atomic<uint64_t> m_MergedValues[64];
     std::atomic<uint64_t> m_SentMask[8];
     std::atomic<uint64_t> m_SentValues[64];
+    // Set after every layer write: the next change check merges again.
+    std::atomic<bool> m_LayersChanged{true};
 
     // (number, kind) pairs this port registered its owner with, one entry a
     // registration.

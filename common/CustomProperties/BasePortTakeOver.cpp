@@ -66,6 +66,7 @@ void tbBasePortProperty::SetTakeOverChannel(uint32_t channel, uint32_t value, ui
         bits |= bit;
     }
     maskWord.store(WithByte(mask, maskByte, bits), kRelaxed);
+    m_LayersChanged.store(true, std::memory_order_release);
 }
 
 void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels, const uint8_t* set)
@@ -95,6 +96,7 @@ void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels,
         std::memcpy(&mask, bits, 8);
         m_LayerMask[layer][w].store(mask, kRelaxed);
     }
+    m_LayersChanged.store(true, std::memory_order_release);
 }
 
 void tbBasePortProperty::MergeTakeOverLayers()
@@ -148,7 +150,9 @@ bool tbBasePortProperty::HasTakeOverChannels() const
 
 bool tbBasePortProperty::IsTakeOverChanged()
 {
-    MergeTakeOverLayers();
+    // Layers untouched since the last merge merge to the same state.
+    if (m_LayersChanged.exchange(false, std::memory_order_acq_rel))
+        MergeTakeOverLayers();
     uint64_t diff = 0;
     for (int w = 0; w < 8; ++w)
         diff |= m_MergedMask[w].load(kRelaxed) ^ m_SentMask[w].load(kRelaxed);
