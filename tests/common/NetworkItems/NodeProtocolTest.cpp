@@ -2,9 +2,11 @@
 // loopback: the requests byte for byte, the sequences of the three
 // generations, passwords, the program-or-read question, resend and time-out
 // on the node's tick, and the guard of the one request slot.
+#include "common/CustomProperties/OutputPortProperty.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NodeGenerations.h"
 #include "common/NetworkItems/ProgramNodeDialog.h"
+#include "common/SingleTypeList.h"
 #include "tests/common/CustomProperties/PortFixture.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 
@@ -369,6 +371,7 @@ TEST_F(NodeWireTest, TypedPasswordBecomesThePreferenceOnlyOnceAccepted)
     type(wxT("lamp"));
     ASSERT_TRUE(RunToIdle(node));
     EXPECT_EQ(tbPreferences::ms_Password, wxT("lamp"));
+    EXPECT_EQ(tbSecretStore::Get(tbPreferences::kPasswordSecretKey), wxT("lamp")) << "kept in the secret store";
     for (const Bytes& r : m_Device->requests)
         if (r[7] == 0x90)
             EXPECT_LE(r[9], 8) << "never more than 8 bytes";
@@ -915,4 +918,138 @@ TEST_F(NodeWireTest, GuiRequestsAgainstRdmSendsFromAnotherThread)
     EXPECT_GT(sent.load(), 0);
     EXPECT_GT(refused.load(), 0);
     EXPECT_EQ(torn.load(), 0);
+}
+
+TEST_F(NodeWireTest, NodeWithoutPortsEndsAfterTheGeneralRecord)
+{
+    if (IsSkipped())
+        return;
+    V2* node = Add(MakeNode<V2>(2, 0));
+    node->m_Name.SetValue(wxT("Bare"));
+    node->m_Modified = true;
+    Answer(GeneralReply("Bare", 0x00, 1, 1), *m_Device);
+    node->StartRead();
+    ASSERT_TRUE(RunToIdle(node));
+    node->StartVerify();
+    ASSERT_TRUE(RunToIdle(node));
+    EXPECT_FALSE(node->m_ReportDifferences);
+    node->StartProgram();
+    ASSERT_TRUE(RunToIdle(node));
+    EXPECT_FALSE(node->m_Modified) << "programmed, though it has no port";
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"21", "21", "90", "20"}));
+}
+
+TEST_F(NodeWireTest, LongPasswordPreferenceIsNeverCut)
+{
+    if (IsSkipped())
+        return;
+    V2* node = Add(MakeNode<V2>(2, 1));
+    tbPreferences::ms_Password = wxString::FromUTF8("p\xC3\xA4sswort");  // 9 bytes
+    m_Device->script = nullptr;
+    node->StartProgram();
+    PumpEvents(10);
+    RunUntil([] { return true; });
+    EXPECT_TRUE(m_Device->requests.empty()) << "nothing sent";
+    EXPECT_NE(node->m_Dialogs.FindById(tbNODE_DIALOG_PASSWORD), nullptr) << "asked for another";
+    // A password change with a new password too long starts nothing.
+    node->ChangePassword(wxT("old"), wxT("123456789"));
+    EXPECT_TRUE(m_Device->requests.empty());
+}
+
+namespace
+{
+class OutputNode : public tbRVTNodeV2
+{
+public:
+    OutputNode()
+    {
+        m_P1.Create(this, wxT("Port 1"), wxPG_LABEL_STRING, 2, 512, 1, 0);
+        AddProperty(&m_P1);
+        m_P2.Create(this, wxT("Port 2"), wxPG_LABEL_STRING, 2, 512, 1, 1);
+        AddProperty(&m_P2);
+        BuildPortArray();
+        SetIpAddress(kDevice);
+        m_NodeGeneration.SetValue(2);
+    }
+    bool IsReachable() const override { return true; }
+    tbOutputPortProperty m_P1, m_P2;
+};
+
+// A device that keeps every record and page programmed into it.
+std::vector<Bytes> RecordStore(std::map<int, Bytes>& store, const Bytes& r)
+{
+    auto answer = [&](int key, uint8_t opcode) -> std::vector<Bytes> {
+        if (!store.count(key))
+            return {};
+        Bytes b = store[key];
+        b[6] = 0;
+        b[7] = opcode;
+        return {b};
+    };
+    switch (r[7])
+    {
+    case 0x20: store[-1] = r; break;
+    case 0x30: store[1000 + r[8]] = r; break;
+    case 0x32: store[r[8] * 256 + r[9]] = r; break;
+    case 0x21: return answer(-1, 0x21);
+    case 0x31: return answer(1000 + r[8], 0x31);
+    case 0x33: return answer(r[8] * 256 + r[9], 0x33);
+    default: break;
+    }
+    Bytes ack = r;
+    ack[6] = 0x40;
+    return r[7] == 0x90 || r[7] == 0x20 || r[7] == 0x30 || r[7] == 0x32 ? std::vector<Bytes>{ack} : std::vector<Bytes>{};
+}
+}  // namespace
+
+// Output ports of the port base: their records and pages go into the fake
+// device, a verify finds them equal, a changed universe is named by the
+// port's mismatch text, and a read brings the device's settings back.
+TEST_F(NodeWireTest, OutputPortsProgramVerifyAndRead)
+{
+    if (IsSkipped())
+        return;
+    g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
+    g_Pool->AddReference(g_UniverseList);
+    g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
+    g_Pool->AddReference(g_NetworkItemList);
+    std::map<int, Bytes> store;
+    m_Device->script = [&store](const Bytes& r) { return RecordStore(store, r); };
+    {
+        OutputNode* node = Add(new OutputNode());
+        node->m_P1.FromPortString(wxT("s,s11"));
+        node->m_P2.FromPortString(wxT("s,s12"));
+        node->m_P2.m_OutputMode = tbOUTPUT_SOFTPATCH;
+        ASSERT_TRUE(node->m_P2.UsesSoftpatch());
+        node->StartProgram();
+        ASSERT_TRUE(RunToIdle(node));
+        EXPECT_EQ(Steps(), (std::vector<std::string>{"90", "20", "30 0", "30 1", "32 1 0", "32 1 1", "32 1 2"}));
+
+        node->StartVerify();
+        ASSERT_TRUE(RunToIdle(node));
+        EXPECT_FALSE(node->m_ReportDifferences);
+
+        node->m_P1.FromPortString(wxT("s,s13"));
+        node->StartVerify();
+        ASSERT_TRUE(RunToIdle(node));
+        EXPECT_TRUE(node->m_ReportDifferences);
+        ASSERT_EQ(g_UpdatePropList->CountOf(node), 1u);
+        EXPECT_FALSE(node->m_P1.m_MismatchText.empty());
+        EXPECT_EQ(g_UpdatePropList->m_Entries.back().property, node->m_P1.m_MismatchText);
+
+        // A read takes the device's universe back.
+        node->StartRead();
+        ASSERT_TRUE(RunToIdle(node));
+        EXPECT_EQ(node->m_P1.m_UniverseNumber[0], 11);
+        EXPECT_EQ(node->m_P1.m_UniverseKind[0], 0);
+        EXPECT_EQ(g_UpdatePropList->CountOf(node), 0u);
+    }
+    g_Pool->Clear(true, true);
+    PumpEvents();
+    g_Pool->RemoveReference(g_UniverseList);
+    g_Pool->RemoveReference(g_NetworkItemList);
+    delete g_UniverseList;
+    g_UniverseList = nullptr;
+    delete g_NetworkItemList;
+    g_NetworkItemList = nullptr;
 }

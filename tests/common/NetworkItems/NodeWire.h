@@ -5,6 +5,7 @@
 // through the socket's receive handler.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/DeviceModels.h"
+#include "common/Platform/SecretStore.h"
 #include "common/Preferences.h"
 #include "common/Socket/RvtnetSocket.h"
 #include "common/TembraLog.h"
@@ -175,6 +176,8 @@ protected:
             return;
         m_Sound = tbPreferences::ms_UseLogSound.load();
         tbPreferences::ms_UseLogSound = false;
+        // Accepted passwords go to the secret store: memory only here.
+        tbSecretStore::SetBackend(nullptr);
         m_Password = tbPreferences::ms_Password;
         tbPreferences::ms_Password = wxT("secret");
         g_Pool = new pqPool();
