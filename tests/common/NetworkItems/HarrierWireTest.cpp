@@ -4,9 +4,16 @@
 #include "tests/common/CustomProperties/PortFixture.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 
+#include "common/CustomProperties/SlaveNodeProperty.h"
+#include "common/PropertyGridWithPool.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Universe.h"
 
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+
+#include <cstdlib>
+#include <iostream>
 #include <map>
 
 using namespace tbtest;
@@ -245,4 +252,73 @@ TEST_F(HarrierWire, ReadVerifyAndProgram)
     EXPECT_EQ(g_UpdatePropList->CountOf(node), 0u)
         << (g_UpdatePropList->m_Entries.empty() ? std::string() : g_UpdatePropList->m_Entries.back().property.ToStdString());
     g_Pool->Remove(node, true, false, true);
+}
+
+// A look as a user would have it (only with TEMBRA_SCREENSHOT_HOLD set, in
+// seconds per view): the Harrier's ports after a read from the fake device,
+// then the rows of a switch's Unit A.
+TEST_F(HarrierWire, Screenshot)
+{
+    const char* hold = getenv("TEMBRA_SCREENSHOT_HOLD");
+    if (IsSkipped() || !hold)
+        return;  // passes: a skip here would leave the fixture's pool behind
+    const int ms = atoi(hold) * 1000;
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("Harrier"), wxPoint(20, 20), wxSize(560, 960));
+    auto* grid = new tbPropertyGridWithPool(frame, g_Pool);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+
+    WireHarrier* node = Add(MakeHarrier());
+    node->SetOwner(grid);
+    node->m_Name.SetValue(wxT("Stage left"));
+    DevicePorts device = MixedDevice();
+    tbUniverse::FindOrCreate(10, 0)->m_Colour.SetColour(wxColour(0x44, 0x55, 0x66));
+    device.records[3][161] = 0x66;
+    device.records[3][162] = 0x55;
+    device.records[3][163] = 0x44;
+    device.records[3][11] = 0x00;  // 512 Channels with Merge
+    Script(*m_Device, device, GeneralReply("Stage left", 0x03, 1, 1, "v3.40"));
+    node->StartRead();
+    ASSERT_TRUE(RunToIdle(node));
+    node->SetSelected(true, true);
+    PumpEvents(300);
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_CATEGORIES); !it.AtEnd(); ++it)
+        if ((*it)->GetLabel() != wxT("Port"))
+            grid->Collapse(*it);
+    for (int i = 0; i < 4; ++i)
+        grid->Expand(node->m_Ports[i].GetName());
+    PumpEvents(300);
+    std::cout << "SHOT harrier" << std::endl;
+    PumpEvents(ms);
+    node->SetSelected(false, true);
+    PumpEvents(100);
+
+    // A unit of a switch: its version row and the ports of its node.
+    tbRVTNode master;
+    master.m_Name.SetValue(wxT("Switch"));
+    tbRVTHarrier unitNode;
+    tbSlaveNodeProperty unit;
+    unit.Create(&master, wxT("Unit A"), &unitNode, 512, 8, 0);
+    unitNode.m_Ports[0].FromPortString(wxT("i,n,s1"));
+    unitNode.m_Ports[1].FromPortString(wxT("o,s,s2"));
+    unitNode.m_Ports[2].FromPortString(wxT("s,s3,s4,s5"));
+    unitNode.m_Ports[3].FromPortString(wxT("v"));
+    unitNode.m_Ports[3].m_GroupId = 4;
+    wxFrame* unitFrame = new wxFrame(nullptr, wxID_ANY, wxT("Unit A"), wxPoint(600, 20), wxSize(560, 960));
+    auto* unitGrid = new wxPropertyGrid(unitFrame, wxID_ANY, wxDefaultPosition, wxSize(560, 960));
+    unitGrid->Append(new wxPropertyCategory(wxT("Unit A"), wxT("Unit_A")));
+    unit.AddPropertyToPropertyGrid(unitGrid);
+    unitGrid->Expand(wxT("Unit APort 1"));
+    unitGrid->Expand(wxT("Unit APort 3"));
+    unitFrame->Show();
+    PumpEvents(300);
+    std::cout << "SHOT unit" << std::endl;
+    PumpEvents(ms);
+    unitFrame->Destroy();
+    g_Pool->Remove(node, true, false, true);
+    g_Pool->RemoveAllReferences();
+    frame->Destroy();
+    PumpEvents();
 }
