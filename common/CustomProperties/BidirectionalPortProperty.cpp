@@ -565,8 +565,9 @@ bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int
 
 void tbBidirectionalPortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
 {
-    if (!CanTakeOver() || m_Type != tbBIDI_OUTPUT || m_OutputMode == tbOUTPUT_DISABLED ||
-        m_OutputMode == tbOUTPUT_OUT_ZERO)
+    // Output and Korvalink ports take over; either routes by the output
+    // settings it holds.
+    if (!CanTakeOver() || m_OutputMode == tbOUTPUT_DISABLED || m_OutputMode == tbOUTPUT_OUT_ZERO)
         return;
     const int32_t number = (int32_t)output.m_UniverseId, kind = (int32_t)output.m_UniverseType;
     uint32_t k = 0;

@@ -252,3 +252,44 @@ TEST_F(BidiGrid, UndoStepAndQueries)
     p.SetUniverse(p.m_ResendNumber, p.m_ResendKind, 3, 1);
     EXPECT_EQ(p.GetUniverseRole(3, 1), 1u) << "a Disabled port's resend universe";
 }
+
+TEST_F(BidiGrid, UniverseLevelsReachTheLayersOfPortsThatTakeOver)
+{
+    TwoBidiNode node(3);
+    tbBidirectionalPortProperty& p = node.m_A;
+    tbUniverseOutput out;
+    out.m_UniverseId = 2;
+    out.m_UniverseType = 0;
+    out.m_Set[4] = 1;
+    out.m_Levels[4] = 77;
+    struct Case
+    {
+        const char* text;
+        bool routed;
+        uint32_t layer;
+    } cases[] = {{"o,h,s1,s2,s3", true, 1}, {"o,s,s2", true, 0}, {"i,n,s2", false, 0},
+                 {"s,s2,s2,s2", false, 0},  {"o,z", false, 0},  {"o,-", false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        TwoBidiNode fresh(3);
+        fresh.m_A.FromPortString(wxT("o,s,s2"));
+        fresh.m_A.FromPortString(wxString::FromUTF8(c.text));
+        fresh.m_A.MergeUniverseDmx(out);
+        EXPECT_EQ(fresh.m_A.IsLayerChannelSet(c.layer, 4), c.routed);
+        if (c.routed)
+            EXPECT_EQ(fresh.m_A.GetLayerLevel(c.layer, 4), 77);
+    }
+    // A Korvalink port takes over, and routes by the output settings it keeps.
+    p.FromPortString(wxT("o,s,s2"));
+    p.FromPortString(wxT("v,3"));
+    p.MergeUniverseDmx(out);
+    EXPECT_TRUE(p.IsLayerChannelSet(0, 4));
+    // Without take-over nothing is routed.
+    p.m_TakeOverAllowed = false;
+    p.SetTakeOverChannel(4, 0xFFFFFFFFu, 0);
+    p.MergeUniverseDmx(out);
+    EXPECT_FALSE(p.IsLayerChannelSet(0, 4));
+    EXPECT_EQ(p.GetSourceUniverse(0), tbUniverse::FindInPool(2, 0));
+    EXPECT_EQ(p.GetSourceUniverse(3), nullptr);
+}

@@ -141,3 +141,25 @@ TEST_F(SlaveUnit, NodeShortOfPortsIsRefused)
     tbSlaveNodeProperty empty;
     EXPECT_EQ(empty.GetChildNames().GetCount(), 0u);
 }
+
+TEST_F(SlaveUnit, TheUnitNodeGoesFirst)
+{
+    tbRVTNode master;
+    tbSlaveNodeProperty unit;
+    {
+        tbRVTHarrier unitNode;
+        unit.Create(&master, wxT("Unit A"), &unitNode, 512, 8, 0);
+        unitNode.m_Ports[0].FromPortString(wxT("o,s,s1"));
+        unit.ForgetNode();
+    }
+    // Nothing names the deleted node or its ports.
+    EXPECT_EQ(unit.GetUnitPort(0), nullptr);
+    EXPECT_EQ(unit.GetValueAsString(), wxString());
+    EXPECT_EQ(unit.GetChildNames().GetCount(), 0u);
+    EXPECT_EQ(tbBasePortProperty::CountRegistrations(&master, 1, 0), 0);
+    void* undo = unit.CreateUndoState();
+    unit.RestoreUndoState(undo);
+    unit.DeleteUndoState(undo);
+    unit.AddPropertyToPropertyGrid(m_Grid);
+    m_Grid->Clear();
+}
