@@ -367,3 +367,39 @@ TEST_F(OutputEditor, TemplateFromOnePortIntoAnother)
         }
     }
 }
+
+// The rows' own buttons in the grid open the editor of their port.
+TEST_F(OutputEditor, GridRowButtonsOpenTheEditor)
+{
+    struct Case
+    {
+        int generation;
+        const char* text;
+        int row;
+        int portType;
+    } cases[] = {{1, "d,s1,s2", tbOUTPUT_ROW_DUAL_CUSTOM, 1}, {2, "sp,s1,s2", tbOUTPUT_ROW_SOFTPATCH, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        PortNode node(c.generation);
+        node.m_A.FromPortString(wxString::FromUTF8(c.text));
+        wxPGProperty* top = node.m_A.AddPropertyToPropertyGrid(m_Grid);
+        m_Grid->Expand(top);
+        wxPGProperty* row = top->Item((unsigned)c.row);
+        ASSERT_FALSE(row->HasFlag(wxPG_PROP_HIDDEN));
+        m_Grid->SelectProperty(row, true);
+        tbtest::PumpEvents();
+        wxWindow* button = m_Grid->GetEditorControlSecondary();
+        ASSERT_TRUE(button);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        tbSoftpatchDialog* d = node.m_A.GetSoftpatchEditor();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->m_PortType, c.portType);
+        EXPECT_EQ(d->m_DualCustom, c.row == tbOUTPUT_ROW_DUAL_CUSTOM);
+        m_Grid->ClearSelection();
+        m_Grid->Clear();
+        tbtest::PumpEvents();
+    }
+}
