@@ -16,6 +16,7 @@
 #include <wx/spinctrl.h>
 #include <wx/weakref.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -402,4 +403,32 @@ TEST_F(OutputEditor, GridRowButtonsOpenTheEditor)
         m_Grid->Clear();
         tbtest::PumpEvents();
     }
+}
+
+// With TEMBRA_SCREENSHOT_HOLD set (seconds): the four editor variants opened
+// from node ports, held on screen to look at.
+TEST_F(OutputEditor, Screenshot)
+{
+    const char* hold = getenv("TEMBRA_SCREENSHOT_HOLD");
+    if (!hold)
+        GTEST_SKIP() << "set TEMBRA_SCREENSHOT_HOLD to look at the editors";
+    Add(0, 1, wxT("Front"));
+    Add(0, 2, wxT("Back"));
+    Add(0, 3, wxT("Control"));
+    PortNode one(1), two(2), three(3);
+    one.m_A.FromPortString(wxT("d,s1,s2"));
+    one.m_B.FromPortString(wxT("sp,s1,s2"));
+    two.m_A.FromPortString(wxT("sp,s1,s2"));
+    three.m_A.FromPortString(wxT("sp,s1,s2,s3"));
+    tbOutputPortProperty* ports[] = {&one.m_A, &one.m_B, &two.m_A, &three.m_A};
+    const wxPoint at[] = {{0, 0}, {800, 0}, {0, 500}, {800, 500}};
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_TRUE(Press(*ports[i]));
+        tbSoftpatchDialog* d = ports[i]->GetSoftpatchEditor();
+        d->SetSize(at[i].x, at[i].y, 800, 500);
+        d->SelectPattern(2, 2, 4, 1, 512);
+        d->AssignSource(0, false, 10, 1, 0, 1);
+    }
+    tbtest::PumpEvents(atoi(hold) * 1000);
 }
