@@ -107,6 +107,7 @@ void tbBasePortProperty::Construct(uint8_t takeOverAllowed, uint32_t portIndex)
 
 tbBasePortProperty::~tbBasePortProperty()
 {
+    CloseSoftpatchEditor();
     UnregisterAllUniverses();
     m_RdmDevices.clear();
     delete m_RdmQueue;

@@ -17,14 +17,17 @@
 
 #include <wx/string.h>
 #include <wx/thread.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class pqObjectFifo;
 class tbRdmDevice;
+class tbSoftpatchDialog;
 class tbUniverse;
 class wxPGChoices;
 class wxPGProperty;
@@ -50,6 +53,34 @@ enum
 };
 
 typedef std::vector<tbRdmDevice*> tbRdmDeviceList;
+
+// The softpatch editor variants a port's grid button opens.
+enum tbSoftpatchEditorKind
+{
+    tbSOFTPATCH_EDITOR_DUAL_CUSTOM,  // two offsets and the merge table
+    tbSOFTPATCH_EDITOR_DUAL,         // primary, secondary and merge tables
+    tbSOFTPATCH_EDITOR_FLEX,         // as dual, with the flex setting
+    tbSOFTPATCH_EDITOR_TRIPLE,       // primary, secondary, tertiary and merge tables
+};
+
+// What the softpatch editor edits of a port; every pointer names a field of
+// the port itself (tables of 512 entries). Null where the variant has none.
+struct tbSoftpatchEditorFields
+{
+    uint32_t* primary = nullptr;
+    uint32_t* secondary = nullptr;
+    uint32_t* tertiary = nullptr;
+    uint32_t* merge = nullptr;
+    int32_t* primaryOffset = nullptr;
+    int32_t* secondaryOffset = nullptr;
+    int32_t* flexMode = nullptr;
+    int32_t* flexNumber = nullptr;  // the flex universe moves the port's registration
+    int32_t* flexKind = nullptr;
+    int32_t* flexChannel = nullptr;
+    // The source universes that label the editor's columns (-1 none).
+    int sourceNumber[3] = {-1, -1, -1};
+    int sourceKind[3] = {-1, -1, -1};
+};
 
 class tbBasePortProperty : public pqMultiProperty
 {
@@ -178,6 +209,19 @@ public:
     static void SetSoftpatchByteV3(uint32_t* primary, uint32_t* secondary, uint32_t* tertiary, uint32_t* merge,
                                    uint32_t index, uint8_t byte);
 
+    // ------------------------------------------------------ softpatch editor
+    // The grid buttons' editor on the port's own fields: closes the editor
+    // that is open, opens the variant, labels its columns with the source
+    // universes, opens one undo step holding the port's snapshot (when the
+    // owner has an undo controller) and tells the owner. False when nothing
+    // opened (fields missing for the variant).
+    bool OpenSoftpatchEditor(wxWindow* parent, tbSoftpatchEditorKind kind, const wxString& title,
+                             const tbSoftpatchEditorFields& fields);
+    // Drops the open editor's pointers into the port and closes it; every
+    // port kind calls it before its tables go.
+    void CloseSoftpatchEditor();
+    tbSoftpatchDialog* GetSoftpatchEditor() const { return m_SoftpatchEditor.get(); }
+
     // ------------------------------------------------------------- RDM
     // The per-port RDM transport comes later: sends nothing (false).
     virtual bool ServiceRdm();
@@ -203,6 +247,7 @@ public:
 
 private:
     void Construct(uint8_t takeOverAllowed, uint32_t portIndex);
+    void TakeEditorFlexUniverse();
 
     // Layers 0-3; words of eight channels (levels) or 64 channels (masks),
     // each byte in memory order channel by channel.
@@ -227,6 +272,16 @@ private:
     // (number, kind) pairs this port registered its owner with, one entry a
     // registration.
     std::vector<std::pair<int, int>> m_Registered;
+
+    // The editor last opened from a grid button; cleared by the toolkit when
+    // the window goes. The flex universe is edited in a copy and taken with
+    // its registration when the editor closes (it writes the copy then),
+    // through the token the window's handler holds weakly.
+    wxWeakRef<tbSoftpatchDialog> m_SoftpatchEditor;
+    int m_EditorFlexNumber = -1;
+    int m_EditorFlexKind = -1;
+    int32_t* m_EditorFlexTarget[2] = {nullptr, nullptr};
+    std::shared_ptr<tbBasePortProperty*> m_EditorToken;
 };
 
 // The ports of a node, in port order. Deletes its ports only when it is set

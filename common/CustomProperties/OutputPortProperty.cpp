@@ -1,6 +1,7 @@
 #include "common/CustomProperties/OutputPortProperty.h"
 
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/window.h>
@@ -47,9 +48,10 @@ tbOutputPortProperty::tbOutputPortProperty()
 
 tbOutputPortProperty::~tbOutputPortProperty()
 {
-    if (m_Dialog)
-        m_Dialog->Destroy();
-    m_Dialog = nullptr;
+    // The editor writes into this port's tables: it lets go before they do.
+    CloseSoftpatchEditor();
+    // A snapshot of this port is freed as one (the base's hook frees nothing).
+    pqForgetUndoStates(this);
     // The base ends this port's universe registrations.
 }
 

@@ -134,7 +134,6 @@ public:
     int32_t m_FlexNumber = -1;
     int32_t m_FlexKind = -1;
     int32_t m_FlexChannel = 1;
-    wxWindow* m_Dialog = nullptr;  // owned: the settings dialog last opened
 
 private:
     // The text of one universe in the value and compact texts.
