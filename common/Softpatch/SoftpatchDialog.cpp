@@ -1,6 +1,7 @@
 // The softpatch editor: construction, the channel list and its rows, labels
 // and the flex options. The commands are in SoftpatchDialogCommands.cpp.
 #include "common/Softpatch/SoftpatchDialog.h"
+#include "common/CustomProperties/PatchLabels.h"
 
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/Pool.h"
@@ -22,9 +23,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbSoftpatchDialog, tbBaseDialog);
 
 namespace
 {
+// The show's patch labels unless a caller puts another provider in place.
 tbSoftpatchDialog::LabelProvider& Provider()
 {
-    static tbSoftpatchDialog::LabelProvider provider;
+    static tbSoftpatchDialog::LabelProvider provider = tbFillPatchLabels;
     return provider;
 }
 

@@ -3,6 +3,7 @@
 #include "PatchShow.h"
 
 #include "common/CustomProperties/PatchLabels.h"
+#include "common/Softpatch/SoftpatchDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,24 @@ TEST_F(PatchLabels, OnlySourceChannelsAndOnlyAsManyAsTheCellHasLabels)
                                   "511=#6 Intensity",
                                   "512=#6 Pan",
                               }));
+}
+
+// The softpatch editor takes its source labels from the show's patch without
+// any set-up: a fixture patched to the primary universe names its channels.
+TEST_F(PatchLabels, TheSoftpatchEditorShowsThemWithoutSetUp)
+{
+    tbUniverse* s1 = Add(tbUNIVERSE_SACN, 1);
+    tbFixture* spot = MakeBound(wxT("Spot"), 12);
+    ASSERT_TRUE(spot->m_Patch.SetFromText(wxT("1.5"), nullptr));
+    int primary[512] = {}, secondary[512] = {}, merge[512] = {};
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("editor"));
+    auto* editor = new tbSoftpatchDialog(frame, wxT("Softpatch"), primary, secondary, merge);
+    editor->SetPatchLabels(s1, 0);
+    wxString* labels = editor->GetLabels(0);
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(labels[4], wxT("#12 Intensity"));
+    EXPECT_TRUE(labels[3].empty());
+    editor->DetachPort();
+    frame->Destroy();
+    tbtest::PumpEvents();
 }

@@ -2,6 +2,7 @@
 // tables, their rows, the commands, the flex options, templates through the
 // editor, and a port that goes while its editor is open.
 #include "common/Softpatch/SoftpatchDialog.h"
+#include "common/CustomProperties/PatchLabels.h"
 
 #include "common/Softpatch/SoftpatchSelectDialog.h"
 #include "common/Softpatch/SoftpatchTemplate.h"
@@ -87,7 +88,7 @@ class SoftpatchEditor : public tbtest::UniverseShow
 protected:
     void TearDown() override
     {
-        tbSoftpatchDialog::SetLabelProvider(nullptr);
+        tbSoftpatchDialog::SetLabelProvider(tbFillPatchLabels);
         for (wxWeakRef<tbSoftpatchDialog>& d : m_Open)
             if (d)
                 d->Destroy();
