@@ -19,7 +19,6 @@ TB_DEVICE_MODEL(tbRVTEgret, tbRVTNodeV1, "RVT Tembra Egret", 0x91)
 TB_DEVICE_MODEL(tbRVTOsprey, tbRVTNodeV2, "RVT Tembra Osprey", 0x99)
 TB_DEVICE_MODEL(tbRVTKestrel, tbRVTNodeV2, "RVT Tembra Kestrel", 0x94)
 TB_DEVICE_MODEL(tbRVTMerlin, tbRVTNodeV2, "RVT Tembra Merlin/gb", 0x9B)
-TB_DEVICE_MODEL(tbRVTHarrier, tbRVTNodeV3, "RVT Tembra Harrier", 0x9E)
 TB_DEVICE_MODEL(tbRVTPlover, tbRVTNodeV2, "RVT Tembra Plover", 0x93)
 TB_DEVICE_MODEL(tbRVTFalcon, tbRVTNodeV2, "RVT Tembra Falcon", 8)
 TB_DEVICE_MODEL(tbRVTGannet, tbRVTSwitchV2, "RVT Tembra Gannet", 0xF1)
@@ -34,6 +33,28 @@ TB_DEVICE_MODEL(tbQuensaStorkEmb, tbRVTNodeV2, "Aldeven Quensa Stork embedded", 
 TB_DEVICE_MODEL(tbQuensaPelican, tbRVTNodeV2, "Aldeven Quensa Pelican", 0x12E4)
 
 #undef TB_DEVICE_MODEL
+
+wxIMPLEMENT_DYNAMIC_CLASS(tbRVTHarrier, tbRVTNodeV3);
+
+tbRVTHarrier::tbRVTHarrier()
+{
+    m_ItemType.SetValue(wxT("RVT Tembra Harrier"));
+    m_OemCode = 0x9E;
+    const uint32_t generation = m_NodeGeneration.GetValue();
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        m_Ports[i].Create(this, wxString::Format(wxT("Port %u"), i + 1), wxPG_LABEL_STRING, generation, 512, 1, i);
+        AddPropertyToCategory(&m_Ports[i], wxT("Port"));
+    }
+    BuildPortArray();
+    SetFlagOnAllPorts(1);
+}
+
+tbRVTHarrier::~tbRVTHarrier()
+{
+    for (tbBidirectionalPortProperty& port : m_Ports)
+        RemoveProperty(&port);
+}
 
 void tbRVTFalcon::ProcessStatusReply(tbNetworkItem* item, const uint8_t* packet, uint32_t length)
 {

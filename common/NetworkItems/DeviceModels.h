@@ -5,6 +5,7 @@
 // socket rely on nothing else.
 #include "common/NetworkItems/NodeGenerations.h"
 #include "common/NetworkItems/SwitchBases.h"
+#include "common/CustomProperties/BidirectionalPortProperty.h"
 
 #define TB_DECLARE_DEVICE_MODEL(Class, Base)   \
     class Class : public Base                  \
@@ -25,7 +26,6 @@ TB_DECLARE_DEVICE_MODEL(tbRVTEgret, tbRVTNodeV1)
 TB_DECLARE_DEVICE_MODEL(tbRVTOsprey, tbRVTNodeV2)
 TB_DECLARE_DEVICE_MODEL(tbRVTKestrel, tbRVTNodeV2)
 TB_DECLARE_DEVICE_MODEL(tbRVTMerlin, tbRVTNodeV2)
-TB_DECLARE_DEVICE_MODEL(tbRVTHarrier, tbRVTNodeV3)
 TB_DECLARE_DEVICE_MODEL(tbRVTPlover, tbRVTNodeV2)
 TB_DECLARE_DEVICE_MODEL(tbRVTGannet, tbRVTSwitchV2)
 TB_DECLARE_DEVICE_MODEL(tbRVTCondor, tbRVTSwitchV2)
@@ -39,6 +39,19 @@ TB_DECLARE_DEVICE_MODEL(tbQuensaStorkEmb, tbRVTNodeV2)
 TB_DECLARE_DEVICE_MODEL(tbQuensaPelican, tbRVTNodeV2)
 
 #undef TB_DECLARE_DEVICE_MODEL
+
+// The third-generation node with eight bidirectional ports, each of which
+// may also be a Serial LED port with a status LED.
+class tbRVTHarrier : public tbRVTNodeV3
+{
+    wxDECLARE_DYNAMIC_CLASS(tbRVTHarrier);
+
+public:
+    tbRVTHarrier();
+    ~tbRVTHarrier() override;
+
+    tbBidirectionalPortProperty m_Ports[8];
+};
 
 // The switch of the "FalconMk1" announcements.
 class tbRVTFalcon : public tbRVTNodeV2

@@ -113,7 +113,6 @@ bool tbRVTNode::FillTakeOverFrame(uint32_t portIndex, uint8_t* frame)
     return true;
 }
 
-
 void tbRVTNode::OnStatusPacket(const uint8_t* packet, uint32_t length)
 {
     (void)packet;

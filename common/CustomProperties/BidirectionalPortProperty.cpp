@@ -1,0 +1,606 @@
+#include "common/CustomProperties/BidirectionalPortProperty.h"
+
+#include "Library/Object/Pool.h"
+#include "common/CustomProperties/PortRowHelpers.h"
+#include "common/NetworkItems/RVTNode.h"
+#include "common/TembraObjects/Universe.h"
+
+#include <wx/window.h>
+
+#include <cstring>
+
+wxIMPLEMENT_DYNAMIC_CLASS(tbBidirectionalPortProperty, pqObject);
+
+using namespace tbPortRows;
+
+namespace
+{
+struct BidiUndo
+{
+    wxString name, alias;
+    int32_t type, serialProtocol, inputMode, outputMode, serialMode;
+    int32_t inputNumber, inputKind, priority;
+    int32_t number[3], kind[3];
+    int32_t rate, resendNumber, resendKind, hold;
+    int32_t ledMode;
+    wxColour ledColour;
+    int32_t ledAddress;
+    uint32_t primary[512], secondary[512], tertiary[512], merge[512];
+    int32_t primaryOffset, secondaryOffset, flexMode, flexNumber, flexKind, flexChannel;
+    int32_t groupId, generation, rdmMode;
+};
+}  // namespace
+
+// ---------------------------------------------------------- construction
+
+tbBidirectionalPortProperty::tbBidirectionalPortProperty()
+{
+    ResetDefaults();
+    Init(nullptr, wxString(), wxPG_LABEL_STRING, 0);
+    BuildChildren();
+}
+
+tbBidirectionalPortProperty::tbBidirectionalPortProperty(pqObjectWithProperties* owner, const wxString& label,
+                                                         const wxString& name, uint32_t generation, uint32_t flags,
+                                                         uint8_t takeOverAllowed, uint32_t portIndex)
+{
+    ResetDefaults();
+    Create(owner, label, name, generation, flags, takeOverAllowed, portIndex);
+}
+
+tbBidirectionalPortProperty::~tbBidirectionalPortProperty()
+{
+    if (m_Dialog)
+        m_Dialog->Destroy();
+    m_Dialog = nullptr;
+    // The base ends this port's universe registrations.
+}
+
+void tbBidirectionalPortProperty::ResetDefaults()
+{
+    m_Alias.clear();
+    m_SoftpatchName.clear();
+    m_Type = tbBIDI_DISABLED;
+    m_SerialProtocol = 0;
+    m_InputMode = 0;
+    m_OutputMode = tbOUTPUT_DISABLED;
+    m_SerialLedMode = 0;
+    SetUniverse(m_InputNumber, m_InputKind, -1, -1);
+    m_Priority = 100;
+    for (int i = 0; i < 3; ++i)
+        SetUniverse(m_UniverseNumber[i], m_UniverseKind[i], -1, -1);
+    m_Rate = 0;
+    SetUniverse(m_ResendNumber, m_ResendKind, -1, -1);
+    m_Hold = 0;
+    m_StatusLedMode = tbSTATUS_LED_UNIVERSE_COLOUR;
+    m_StatusLedColour = wxColour(0, 0, 0);
+    m_StatusLedAddress = 1;
+    for (uint32_t c = 0; c < 512; ++c)
+    {
+        m_Primary[c] = c;
+        m_Secondary[c] = 512;
+        m_Tertiary[c] = 512;
+        m_Merge[c] = 0;
+    }
+    m_PrimaryOffset = 0;
+    m_SecondaryOffset = 0;
+    m_FlexMode = 0;
+    SetUniverse(m_FlexNumber, m_FlexKind, -1, -1);
+    m_FlexChannel = 1;
+    m_GroupId = 0;
+    m_SoftpatchGeneration = 0;
+    m_PortKind = tbPORT_KIND_BIDIRECTIONAL;
+}
+
+tbBidirectionalPortProperty* tbBidirectionalPortProperty::Create(pqObjectWithProperties* owner,
+                                                                 const wxString& label, const wxString& name,
+                                                                 uint32_t generation, uint32_t flags,
+                                                                 uint8_t takeOverAllowed, uint32_t portIndex)
+{
+    // Registrations belong to the owner they were made with.
+    UnregisterAllUniverses();
+    ResetDefaults();
+    m_PortIndex = portIndex;
+    m_TakeOverAllowed = takeOverAllowed != 0;
+    m_PortName = label;
+    m_SoftpatchGeneration = (int32_t)generation;
+    Init(owner, label, name, flags);
+    BuildChildren();
+    return this;
+}
+
+void tbBidirectionalPortProperty::BuildChildren()
+{
+    static const char* const kNames[tbBIDI_ROW_COUNT] = {
+        "Type",      "Input Mode", "Universe",    "Priority", "Output Mode",     "Serial LED Mode",
+        "Primary",   "Secondary",  "Tertiary",    "Dual Custom", "Softpatch",    "Rate",
+        "Resend",    "Hold",       "RDM Mode",    "Area ID",  "Serial Protcol",  "Status LED Mode",
+        "Status LED Address", "Status LED Colour", "Alias",
+    };
+    m_ChildNames.Clear();
+    for (const char* n : kNames)
+        m_ChildNames.Add(wxString::FromAscii(n));
+}
+
+// -------------------------------------------------------------------- undo
+
+void* tbBidirectionalPortProperty::CreateUndoState()
+{
+    BidiUndo* s = new BidiUndo;
+    s->name = m_PortName;
+    s->alias = m_Alias;
+    s->type = m_Type;
+    s->serialProtocol = m_SerialProtocol;
+    s->inputMode = m_InputMode;
+    s->outputMode = m_OutputMode;
+    s->serialMode = m_SerialLedMode;
+    s->inputNumber = m_InputNumber;
+    s->inputKind = m_InputKind;
+    s->priority = m_Priority;
+    for (int i = 0; i < 3; ++i)
+    {
+        s->number[i] = m_UniverseNumber[i];
+        s->kind[i] = m_UniverseKind[i];
+    }
+    s->rate = m_Rate;
+    s->resendNumber = m_ResendNumber;
+    s->resendKind = m_ResendKind;
+    s->hold = m_Hold;
+    s->ledMode = m_StatusLedMode;
+    s->ledColour = m_StatusLedColour;
+    s->ledAddress = m_StatusLedAddress;
+    std::memcpy(s->primary, m_Primary, sizeof m_Primary);
+    std::memcpy(s->secondary, m_Secondary, sizeof m_Secondary);
+    std::memcpy(s->tertiary, m_Tertiary, sizeof m_Tertiary);
+    std::memcpy(s->merge, m_Merge, sizeof m_Merge);
+    s->primaryOffset = m_PrimaryOffset;
+    s->secondaryOffset = m_SecondaryOffset;
+    s->flexMode = m_FlexMode;
+    s->flexNumber = m_FlexNumber;
+    s->flexKind = m_FlexKind;
+    s->flexChannel = m_FlexChannel;
+    s->groupId = m_GroupId;
+    s->generation = m_SoftpatchGeneration;
+    s->rdmMode = m_RdmMode;
+    return s;
+}
+
+void tbBidirectionalPortProperty::RestoreUndoState(void* saved)
+{
+    const BidiUndo* s = static_cast<const BidiUndo*>(saved);
+    if (!s)
+        return;
+    m_PortName = s->name;
+    m_Alias = s->alias;
+    m_Type = s->type;
+    m_SerialProtocol = s->serialProtocol;
+    m_InputMode = s->inputMode;
+    m_OutputMode = s->outputMode;
+    m_SerialLedMode = s->serialMode;
+    // Registrations follow the universes, so none outlives its port's use.
+    SetUniverse(m_InputNumber, m_InputKind, s->inputNumber, s->inputKind);
+    m_Priority = s->priority;
+    for (int i = 0; i < 3; ++i)
+        SetUniverse(m_UniverseNumber[i], m_UniverseKind[i], s->number[i], s->kind[i]);
+    m_Rate = s->rate;
+    SetUniverse(m_ResendNumber, m_ResendKind, s->resendNumber, s->resendKind);
+    m_Hold = s->hold;
+    m_StatusLedMode = s->ledMode;
+    m_StatusLedColour = s->ledColour;
+    m_StatusLedAddress = s->ledAddress;
+    std::memcpy(m_Primary, s->primary, sizeof m_Primary);
+    std::memcpy(m_Secondary, s->secondary, sizeof m_Secondary);
+    std::memcpy(m_Tertiary, s->tertiary, sizeof m_Tertiary);
+    std::memcpy(m_Merge, s->merge, sizeof m_Merge);
+    m_PrimaryOffset = s->primaryOffset;
+    m_SecondaryOffset = s->secondaryOffset;
+    m_FlexMode = s->flexMode;
+    SetUniverse(m_FlexNumber, m_FlexKind, s->flexNumber, s->flexKind);
+    m_FlexChannel = s->flexChannel;
+    m_GroupId = s->groupId;
+    m_SoftpatchGeneration = s->generation;
+    m_RdmMode = s->rdmMode;
+}
+
+void tbBidirectionalPortProperty::DeleteUndoState(void* saved)
+{
+    delete static_cast<BidiUndo*>(saved);
+}
+
+// ----------------------------------------------------------------- queries
+
+bool tbBidirectionalPortProperty::IsEnabled() const
+{
+    switch (m_Type)
+    {
+    case tbBIDI_OUTPUT: return m_OutputMode != tbOUTPUT_DISABLED;
+    case tbBIDI_INPUT: return m_InputMode != 0;
+    case tbBIDI_KORVALINK: return true;
+    default: return false;
+    }
+}
+
+uint32_t tbBidirectionalPortProperty::GetUniverseRole(uint32_t number, uint32_t kind) const
+{
+    auto is = [&](int32_t n, int32_t k) { return n != -1 && k != -1 && (uint32_t)n == number && (uint32_t)k == kind; };
+    if (m_Type == tbBIDI_OUTPUT)
+    {
+        if (m_OutputMode == tbOUTPUT_SINGLE && is(m_UniverseNumber[0], m_UniverseKind[0]))
+            return 3;
+        if (m_OutputMode >= tbOUTPUT_PRIORITY)
+            for (int i = 0; i < 3; ++i)
+                if (is(m_UniverseNumber[i], m_UniverseKind[i]))
+                    return 4;
+    }
+    else if (m_Type == tbBIDI_INPUT && is(m_InputNumber, m_InputKind))
+    {
+        if (m_InputMode == 2)
+            return 2;
+        if (m_InputMode == 1)
+            return 1;
+    }
+    return is(m_ResendNumber, m_ResendKind) ? 1 : 0;
+}
+
+tbUniverse* tbBidirectionalPortProperty::GetSourceUniverse(int source) const
+{
+    if (source < 0 || source > 2)
+        return nullptr;
+    return tbUniverse::FindInPool(m_UniverseNumber[source], m_UniverseKind[source]);
+}
+
+// -------------------------------------------------------------- the record
+
+uint32_t tbBidirectionalPortProperty::PackStatusLed()
+{
+    if (m_StatusLedMode == tbSTATUS_LED_ADDRESS)
+        return (2u << 24) | (uint32_t)(m_StatusLedAddress - 1);
+    if (m_StatusLedMode == tbSTATUS_LED_UNIVERSE_COLOUR)
+        if (tbUniverse* u = tbUniverse::FindInPool(m_UniverseNumber[0], m_UniverseKind[0]))
+            m_StatusLedColour = u->m_Colour.GetColour();
+    return ((uint32_t)(uint8_t)m_StatusLedMode << 24) | ((uint32_t)m_StatusLedColour.Blue() << 16) |
+           ((uint32_t)m_StatusLedColour.Green() << 8) | m_StatusLedColour.Red();
+}
+
+void tbBidirectionalPortProperty::UnpackStatusLed(uint32_t word)
+{
+    m_StatusLedMode = (int32_t)(word >> 24);
+    if (m_StatusLedMode == tbSTATUS_LED_ADDRESS)
+    {
+        // Only an address the LED can answer at is taken.
+        const int32_t address = (int32_t)(word & 0xFFFF) + 1;
+        if (address >= 1 && address <= 510)
+            m_StatusLedAddress = address;
+        return;
+    }
+    m_StatusLedColour = wxColour((unsigned char)word, (unsigned char)(word >> 8), (unsigned char)(word >> 16));
+}
+
+uint32_t tbBidirectionalPortProperty::BuildDeviceConfig(int32_t portIndex, uint8_t* packet)
+{
+    if (!packet || m_Type < tbBIDI_DISABLED || m_Type > tbBIDI_SERIAL_LED)
+        return 0;
+    PutBe16(packet + 6, 0x0030);
+    packet[8] = (uint8_t)portIndex;
+    switch (m_Type)
+    {
+    case tbBIDI_DISABLED: packet[9] = 0; return 10;
+    case tbBIDI_INPUT:
+        packet[9] = 1;
+        packet[10] = 1;
+        packet[11] = (uint8_t)m_InputMode;
+        MakeUniverseCode(packet + 12, m_InputKind, m_InputNumber);
+        if (m_SoftpatchGeneration != 3)
+            return 14;
+        packet[14] = (uint8_t)m_Priority;
+        PutBe32(packet + 18, PackStatusLed());
+        return 22;
+    case tbBIDI_KORVALINK:
+        packet[9] = 4;
+        packet[10] = 0;
+        packet[11] = 0;
+        PutBe16(packet + 12, (uint32_t)m_GroupId);
+        return 14;
+    default: break;
+    }
+    std::memset(packet + 9, 0, 164 - 9);
+    const bool serial = m_Type == tbBIDI_SERIAL_LED;
+    packet[9] = serial ? 3 : 2;
+    packet[10] = serial ? (uint8_t)m_SerialProtocol : 1;
+    packet[11] = serial ? (uint8_t)(m_SerialLedMode >= 2 || m_SerialLedMode < 0 ? 0 : m_SerialLedMode)
+                        : tbOutputPortProperty::ModeCode(m_OutputMode, m_SoftpatchGeneration);
+    MakeUniverseCode(packet + 12, m_UniverseKind[0], m_UniverseNumber[0]);
+    PutBe16(packet + 14, (uint32_t)m_PrimaryOffset);
+    PutBe32(packet + 16, (uint32_t)m_Rate);
+    MakeUniverseCode(packet + 20, m_UniverseKind[1], m_UniverseNumber[1]);
+    PutBe16(packet + 22, (uint32_t)m_SecondaryOffset);
+    if (serial || m_SoftpatchGeneration == 3)
+        MakeUniverseCode(packet + 26, m_UniverseKind[2], m_UniverseNumber[2]);
+    else
+        MakeUniverseCode(packet + 26, m_FlexKind, m_FlexNumber);
+    PackChannelModes(m_Merge, packet);
+    PackFlexSetting((uint32_t)m_FlexMode, (uint32_t)m_FlexChannel, packet);
+    MakeUniverseCode(packet + 156, m_ResendKind, m_ResendNumber);
+    PutBe16(packet + 158, (uint32_t)m_Hold);
+    PutBe32(packet + 160, PackStatusLed());
+    return 164;
+}
+
+uint32_t tbBidirectionalPortProperty::RequiredLength(uint8_t recordType, int32_t length) const
+{
+    const bool word = m_SerialLedFlag != 0;
+    switch (recordType)
+    {
+    case 0: return 10;
+    case 1: return word && m_SoftpatchGeneration == 3 ? 22 : 14;
+    case 2:
+        // A first-generation record ends before resend, hold and the word.
+        if (length == 156)
+            return 156;
+        return word ? 164 : 160;
+    case 3: return 164;
+    case 4: return 14;
+    default: return 0;
+    }
+}
+
+void tbBidirectionalPortProperty::SetUniverseFromCode(int32_t& number, int32_t& kind, uint32_t code)
+{
+    int k = -1, n = -1;
+    SplitUniverseCode(code, k, n);
+    tbUniverse::FindOrCreate(n, k);
+    SetUniverse(number, kind, n, k);
+}
+
+void tbBidirectionalPortProperty::SetNodeGenerationOne()
+{
+    m_SoftpatchGeneration = 1;
+    tbRVTNode* node = dynamic_cast<tbRVTNode*>(GetOwner());
+    if (!node)
+        return;
+    node->m_NodeGeneration.SetValue(1u);
+    for (tbBasePortProperty* port : node->GetPortList())
+        port->m_SoftpatchGeneration = 1;
+}
+
+void tbBidirectionalPortProperty::ApplyDeviceConfig(const uint8_t* record, int32_t length)
+{
+    if (!record || length < 10)
+        return;
+    const uint8_t type = record[9];
+    if (type == 0 || type > 4)
+    {
+        m_Type = tbBIDI_DISABLED;
+        return;
+    }
+    // A record too short for its fields is not taken.
+    if ((uint32_t)length < RequiredLength(type, length))
+        return;
+    switch (type)
+    {
+    case 1:
+        m_Type = tbBIDI_INPUT;
+        m_InputMode = record[11] <= 2 ? record[11] : 0;
+        SetUniverseFromCode(m_InputNumber, m_InputKind, Be16(record + 12));
+        if (length >= 22 && m_InputKind == tbUNIVERSE_SACN)
+            m_Priority = record[14];
+        if (m_SerialLedFlag && length >= 22)
+            UnpackStatusLed(Be32(record + 18));
+        return;
+    case 2:
+        if (length == 156)
+            SetNodeGenerationOne();
+        m_Type = tbBIDI_OUTPUT;
+        m_OutputMode = tbOutputPortProperty::ModeFromCode(record[11]);
+        SetUniverseFromCode(m_UniverseNumber[0], m_UniverseKind[0], Be16(record + 12));
+        m_PrimaryOffset = (int16_t)Be16(record + 14);
+        SetUniverseFromCode(m_UniverseNumber[1], m_UniverseKind[1], Be16(record + 20));
+        m_SecondaryOffset = (int16_t)Be16(record + 22);
+        m_Rate = (int32_t)Be32(record + 16);
+        if (m_SoftpatchGeneration >= 2 && length >= 160)
+        {
+            m_Hold = Be16(record + 158);
+            SetUniverseFromCode(m_ResendNumber, m_ResendKind, Be16(record + 156));
+            SetUniverseFromCode(m_FlexNumber, m_FlexKind, Be16(record + 26));
+            if (m_SoftpatchGeneration == 3)
+                SetUniverseFromCode(m_UniverseNumber[2], m_UniverseKind[2], Be16(record + 26));
+        }
+        break;
+    case 3:
+        m_Type = tbBIDI_SERIAL_LED;
+        m_SerialLedMode = record[11] <= 1 ? record[11] : 0;
+        SetUniverseFromCode(m_UniverseNumber[0], m_UniverseKind[0], Be16(record + 12));
+        SetUniverseFromCode(m_UniverseNumber[1], m_UniverseKind[1], Be16(record + 20));
+        SetUniverseFromCode(m_UniverseNumber[2], m_UniverseKind[2], Be16(record + 26));
+        // Taken as the verify compares them, so a read and a verify agree.
+        m_Rate = (int32_t)Be32(record + 16);
+        m_Hold = Be16(record + 158);
+        SetUniverseFromCode(m_ResendNumber, m_ResendKind, Be16(record + 156));
+        if (m_SerialLedMode != 0)
+        {
+            if (m_SerialLedFlag)
+                UnpackStatusLed(Be32(record + 160));
+            return;
+        }
+        break;
+    case 4:
+        m_Type = tbBIDI_KORVALINK;
+        m_GroupId = Be16(record + 12);
+        return;
+    }
+    UnpackChannelModes(m_Merge, record, (uint32_t)length);
+    uint32_t flexMode = (uint32_t)m_FlexMode, flexChannel = (uint32_t)m_FlexChannel;
+    UnpackFlexSetting(flexMode, flexChannel, record, (uint32_t)length);
+    m_FlexMode = (int32_t)flexMode;
+    m_FlexChannel = (int32_t)flexChannel;
+    if (m_SerialLedFlag && length >= 164)
+        UnpackStatusLed(Be32(record + 160));
+}
+
+bool tbBidirectionalPortProperty::Mismatch(const char* key)
+{
+    m_MismatchText = m_PortName + wxString::FromAscii(key);
+    return false;
+}
+
+bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int32_t length, bool)
+{
+    m_MismatchText = m_PortName + wxT(" OK");
+    if (!record || length < 10)
+        return Mismatch(" PortType");
+    const uint8_t type = record[9];
+    if (type > 4)
+        return Mismatch(" PortType");
+    if ((uint32_t)length < RequiredLength(type, length))
+        return Mismatch(" PortType");
+    const int32_t gen = m_SoftpatchGeneration;
+    auto match = [record](uint32_t at, int32_t kind, int32_t number) {
+        return MatchUniverseCode(Be16(record + at), kind, number);
+    };
+    switch (type)
+    {
+    case 0:
+        if (m_Type != tbBIDI_DISABLED)
+            return Mismatch(" PortType");
+        break;
+    case 1:
+        if (m_Type != tbBIDI_INPUT)
+            return Mismatch(" PortType");
+        if (record[11] != (uint8_t)m_InputMode)
+            return Mismatch(" InputMode");
+        if (!match(12, m_InputKind, m_InputNumber))
+            return Mismatch(" PrimaryInputUniverse");
+        if (length >= 22 && m_InputKind == tbUNIVERSE_SACN && record[14] != (uint8_t)m_Priority)
+            return Mismatch(" Priority");
+        if (m_SerialLedFlag && length >= 22 && PackStatusLed() != Be32(record + 18))
+            return Mismatch(" StatusLED");
+        break;
+    case 2:
+    {
+        // A verify never changes the generation: a first-generation record
+        // from a later node is a difference.
+        if (length == 156 && gen != 1)
+            return Mismatch(" OutputMode");
+        if (m_Type != tbBIDI_OUTPUT)
+            return Mismatch(" PortType");
+        const int32_t reported = tbOutputPortProperty::ModeFromCode(record[11]);
+        if (reported != m_OutputMode)
+            return Mismatch(" OutputMode");
+        if (m_OutputMode == tbOUTPUT_DISABLED)
+            break;
+        m_MismatchText = m_PortName + wxT(" OutputMode");
+        if (gen >= 2 && (int32_t)Be32(record + 16) != m_Rate)
+            return Mismatch(" Rate");
+        if (m_OutputMode == tbOUTPUT_OUT_ZERO)
+            return true;  // the text still names the mode; only false is read
+        m_MismatchText = m_PortName + wxT(" OK");
+        if (!match(12, m_UniverseKind[0], m_UniverseNumber[0]))
+            return Mismatch(" PrimaryUniverse");
+        if (m_OutputMode >= tbOUTPUT_PRIORITY)
+        {
+            if (!match(20, m_UniverseKind[1], m_UniverseNumber[1]))
+                return Mismatch(" SecondaryUniverse");
+            if (m_OutputMode == tbOUTPUT_DUAL_CUSTOM)
+            {
+                if ((int16_t)Be16(record + 14) != m_PrimaryOffset)
+                    return Mismatch(" PrimaryOffset");
+                if ((int16_t)Be16(record + 22) != m_SecondaryOffset)
+                    return Mismatch(" SecondaryOffset");
+            }
+        }
+        if (gen >= 2 && length >= 160)
+        {
+            if (Be16(record + 158) != (uint32_t)m_Hold)
+                return Mismatch(" Hold");
+            if (!match(156, m_ResendKind, m_ResendNumber))
+                return Mismatch(" ResendUniverse");
+        }
+        if (gen == 2 && m_OutputMode == tbOUTPUT_SOFTPATCH && !match(26, m_FlexKind, m_FlexNumber))
+            return Mismatch(" FlexUniverse");
+        if (gen == 3 && m_OutputMode >= tbOUTPUT_SINGLE && !match(26, m_UniverseKind[2], m_UniverseNumber[2]))
+            return Mismatch(" TertiaryUniverse");
+        if (gen == 2 && m_OutputMode >= tbOUTPUT_DUAL_CUSTOM)
+        {
+            if (!CompareChannelModes(m_Merge, record, (uint32_t)length))
+                return Mismatch(" ChannelModes");
+            if (!CompareFlexSetting(m_FlexMode, (uint32_t)m_FlexChannel, record, (uint32_t)length))
+                return Mismatch(" FlexSetting");
+        }
+        if (m_SerialLedFlag && length >= 164 && record[160] != (uint8_t)m_StatusLedMode)
+            return Mismatch(" StatusLED");
+        break;
+    }
+    case 3:
+        if (m_Type != tbBIDI_SERIAL_LED)
+            return Mismatch(" PortType");
+        if (record[11] != (uint8_t)m_SerialLedMode)
+            return Mismatch(" SerialLEDMode");
+        if ((int32_t)Be32(record + 16) != m_Rate)
+            return Mismatch(" Rate");
+        if (!match(12, m_UniverseKind[0], m_UniverseNumber[0]))
+            return Mismatch(" PrimaryUniverse");
+        if (!match(20, m_UniverseKind[1], m_UniverseNumber[1]))
+            return Mismatch(" SecondaryUniverse");
+        if (!match(26, m_UniverseKind[2], m_UniverseNumber[2]))
+            return Mismatch(" TertiaryUniverse");
+        if (Be16(record + 158) != (uint32_t)m_Hold)
+            return Mismatch(" Hold");
+        if (!match(156, m_ResendKind, m_ResendNumber))
+            return Mismatch(" ResendUniverse");
+        if (PackStatusLed() != Be32(record + 160))
+            return Mismatch(" StatusLED");
+        break;
+    case 4:
+        if (m_Type != tbBIDI_KORVALINK)
+            return Mismatch(" PortType");
+        if (Be16(record + 12) != (uint32_t)m_GroupId)
+            return Mismatch(" KorvalinkGroupID");
+        break;
+    }
+    m_MismatchText = m_PortName + wxT(" OK");
+    return true;
+}
+
+// ------------------------------------------------------------- the routing
+
+void tbBidirectionalPortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
+{
+    if (!CanTakeOver() || m_Type != tbBIDI_OUTPUT || m_OutputMode == tbOUTPUT_DISABLED ||
+        m_OutputMode == tbOUTPUT_OUT_ZERO)
+        return;
+    const int32_t number = (int32_t)output.m_UniverseId, kind = (int32_t)output.m_UniverseType;
+    uint32_t k = 0;
+    while (k < 3 && !(m_UniverseNumber[k] == number && m_UniverseKind[k] == kind))
+        ++k;
+    if (k == 3)
+        return;
+    const int32_t mode = m_OutputMode > tbOUTPUT_SOFTPATCH ? tbOUTPUT_SOFTPATCH : m_OutputMode;
+    if ((mode >= tbOUTPUT_PRIORITY && mode <= tbOUTPUT_LTP) || (mode == tbOUTPUT_SINGLE && k == 0))
+    {
+        SetTakeOverLayer(k, output.m_Levels, output.m_Set);
+        return;
+    }
+    const bool gen3 = m_SoftpatchGeneration == 3;
+    for (uint32_t c = 0; c < 512; ++c)
+    {
+        int64_t s = -1;
+        switch (mode)
+        {
+        case tbOUTPUT_SINGLE: s = k == 0 ? (int64_t)c : -1; break;
+        case tbOUTPUT_DUAL_CUSTOM:
+            s = k == 0 ? (int64_t)c - m_PrimaryOffset : (k == 1 ? (int64_t)c - m_SecondaryOffset : -1);
+            break;
+        default:  // Softpatch
+            if (gen3)
+                s = k == 0 ? m_Primary[c]
+                           : (k == 1 ? m_Secondary[c] : ((m_Merge[c] == 2 || m_Merge[c] == 3) ? m_Tertiary[c] : -1));
+            else
+                s = k == 0 ? (m_Merge[c] == 1 ? -1 : (int64_t)m_Primary[c])
+                           : (k == 1 ? (m_Merge[c] == 0 ? -1 : (int64_t)m_Secondary[c]) : -1);
+            break;
+        }
+        if (s < 0 || s > 511)
+            continue;
+        SetTakeOverChannel(c, output.m_Set[s] ? output.m_Levels[s] : 0xFFFFFFFFu, k);
+    }
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The DMX port of the newer native nodes and the switch slave units whose
+// direction the user chooses: Disabled, Input, Output, Korvalink (a group ID)
+// or Serial LED (pixels fed from up to three universes), with the port's
+// status LED. It carries an input port's and an output port's settings side
+// by side and shows only the rows its type and modes use, so a change of type
+// keeps the settings of the other types. GUI thread, except the base's
+// take-over state.
+#include "common/CustomProperties/BasePortProperty.h"
+#include "common/CustomProperties/OutputPortProperty.h"
+
+#include <wx/colour.h>
+
+class wxWindow;
+
+// Port types (m_Type). The record's type byte swaps the last two.
+enum
+{
+    tbBIDI_DISABLED = 0,
+    tbBIDI_INPUT = 1,
+    tbBIDI_OUTPUT = 2,
+    tbBIDI_KORVALINK = 3,
+    tbBIDI_SERIAL_LED = 4,
+};
+
+// Status LED modes.
+enum
+{
+    tbSTATUS_LED_COLOUR = 1,
+    tbSTATUS_LED_ADDRESS = 2,
+    tbSTATUS_LED_UNIVERSE_COLOUR = 3,
+};
+
+// Child rows, by index.
+enum
+{
+    tbBIDI_ROW_TYPE = 0,
+    tbBIDI_ROW_INPUT_MODE,
+    tbBIDI_ROW_UNIVERSE,
+    tbBIDI_ROW_PRIORITY,
+    tbBIDI_ROW_OUTPUT_MODE,
+    tbBIDI_ROW_SERIAL_MODE,
+    tbBIDI_ROW_PRIMARY,
+    tbBIDI_ROW_SECONDARY,
+    tbBIDI_ROW_TERTIARY,
+    tbBIDI_ROW_DUAL_CUSTOM,
+    tbBIDI_ROW_SOFTPATCH,
+    tbBIDI_ROW_RATE,
+    tbBIDI_ROW_RESEND,
+    tbBIDI_ROW_HOLD,
+    tbBIDI_ROW_RDM,
+    tbBIDI_ROW_AREA_ID,
+    tbBIDI_ROW_SERIAL_PROTOCOL,
+    tbBIDI_ROW_LED_MODE,
+    tbBIDI_ROW_LED_ADDRESS,
+    tbBIDI_ROW_LED_COLOUR,
+    tbBIDI_ROW_ALIAS,
+    tbBIDI_ROW_COUNT,
+};
+
+class tbBidirectionalPortProperty : public tbBasePortProperty
+{
+    wxDECLARE_DYNAMIC_CLASS(tbBidirectionalPortProperty);
+
+public:
+    tbBidirectionalPortProperty();
+    tbBidirectionalPortProperty(pqObjectWithProperties* owner, const wxString& label, const wxString& name,
+                                uint32_t generation, uint32_t flags, uint8_t takeOverAllowed, uint32_t portIndex);
+    ~tbBidirectionalPortProperty() override;
+
+    tbBidirectionalPortProperty* Create(pqObjectWithProperties* owner, const wxString& label, const wxString& name,
+                                        uint32_t generation, uint32_t flags, uint8_t takeOverAllowed,
+                                        uint32_t portIndex);
+    void ResetDefaults();
+    void BuildChildren();
+
+    // ------------------------------------------------------------ grid
+    wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override;
+    // The top row and its 21 children, appended to the grid when given.
+    wxPGProperty* FillGridRows(wxPropertyGrid* grid = nullptr);
+    void UpdateRowStates(wxPGProperty* top);
+    bool SetValueFromGrid(wxPGProperty* row, pqProperty* previous) override;
+    void SetValueFromVariant(const wxVariant&, int) override {}
+    void MergeGridValue(wxPGProperty* row) override;
+    wxString GetValueAsString() const override;
+    wxString GetDisplayString() const override { return wxString(); }
+    wxString GetSummaryString() const override { return GetValueAsString(); }
+    int Compare(const pqProperty*) const override { return 0; }
+    bool OnGridButton(wxPropertyGrid* grid, wxWindow* editor, wxEvent& event) override;
+
+    // ------------------------------------------------------------ undo
+    void* CreateUndoState() override;
+    void RestoreUndoState(void* saved) override;
+    void DeleteUndoState(void* saved) override;
+
+    // ------------------------------------------------------------ show file
+    void SaveToXml(wxXmlNode* element) override;
+    bool LoadValueFromXml(wxXmlNode* element) override;
+    void SaveStatusLed(wxXmlNode* portElement);
+    void LoadStatusLed(wxXmlNode* portElement);
+    void SaveChannelSettings(wxXmlNode* portElement);
+    void LoadChannelSettings(wxXmlNode* settings);
+
+    // ------------------------------------------------------------ compact text
+    wxString GetPortString() const override;
+    void FromPortString(const wxString& text);
+
+    // ------------------------------------------------------------ the record
+    bool CompareDeviceConfig(const uint8_t* record, int32_t length, bool skip) override;
+    void ApplyDeviceConfig(const uint8_t* record, int32_t length) override;
+    uint32_t BuildDeviceConfig(int32_t portIndex, uint8_t* packet) override;
+    uint32_t PackStatusLed();
+    void UnpackStatusLed(uint32_t word);
+    // The bytes a received record of that type must hold for this port; 0
+    // for a type the port doesn't know.
+    uint32_t RequiredLength(uint8_t recordType, int32_t length) const;
+
+    // ------------------------------------------------------------ base hooks
+    bool UsesSoftpatch() const override { return m_Type == tbBIDI_OUTPUT && m_OutputMode == tbOUTPUT_SOFTPATCH; }
+    bool CanTakeOver() const override
+    {
+        return m_TakeOverAllowed && (m_Type == tbBIDI_OUTPUT || m_Type == tbBIDI_KORVALINK);
+    }
+    void FillTakeOverFrame(uint8_t* frame) override { WriteTakeOverFrame(frame); }
+    void MergeUniverseDmx(const tbUniverseOutput& output) override;
+    uint32_t* GetSoftpatchPrimary() override { return m_Primary; }
+    uint32_t* GetSoftpatchSecondary() override { return m_Secondary; }
+    uint32_t* GetSoftpatchTertiary() override { return m_Tertiary; }
+    uint32_t* GetSoftpatchMerge() override { return m_Merge; }
+    bool IsEnabled() const override;
+    uint32_t GetUniverseRole(uint32_t number, uint32_t kind) const override;
+    tbUniverse* GetSourceUniverse(int source) const override;
+    bool IsOutput() const override { return m_Type == tbBIDI_OUTPUT; }
+    wxString GetAlias() const override { return m_Alias; }
+
+    // ------------------------------------------------------------ fields
+    wxString m_PortName;
+    wxString m_Alias;
+    wxString m_SoftpatchName;
+    int32_t m_Type = tbBIDI_DISABLED;
+    int32_t m_SerialProtocol = 0;
+    int32_t m_InputMode = 0;  // 0 Disabled, 1 Normal, 2 Backup
+    int32_t m_OutputMode = tbOUTPUT_DISABLED;
+    int32_t m_SerialLedMode = 0;  // 0 "512 Channels with Merge", 1 "3 Straight Universes"
+    int32_t m_InputNumber = -1;
+    int32_t m_InputKind = -1;
+    int32_t m_Priority = 100;
+    // Primary, secondary, tertiary source universe.
+    int32_t m_UniverseNumber[3] = {-1, -1, -1};
+    int32_t m_UniverseKind[3] = {-1, -1, -1};
+    int32_t m_Rate = 0;
+    int32_t m_ResendNumber = -1;
+    int32_t m_ResendKind = -1;
+    int32_t m_Hold = 0;
+    int32_t m_StatusLedMode = tbSTATUS_LED_UNIVERSE_COLOUR;
+    wxColour m_StatusLedColour = wxColour(0, 0, 0);
+    int32_t m_StatusLedAddress = 1;
+    uint32_t m_Primary[512];
+    uint32_t m_Secondary[512];
+    uint32_t m_Tertiary[512];
+    uint32_t m_Merge[512];
+    int32_t m_PrimaryOffset = 0;
+    int32_t m_SecondaryOffset = 0;
+    int32_t m_FlexMode = 0;
+    int32_t m_FlexNumber = -1;
+    int32_t m_FlexKind = -1;
+    int32_t m_FlexChannel = 1;
+    int32_t m_GroupId = 0;
+    wxWindow* m_Dialog = nullptr;  // owned: the settings dialog last opened
+
+private:
+    wxString UniverseText(int number, int kind) const;
+    void SetUniverseFromCode(int32_t& number, int32_t& kind, uint32_t code);
+    bool Mismatch(const char* key);
+    // A read of a first-generation output record: the node and its ports.
+    void SetNodeGenerationOne();
+};

@@ -1,0 +1,371 @@
+// The bidirectional port's element in the show file and in node templates,
+// with its status LED and channel settings children. New children go in
+// front of the existing ones, so the writer makes them in the reverse of
+// their file order.
+#include "common/CustomProperties/BidirectionalPortProperty.h"
+
+#include "common/CustomProperties/PortRowHelpers.h"
+#include "common/Preferences.h"
+
+#include <wx/xml/xml.h>
+
+using namespace tbPortRows;
+
+namespace
+{
+const char* const kInputModeNames[3] = {"Disabled", "Normal", "Backup"};
+const char* const kOutputModeNames[8] = {"Disabled", "OutZero", "Single",     "Priority",
+                                         "HTP",      "LTP",     "DualCustom", "Softpatch"};
+const char* const kSerialModeNames[2] = {"512Chnl", "3Universes"};
+const char* const kMergeNames3[7] = {"Primary", "Secondary", "Tertiary", "HTP", "HTP_Max", "Control", "Fade"};
+const char* const kMergeNames[4] = {"Primary", "Secondary", "HTP", "LTP_Flex"};
+
+wxString Name(const char* const* names, int count, int32_t value)
+{
+    return value >= 0 && value < count ? wxString::FromAscii(names[value]) : wxString();
+}
+
+wxXmlNode* UniverseChild(wxXmlNode* parent, const wxString& name, int number, int kind)
+{
+    wxXmlNode* e = new wxXmlNode(parent, wxXML_ELEMENT_NODE, name);
+    e->AddAttribute(wxT("UniverseID"), Dec(number));
+    e->AddAttribute(wxT("UniverseType"), kind == 0 ? wxT("sACN") : (kind == 2 ? wxT("Orbalis") : wxT("Art-Net")));
+    return e;
+}
+
+// "F" and the low nine bits when bit 9 is set, else the source channel from 1.
+wxString SourceText(uint32_t entry)
+{
+    if (entry & 512)
+        return wxString::Format(wxT("F%u"), entry & 511);
+    return wxString::Format(wxT("%u"), (entry & 511) + 1);
+}
+
+uint32_t ReadSource(const wxString& text)
+{
+    const int f = text.Find(wxT('F'));
+    if (f != wxNOT_FOUND)
+        return (uint32_t)ReadInt(text.Mid((size_t)f + 1)) | 512u;
+    return (uint32_t)(ReadInt(text) - 1);
+}
+}  // namespace
+
+// ----------------------------------------------------------------- writing
+
+void tbBidirectionalPortProperty::SaveToXml(wxXmlNode* parent)
+{
+    if (!parent)
+        return;
+    wxXmlNode* e = new wxXmlNode(parent, wxXML_ELEMENT_NODE, MakeXmlName(m_PortName));
+    if (!m_Alias.empty())
+        e->AddAttribute(wxT("Alias"), m_Alias);
+    switch (m_Type)
+    {
+    case tbBIDI_DISABLED: e->AddAttribute(wxT("Type"), wxT("Disabled")); return;
+    case tbBIDI_KORVALINK:
+        e->AddAttribute(wxT("Type"), wxT("Korvalink"));
+        e->AddAttribute(wxT("GroupID"), Dec(m_GroupId));
+        return;
+    case tbBIDI_INPUT:
+        SaveStatusLed(e);
+        e->AddAttribute(wxT("Type"), wxT("Input"));
+        e->AddAttribute(wxT("Mode"), Name(kInputModeNames, 3, m_InputMode));
+        if (m_InputMode != 0)
+            UniverseChild(e, wxT("InputUniverse"), m_InputNumber, m_InputKind)
+                ->AddAttribute(wxT("UniversePriority"), Dec(m_Priority));
+        return;
+    case tbBIDI_SERIAL_LED:
+        SaveStatusLed(e);
+        e->AddAttribute(wxT("Type"), wxT("SerialLED"));
+        e->AddAttribute(wxT("SerialMode"), Name(kSerialModeNames, 2, m_SerialLedMode));
+        // What the grid shows and a verify compares is kept: rate, hold,
+        // resend and, when merging, the channel settings.
+        if (m_SerialLedMode == 0)
+            SaveChannelSettings(e);
+        if (m_Rate != 0)
+            e->AddAttribute(wxT("Rate"), Dec(m_Rate));
+        if (m_Hold != 0)
+            e->AddAttribute(wxT("Hold"), Dec(m_Hold));
+        if (m_ResendNumber != -1 && m_ResendKind != -1)
+            UniverseChild(e, wxT("Resend"), m_ResendNumber, m_ResendKind);
+        for (int i = 0; i < 3; ++i)
+            UniverseChild(e, i == 0 ? wxT("Primary") : (i == 1 ? wxT("Secondary") : wxT("Tertiary")),
+                          m_UniverseNumber[i], m_UniverseKind[i]);
+        return;
+    case tbBIDI_OUTPUT: break;
+    default: return;
+    }
+    SaveStatusLed(e);
+    e->AddAttribute(wxT("Type"), wxT("Output"));
+    const int32_t mode = m_OutputMode;
+    e->AddAttribute(wxT("Mode"), Name(kOutputModeNames, 8, mode));
+    if (mode == tbOUTPUT_DUAL_CUSTOM || mode == tbOUTPUT_SOFTPATCH)
+        SaveChannelSettings(e);
+    else if (mode == tbOUTPUT_DISABLED)
+        return;
+    // What the grid shows is saved: rate and hold in every generation, the
+    // RDM mode from the second, and an Out Zero port's too.
+    if (m_Rate != 0)
+        e->AddAttribute(wxT("Rate"), Dec(m_Rate));
+    if (m_Hold != 0)
+        e->AddAttribute(wxT("Hold"), Dec(m_Hold));
+    if (m_SoftpatchGeneration >= 2 && m_RdmMode != -1)
+        e->AddAttribute(wxT("RDM"), Dec(m_RdmMode));
+    if (m_ResendNumber != -1 && m_ResendKind != -1)
+        UniverseChild(e, wxT("Resend"), m_ResendNumber, m_ResendKind);
+    if (mode == tbOUTPUT_OUT_ZERO)
+        return;
+    wxXmlNode* primary = UniverseChild(e, wxT("Primary"), m_UniverseNumber[0], m_UniverseKind[0]);
+    if (mode == tbOUTPUT_DUAL_CUSTOM)
+        primary->AddAttribute(wxT("Offset"), Dec(m_PrimaryOffset));
+    if (mode < tbOUTPUT_PRIORITY)
+        return;
+    wxXmlNode* secondary = UniverseChild(e, wxT("Secondary"), m_UniverseNumber[1], m_UniverseKind[1]);
+    if (mode == tbOUTPUT_DUAL_CUSTOM)
+        secondary->AddAttribute(wxT("Offset"), Dec(m_SecondaryOffset));
+    if (mode == tbOUTPUT_SOFTPATCH && m_FlexMode >= 2 && m_SoftpatchGeneration == 2)
+    {
+        wxXmlNode* flex = UniverseChild(e, wxT("FlexSettings"), m_FlexNumber, m_FlexKind);
+        flex->AddAttribute(wxT("Channel"), Dec(m_FlexChannel));
+        flex->AddAttribute(wxT("Mode"), Dec(m_FlexMode));
+    }
+    if (m_SoftpatchGeneration == 3)
+        UniverseChild(e, wxT("Tertiary"), m_UniverseNumber[2], m_UniverseKind[2]);
+}
+
+void tbBidirectionalPortProperty::SaveStatusLed(wxXmlNode* portElement)
+{
+    if (!m_SerialLedFlag || !portElement)
+        return;
+    wxXmlNode* led = new wxXmlNode(portElement, wxXML_ELEMENT_NODE, wxT("StatusLED"));
+    led->AddAttribute(wxT("LEDMode"), Dec(m_StatusLedMode));
+    if (m_StatusLedMode == tbSTATUS_LED_COLOUR)
+        led->AddAttribute(wxT("LEDColour"), wxString::Format(wxT("(%d,%d,%d)"), m_StatusLedColour.Red(),
+                                                             m_StatusLedColour.Green(), m_StatusLedColour.Blue()));
+    else if (m_StatusLedMode == tbSTATUS_LED_ADDRESS)
+        led->AddAttribute(wxT("LEDAddress"), Dec(m_StatusLedAddress));
+}
+
+void tbBidirectionalPortProperty::SaveChannelSettings(wxXmlNode* portElement)
+{
+    wxXmlNode* settings = new wxXmlNode(portElement, wxXML_ELEMENT_NODE, wxT("Channel_Settings"));
+    settings->AddAttribute(wxT("Name"), m_SoftpatchName);
+    const bool gen3 = m_SoftpatchGeneration == 3;
+    const bool sources = m_OutputMode != tbOUTPUT_DUAL_CUSTOM || m_Type != tbBIDI_OUTPUT;
+    for (int c = 511; c >= 0; --c)
+    {
+        wxXmlNode* out = new wxXmlNode(settings, wxXML_ELEMENT_NODE, wxT("Output"));
+        out->AddAttribute(wxT("Channel"), Dec(c + 1));
+        if (sources)
+        {
+            out->AddAttribute(wxT("Primary"), SourceText(m_Primary[c]));
+            out->AddAttribute(wxT("Secondary"), SourceText(m_Secondary[c]));
+            if (gen3)
+                out->AddAttribute(wxT("Tertiary"), SourceText(m_Tertiary[c]));
+        }
+        const uint32_t m = m_Merge[c];
+        const char* name = "Primary";
+        if (gen3 && m < 7)
+            name = kMergeNames3[m];
+        else if (!gen3 && m < 4)
+            name = kMergeNames[m];
+        out->AddAttribute(wxT("Merge"), wxString::FromAscii(name));
+    }
+}
+
+// ----------------------------------------------------------------- reading
+
+bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
+{
+    if (!element)
+        return true;
+    const wxString name = MakeXmlName(m_PortName);
+    wxXmlNode* e = element->GetChildren();
+    while (e && !(e->GetType() == wxXML_ELEMENT_NODE && e->GetName() == name))
+        e = e->GetNext();
+    if (!e)
+        return true;
+    m_Alias = e->GetAttribute(wxT("Alias"), wxEmptyString);
+    const wxString type = e->GetAttribute(wxT("Type"), wxEmptyString);
+    if (type == wxT("Disabled"))
+    {
+        m_Type = tbBIDI_DISABLED;
+        return true;
+    }
+    LoadStatusLed(e);
+
+    auto readUniverse = [this](wxXmlNode* child, int32_t& number, int32_t& kind) {
+        const int32_t n = ReadInt(child->GetAttribute(wxT("UniverseID"), wxT("-1")));
+        int32_t k = kind;
+        const wxString kindText = child->GetAttribute(wxT("UniverseType"), wxT("-1"));
+        if (kindText == wxT("sACN"))
+            k = 0;
+        else if (kindText == wxT("Art-Net"))
+            k = 1;
+        else if (kindText == wxT("Orbalis"))
+            k = 2;
+        SetUniverse(number, kind, n, k);
+        // An unset universe keeps the kind it was written with, so it is
+        // written back the same.
+        number = n;
+        kind = k;
+    };
+    auto readChildren = [&](bool output) {
+        for (wxXmlNode* child = e->GetChildren(); child; child = child->GetNext())
+        {
+            if (child->GetType() != wxXML_ELEMENT_NODE)
+                continue;
+            const wxString& n = child->GetName();
+            if (n == wxT("Primary"))
+            {
+                readUniverse(child, m_UniverseNumber[0], m_UniverseKind[0]);
+                m_PrimaryOffset = ReadInt(child->GetAttribute(wxT("Offset"), wxT("0")));
+            }
+            else if (n == wxT("Secondary"))
+            {
+                readUniverse(child, m_UniverseNumber[1], m_UniverseKind[1]);
+                m_SecondaryOffset = ReadInt(child->GetAttribute(wxT("Offset"), wxT("0")));
+            }
+            else if (n == wxT("Tertiary"))
+                readUniverse(child, m_UniverseNumber[2], m_UniverseKind[2]);
+            else if (n == wxT("Resend"))
+                readUniverse(child, m_ResendNumber, m_ResendKind);
+            else if (n == wxT("FlexSettings") && output)
+            {
+                readUniverse(child, m_FlexNumber, m_FlexKind);
+                m_FlexChannel = ReadInt(child->GetAttribute(wxT("Channel"), wxT("-1")));
+                m_FlexMode = ReadInt(child->GetAttribute(wxT("Mode"), wxT("-1")));
+            }
+            else if (n == wxT("Channel_Settings"))
+                LoadChannelSettings(child);
+        }
+    };
+
+    if (type == wxT("Input"))
+    {
+        m_Type = tbBIDI_INPUT;
+        const wxString mode = e->GetAttribute(wxT("Mode"), wxEmptyString);
+        if (mode == wxT("Disabled"))
+            m_InputMode = 0;
+        else if (mode == wxT("Normal") || mode == wxT("Backup"))
+        {
+            m_InputMode = mode == wxT("Normal") ? 1 : 2;
+            wxXmlNode* first = e->GetChildren();
+            while (first && first->GetType() != wxXML_ELEMENT_NODE)
+                first = first->GetNext();
+            if (first && first->GetName() == wxT("InputUniverse"))
+            {
+                readUniverse(first, m_InputNumber, m_InputKind);
+                m_Priority = ReadInt(first->GetAttribute(wxT("UniversePriority"), wxT("100")));
+                // An sACN input never goes out without a priority.
+                if (m_InputKind == 0 && (m_Priority < 0 || m_Priority > 255))
+                    m_Priority = 100;
+            }
+        }
+    }
+    else if (type == wxT("Output"))
+    {
+        const wxString modeText = e->GetAttribute(wxT("Mode"), wxEmptyString);
+        int32_t mode = -1;
+        for (int32_t i = 0; i < 8; ++i)
+            if (modeText == wxString::FromAscii(kOutputModeNames[i]))
+                mode = i;
+        m_Type = tbBIDI_OUTPUT;
+        if (mode < 0 || (mode == tbOUTPUT_DUAL_CUSTOM && m_SoftpatchGeneration != 1))
+            return true;
+        m_OutputMode = mode;
+        m_Rate = ReadInt(e->GetAttribute(wxT("Rate"), wxT("0")));
+        m_Hold = ReadInt(e->GetAttribute(wxT("Hold"), wxT("0")));
+        m_RdmMode = ReadInt(e->GetAttribute(wxT("RDM"), Dec(tbPreferences::ms_RdmMode.load())));
+        readChildren(true);
+    }
+    else if (type == wxT("SerialLED"))
+    {
+        m_Type = tbBIDI_SERIAL_LED;
+        const wxString mode = e->GetAttribute(wxT("SerialMode"), wxEmptyString);
+        if (mode == wxT("512Chnl"))
+            m_SerialLedMode = 0;
+        else if (mode == wxT("3Universes"))
+            m_SerialLedMode = 1;
+        m_Rate = ReadInt(e->GetAttribute(wxT("Rate"), wxT("0")));
+        m_Hold = ReadInt(e->GetAttribute(wxT("Hold"), wxT("0")));
+        readChildren(false);
+    }
+    else if (type == wxT("Korvalink"))
+    {
+        m_Type = tbBIDI_KORVALINK;
+        const wxString group = e->GetAttribute(wxT("GroupID"), wxEmptyString);
+        if (!group.empty())
+            m_GroupId = ReadInt(group);
+    }
+    return true;
+}
+
+void tbBidirectionalPortProperty::LoadStatusLed(wxXmlNode* portElement)
+{
+    wxXmlNode* led = portElement ? portElement->GetChildren() : nullptr;
+    while (led && !(led->GetType() == wxXML_ELEMENT_NODE && led->GetName() == wxT("StatusLED")))
+        led = led->GetNext();
+    if (!led)
+        return;
+    m_StatusLedMode = ReadInt(led->GetAttribute(wxT("LEDMode"), wxEmptyString));
+    if (m_StatusLedMode == tbSTATUS_LED_COLOUR)
+    {
+        const wxString text = led->GetAttribute(wxT("LEDColour"), wxEmptyString);
+        const wxString inner = text.Find(wxT('(')) == wxNOT_FOUND
+                                   ? wxString()
+                                   : text.AfterFirst(wxT('(')).Find(wxT(')'), true) == wxNOT_FOUND
+                                         ? wxString()
+                                         : text.AfterFirst(wxT('(')).BeforeLast(wxT(')'));
+        const int first = inner.Find(wxT(',')), last = inner.Find(wxT(','), true);
+        const int32_t red = ReadInt(first == wxNOT_FOUND ? inner : inner.Left((size_t)first));
+        const int32_t green = first != wxNOT_FOUND && last != first
+                                  ? ReadInt(inner.Mid((size_t)first + 1, (size_t)(last - first - 1)))
+                                  : 0;
+        const int32_t blue = ReadInt(last == wxNOT_FOUND ? inner : inner.Mid((size_t)last + 1));
+        m_StatusLedColour = wxColour((unsigned char)red, (unsigned char)green, (unsigned char)blue);
+    }
+    else if (m_StatusLedMode == tbSTATUS_LED_ADDRESS)
+    {
+        // A missing address keeps the one the port has; one the LED can't
+        // answer at is refused.
+        wxString text;
+        if (led->GetAttribute(wxT("LEDAddress"), &text))
+        {
+            const int32_t address = ReadInt(text);
+            if (address >= 1 && address <= 510)
+                m_StatusLedAddress = address;
+        }
+    }
+}
+
+void tbBidirectionalPortProperty::LoadChannelSettings(wxXmlNode* settings)
+{
+    m_SoftpatchName = settings->GetAttribute(wxT("Name"), wxEmptyString);
+    // In Dual Custom the channels carry no sources: a missing one is kept.
+    const bool keepMissing = m_Type == tbBIDI_OUTPUT && m_OutputMode == tbOUTPUT_DUAL_CUSTOM;
+    for (wxXmlNode* out = settings->GetChildren(); out; out = out->GetNext())
+    {
+        if (out->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        const int32_t channel = ReadInt(out->GetAttribute(wxT("Channel"), wxT("-1")));
+        if (channel < 1 || channel > 512)
+            continue;
+        const size_t c = (size_t)channel - 1;
+        wxString text;
+        if (out->GetAttribute(wxT("Primary"), &text) || !keepMissing)
+            m_Primary[c] = ReadSource(out->HasAttribute(wxT("Primary")) ? text : wxString(wxT("-1")));
+        if (out->GetAttribute(wxT("Secondary"), &text) || !keepMissing)
+            m_Secondary[c] = ReadSource(out->HasAttribute(wxT("Secondary")) ? text : wxString(wxT("-1")));
+        const wxString tertiary = out->GetAttribute(wxT("Tertiary"), wxT("-1"));
+        const bool gen3 = tertiary != wxT("-1");
+        if (gen3)
+            m_Tertiary[c] = ReadSource(tertiary);
+        const wxString merge = out->GetAttribute(wxT("Merge"), wxEmptyString);
+        const char* const* names = gen3 ? kMergeNames3 : kMergeNames;
+        const uint32_t count = gen3 ? 7 : 4;
+        for (uint32_t m = 0; m < count; ++m)
+            if (merge == wxString::FromAscii(names[m]))
+                m_Merge[c] = m;
+    }
+}
