@@ -146,8 +146,12 @@ tbBasePortProperty* tbRVTNode::GetPort(int index) const
 
 wxString tbRVTNode::GetFirmwareName()
 {
-    // The model word: from index 11 up to the first blank.
-    return m_ItemType.GetValue().Mid(11).BeforeFirst(wxT(' ')).Lower();
+    // The model word: from index 11 up to the first blank; a type name too
+    // short to hold one gives none.
+    const wxString type = m_ItemType.GetValue();
+    if (type.length() < 12)
+        return wxString();
+    return type.Mid(11).BeforeFirst(wxT(' ')).Lower();
 }
 
 void tbRVTNode::BuildPortArray()
