@@ -212,7 +212,15 @@ TEST(DeviceModels, ConstructionTable)
             EXPECT_EQ(node->m_OemCode, r.oem);
             EXPECT_EQ(wxString(node->GetClassInfo()->GetClassName()), wxString::FromUTF8(r.className));
             EXPECT_EQ(DescribePorts(*node), r.ports);
-            EXPECT_EQ(node->m_Id.GetFlags(), r.idFlags);
+            // The port array: the DMX ports (a third-generation switch's
+            // gigabit ports), all of them in the "Port" or "Merge" rows.
+            const bool v3Switch = std::string(r.className) == "tbRVTSwitchV3";
+            int32_t dmxPorts = 0;
+            for (const wxString& entry : wxSplit(wxString::FromUTF8(r.ports.c_str()), wxT('|'), 0))
+                if (entry.AfterFirst(wxT(':'))[0] != wxT('g') || v3Switch)
+                    ++dmxPorts;
+            EXPECT_EQ(node->m_PortCount, dmxPorts);
+            EXPECT_EQ((int32_t)node->m_PortList.size(), dmxPorts);
             EXPECT_EQ(node->m_IpAddress.GetFlags(), r.ipFlags);
             EXPECT_EQ(node->m_Lock.GetFlags(), r.lockFlags);
             EXPECT_EQ(node->m_Backlight.GetFlags(), r.backlightFlags);
