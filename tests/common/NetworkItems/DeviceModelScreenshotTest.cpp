@@ -53,14 +53,12 @@ TEST_F(DeviceModelScreenshot, GridsAndQuestion)
         g_Pool->Add(v.node, true);
         v.node->SetSelected(true, true);
         tbtest::PumpEvents(200);
-        grid->CollapseAll();
-        if (v.expand)
-            for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
-                if ((*it)->GetLabel().StartsWith(v.expand))
-                {
-                    grid->Expand(*it);
-                    break;
-                }
+        // Categories open, port rows closed but the one to look into.
+        grid->ExpandAll();
+        for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+            if (!(*it)->IsCategory() && (*it)->GetChildCount() > 0 &&
+                !(v.expand && (*it)->GetLabel().StartsWith(v.expand)))
+                grid->Collapse(*it);
         tbtest::PumpEvents(200);
         std::cout << "SHOT " << v.shot << std::endl;
         tbtest::PumpEvents(ms);
