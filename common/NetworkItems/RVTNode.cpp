@@ -66,6 +66,14 @@ tbRVTNode::~tbRVTNode()
     m_PortArray.clear();
 }
 
+void tbRVTNode::LoadFromXml(wxXmlNode* element)
+{
+    const bool noBacklight = (m_Backlight.GetFlags() & pqPROPERTY_HIDDEN) && m_Backlight.GetValue() == 0;
+    tbNetworkItem::LoadFromXml(element);
+    if (noBacklight)
+        m_Backlight.SetValue(0);
+}
+
 void tbRVTNode::SetIdReadOnly(bool readOnly)
 {
     const wxUint32 flags = m_Id.GetFlags();

@@ -378,6 +378,8 @@ TEST_F(DeviceModelShow, FactoriesAndShowSectionKeepClassAndPorts)
             ports += p->GetPortString().ToStdString() + ";";
         EXPECT_EQ(ports, saved[i]);
         EXPECT_EQ(DescribePorts(*node), r.ports);
+        // A model without backlight keeps 0, which no choice of the row holds.
+        EXPECT_EQ(node->m_Backlight.GetValue(), r.backlight);
     }
 }
 
@@ -580,4 +582,36 @@ TEST_F(DeviceModelShow, WriteShowFileSeeds)
             name = wxString::FromUTF8(r.type).AfterLast(wxT(' '));
         ASSERT_TRUE(doc.Save(wxString::FromUTF8(dir) + wxT("/model-") + name + wxT(".tmb")));
     }
+}
+
+// What a show file of a model may hold that a save must give back the same:
+// a universe number without a type on a bidirectional port, and an sACN 0
+// that the sACN range refuses.
+TEST_F(DeviceModelShow, PortUniversesSurviveASaveAndLoad)
+{
+    pqPool other;
+    auto saveLoad = [&other](tbRVTNode* node) {
+        wxXmlNode section(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
+        node->SaveToXml(&section);
+        LoadNetworkItemsFromXml(&section, false, &other);
+        std::vector<tbNetworkItem*> items;
+        CollectNetworkItems(other.GetList(), items);
+        return items.size() == 1 ? dynamic_cast<tbRVTNode*>(items[0]) : nullptr;
+    };
+    auto* thrush = new tbRVTThrush();
+    g_Pool->Add(thrush, true);
+    thrush->m_Ports[0].FromPortString(wxT("o,s1"));
+    // As a file without the type leaves it: a number and no kind.
+    thrush->m_Ports[0].m_UniverseNumber[0] = 1;
+    thrush->m_Ports[0].m_UniverseKind[0] = -1;
+    thrush->m_Ports[1].FromPortString(wxT("i,s0"));
+    EXPECT_EQ(tbUniverse::FindInPool(0, 0), nullptr) << "sACN 0 is made nowhere";
+    tbRVTNode* loaded = saveLoad(thrush);
+    ASSERT_NE(loaded, nullptr);
+    auto& port = dynamic_cast<tbRVTThrush*>(loaded)->m_Ports[0];
+    EXPECT_EQ(port.m_UniverseNumber[0], 1);
+    EXPECT_EQ(port.m_UniverseKind[0], -1) << "no Art-Net universe made up";
+    EXPECT_EQ(tbUniverse::FindInPool(1, 1), nullptr);
+    EXPECT_EQ(tbUniverse::FindInPool(0, 0), nullptr);
+    other.Clear(false, true);
 }
