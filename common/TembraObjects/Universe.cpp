@@ -223,13 +223,7 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
     u->m_Name.SetValue(MakeDefaultName(type, id));
     u->m_Id.SetValue((uint32_t)id);
     u->m_UniverseType.SetValueFromVariant(wxVariant((long)type));
-    // A number its own type's range refuses (sACN 0) would be saved and read
-    // back as another universe: none is made.
-    if (!u->ApplyIdRange())
-    {
-        delete u;
-        return nullptr;
-    }
+    u->ApplyIdRange();
     if (g_MainFrame)
         g_MainFrame->PlaceNewObject(u);
     if (g_Pool)

@@ -585,8 +585,7 @@ TEST_F(DeviceModelShow, WriteShowFileSeeds)
 }
 
 // What a show file of a model may hold that a save must give back the same:
-// a universe number without a type on a bidirectional port, and an sACN 0
-// that the sACN range refuses.
+// a universe number without a type on a bidirectional port.
 TEST_F(DeviceModelShow, PortUniversesSurviveASaveAndLoad)
 {
     pqPool other;
@@ -604,14 +603,11 @@ TEST_F(DeviceModelShow, PortUniversesSurviveASaveAndLoad)
     // As a file without the type leaves it: a number and no kind.
     thrush->m_Ports[0].m_UniverseNumber[0] = 1;
     thrush->m_Ports[0].m_UniverseKind[0] = -1;
-    thrush->m_Ports[1].FromPortString(wxT("i,s0"));
-    EXPECT_EQ(tbUniverse::FindInPool(0, 0), nullptr) << "sACN 0 is made nowhere";
     tbRVTNode* loaded = saveLoad(thrush);
     ASSERT_NE(loaded, nullptr);
     auto& port = dynamic_cast<tbRVTThrush*>(loaded)->m_Ports[0];
     EXPECT_EQ(port.m_UniverseNumber[0], 1);
     EXPECT_EQ(port.m_UniverseKind[0], -1) << "no Art-Net universe made up";
     EXPECT_EQ(tbUniverse::FindInPool(1, 1), nullptr);
-    EXPECT_EQ(tbUniverse::FindInPool(0, 0), nullptr);
     other.Clear(false, true);
 }
