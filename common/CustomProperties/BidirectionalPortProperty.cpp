@@ -254,7 +254,7 @@ tbUniverse* tbBidirectionalPortProperty::GetSourceUniverse(int source) const
 uint32_t tbBidirectionalPortProperty::PackStatusLed()
 {
     if (m_StatusLedMode == tbSTATUS_LED_ADDRESS)
-        return (2u << 24) | (uint32_t)(m_StatusLedAddress - 1);
+        return (2u << 24) | ((uint32_t)(m_StatusLedAddress - 1) & 0xFFFFu);  // never into the mode byte
     if (m_StatusLedMode == tbSTATUS_LED_UNIVERSE_COLOUR)
         if (tbUniverse* u = tbUniverse::FindInPool(m_UniverseNumber[0], m_UniverseKind[0]))
             m_StatusLedColour = u->m_Colour.GetColour();
@@ -486,6 +486,7 @@ bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int
         const int32_t reported = tbOutputPortProperty::ModeFromCode(record[11]);
         if (reported != m_OutputMode)
             return Mismatch(" OutputMode");
+        // A Disabled output shows, saves and so compares no rate.
         if (m_OutputMode == tbOUTPUT_DISABLED)
             break;
         m_MismatchText = m_PortName + wxT(" OutputMode");
@@ -565,8 +566,9 @@ bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int
 
 void tbBidirectionalPortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
 {
-    if (!CanTakeOver() || m_Type != tbBIDI_OUTPUT || m_OutputMode == tbOUTPUT_DISABLED ||
-        m_OutputMode == tbOUTPUT_OUT_ZERO)
+    // Output and Korvalink ports take over; either routes by the output
+    // settings it holds.
+    if (!CanTakeOver() || m_OutputMode == tbOUTPUT_DISABLED || m_OutputMode == tbOUTPUT_OUT_ZERO)
         return;
     const int32_t number = (int32_t)output.m_UniverseId, kind = (int32_t)output.m_UniverseType;
     uint32_t k = 0;

@@ -134,7 +134,8 @@ wxString tbInputPortProperty::GetValueAsString() const
 {
     if (m_Mode == tbINPUT_DISABLED)
         return _("Disabled");
-    return ModeText(m_Mode) + wxT(" | ") + GetUniverseName(m_UniverseNumber, m_UniverseKind);
+    const wxString universe = GetUniverseText(m_UniverseNumber, m_UniverseKind);
+    return ModeText(m_Mode) + wxT(" | ") + (universe.empty() ? wxString(wxT("-")) : universe);
 }
 
 // ------------------------------------------------------------ compact text

@@ -76,6 +76,12 @@ void tbSlaveNodeProperty::CreatePorts(pqObjectWithProperties* owner, const wxStr
     BuildChildNames();
 }
 
+void tbSlaveNodeProperty::ForgetNode()
+{
+    m_Node = nullptr;
+    BuildChildNames();
+}
+
 void tbSlaveNodeProperty::BuildChildNames()
 {
     m_ChildNames.Clear();

@@ -27,6 +27,9 @@ public:
     tbSlaveNodeProperty* Create(pqObjectWithProperties* owner, const wxString& name, tbRVTNode* node, uint32_t flags,
                                 int32_t portCount, int32_t slaveIndex);
     void BuildChildNames();
+    // The switch calls it before it deletes the unit's node: the unit then
+    // names no node and no port.
+    void ForgetNode();
     // Port i of the unit, or null.
     tbBidirectionalPortProperty* GetUnitPort(int32_t i) const;
     static uint32_t PortIndex(int32_t unit, int32_t i) { return (uint32_t)(16 + 16 * unit + i); }
