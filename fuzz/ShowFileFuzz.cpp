@@ -2,6 +2,7 @@
 // again, and the two saves must be the same bytes.
 #include "Library/Object/Pool.h"
 #include "common/ShowFile.h"
+#include "common/SingleTypeList.h"
 
 #include <wx/log.h>
 #include <wx/xml/xml.h>
@@ -12,8 +13,36 @@
 
 namespace
 {
-std::string SaveAndReload(pqPool& pool, pqPool& into)
+// One show: its pool and live universe list. Loading reaches them through
+// the globals (node ports find and make their universes there), so each
+// load points the globals at its own show; the show clears its pool with the
+// globals pointing at it, so the universes the ports made go with it.
+class Show
 {
+public:
+    Show() : m_Universes(wxT("Universe"), &m_Pool) { m_Pool.AddReference(&m_Universes); }
+    ~Show()
+    {
+        Use();
+        m_Pool.Clear(false, true);
+        m_Pool.RemoveReference(&m_Universes);
+        g_Pool = nullptr;
+        g_UniverseList = nullptr;
+    }
+    void Use()
+    {
+        g_Pool = &m_Pool;
+        g_UniverseList = &m_Universes;
+    }
+    pqPool m_Pool;
+    tbSingleTypeList m_Universes;
+};
+
+std::string SaveAndReload(Show& from, Show& to)
+{
+    pqPool& pool = from.m_Pool;
+    pqPool& into = to.m_Pool;
+    to.Use();
     tbShowContext context;
     context.m_Pool = &pool;
     std::unique_ptr<wxXmlDocument> doc = tbShowFileWriter::Build(context, false);
@@ -34,16 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tbShowReadResult r = tbShowFileReader::Parse(std::string(reinterpret_cast<const char*>(data), size));
     if (!r.Ok())
         return 0;
-    pqPool first, second, third;
+    Show first, second, third;
     tbShowContext context;
-    context.m_Pool = &first;
+    context.m_Pool = &first.m_Pool;
+    first.Use();
     tbShowFileReader::Load(r.m_Document->GetRoot(), context);
     const std::string a = SaveAndReload(first, second);
     const std::string b = SaveAndReload(second, third);
-    if (a != b || second.GetCount() != third.GetCount())
+    if (a != b || second.m_Pool.GetCount() != third.m_Pool.GetCount())
         __builtin_trap();
-    first.Clear(false, true);
-    second.Clear(false, true);
-    third.Clear(false, true);
     return 0;
 }

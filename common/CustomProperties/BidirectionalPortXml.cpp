@@ -29,7 +29,10 @@ wxXmlNode* UniverseChild(wxXmlNode* parent, const wxString& name, int number, in
 {
     wxXmlNode* e = new wxXmlNode(parent, wxXML_ELEMENT_NODE, name);
     e->AddAttribute(wxT("UniverseID"), Dec(number));
-    e->AddAttribute(wxT("UniverseType"), kind == 0 ? wxT("sACN") : (kind == 2 ? wxT("Orbalis") : wxT("Art-Net")));
+    // A number read without a known type keeps no type, so it reads back the
+    // same instead of turning into an Art-Net universe.
+    if (kind >= 0 || number == -1)
+        e->AddAttribute(wxT("UniverseType"), kind == 0 ? wxT("sACN") : (kind == 2 ? wxT("Orbalis") : wxT("Art-Net")));
     return e;
 }
 

@@ -67,6 +67,14 @@ tbRVTNode::~tbRVTNode()
     m_PortArray.clear();
 }
 
+void tbRVTNode::LoadFromXml(wxXmlNode* element)
+{
+    const bool noBacklight = (m_Backlight.GetFlags() & pqPROPERTY_HIDDEN) && m_Backlight.GetValue() == 0;
+    tbNetworkItem::LoadFromXml(element);
+    if (noBacklight)
+        m_Backlight.SetValue(0);
+}
+
 void tbRVTNode::SetIdReadOnly(bool readOnly)
 {
     const wxUint32 flags = m_Id.GetFlags();
@@ -143,8 +151,12 @@ tbBasePortProperty* tbRVTNode::GetPort(int index) const
 
 wxString tbRVTNode::GetFirmwareName()
 {
-    // The model word: from index 11 up to the first blank.
-    return m_ItemType.GetValue().Mid(11).BeforeFirst(wxT(' ')).Lower();
+    // The model word: from index 11 up to the first blank; a type name too
+    // short to hold one gives none.
+    const wxString type = m_ItemType.GetValue();
+    if (type.length() < 12)
+        return wxString();
+    return type.Mid(11).BeforeFirst(wxT(' ')).Lower();
 }
 
 void tbRVTNode::BuildPortArray()

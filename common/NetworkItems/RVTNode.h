@@ -105,6 +105,10 @@ public:
     // The node's tick: network item step, resend, dialogs, ports, RDM cycle.
     void OnTimer(int elapsedMs) override;
 
+    // A model without backlight keeps its hidden value 0, which no choice of
+    // the row holds and a load would turn into "Always On".
+    void LoadFromXml(wxXmlNode* element) override;
+
     // ------------------------------------------------ native node operations
     // A model sets its ports' texts for a preset; the base does nothing.
     virtual void ApplyPortPreset(int preset, int firstUniverse, int universeKind);
