@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace
@@ -71,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string a = SaveAndReload(first, second);
     const std::string b = SaveAndReload(second, third);
     if (a != b || second.m_Pool.GetCount() != third.m_Pool.GetCount())
+    {
+        // Set SHOW_FUZZ_DUMP to a folder to keep both saves of a failing input.
+        if (const char* dump = std::getenv("SHOW_FUZZ_DUMP"))
+        {
+            std::ofstream(std::string(dump) + "/first.tmb", std::ios::binary) << a;
+            std::ofstream(std::string(dump) + "/second.tmb", std::ios::binary) << b;
+        }
         __builtin_trap();
+    }
     return 0;
 }

@@ -219,6 +219,10 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
     }
     if (!IsValidUniverse(id, type))
         return nullptr;
+    // sACN reserves universe 0: the show file's loader drops it, so one made
+    // here would come back different after a save and open.
+    if (type == tbUNIVERSE_SACN && id == 0)
+        return nullptr;
     // Without a show to hold it a universe made here would belong to no one.
     if (!g_Pool)
         return nullptr;

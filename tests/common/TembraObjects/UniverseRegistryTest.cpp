@@ -44,7 +44,7 @@ TEST_F(UniverseRegistry, CreationLimitsPerType)
         int id, type;
         bool made;
     } cases[] = {
-        {0, 0, true},      {63999, 0, true},  {64000, 0, false}, {0, 1, true},     {65534, 1, true},
+        {0, 0, false},     {63999, 0, true},  {64000, 0, false}, {0, 1, true},     {65534, 1, true},
         {65535, 1, false}, {127, 2, true},    {128, 2, false},   {5, 3, false},    {-1, 1, false},
         {5, -1, false},    {-7, 0, false},
     };
@@ -64,7 +64,7 @@ TEST_F(UniverseRegistry, CreationLimitsPerType)
     // The pool's notification is posted; the live list holds each universe once.
     tbtest::PumpEvents();
     EXPECT_EQ(g_UniverseList->GetList().GetCount(), g_Pool->GetCount());
-    EXPECT_EQ(g_Pool->GetCount(), 5u);
+    EXPECT_EQ(g_Pool->GetCount(), 4u);
 }
 
 TEST_F(UniverseRegistry, WorkerThreadAsksTheMainFrameInsteadOfCreating)
