@@ -592,14 +592,50 @@ void tbBidirectionalPortProperty::MergeGridValue(wxPGProperty* row)
     }
 }
 
-bool tbBidirectionalPortProperty::OnGridButton(wxPropertyGrid*, wxWindow*, wxEvent&)
+bool tbBidirectionalPortProperty::OnGridButton(wxPropertyGrid* grid, wxWindow*, wxEvent&)
 {
-    // The softpatch editor is not part of this build yet: the buttons open
-    // nothing.
-    if (m_Dialog)
+    // By output mode, whatever the type: a serial LED port's softpatch is
+    // edited here too.
+    CloseSoftpatchEditor();
+    tbSoftpatchEditorFields fields;
+    for (int i = 0; i < 3; ++i)
     {
-        m_Dialog->Destroy();
-        m_Dialog = nullptr;
+        fields.sourceNumber[i] = m_UniverseNumber[i];
+        fields.sourceKind[i] = m_UniverseKind[i];
     }
-    return false;
+    tbSoftpatchEditorKind kind;
+    wxString title;
+    if (m_OutputMode == tbOUTPUT_DUAL_CUSTOM)
+    {
+        kind = tbSOFTPATCH_EDITOR_DUAL_CUSTOM;
+        title = _("Dual Custom Settings");
+        fields.primaryOffset = &m_PrimaryOffset;
+        fields.secondaryOffset = &m_SecondaryOffset;
+        fields.merge = m_Merge;
+    }
+    else if (m_OutputMode == tbOUTPUT_SOFTPATCH && m_SoftpatchGeneration >= 1 && m_SoftpatchGeneration <= 3)
+    {
+        title = _("Softpatch");
+        fields.primary = m_Primary;
+        fields.secondary = m_Secondary;
+        fields.merge = m_Merge;
+        if (m_SoftpatchGeneration == 1)
+            kind = tbSOFTPATCH_EDITOR_DUAL;
+        else if (m_SoftpatchGeneration == 2)
+        {
+            kind = tbSOFTPATCH_EDITOR_FLEX;
+            fields.flexMode = &m_FlexMode;
+            fields.flexNumber = &m_FlexNumber;
+            fields.flexKind = &m_FlexKind;
+            fields.flexChannel = &m_FlexChannel;
+        }
+        else
+        {
+            kind = tbSOFTPATCH_EDITOR_TRIPLE;
+            fields.tertiary = m_Tertiary;
+        }
+    }
+    else
+        return false;
+    return OpenSoftpatchEditor(grid, kind, title, fields);
 }

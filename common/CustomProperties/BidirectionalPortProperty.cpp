@@ -1,5 +1,7 @@
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+
 #include "Library/Object/Pool.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/NetworkItems/RVTNode.h"
@@ -50,9 +52,10 @@ tbBidirectionalPortProperty::tbBidirectionalPortProperty(pqObjectWithProperties*
 
 tbBidirectionalPortProperty::~tbBidirectionalPortProperty()
 {
-    if (m_Dialog)
-        m_Dialog->Destroy();
-    m_Dialog = nullptr;
+    // The editor writes into this port's tables: it lets go before they do.
+    CloseSoftpatchEditor();
+    // A snapshot of this port is freed as one (the base's hook frees nothing).
+    pqForgetUndoStates(this);
     // The base ends this port's universe registrations.
 }
 

@@ -166,7 +166,6 @@ public:
     int32_t m_FlexKind = -1;
     int32_t m_FlexChannel = 1;
     int32_t m_GroupId = 0;
-    wxWindow* m_Dialog = nullptr;  // owned: the settings dialog last opened
 
 private:
     wxString UniverseText(int number, int kind) const;

@@ -137,15 +137,15 @@ public:
     virtual tbBasePortProperty* GetPort(int index) const;
     virtual wxString GetFirmwareName();
     virtual PortList& GetPortList() { return m_PortList; }
-    // A port's monitoring by universe views (stand-in until the port
-    // properties carry it): per port index a monitor universe (detached, owned
-    // by the node), whether take-over is allowed (the port exists) and the
-    // status request, counted per asking view. Nothing outside the port array.
+    // A port's universe views: the status request is counted per asking view
+    // and sets the port's view flag while any is open (the last one closing
+    // clears it); the view shows the port's monitor universe and offers the
+    // ports that can take over. Nothing outside the port array.
     void SetPortStatusRequest(int index);
     void ClearPortStatusRequest(int index);
     bool HasPortStatusRequest(int index) const;
     tbUniverse* GetPortMonitorUniverse(int index);
-    bool CanPortTakeOver(int index) const { return GetPort(index) != nullptr; }
+    bool CanPortTakeOver(int index) const;
     // Fills the port array and list from the "Port" category, in order.
     virtual void BuildPortArray();
 
@@ -290,8 +290,7 @@ public:
     // The show holds settings not yet programmed into the device.
     bool m_Modified = false;
     PortList m_PortList;
-    std::map<int, int> m_PortStatusRequests;
-    std::map<int, std::shared_ptr<tbUniverse>> m_PortMonitors;
+    std::map<int, int> m_PortStatusRequests;  // open views per port index
     std::vector<tbBasePortProperty*> m_PortArray;
     int32_t m_PortCount = 0;
     bool m_Korvalink = false;

@@ -1,0 +1,45 @@
+// The universe views of a node's ports. A view shows the port's monitor
+// universe, which the port's status replies fill; while at least one view of
+// a port is open, the port's view flag makes the take-over thread ask the
+// node for that port's status.
+#include "common/CustomProperties/BasePortProperty.h"
+#include "common/NetworkItems/RVTNode.h"
+
+void tbRVTNode::SetPortStatusRequest(int index)
+{
+    tbBasePortProperty* port = GetPort(index);
+    if (!port)
+        return;
+    ++m_PortStatusRequests[index];
+    port->m_PortViewOpen.store(true);
+}
+
+void tbRVTNode::ClearPortStatusRequest(int index)
+{
+    auto it = m_PortStatusRequests.find(index);
+    if (it == m_PortStatusRequests.end())
+        return;
+    // Another view of the same port keeps asking.
+    if (--it->second > 0)
+        return;
+    m_PortStatusRequests.erase(it);
+    ClearPortView((uint32_t)index);
+}
+
+bool tbRVTNode::HasPortStatusRequest(int index) const
+{
+    const tbBasePortProperty* port = GetPort(index);
+    return port && m_PortStatusRequests.count(index) != 0 && port->m_PortViewOpen.load();
+}
+
+tbUniverse* tbRVTNode::GetPortMonitorUniverse(int index)
+{
+    tbBasePortProperty* port = GetPort(index);
+    return port ? port->m_MonitorUniverse : nullptr;
+}
+
+bool tbRVTNode::CanPortTakeOver(int index) const
+{
+    const tbBasePortProperty* port = GetPort(index);
+    return port && port->CanTakeOver();
+}
