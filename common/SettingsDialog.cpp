@@ -247,6 +247,9 @@ void tbSettingsDialog::DefineFields()
     add(PAGE_PATHS, &tbPreferenceValues::fixtureLibraryServer,
         std::make_pair(std::function<wxString()>([this] { return m_FixtureLibraryServerText->GetValue().Strip(wxString::both); }),
                        std::function<void(const wxString&)>([this](const wxString& v) { m_FixtureLibraryServerText->ChangeValue(v); })));
+    add(PAGE_PATHS, &tbPreferenceValues::firmwareArchiveUrl,
+        std::make_pair(std::function<wxString()>([this] { return m_FirmwareArchiveUrlText->GetValue().Strip(wxString::both); }),
+                       std::function<void(const wxString&)>([this](const wxString& v) { m_FirmwareArchiveUrlText->ChangeValue(v); })));
     add(PAGE_PATHS, &tbPreferenceValues::defaultLayoutLocation, text(&m_DefaultLayoutText));
     add(PAGE_PATHS, &tbPreferenceValues::useDefaultLayout, check(&m_UseDefaultLayoutCheck));
     add(PAGE_PATHS, &tbPreferenceValues::rdmFixtureProfilesLocation, text(&m_RdmProfilesText));
@@ -380,6 +383,12 @@ void tbSettingsDialog::CreatePathsPage()
     m_FixtureLibraryServerText->SetHint(_("host or host:port"));
     serverBox->Add(m_FixtureLibraryServerText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     sizer->Add(serverBox, 0, wxEXPAND | wxALL, 5);
+    // Where the firmware check downloads the archive of images from.
+    wxStaticBoxSizer* firmwareBox = MakeBox(page, wxHORIZONTAL, _("Firmware Archive"));
+    m_FirmwareArchiveUrlText = new wxTextCtrl(firmwareBox->GetStaticBox(), wxID_ANY, wxEmptyString);
+    m_FirmwareArchiveUrlText->SetHint(_("http://host/path/archive.zip"));
+    firmwareBox->Add(m_FirmwareArchiveUrlText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    sizer->Add(firmwareBox, 0, wxEXPAND | wxALL, 5);
 
     wxStaticBoxSizer* layoutBox = MakeBox(page, wxVERTICAL, _("Default Layout Location"));
     wxWindow* layoutParent = layoutBox->GetStaticBox();

@@ -14,6 +14,7 @@
 #include "common/LoadLastShowDialog.h"
 #include "common/MainFrameMenus.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/NetworkItems/RVTNode.h"
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ChatPanel.h"
@@ -1028,4 +1029,9 @@ void tbMainFrame::OnAbout(wxCommandEvent&)
 }
 void tbMainFrame::OnLaunchPyrewright(wxCommandEvent&) { NotAvailable("Pyrewright"); }
 void tbMainFrame::OnLaunchLanternbook(wxCommandEvent&) { NotAvailable("Lanternbook"); }
-void tbMainFrame::OnUpdateFirmware(wxCommandEvent&) { NotAvailable("Firmware update"); }
+void tbMainFrame::OnUpdateFirmware(wxCommandEvent&)
+{
+    // Only lists the nodes that have an image in the firmware archive.
+    if (g_Pool)
+        tbRVTNode::UpdateFirmware(g_Pool->GetList());
+}
