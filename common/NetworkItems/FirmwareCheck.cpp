@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace tbFirmwareCheck
@@ -116,8 +118,8 @@ bool ValidArchiveUrl(const wxString& url)
 void ShowUpdateList(const std::vector<tbRVTNode*>& nodes)
 {
     tbBaseDialog dialog((wxWindow*)g_MainFrame, wxID_ANY, _("Nodes that can be updated"));
-    dialog.m_Sizer->Add(new wxStaticText(dialog.m_Panel, wxID_ANY, _("The following can be updated to the latest firmware:")), 0,
-                        wxALL, 5);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(dialog.m_Panel, wxID_ANY, _("The following can be updated to the latest firmware:")), 0, wxALL, 5);
     auto* list = new wxListCtrl(dialog.m_Panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_HEADER);
     list->SetBackgroundColour(GetDarkColour());
@@ -125,57 +127,74 @@ void ShowUpdateList(const std::vector<tbRVTNode*>& nodes)
     list->InsertColumn(1, _("Name"), wxLIST_FORMAT_LEFT, 200);
     list->InsertColumn(2, _("Current Firmware"), wxLIST_FORMAT_LEFT, 100);
     tbFirmwareCheck::FillList(list, nodes);
-    dialog.m_Sizer->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    dialog.m_Sizer->Add(new wxButton(dialog.m_Panel, wxID_OK, _("Ok")), 0, wxALIGN_RIGHT | wxALL, 10);
+    sizer->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    sizer->Add(new wxButton(dialog.m_Panel, wxID_OK, _("Ok")), 0, wxALIGN_RIGHT | wxALL, 10);
+    dialog.m_Panel->SetSizer(sizer);
     dialog.FitToSizer();
     dialog.SetSize(600, 600);
     dialog.Centre();
     pqShowModal(&dialog);
 }
 
+// One download on its worker thread. The worker and the GUI thread share it;
+// the worker writes path and result before done.
+struct DownloadJob
+{
+    std::shared_ptr<tbFirmwareTempFolder> m_Folder;
+    std::string m_Url;
+    std::atomic<bool> m_Cancel{false};
+    std::atomic<bool> m_Done{false};
+    wxString m_Path;
+    tbDownloadResult m_Result = tbDownloadResult::Ok;
+};
+
 // Downloads on a worker thread; the GUI thread keeps its events (the main
-// timer ticks) behind a progress dialog whose Cancel stops the transfer.
-wxString DownloadWithProgress(const wxString& folder, const wxString& url, tbDownloadResult& result)
+// timer ticks) behind a progress dialog. Cancel returns at once: the worker
+// then ends on its own within the time-out and its share of the job (and of
+// the temporary folder, which goes with the last share) is dropped there.
+wxString DownloadWithProgress(const std::shared_ptr<tbFirmwareTempFolder>& folder, const wxString& url, tbDownloadResult& result)
 {
     // Sockets used off the GUI thread need the toolkit's socket layer set up
     // on the GUI thread first.
     if (!wxSocketBase::IsInitialized())
         wxSocketBase::Initialize();
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> done{false};
-    wxString path;
+    auto job = std::make_shared<DownloadJob>();
+    job->m_Folder = folder;
+    job->m_Url = std::string(url.utf8_str());
     tbDownloadOptions options;
     options.timeoutSeconds = tbFirmwareCheck::ms_TimeoutSeconds;
-    options.cancel = &cancel;
-    // The worker owns copies of its texts; the GUI thread reads path and
-    // result only after the join.
-    std::thread worker([folder = std::string(folder.utf8_str()), url = std::string(url.utf8_str()), options, &path,
-                        &result, &done] {
-        path = DownloadFile(wxString::FromUTF8(folder), wxString::FromUTF8(url), options, &result);
-        done = true;
+    options.cancel = &job->m_Cancel;
+    const std::string destination(folder->GetPath().utf8_str());
+    std::thread worker([job, options, destination] {
+        tbDownloadResult outcome = tbDownloadResult::Ok;
+        job->m_Path = DownloadFile(wxString::FromUTF8(destination), wxString::FromUTF8(job->m_Url), options, &outcome);
+        job->m_Result = outcome;
+        job->m_Done = true;
     });
     {
         wxProgressDialog progress(_("Firmware"), _("Downloading the firmware archive..."), 100, (wxWindow*)g_MainFrame,
                                   wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
-        while (!done)
+        while (!job->m_Done && !job->m_Cancel)
         {
             bool stop = !progress.Pulse();
             if (tbFirmwareCheck::ms_ProgressHook && tbFirmwareCheck::ms_ProgressHook())
                 stop = true;
-            if (stop && !cancel)
-            {
-                cancel = true;
-                progress.Pulse(_("Cancelling..."));
-            }
+            if (stop)
+                job->m_Cancel = true;
             // Every event, timers too, so the show keeps running.
             wxYield();
             wxMilliSleep(20);
         }
     }
-    worker.join();
-    if (cancel)
+    if (job->m_Cancel && !job->m_Done)
+    {
+        worker.detach();
         result = tbDownloadResult::Cancelled;
-    return result == tbDownloadResult::Ok ? path : wxString();
+        return wxString();
+    }
+    worker.join();
+    result = job->m_Cancel ? tbDownloadResult::Cancelled : job->m_Result;
+    return result == tbDownloadResult::Ok ? job->m_Path : wxString();
 }
 }  // namespace
 
@@ -188,13 +207,13 @@ bool tbRVTNode::UpdateFirmware(pqObjectWithPropertiesPool& objects)
                      wxOK | wxICON_WARNING);
         return false;
     }
-    tbFirmwareTempFolder folder;
-    tbFirmwareCheck::ms_LastFolder = folder.GetPath();
-    if (!folder.IsOk())
+    auto folder = std::make_shared<tbFirmwareTempFolder>();
+    tbFirmwareCheck::ms_LastFolder = folder->GetPath();
+    if (!folder->IsOk())
         return false;
 
     tbDownloadResult result = tbDownloadResult::Ok;
-    const wxString archive = DownloadWithProgress(folder.GetPath(), url, result);
+    const wxString archive = DownloadWithProgress(folder, url, result);
     if (archive.empty())
     {
         if (result == tbDownloadResult::NoConnection)
@@ -203,11 +222,11 @@ bool tbRVTNode::UpdateFirmware(pqObjectWithPropertiesPool& objects)
             pqMessageBox(_("The download of the firmware archive failed."), _("I'm sorry.."), wxOK | wxICON_WARNING);
         return false;
     }
-    if (!UnzipFile(folder.GetPath(), archive, wxString()))
+    if (!UnzipFile(folder->GetPath(), archive, wxString()))
         return false;
 
     wxArrayString names;
-    for (const tbFirmwareImage& image : ListFirmwareImages(folder.GetPath()))
+    for (const tbFirmwareImage& image : ListFirmwareImages(folder->GetPath()))
     {
         DebugPrint(wxT("Firmware file: ") + image.m_FileName + wxT("\n"));
         DebugPrint(wxT("Firmware name: ") + image.m_FirmwareName + wxT("\n"));
