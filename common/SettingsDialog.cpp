@@ -382,13 +382,12 @@ void tbSettingsDialog::CreatePathsPage()
     m_FixtureLibraryServerText = new wxTextCtrl(serverBox->GetStaticBox(), ID_FIXTURE_LIBRARY_SERVER, wxEmptyString);
     m_FixtureLibraryServerText->SetHint(_("host or host:port"));
     serverBox->Add(m_FixtureLibraryServerText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    sizer->Add(serverBox, 0, wxEXPAND | wxALL, 5);
-    // Where the firmware check downloads the archive of images from.
-    wxStaticBoxSizer* firmwareBox = MakeBox(page, wxHORIZONTAL, _("Firmware Archive"));
-    m_FirmwareArchiveUrlText = new wxTextCtrl(firmwareBox->GetStaticBox(), wxID_ANY, wxEmptyString);
+    // Beside it, where the firmware check downloads the archive of images from.
+    serverBox->Add(new wxStaticText(serverBox->GetStaticBox(), wxID_ANY, _("Firmware Archive")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_FirmwareArchiveUrlText = new wxTextCtrl(serverBox->GetStaticBox(), wxID_ANY, wxEmptyString);
     m_FirmwareArchiveUrlText->SetHint(_("http://host/path/archive.zip"));
-    firmwareBox->Add(m_FirmwareArchiveUrlText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    sizer->Add(firmwareBox, 0, wxEXPAND | wxALL, 5);
+    serverBox->Add(m_FirmwareArchiveUrlText, 2, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    sizer->Add(serverBox, 0, wxEXPAND | wxALL, 5);
 
     wxStaticBoxSizer* layoutBox = MakeBox(page, wxVERTICAL, _("Default Layout Location"));
     wxWindow* layoutParent = layoutBox->GetStaticBox();
