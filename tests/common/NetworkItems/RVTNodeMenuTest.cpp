@@ -254,11 +254,13 @@ TEST_F(RVTNodeMenuTest, ViewPortOpensAViewThatClearsTheRequest)
         if (auto* v = dynamic_cast<tbUniverseCanvas*>(panel->GetPage(i)))
             second = v;
     ASSERT_NE(second, nullptr);
+    const size_t withView = panel->GetPageCount();
     m_Pool.Remove(node, true, true);
     delete node;
     EXPECT_EQ(second->GetNode(), nullptr);
-    panel->DeletePage(panel->FindPage(second));
     PumpEvents();
+    EXPECT_EQ(panel->GetPageCount(), withView - 1);
+    EXPECT_EQ(panel->FindPage(second), wxNOT_FOUND);
 }
 
 TEST_F(RVTNodeMenuTest, PortSettingsMoveByKind)
