@@ -40,16 +40,18 @@ void DeleteReplacedNode(tbRVTNode* node)
 
 long long tbRVTNode::GetSoftwareVersionNumber() const
 {
+    // Only the ASCII digits count, whatever the locale calls a digit.
+    auto digit = [](wxUniChar c) { return c >= wxT('0') && c <= wxT('9'); };
     wxString text = m_SoftwareVersion.GetValue().AfterLast(wxT(' '));
     text.Replace(wxT("."), wxString());
-    while (!text.empty() && !wxIsdigit(text.Last()))
+    while (!text.empty() && !digit(text.Last()))
         text.RemoveLast();
     if (text.empty())
         return -1;
     unsigned long long number = 0;
     for (wxUniChar c : text)
     {
-        if (!wxIsdigit(c))
+        if (!digit(c))
             return -1;
         number = number * 10 + (unsigned)(c.GetValue() - '0');
         if (number > UINT32_MAX)
