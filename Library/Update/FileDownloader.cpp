@@ -12,6 +12,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/protocol/http.h>
+#include <wx/thread.h>
 #include <wx/url.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -70,6 +71,10 @@ tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const
     if (Cancelled(options.cancel))
         return tbDownloadResult::Cancelled;
     address.GetProtocol().SetTimeout(options.timeoutSeconds);
+    // Off the GUI thread the socket must block and stay out of the GUI's
+    // event loop, which would otherwise watch its descriptor.
+    if (!wxThread::IsMain())
+        address.GetProtocol().SetFlags(wxSOCKET_BLOCK);
     std::unique_ptr<wxInputStream> in(address.GetInputStream());
     if (!in)
         return tbDownloadResult::NoConnection;
