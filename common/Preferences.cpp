@@ -20,6 +20,7 @@ wxString tbPreferences::ms_Password;
 wxString tbPreferences::ms_FixtureLibraryLocation;
 wxString tbPreferences::ms_CustomFixtureLibraryLocation;
 wxString tbPreferences::ms_FixtureLibraryServer;
+wxString tbPreferences::ms_FirmwareArchiveUrl;
 wxString tbPreferences::ms_DefaultLayoutLocation;
 std::atomic<bool> tbPreferences::ms_UseDefaultLayout{false};
 wxString tbPreferences::ms_RdmFixtureProfilesLocation;
@@ -179,6 +180,7 @@ void tbPreferences::LoadPaths(wxConfigBase* config)
     ms_FixtureLibraryLocation = DefaultFixtureLibraryLocation();
     ms_CustomFixtureLibraryLocation = kDefaults.customFixtureLibraryLocation;
     ms_FixtureLibraryServer = kDefaults.fixtureLibraryServer;
+    ms_FirmwareArchiveUrl = kDefaults.firmwareArchiveUrl;
     ms_DefaultLayoutLocation = kDefaults.defaultLayoutLocation;
     ms_UseDefaultLayout = kDefaults.useDefaultLayout;
     ms_RdmFixtureProfilesLocation = kDefaults.rdmFixtureProfilesLocation;
@@ -189,6 +191,7 @@ void tbPreferences::LoadPaths(wxConfigBase* config)
     const wxString custom = ReadText(config, wxT("CustomFixtureLibraryLocation"), kDefaults.customFixtureLibraryLocation);
     ms_CustomFixtureLibraryLocation = PathExists(custom) ? custom : wxString();
     ms_FixtureLibraryServer = ReadText(config, wxT("FixtureLibraryServer"), kDefaults.fixtureLibraryServer);
+    ms_FirmwareArchiveUrl = ReadText(config, wxT("FirmwareArchiveUrl"), kDefaults.firmwareArchiveUrl);
     ms_DefaultLayoutLocation = ReadText(config, wxT("DefaultLayoutLocation"), kDefaults.defaultLayoutLocation);
     ms_UseDefaultLayout = ReadBool(config, wxT("UseDefaultLayout"), kDefaults.useDefaultLayout);
     ms_RdmFixtureProfilesLocation = ReadText(config, wxT("RdmFixtureProfilesLocation"), kDefaults.rdmFixtureProfilesLocation);
@@ -275,6 +278,7 @@ void tbPreferences::WritePaths(wxConfigBase* config, const tbPreferenceValues& v
     Put(config, wxT("FixtureLibraryLocation"), ms_FixtureLibraryLocation, v.fixtureLibraryLocation);
     Put(config, wxT("CustomFixtureLibraryLocation"), ms_CustomFixtureLibraryLocation, v.customFixtureLibraryLocation);
     Put(config, wxT("FixtureLibraryServer"), ms_FixtureLibraryServer, v.fixtureLibraryServer);
+    Put(config, wxT("FirmwareArchiveUrl"), ms_FirmwareArchiveUrl, v.firmwareArchiveUrl);
     Put(config, wxT("DefaultLayoutLocation"), ms_DefaultLayoutLocation, v.defaultLayoutLocation);
     Put(config, wxT("UseDefaultLayout"), ms_UseDefaultLayout, v.useDefaultLayout);
     Put(config, wxT("RdmFixtureProfilesLocation"), ms_RdmFixtureProfilesLocation, v.rdmFixtureProfilesLocation);
@@ -324,6 +328,7 @@ tbPreferenceValues tbPreferences::Current()
     v.fixtureLibraryLocation = ms_FixtureLibraryLocation;
     v.customFixtureLibraryLocation = ms_CustomFixtureLibraryLocation;
     v.fixtureLibraryServer = ms_FixtureLibraryServer;
+    v.firmwareArchiveUrl = ms_FirmwareArchiveUrl;
     v.defaultLayoutLocation = ms_DefaultLayoutLocation;
     v.useDefaultLayout = ms_UseDefaultLayout;
     v.rdmFixtureProfilesLocation = ms_RdmFixtureProfilesLocation;
@@ -352,7 +357,7 @@ void tbPreferences::ResetAll()
     for (std::atomic<bool>* b : {&ms_ArtNetHex, &ms_UseDefaultLayout, &ms_EnableWebServer, &ms_LogEnable, &ms_UseLogSound, &ms_AlwaysFade,
                                  &ms_OnlyAllowValidPatch, &ms_SaveRdmMatch})
         *b = false;
-    for (wxString* s : {&ms_Password, &ms_FixtureLibraryLocation, &ms_CustomFixtureLibraryLocation, &ms_FixtureLibraryServer, &ms_DefaultLayoutLocation,
+    for (wxString* s : {&ms_Password, &ms_FixtureLibraryLocation, &ms_CustomFixtureLibraryLocation, &ms_FixtureLibraryServer, &ms_FirmwareArchiveUrl, &ms_DefaultLayoutLocation,
                         &ms_RdmFixtureProfilesLocation, &ms_NetworkInterface, &ms_GridColour, &ms_BackgroundColour})
         s->clear();
     ms_BroadcastAddresses.Clear();

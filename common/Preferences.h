@@ -36,6 +36,8 @@ struct tbPreferenceValues
     wxString fixtureLibraryLocation;
     wxString customFixtureLibraryLocation;
     wxString fixtureLibraryServer;
+    // The firmware check's archive (a zip of .dfu images); empty: not set.
+    wxString firmwareArchiveUrl;
     wxString defaultLayoutLocation;
     bool useDefaultLayout = false;
     wxString rdmFixtureProfilesLocation;
@@ -77,6 +79,7 @@ public:
     static wxString ms_CustomFixtureLibraryLocation;
     // Host (and optional ":port") of the library download server; empty: no download.
     static wxString ms_FixtureLibraryServer;
+    static wxString ms_FirmwareArchiveUrl;
     static wxString ms_DefaultLayoutLocation;
     static std::atomic<bool> ms_UseDefaultLayout;
     static wxString ms_RdmFixtureProfilesLocation;

@@ -247,6 +247,9 @@ void tbSettingsDialog::DefineFields()
     add(PAGE_PATHS, &tbPreferenceValues::fixtureLibraryServer,
         std::make_pair(std::function<wxString()>([this] { return m_FixtureLibraryServerText->GetValue().Strip(wxString::both); }),
                        std::function<void(const wxString&)>([this](const wxString& v) { m_FixtureLibraryServerText->ChangeValue(v); })));
+    add(PAGE_PATHS, &tbPreferenceValues::firmwareArchiveUrl,
+        std::make_pair(std::function<wxString()>([this] { return m_FirmwareArchiveUrlText->GetValue().Strip(wxString::both); }),
+                       std::function<void(const wxString&)>([this](const wxString& v) { m_FirmwareArchiveUrlText->ChangeValue(v); })));
     add(PAGE_PATHS, &tbPreferenceValues::defaultLayoutLocation, text(&m_DefaultLayoutText));
     add(PAGE_PATHS, &tbPreferenceValues::useDefaultLayout, check(&m_UseDefaultLayoutCheck));
     add(PAGE_PATHS, &tbPreferenceValues::rdmFixtureProfilesLocation, text(&m_RdmProfilesText));
@@ -379,6 +382,11 @@ void tbSettingsDialog::CreatePathsPage()
     m_FixtureLibraryServerText = new wxTextCtrl(serverBox->GetStaticBox(), ID_FIXTURE_LIBRARY_SERVER, wxEmptyString);
     m_FixtureLibraryServerText->SetHint(_("host or host:port"));
     serverBox->Add(m_FixtureLibraryServerText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // Beside it, where the firmware check downloads the archive of images from.
+    serverBox->Add(new wxStaticText(serverBox->GetStaticBox(), wxID_ANY, _("Firmware Archive")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_FirmwareArchiveUrlText = new wxTextCtrl(serverBox->GetStaticBox(), wxID_ANY, wxEmptyString);
+    m_FirmwareArchiveUrlText->SetHint(_("http://host/path/archive.zip"));
+    serverBox->Add(m_FirmwareArchiveUrlText, 2, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     sizer->Add(serverBox, 0, wxEXPAND | wxALL, 5);
 
     wxStaticBoxSizer* layoutBox = MakeBox(page, wxVERTICAL, _("Default Layout Location"));

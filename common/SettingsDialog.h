@@ -145,6 +145,7 @@ public:
     wxTextCtrl* m_FixtureLibraryText = nullptr;
     wxTextCtrl* m_CustomLibraryText = nullptr;
     wxTextCtrl* m_FixtureLibraryServerText = nullptr;
+    wxTextCtrl* m_FirmwareArchiveUrlText = nullptr;
     wxTextCtrl* m_PasswordText = nullptr;
     wxTextCtrl* m_DefaultLayoutText = nullptr;
     wxTextCtrl* m_RdmProfilesText = nullptr;

@@ -16,6 +16,7 @@
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/NetworkItems/RVTNode.h"
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ChatPanel.h"
@@ -1070,4 +1071,9 @@ void tbMainFrame::OnAbout(wxCommandEvent&)
 }
 void tbMainFrame::OnLaunchPyrewright(wxCommandEvent&) { NotAvailable("Pyrewright"); }
 void tbMainFrame::OnLaunchLanternbook(wxCommandEvent&) { NotAvailable("Lanternbook"); }
-void tbMainFrame::OnUpdateFirmware(wxCommandEvent&) { NotAvailable("Firmware update"); }
+void tbMainFrame::OnUpdateFirmware(wxCommandEvent&)
+{
+    // Only lists the nodes that have an image in the firmware archive.
+    if (g_Pool)
+        tbRVTNode::UpdateFirmware(g_Pool->GetList());
+}

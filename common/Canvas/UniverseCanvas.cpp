@@ -9,6 +9,7 @@
 #include "common/NetworkItems/RVTNode.h"
 #include "common/Preferences.h"
 #include "common/TabPanel/TabInfo.h"
+#include "common/TabPanel/TabPanel.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
 
@@ -266,6 +267,16 @@ void tbUniverseCanvas::OnUniverseDeleted(wxCommandEvent& event)
         m_Node = nullptr;
         m_Universe = nullptr;
         m_ChosenSender = 0;
+        // A port view has nothing left to show: its tab closes once the
+        // deletion is over (a pending call dies with the view).
+        CallAfter([this] {
+            if (auto* panel = dynamic_cast<tbTabPanel*>(GetParent()))
+            {
+                const int page = panel->FindPage(this);
+                if (page != wxNOT_FOUND)
+                    panel->DeletePage((size_t)page);
+            }
+        });
         return;
     }
     if (m_Universe && gone == (wxObject*)m_Universe)

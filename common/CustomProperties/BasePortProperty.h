@@ -112,6 +112,11 @@ public:
     virtual wxString GetExtraText() const { return wxString(); }
     virtual bool IsEnabled() const { return true; }
     virtual wxString GetPortString() const { return wxString(); }
+    // Takes a compact port text (the kinds that have one).
+    virtual void FromPortString(const wxString& text) { (void)text; }
+    // A bidirectional port's type as a port kind (tbPORT_KIND_INPUT or
+    // tbPORT_KIND_OUTPUT); -1 for any other type and the other kinds.
+    virtual int GetBidirectionalType() const { return -1; }
     // 0 not used; 1 Normal input or resend; 2 Backup input; 3 single source;
     // 4 one of a merging output's sources.
     virtual uint32_t GetUniverseRole(uint32_t number, uint32_t kind) const;

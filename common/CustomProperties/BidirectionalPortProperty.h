@@ -103,7 +103,12 @@ public:
 
     // ------------------------------------------------------------ compact text
     wxString GetPortString() const override;
-    void FromPortString(const wxString& text);
+    void FromPortString(const wxString& text) override;
+    // An input or output type as that port kind; -1 for the others.
+    int GetBidirectionalType() const override
+    {
+        return m_Type == tbBIDI_INPUT ? (int)tbPORT_KIND_INPUT : m_Type == tbBIDI_OUTPUT ? (int)tbPORT_KIND_OUTPUT : -1;
+    }
 
     // ------------------------------------------------------------ the record
     bool CompareDeviceConfig(const uint8_t* record, int32_t length, bool skip) override;

@@ -55,7 +55,7 @@ public:
 
     // ------------------------------------------------------------ compact text
     wxString GetPortString() const override;
-    void FromPortString(const wxString& text);
+    void FromPortString(const wxString& text) override;
 
     // ------------------------------------------------------------ base hooks
     bool CompareDeviceConfig(const uint8_t* record, int32_t length, bool skip) override;

@@ -12,6 +12,7 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibraryDownload.h"
 #include "common/Preferences.h"
+#include "Library/Update/FileDownloader.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -56,132 +57,40 @@ bool ValidServer(const wxString& server)
 
 wxString tbLibraryDownload::EntryFileName(const wxString& entryName)
 {
-    wxString name = entryName;
-    const size_t cut = name.find_last_of(wxT("/\\"));
-    if (cut != wxString::npos)
-        name = name.substr(cut + 1);
-    if (name == wxT(".") || name == wxT(".."))
-        return wxString();
-    return name;
+    return ZipEntryFileName(entryName);
 }
 
 tbLibraryDownload::Result tbLibraryDownload::Fetch(const wxString& url, const wxString& archivePath)
 {
-    wxURL address(url);
-    if (address.GetError() != wxURL_NOERR)
-        return BadUrl;
-    wxFFile out;
-    if (!out.Open(archivePath, wxT("wb")))
-        return NoFile;
-    address.GetProtocol().SetTimeout(ms_TimeoutSeconds);
-    std::unique_ptr<wxInputStream> in(address.GetInputStream());
-    if (!in)
-        return NoConnection;
-    if (auto* http = wxDynamicCast(&address.GetProtocol(), wxHTTP))
-        if (http->GetResponse() != 200)
-            return NoConnection;
-    // The socket time-out bounds each read; the deadline bounds a server that
-    // trickles a byte at a time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ms_TimeoutSeconds);
-    char buffer[4096];
-    unsigned long long total = 0;
-    while (!in->Eof())
+    tbDownloadOptions options;
+    options.timeoutSeconds = ms_TimeoutSeconds;
+    options.sizeCap = ms_SizeCap;
+    switch (DownloadToFile(url, archivePath, options))
     {
-        in->Read(buffer, sizeof buffer);
-        const size_t got = in->LastRead();
-        if (got == 0 && in->GetLastError() != wxSTREAM_NO_ERROR)
-        {
-            if (in->GetLastError() == wxSTREAM_EOF)
-                break;
-            return Broken;
-        }
-        total += got;
-        if (total > ms_SizeCap)
-            return TooLarge;
-        if (out.Write(buffer, got) != got)
-            return Broken;
-        if (std::chrono::steady_clock::now() > deadline)
-            return Broken;
+    case tbDownloadResult::Ok: return Ok;
+    case tbDownloadResult::BadUrl: return BadUrl;
+    case tbDownloadResult::NoFile: return NoFile;
+    case tbDownloadResult::NoConnection: return NoConnection;
+    case tbDownloadResult::TooLarge: return TooLarge;
+    default: return Broken;
     }
-    return out.Close() ? Ok : Broken;
 }
 
 bool tbLibraryDownload::Unpack(const wxString& archivePath, const wxString& folder)
 {
-    wxFFileInputStream file(archivePath);
-    if (!file.IsOk())
-    {
-        wxLogError(wxT("Cannot open ZIP"));
-        return false;
-    }
-    wxZipInputStream zip(file);
-    if (!zip.IsOk())
-    {
-        wxLogError(wxT("Cannot open ZIP"));
-        return false;
-    }
     // A fresh private folder beside the library takes the files first.
     wxCharBuffer pattern = (folder + wxT(".unpack-XXXXXX")).fn_str();
     if (!mkdtemp(pattern.data()))
         return false;
     const wxString temp = wxString(pattern.data(), *wxConvFileName) + wxFILE_SEP_PATH;
 
-    std::vector<wxString> names;
-    bool ok = true;
-    unsigned long long total = 0;
-    std::unique_ptr<wxZipEntry> entry;
-    while (ok && (entry.reset(zip.GetNextEntry()), entry))
+    bool ok = UnzipFile(temp, archivePath, wxString(), ms_SizeCap);
+    // Only plain files land in the temporary folder (the unpack is flat).
+    wxArrayString names;
+    wxDir::GetAllFiles(temp, &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    for (const wxString& path : names)
     {
-        if (entry->IsDir())
-            continue;
-        const wxString name = EntryFileName(entry->GetInternalName());
-        if (name.empty() || !zip.OpenEntry(*entry))
-        {
-            wxLogError(wxT("Can not read zip entry '%s'."), entry->GetInternalName());
-            ok = false;
-            break;
-        }
-        // Permission bits of the archive are ignored: the file gets the usual mode.
-        wxFFile target(temp + name, wxT("wb"));
-        if (!target.IsOpened())
-        {
-            ok = false;
-            break;
-        }
-        char buffer[4096];
-        while (ok)
-        {
-            zip.Read(buffer, sizeof buffer);
-            const size_t got = zip.LastRead();
-            if (got == 0)
-            {
-                if (zip.GetLastError() != wxSTREAM_EOF)
-                {
-                    wxLogError(wxT("Can not read zip entry '%s'."), entry->GetInternalName());
-                    ok = false;
-                }
-                break;
-            }
-            total += got;
-            if (total > ms_SizeCap || target.Write(buffer, got) != got)
-                ok = false;
-        }
-        if (!target.Close())
-            ok = false;
-        // Equal last components overwrite each other, the later one winning.
-        bool listed = false;
-        for (const wxString& n : names)
-            listed = listed || n == name;
-        if (!listed)
-            names.push_back(name);
-    }
-    if (ok && zip.GetLastError() != wxSTREAM_EOF && zip.GetLastError() != wxSTREAM_NO_ERROR)
-    {
-        wxLogError(wxT("Cannot open ZIP"));
-        ok = false;
-    }
-    for (const wxString& name : names)
-    {
+        const wxString name = path.Mid(temp.size());
         if (ok)
             ok = wxRenameFile(temp + name, folder + name, true);
         wxRemoveFile(temp + name);

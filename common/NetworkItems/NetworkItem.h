@@ -201,6 +201,8 @@ void RefreshNetworkItemAddresses(pqPool* pool = nullptr);
 wxString GetItemTypeAttribute(wxXmlNode* element);
 // A new item of the model with that type name; null for an unknown name.
 tbNetworkItem* CreateNetworkItemByTypeName(const wxString& typeName);
+// The type names CreateNetworkItemByTypeName knows, in its order.
+wxArrayString GetNetworkItemTypeNames();
 // Length of the ArtPollReply as the poll-reply event carries it.
 constexpr size_t tbARTPOLL_REPLY_SIZE = 207;
 // Identifies the device of an ArtPollReply and creates or refreshes its item.

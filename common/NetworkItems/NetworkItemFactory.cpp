@@ -166,6 +166,15 @@ tbNetworkItem* CreateNetworkItemByTypeName(const wxString& typeName)
     return nullptr;
 }
 
+wxArrayString GetNetworkItemTypeNames()
+{
+    wxArrayString names;
+    for (const TypeNameRow& row : kTypeNames)
+        if (names.Index(wxString::FromUTF8(row.m_Name)) == wxNOT_FOUND)
+            names.Add(wxString::FromUTF8(row.m_Name));
+    return names;
+}
+
 void ProcessArtPollReply(uint32_t sender, const uint8_t* data)
 {
     if (!data)

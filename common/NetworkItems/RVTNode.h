@@ -74,6 +74,21 @@ enum
     tbNODE_DIALOG_MESSAGE = 2,  // the connection test's messages
 };
 
+// The node's context menu commands.
+enum
+{
+    tbNODE_MENU_UPDATE_SETTINGS = 6100,
+    tbNODE_MENU_REPLACE = 6103,
+    tbNODE_MENU_SAVE_TEMPLATE = 6104,
+    tbNODE_MENU_LOAD_TEMPLATE = 6105,
+    tbNODE_MENU_DUPLICATE = 6106,
+    tbNODE_MENU_PARTIAL_SAVE = 6107,
+    // "View Port %d": one id per port index from here, clear of every other
+    // item a node or switch menu holds (6110 is a switch's).
+    tbNODE_MENU_VIEW_PORT = 6400,
+    tbNODE_MENU_VIEW_PORT_LAST = 6499,
+};
+
 class tbRVTNode : public tbNetworkItem
 {
     wxDECLARE_DYNAMIC_CLASS(tbRVTNode);
@@ -102,6 +117,25 @@ public:
     void UpdateStatus() override;
     // One line per port: label, " (alias)" when it has one, ": " summary.
     virtual wxArrayString Describe();
+    // The node's context menu and print row.
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenu(wxCommandEvent& event, wxWindow* window = nullptr) override;
+    wxString GetHtmlRow() override;
+    // The "Software Version" text as a number ("2.07" -> 207); -1 when it
+    // holds no digit or does not fit 32 bits.
+    long long GetSoftwareVersionNumber() const;
+    // Opens a universe view of the port's output in the tab panel holding
+    // window and sets the port's status request; the view clears it.
+    void ViewPortOutput(int portIndex, wxWindow* window);
+    // Replaces this node by a node of the model chosen in the wizard. The
+    // node leaves the pool and is deleted once the caller has returned.
+    void ReplaceNode(wxWindow* parent);
+    // Moves the port settings of one node onto the disabled ports of another.
+    static void MovePortSettings(const PortList& from, const PortList& to);
+    // The firmware check over the objects; false when it ended early.
+    static bool UpdateFirmware(pqObjectWithPropertiesPool& objects);
+    // 1: the node was never read ("-") or its firmware name is listed; -1 otherwise.
+    static int IsFirmwareListed(tbRVTNode* node, const wxArrayString& names);
     // The node's tick: network item step, resend, dialogs, ports, RDM cycle.
     void OnTimer(int elapsedMs) override;
 

@@ -144,6 +144,7 @@ TEST_F(SettingsDialogTest, CloseWritesEveryPageInOrderAndOnlyHides)
         {"FixtureLibraryLocation", 's'},
         {"CustomFixtureLibraryLocation", 's'},
         {"FixtureLibraryServer", 's'},
+        {"FirmwareArchiveUrl", 's'},
         {"DefaultLayoutLocation", 's'},
         {"UseDefaultLayout", 'b'},
         {"RdmFixtureProfilesLocation", 's'},
@@ -169,7 +170,7 @@ TEST_F(SettingsDialogTest, CloseWritesEveryPageInOrderAndOnlyHides)
     EXPECT_EQ(first, close);
     // Hiding then writes the Paths page once more, and nothing else.
     for (size_t i = close.size(); i < config->writes.size(); ++i)
-        EXPECT_NE(std::find(close.begin() + 5, close.begin() + 13, config->writes[i]), close.begin() + 13) << config->writes[i].first;
+        EXPECT_NE(std::find(close.begin() + 5, close.begin() + 14, config->writes[i]), close.begin() + 14) << config->writes[i].first;
 }
 
 TEST_F(SettingsDialogTest, EditsReachTheConfigurationAndTheValues)
@@ -230,6 +231,28 @@ TEST_F(SettingsDialogTest, LibraryServerFieldOnThePathsPage)
     EXPECT_TRUE(config->Read(wxT("FixtureLibraryServer"), wxT("<none>")).empty());
 }
 
+// The firmware check's archive address sits below the library server; empty
+// by default.
+TEST_F(SettingsDialogTest, FirmwareArchiveFieldOnThePathsPage)
+{
+    auto config = MakeConfig();
+    tbSettingsDialog* d = Make(config.get());
+    ASSERT_NE(d->m_FirmwareArchiveUrlText, nullptr);
+    EXPECT_TRUE(d->m_FirmwareArchiveUrlText->GetValue().empty());
+    EXPECT_TRUE(d->m_Pages[tbSettingsDialog::PAGE_PATHS]->IsDescendant(d->m_FirmwareArchiveUrlText));
+    // Beside the library server, in its row.
+    EXPECT_EQ(d->m_FirmwareArchiveUrlText->GetParent(), d->m_FixtureLibraryServerText->GetParent());
+    EXPECT_GT(d->m_FirmwareArchiveUrlText->GetPosition().x, d->m_FixtureLibraryServerText->GetPosition().x);
+
+    d->m_FirmwareArchiveUrlText->ChangeValue(wxT(" http://127.0.0.1:9000/fw.zip "));
+    d->Close();
+    EXPECT_EQ(tbPreferences::ms_FirmwareArchiveUrl, wxT("http://127.0.0.1:9000/fw.zip"));
+    EXPECT_EQ(config->Read(wxT("FirmwareArchiveUrl"), wxString()), wxT("http://127.0.0.1:9000/fw.zip"));
+    d->m_FirmwareArchiveUrlText->ChangeValue(wxString());
+    d->Close();
+    EXPECT_TRUE(tbPreferences::ms_FirmwareArchiveUrl.empty());
+}
+
 TEST_F(SettingsDialogTest, WriteBackKeepsWhatTheProgramChangedUnlessTheUserEditedIt)
 {
     auto config = MakeConfig();
@@ -265,7 +288,7 @@ TEST_F(SettingsDialogTest, ShowRefillsFieldsAndWritesThePathsPage)
     EXPECT_EQ(d->m_RdmProfilesText->GetValue(), wxString(wxT("/profiles/a.rtb")));
     EXPECT_EQ(d->m_PasswordText->GetValue(), wxString(wxT("new-pw")));
     EXPECT_EQ(config->Read(wxT("FixtureLibraryLocation"), wxString()), wxString(wxT("/downloaded/fixture.txt")));
-    ASSERT_EQ(config->writes.size(), 8u);  // the Paths page's keys
+    ASSERT_EQ(config->writes.size(), 9u);  // the Paths page's keys
     EXPECT_EQ(config->writes.front().first, "FixtureLibraryLocation");
 
     // ApplyPathSettings: the same for the three paths, at once.

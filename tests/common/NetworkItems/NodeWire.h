@@ -199,7 +199,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!IsSkipped())
+        // A test body may skip after SetUp made the show: clean up whenever it did.
+        if (m_Frame)
         {
             tbRVTNode::SetRequestSocket(nullptr);
             m_Socket.reset();
@@ -212,6 +213,7 @@ protected:
             g_UpdatePropList = nullptr;
             g_Log = nullptr;
             m_Frame->Destroy();
+            m_Frame = nullptr;
             PumpEvents();
             g_InequalityDialogOpen = false;
             g_NodeHoldOff = -1;

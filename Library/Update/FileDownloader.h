@@ -1,0 +1,55 @@
+#pragma once
+// Download of one file over HTTP and flat unpacking of a zip archive: free
+// functions without state, safe on a worker thread (they show nothing; the
+// caller reports on the GUI thread).
+
+#include <wx/string.h>
+
+#include <atomic>
+
+enum class tbDownloadResult
+{
+    Ok,
+    BadUrl,        // not a URL, or no file name at its end
+    NoFile,        // the local file could not be created
+    NoConnection,  // no answer, or a refusal
+    TooLarge,      // more than the size cap
+    Broken,        // the transfer stalled or broke off
+    Cancelled
+};
+
+struct tbDownloadOptions
+{
+    // Bounds each read and the whole transfer, so a stalled or trickling
+    // server cannot hold the caller forever.
+    int timeoutSeconds = 30;
+    unsigned long long sizeCap = 256ull * 1024 * 1024;
+    // Looked at between blocks; set from another thread to stop.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Copies the URL's content into the file at path.
+tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const tbDownloadOptions& options = {});
+
+// Downloads the URL into the folder part of destination (up to its last
+// separator) under the URL's last name component, "%20" read as a blank.
+// Returns the local path, or an empty text on failure (why in *result).
+// A partial file is removed.
+wxString DownloadFile(const wxString& destination, const wxString& url, const tbDownloadOptions& options = {},
+                      tbDownloadResult* result = nullptr);
+
+// The local name DownloadFile gives a URL: its last component with "%20" as
+// blanks; empty for a URL that names no file ("", ".", "..").
+wxString DownloadFileName(const wxString& url);
+
+// The last component of a zip entry name; empty for "." and "..", so no entry
+// can name a place outside the folder.
+wxString ZipEntryFileName(const wxString& entryName);
+
+// Unpacks every file entry of the archive flat into the folder part of
+// destination, each under the last component of its name (folders only make
+// sure the destination exists). A non-empty warning is asked first (OK and
+// Cancel; GUI thread only). The unpacked data are capped at sizeCap bytes.
+// False on any failure; files already written stay for the caller.
+bool UnzipFile(const wxString& destination, const wxString& zipPath, const wxString& warning,
+               unsigned long long sizeCap = 256ull * 1024 * 1024, const std::atomic<bool>* cancel = nullptr);
