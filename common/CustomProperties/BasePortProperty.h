@@ -262,17 +262,13 @@ private:
     std::atomic<uint64_t> m_MergedValues[64];
     std::atomic<uint64_t> m_SentMask[8];
     std::atomic<uint64_t> m_SentValues[64];
-    // Set after every layer write: the next change check merges again.
-    std::atomic<bool> m_LayersChanged{true};
-    // The last change check's answer while neither a merge nor a frame
-    // changed the merged or the sent state since (take-over thread).
-    enum : uint8_t
-    {
-        kSentUnknown = 0,
-        kSentEqual = 1,
-        kSentDiffers = 2,
-    };
-    std::atomic<uint8_t> m_SentState{kSentUnknown};
+    // One bit per group of eight channels a layer write touched since the
+    // take-over side last took the bits: only those groups merge again.
+    std::atomic<uint64_t> m_DirtyGroups{~(uint64_t)0};
+    // One bit per group whose merged levels or mask bits differ from the
+    // last frame's (take-over thread).
+    std::atomic<uint64_t> m_SentDiff{0};
+    void MergeGroups(uint64_t groups);
 
     // (number, kind) pairs this port registered its owner with, one entry a
     // registration.

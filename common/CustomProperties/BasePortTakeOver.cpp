@@ -41,6 +41,20 @@ uint64_t WithByte(uint64_t word, unsigned index, uint8_t value)
     std::memcpy(&word, bytes, 8);
     return word;
 }
+
+// Only the GUI thread sets bits and only the take-over thread clears them
+// (exchange), so a load and a release store lose no bit: a store carries
+// every bit its load saw, and a load that saw the exchange's 0 came after
+// the exchange took those bits. The GUI side makes no locked instruction.
+void MarkGroupsDirty(std::atomic<uint64_t>& dirty, uint64_t groups)
+{
+    dirty.store(dirty.load(kRelaxed) | groups, std::memory_order_release);
+}
+
+unsigned LowestBit(uint64_t bits)
+{
+    return (unsigned)__builtin_ctzll(bits);
+}
 }  // namespace
 
 void tbBasePortProperty::SetTakeOverChannel(uint32_t channel, uint32_t value, uint32_t layer)
@@ -66,7 +80,7 @@ void tbBasePortProperty::SetTakeOverChannel(uint32_t channel, uint32_t value, ui
         bits |= bit;
     }
     maskWord.store(WithByte(mask, maskByte, bits), kRelaxed);
-    m_LayersChanged.store(true, std::memory_order_release);
+    MarkGroupsDirty(m_DirtyGroups, (uint64_t)1 << (channel / 8));
 }
 
 void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels, const uint8_t* set)
@@ -96,48 +110,51 @@ void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels,
         std::memcpy(&mask, bits, 8);
         m_LayerMask[layer][w].store(mask, kRelaxed);
     }
-    m_LayersChanged.store(true, std::memory_order_release);
+    MarkGroupsDirty(m_DirtyGroups, ~(uint64_t)0);
 }
 
 void tbBasePortProperty::MergeTakeOverLayers()
 {
+    MergeGroups(~(uint64_t)0);
+}
+
+void tbBasePortProperty::MergeGroups(uint64_t groups)
+{
     // Layer order 3, 0, 1, 2: the first layer that has a channel gives its
-    // level; no layer gives 0. Per mask byte, each layer's winning channels
-    // are worked out as bits, then widened to byte masks over the levels.
+    // level; no layer gives 0. Each layer's winning channels are worked out
+    // on whole mask words, then widened per group to byte masks over the
+    // levels. Groups outside `groups` keep their merged state and their
+    // difference to the last frame.
+    uint64_t diff = m_SentDiff.load(kRelaxed) & ~groups;
     for (int w = 0; w < 8; ++w)
     {
-        uint8_t m[4][8];
-        for (int layer = 0; layer < 4; ++layer)
+        const unsigned dirty = (unsigned)(groups >> (8 * w)) & 0xFF;
+        if (!dirty)
+            continue;
+        const uint64_t l3 = m_LayerMask[3][w].load(kRelaxed);
+        const uint64_t l0 = m_LayerMask[0][w].load(kRelaxed);
+        const uint64_t l1 = m_LayerMask[1][w].load(kRelaxed);
+        const uint64_t l2 = m_LayerMask[2][w].load(kRelaxed);
+        const uint64_t win[4] = {l0 & ~l3, l1 & ~(l3 | l0), l2 & ~(l3 | l0 | l1), l3};
+        // Only the bytes of the merged groups change in the merged mask.
+        const uint64_t bytes = kByteMasks.m[dirty];
+        const uint64_t mask = (m_MergedMask[w].load(kRelaxed) & ~bytes) | ((l3 | l0 | l1 | l2) & bytes);
+        m_MergedMask[w].store(mask, kRelaxed);
+        const uint64_t maskDiff = mask ^ m_SentMask[w].load(kRelaxed);
+        for (unsigned todo = dirty; todo; todo &= todo - 1)
         {
-            const uint64_t word = m_LayerMask[layer][w].load(kRelaxed);
-            std::memcpy(m[layer], &word, 8);
-        }
-        uint8_t merged[8];
-        for (int g = 0; g < 8; ++g)
-        {
-            const int group = w * 8 + g;
-            const uint8_t m3 = m[3][g];
-            const uint8_t m0 = m[0][g] & (uint8_t)~m3;
-            const uint8_t taken = m3 | m[0][g];
-            const uint8_t m1 = m[1][g] & (uint8_t)~taken;
-            const uint8_t m2 = m[2][g] & (uint8_t)~(taken | m[1][g]);
-            merged[g] = (uint8_t)(taken | m[1][g] | m[2][g]);
+            const unsigned g = LowestBit(todo);
+            const int group = w * 8 + (int)g;
             uint64_t level = 0;
-            if (m3)
-                level |= m_LayerValues[3][group].load(kRelaxed) & kByteMasks.m[m3];
-            if (m0)
-                level |= m_LayerValues[0][group].load(kRelaxed) & kByteMasks.m[m0];
-            if (m1)
-                level |= m_LayerValues[1][group].load(kRelaxed) & kByteMasks.m[m1];
-            if (m2)
-                level |= m_LayerValues[2][group].load(kRelaxed) & kByteMasks.m[m2];
+            for (int layer = 0; layer < 4; ++layer)
+                if (const uint8_t m = ByteOf(win[layer], g))
+                    level |= m_LayerValues[layer][group].load(kRelaxed) & kByteMasks.m[m];
             m_MergedValues[group].store(level, kRelaxed);
+            if ((level ^ m_SentValues[group].load(kRelaxed)) | ByteOf(maskDiff, g))
+                diff |= (uint64_t)1 << group;
         }
-        uint64_t mergedWord;
-        std::memcpy(&mergedWord, merged, 8);
-        m_MergedMask[w].store(mergedWord, kRelaxed);
     }
-    m_SentState.store(kSentUnknown, kRelaxed);
+    m_SentDiff.store(diff, kRelaxed);
 }
 
 bool tbBasePortProperty::HasTakeOverChannels() const
@@ -151,20 +168,12 @@ bool tbBasePortProperty::HasTakeOverChannels() const
 
 bool tbBasePortProperty::IsTakeOverChanged()
 {
-    // Layers untouched since the last merge merge to the same state.
-    if (m_LayersChanged.exchange(false, std::memory_order_acq_rel))
-        MergeTakeOverLayers();
-    // Neither merged nor sent since the last compare: the same answer.
-    const uint8_t known = m_SentState.load(kRelaxed);
-    if (known != kSentUnknown)
-        return known == kSentDiffers;
-    uint64_t diff = 0;
-    for (int w = 0; w < 8; ++w)
-        diff |= m_MergedMask[w].load(kRelaxed) ^ m_SentMask[w].load(kRelaxed);
-    for (int w = 0; w < 64; ++w)
-        diff |= m_MergedValues[w].load(kRelaxed) ^ m_SentValues[w].load(kRelaxed);
-    m_SentState.store(diff != 0 ? kSentDiffers : kSentEqual, kRelaxed);
-    return diff != 0;
+    // Only groups a layer write touched since the last check merge again;
+    // the plain load spares the locked exchange on a quiet turn.
+    if (m_DirtyGroups.load(kRelaxed) != 0)
+        if (const uint64_t groups = m_DirtyGroups.exchange(0, std::memory_order_acq_rel))
+            MergeGroups(groups);
+    return m_SentDiff.load(kRelaxed) != 0;
 }
 
 void tbBasePortProperty::WriteTakeOverFrame(uint8_t* frame)
@@ -173,7 +182,6 @@ void tbBasePortProperty::WriteTakeOverFrame(uint8_t* frame)
     {
         const uint64_t v = m_MergedValues[w].load(kRelaxed);
         std::memcpy(frame + 12 + 8 * w, &v, 8);
-        m_SentValues[w].store(v, kRelaxed);
     }
     for (int w = 0; w < 8; ++w)
     {
@@ -181,7 +189,13 @@ void tbBasePortProperty::WriteTakeOverFrame(uint8_t* frame)
         std::memcpy(frame + 524 + 8 * w, &m, 8);
         m_SentMask[w].store(m, kRelaxed);
     }
-    m_SentState.store(kSentEqual, kRelaxed);
+    // The other groups' levels already equal the last frame's.
+    for (uint64_t todo = m_SentDiff.load(kRelaxed); todo; todo &= todo - 1)
+    {
+        const unsigned group = LowestBit(todo);
+        m_SentValues[group].store(m_MergedValues[group].load(kRelaxed), kRelaxed);
+    }
+    m_SentDiff.store(0, kRelaxed);
 }
 
 uint8_t tbBasePortProperty::GetLayerLevel(uint32_t layer, uint32_t channel) const

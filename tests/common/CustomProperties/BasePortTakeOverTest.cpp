@@ -240,3 +240,104 @@ TEST(BasePortTakeOver, SetWhileMergingAndFilling)
     takeOver.join();
     EXPECT_GT(frames.load(), 0);
 }
+
+// Random layer writes checked against a plain per-channel model: the merge
+// (order 3, 0, 1, 2), the change check against the last frame, and the frame.
+TEST(BasePortTakeOver, RandomWritesMatchPerChannelModel)
+{
+    struct Model
+    {
+        int layer[4][512];  // -1: not set
+        uint8_t sentLevel[512] = {};
+        bool sentSet[512] = {};
+        int Merged(uint32_t c) const
+        {
+            for (int l : {3, 0, 1, 2})
+                if (layer[l][c] >= 0)
+                    return layer[l][c];
+            return -1;
+        }
+        bool Changed() const
+        {
+            for (uint32_t c = 0; c < 512; ++c)
+            {
+                const int m = Merged(c);
+                if ((m >= 0) != sentSet[c] || (uint8_t)(m < 0 ? 0 : m) != sentLevel[c])
+                    return true;
+            }
+            return false;
+        }
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int run = 0; run < 20; ++run)
+    {
+        SCOPED_TRACE(run);
+        TestPort port(nullptr, 0);
+        Model model;
+        for (auto& l : model.layer)
+            for (int& c : l)
+                c = -1;
+        // A few channels and layers per run, so levels collide across layers.
+        const uint32_t span = run % 2 ? 512 : 24;
+        for (int op = 0; op < 3000; ++op)
+        {
+            const uint32_t kind = next(100);
+            if (kind < 70)
+            {
+                const uint32_t c = next(span) * (run % 2 ? 1 : 21) % 512, layer = next(4);
+                const bool clear = next(3) == 0;
+                const uint32_t level = next(4) == 0 ? 0 : next(256);
+                port.SetTakeOverChannel(c, clear ? kClear : level, layer);
+                model.layer[layer][c] = clear ? -1 : (int)level;
+            }
+            else if (kind < 72)
+            {
+                uint8_t levels[512], set[512];
+                const uint32_t layer = next(4), density = next(4);
+                for (uint32_t c = 0; c < 512; ++c)
+                {
+                    levels[c] = (uint8_t)next(256);
+                    set[c] = (uint8_t)(next(4) < density);
+                    model.layer[layer][c] = set[c] ? levels[c] : -1;
+                }
+                port.SetTakeOverLayer(layer, levels, set);
+            }
+            else if (kind < 90)
+            {
+                ASSERT_EQ(port.IsTakeOverChanged(), model.Changed()) << op;
+            }
+            else
+            {
+                const bool changed = port.IsTakeOverChanged();
+                ASSERT_EQ(changed, model.Changed()) << op;
+                if (!changed && next(2))
+                    continue;
+                uint8_t frame[tbTAKEOVER_FRAME_SIZE] = {};
+                port.FillTakeOverFrame(frame);
+                for (uint32_t c = 0; c < 512; ++c)
+                {
+                    const int m = model.Merged(c);
+                    ASSERT_EQ(frame[12 + c], m < 0 ? 0 : m) << op << " channel " << c;
+                    ASSERT_EQ((frame[524 + c / 8] >> (c % 8)) & 1, m >= 0 ? 1 : 0) << op << " channel " << c;
+                    ASSERT_EQ(port.GetMergedLevel(c), m < 0 ? 0 : m) << c;
+                    model.sentLevel[c] = (uint8_t)(m < 0 ? 0 : m);
+                    model.sentSet[c] = m >= 0;
+                }
+                ASSERT_FALSE(port.IsTakeOverChanged()) << op;
+            }
+        }
+        // The explicit full merge agrees with the model too.
+        port.MergeTakeOverLayers();
+        for (uint32_t c = 0; c < 512; ++c)
+        {
+            const int m = model.Merged(c);
+            ASSERT_EQ(port.IsMergedChannelSet(c), m >= 0) << c;
+            ASSERT_EQ(port.GetMergedLevel(c), m < 0 ? 0 : m) << c;
+        }
+        EXPECT_EQ(port.IsTakeOverChanged(), model.Changed());
+    }
+}
