@@ -193,6 +193,10 @@ TEST_F(FixtureCanvasTest, MenuOpensOnlyForAPressInsideAndAReleaseOnTheSquare)
 {
     g_Menus.clear();
     tbFixtureCanvas::ms_MenuSeam = RecordMenu;
+    // The display's real pointer may have entered the window while it was
+    // shown (other tests move it): start from outside.
+    Mouse(wxEVT_LEAVE_WINDOW);
+    ASSERT_EQ(m_Canvas->GetPointerState(), 0);
     // Before the pointer entered: dropped.
     Mouse(wxEVT_LEFT_DOWN, 100, 100);
     Mouse(wxEVT_LEFT_UP, 10, 10);
