@@ -32,6 +32,8 @@ std::unordered_map<RegistrationKey, int, RegistrationHash>& Registrations()
     return counts;
 }
 
+unsigned long g_RegistrationRevision = 1;
+
 bool IsNone(int number, int kind)
 {
     return number == -1 || kind == -1;
@@ -333,6 +335,7 @@ void tbBasePortProperty::RegisterUniverse(int number, int kind)
     if (!owner)
         return;
     ++Registrations()[RegistrationKey(owner, kind, number)];
+    ++g_RegistrationRevision;
     // Adding an existing user changes nothing; a universe deleted and made
     // again meanwhile gets the node back.
     tbUniverse::AddUserToUniverse(owner, number, kind);
@@ -351,6 +354,7 @@ void tbBasePortProperty::UnregisterUniverse(int number, int kind)
                 return;
             auto& counts = Registrations();
             auto c = counts.find(RegistrationKey(owner, kind, number));
+            ++g_RegistrationRevision;
             if (c == counts.end() || --c->second <= 0)
             {
                 if (c != counts.end())
@@ -392,6 +396,11 @@ int tbBasePortProperty::CountRegistrations(const pqObjectWithProperties* owner, 
     auto& counts = Registrations();
     auto c = counts.find(RegistrationKey(owner, kind, number));
     return c == counts.end() ? 0 : c->second;
+}
+
+unsigned long tbBasePortProperty::GetRegistrationRevision()
+{
+    return g_RegistrationRevision;
 }
 
 // --------------------------------------------------------------- show file

@@ -163,6 +163,9 @@ public:
     const std::vector<std::pair<int, int>>& GetRegisteredUniverses() const { return m_Registered; }
     // How many ports of the owner name (number, kind) (tests, diagnostics).
     static int CountRegistrations(const pqObjectWithProperties* owner, int number, int kind);
+    // Changes with every change of any port's registrations: an index built
+    // from them is good while it stays the same.
+    static unsigned long GetRegistrationRevision();
 
     // ------------------------------------------------------------ show file
     wxXmlNode* WriteUniverseElement(int number, int kind, const wxString& name, wxXmlNode* parent) const;

@@ -4,6 +4,9 @@
 #include "common/CustomProperties/BasePortProperty.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -87,27 +90,43 @@ void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels,
 {
     if (layer > 3 || !levels || !set)
         return;
+    // Worked out in plain memory first, then stored word by word: this runs
+    // for every port a universe reaches, every tick.
+    uint64_t values[64];
+    uint8_t bits[64];  // bit i of byte g: channel g * 8 + i is set
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 32; ++i)
+    {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set + i * 16));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + i * 16));
+        const __m128i off = _mm_cmpeq_epi8(s, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i * 2), _mm_andnot_si128(off, l));
+        const uint16_t on = (uint16_t)~_mm_movemask_epi8(off);
+        bits[i * 2] = (uint8_t)on;
+        bits[i * 2 + 1] = (uint8_t)(on >> 8);
+    }
+#else
+    for (int g = 0; g < 64; ++g)
+    {
+        uint8_t b = 0;
+        uint8_t lv[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            const bool on = set[g * 8 + i] != 0;
+            b |= (uint8_t)(on << i);
+            lv[i] = on ? levels[g * 8 + i] : 0;
+        }
+        bits[g] = b;
+        std::memcpy(&values[g], lv, 8);
+    }
+#endif
+    for (int g = 0; g < 64; ++g)
+        m_LayerValues[layer][g].store(values[g], kRelaxed);
     for (int w = 0; w < 8; ++w)
     {
-        uint8_t bits[8];
-        for (int g = 0; g < 8; ++g)
-        {
-            const int first = (w * 8 + g) * 8;
-            uint8_t b = 0;
-            uint8_t lv[8];
-            for (int i = 0; i < 8; ++i)
-            {
-                const bool on = set[first + i] != 0;
-                b |= (uint8_t)(on << i);
-                lv[i] = on ? levels[first + i] : 0;
-            }
-            bits[g] = b;
-            uint64_t word;
-            std::memcpy(&word, lv, 8);
-            m_LayerValues[layer][w * 8 + g].store(word, kRelaxed);
-        }
         uint64_t mask;
-        std::memcpy(&mask, bits, 8);
+        std::memcpy(&mask, bits + w * 8, 8);
         m_LayerMask[layer][w].store(mask, kRelaxed);
     }
     MarkGroupsDirty(m_DirtyGroups, ~(uint64_t)0);

@@ -65,6 +65,7 @@ tbRVTNode::~tbRVTNode()
     m_RdmDevices.Clear(false, false);
     m_PortList.clear();
     m_PortArray.clear();
+    ++ms_PortListRevision;
 }
 
 void tbRVTNode::LoadFromXml(wxXmlNode* element)
@@ -159,6 +160,8 @@ wxString tbRVTNode::GetFirmwareName()
     return type.Mid(11).BeforeFirst(wxT(' ')).Lower();
 }
 
+unsigned long tbRVTNode::ms_PortListRevision = 1;
+
 void tbRVTNode::BuildPortArray()
 {
     std::vector<tbBasePortProperty*> ports;
@@ -177,6 +180,7 @@ void tbRVTNode::BuildPortArray()
     static_cast<std::vector<tbBasePortProperty*>&>(m_PortList).swap(ports);
     m_PortArray.assign(m_PortList.begin(), m_PortList.end());
     m_PortCount = (int32_t)m_PortArray.size();
+    ++ms_PortListRevision;
 }
 
 wxArrayString tbRVTNode::PortPresetNames() const

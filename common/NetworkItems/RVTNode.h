@@ -158,6 +158,15 @@ public:
     // Gives a universe's program-set levels to every port, which takes them
     // when the universe is one of its sources. GUI thread.
     virtual void MergeUniverseDmx(const tbUniverseOutput& output);
+    // A node that overrides MergeUniverseDmx to see universes its ports don't
+    // name says so here; it is then handed every universe's output.
+    virtual bool TakesEveryUniverse() const { return false; }
+    // Hands a universe's output to the native nodes of the network item
+    // list some of whose ports name it, in list order (GUI thread). Takes
+    // the list's lock.
+    static void RouteUniverseOutput(const tbUniverseOutput& output);
+    // Changes with every change of any node's port list (GUI thread).
+    static unsigned long ms_PortListRevision;
     virtual void OnStatusPacket(const uint8_t* packet, uint32_t length);
     virtual void OnOtherPacket(const uint8_t* packet, uint32_t length);
     // RDM on (mode 1) or off (mode 0) for every RDM port, as a cascade from

@@ -159,14 +159,5 @@ void tbUniverse::OutputStep()
     output.m_UniverseType = (uint32_t)GetType();
     std::memcpy(output.m_Set, m_Set, 512);
     std::memcpy(output.m_Levels, m_Levels, 512);
-    // The take-over thread walks the same list under its lock.
-    wxMutexLocker lock(g_NetworkItemList->GetLock());
-    for (auto node = g_NetworkItemList->GetList().GetFirst(); node; node = node->GetNext())
-    {
-        tbNetworkItem* item = wxDynamicCast(node->GetData(), tbNetworkItem);
-        if (!item || !item->IsRVTNode())
-            continue;
-        if (tbRVTNode* native = wxDynamicCast(item, tbRVTNode))
-            native->MergeUniverseDmx(output);
-    }
+    tbRVTNode::RouteUniverseOutput(output);
 }

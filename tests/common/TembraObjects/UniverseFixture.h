@@ -99,6 +99,7 @@ class RecordingNode : public tbRVTNode
 {
 public:
     void MergeUniverseDmx(const tbUniverseOutput& output) override { m_Received.push_back(output); }
+    bool TakesEveryUniverse() const override { return true; }
     std::vector<tbUniverseOutput> m_Received;
 };
 
