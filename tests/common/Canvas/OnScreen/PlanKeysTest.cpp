@@ -1,6 +1,6 @@
 // Real key presses under X (xdotool): each letter toggles its option once,
 // whichever of the toolkit's paths delivers it.
-#include "PlanShow.h"
+#include "../PlanShow.h"
 
 #include <gtest/gtest.h>
 
