@@ -311,8 +311,21 @@ tbRVTSparrow::tbRVTSparrow()
     SetIdentity(this, wxT("RVT Tembra Sparrow"), 0x9D);
     AddBidirectional(this, m_Ports);
     BuildPortArray();
+    // Its own category after the ports, so no port walk sees it.
+    m_LedOptions.Init(this, wxT("LED Options"));
+    AddProperty(&m_LedOptions);
+    wxPGChoices choices;
+    choices.Add(_("Status LED"), 0);
+    m_LedAddress.Init(this, wxT("LED Address"), choices, wxPG_LABEL_STRING, pqPROPERTY_TELL_OWNER, 0);
+    m_LedAddress.SetRange(0, 510);
+    AddProperty(&m_LedAddress);
 }
-tbRVTSparrow::~tbRVTSparrow() { RemovePorts(this, m_Ports); }
+tbRVTSparrow::~tbRVTSparrow()
+{
+    tbRemoveMemberProperty(this, &m_LedAddress);
+    tbRemoveMemberProperty(this, &m_LedOptions);
+    RemovePorts(this, m_Ports);
+}
 
 tbRVTHeron::tbRVTHeron()
 {

@@ -29,22 +29,49 @@ public:                                                                         
     void ApplyPortPreset(int preset, int firstUniverse, int universeKind) override;
 
 // ------------------------------------------------------------ the maker's nodes
+// The first-generation port dialect: a port request names the port from 1
+// and a side (1 input, 2 output), and both sides' replies land on the one
+// bidirectional port. The Finch and the Linnet ask two sides of their port;
+// only the first cursor programs (as port number 1).
 class tbRVTFinch : public tbRVTNodeV1
 {
     TB_NODE_MODEL_MEMBERS(tbRVTFinch)
+    void RequestPortConfig(int cursor) override;
+    void RequestPortPage(int cursor, uint32_t page) override;
+    uint32_t BuildPortPacket(pqProperty* port, int cursor, uint8_t* buffer) override;
+    uint32_t BuildPortPagePacket(pqProperty* port, int cursor, uint8_t* buffer) override;
+    void OnReadReply(const uint8_t* packet, uint32_t length) override;
+    void OnVerifyReply(const uint8_t* packet, uint32_t length) override;
     tbBidirectionalPortProperty m_Ports[1];
+    // Ports of which a verify saw a record of the port's type (bit per port).
+    uint32_t m_SidesMatched = 0;
 };
 
 class tbRVTLinnet : public tbRVTNodeV2
 {
     TB_NODE_MODEL_MEMBERS(tbRVTLinnet)
+    void RequestPortConfig(int cursor) override;
+    void RequestPortPage(int cursor, uint32_t page) override;
+    uint32_t BuildPortPacket(pqProperty* port, int cursor, uint8_t* buffer) override;
+    uint32_t BuildPortPagePacket(pqProperty* port, int cursor, uint8_t* buffer) override;
+    void OnReadReply(const uint8_t* packet, uint32_t length) override;
+    void OnVerifyReply(const uint8_t* packet, uint32_t length) override;
     tbBidirectionalPortProperty m_Ports[1];
+    // Ports of which a verify saw a record of the port's type (bit per port).
+    uint32_t m_SidesMatched = 0;
 };
 
+// Reads the input sides of its two ports, then the output sides; programs
+// exactly two port packets (port numbers 0 and 1) and no softpatch pages.
 class tbRVTRobin : public tbRVTNodeV1
 {
     TB_NODE_MODEL_MEMBERS(tbRVTRobin)
+    void RequestPortConfig(int cursor) override;
+    void OnReadReply(const uint8_t* packet, uint32_t length) override;
+    void OnVerifyReply(const uint8_t* packet, uint32_t length) override;
+    void OnProgramReply(const uint8_t* packet, uint32_t length) override;
     tbBidirectionalPortProperty m_Ports[2];
+    uint32_t m_SidesMatched = 0;
 };
 
 class tbRVTThrush : public tbRVTNodeV2
@@ -53,10 +80,19 @@ class tbRVTThrush : public tbRVTNodeV2
     tbBidirectionalPortProperty m_Ports[2];
 };
 
+// Its general record carries one setting more: the LED's address (0 the
+// status LED, else 1-510) in bytes 90-93 of a 222-byte record.
 class tbRVTSparrow : public tbRVTNodeV2
 {
     TB_NODE_MODEL_MEMBERS(tbRVTSparrow)
+    void ProgramGeneralConfig() override;
+    // A reply too short for the LED address is refused (a read takes
+    // nothing, a verify fails).
+    void ApplyGeneralReply(const uint8_t* packet, uint32_t length) override;
+    bool CompareGeneralReply(const uint8_t* packet, uint32_t length) override;
     tbBidirectionalPortProperty m_Ports[2];
+    pqCategoryProperty m_LedOptions;
+    pqEditEnumProperty m_LedAddress;
 };
 
 class tbRVTHeron : public tbRVTNodeV2
@@ -65,9 +101,22 @@ class tbRVTHeron : public tbRVTNodeV2
     tbBidirectionalPortProperty m_Ports[3];
 };
 
+// Four connectors, each an input and an output: positions 0-3 are "Input 1"
+// to "Input 4", 4-7 "Output 1" to "Output 4". The device names a connector
+// from 1 with a side in its port requests and from 0 in its packets; only
+// outputs carry softpatch pages and take-over frames.
 class tbRVTEgret : public tbRVTNodeV1
 {
     TB_NODE_MODEL_MEMBERS(tbRVTEgret)
+    void RequestPortConfig(int position) override;
+    void RequestPortPage(int position, uint32_t page) override;
+    uint32_t BuildPortPacket(pqProperty* port, int position, uint8_t* buffer) override;
+    uint32_t BuildPortPagePacket(pqProperty* port, int position, uint8_t* buffer) override;
+    // Take-over thread: reads only its arguments.
+    bool FillTakeOverFrame(uint32_t position, uint8_t* frame) override;
+    // An output set to Softpatch disables the input of its connector, after
+    // telling the user.
+    void OnPropertyChanged(const wxString& name) override;
     tbInputPortProperty m_Inputs[4];
     tbOutputPortProperty m_Outputs[4];
 };

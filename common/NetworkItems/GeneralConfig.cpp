@@ -28,11 +28,15 @@ enum : uint8_t
     FlagsKorvalink = 0x07,
 };
 
-// A text field of the record: up to its first zero byte, inside the field
-// and the datagram; UTF-8, or Latin-1 when the bytes are not UTF-8.
-wxString ReadField(const uint8_t* packet, uint32_t length, uint32_t offset, uint32_t field)
+bool Hidden(const pqProperty& p)
 {
-    if (length <= offset)
+    return p.HasFlag(pqPROPERTY_HIDDEN);
+}
+}  // namespace
+
+wxString tbRVTNode::ReadRecordText(const uint8_t* packet, uint32_t length, uint32_t offset, uint32_t field)
+{
+    if (!packet || length <= offset)
         return wxString();
     const uint32_t room = std::min(field, length - offset);
     const char* text = reinterpret_cast<const char*>(packet + offset);
@@ -43,17 +47,10 @@ wxString ReadField(const uint8_t* packet, uint32_t length, uint32_t offset, uint
     return utf8.empty() ? wxString(text, wxConvISO8859_1, n) : utf8;
 }
 
-// The name as it travels: cut at 16 bytes on a character boundary.
-wxString SentName(const wxString& name)
+wxString tbRVTNode::GetSentName(const wxString& name)
 {
     return wxString::FromUTF8(tbRvtnet::Utf8Field(name, NameBytes, NameBytes).c_str());
 }
-
-bool Hidden(const pqProperty& p)
-{
-    return p.HasFlag(pqPROPERTY_HIDDEN);
-}
-}  // namespace
 
 void tbRVTNode::BuildGeneralConfigPacket(uint8_t* buffer)
 {
@@ -85,7 +82,7 @@ void tbRVTNode::ApplyGeneralReply(const uint8_t* packet, uint32_t length)
 {
     if (!packet || length <= BacklightOffset)
         return;
-    m_Name.SetValue(ReadField(packet, length, NameOffset, NameField).Strip(wxString::both));
+    m_Name.SetValue(ReadRecordText(packet, length, NameOffset, NameField).Strip(wxString::both));
     m_Lock.SetValue(!Hidden(m_Lock) && packet[LockOffset] == 2);
     if (!Hidden(m_Backlight))
         m_Backlight.SetValue(packet[BacklightOffset]);
@@ -100,7 +97,7 @@ void tbRVTNode::ApplyGeneralReply(const uint8_t* packet, uint32_t length)
                 if (pqProperty* port = GetSequencePort((int)i))
                     SetPortGeneration(port, 3);
         }
-        m_SoftwareVersion.SetValue(ReadField(packet, length, VersionOffset, RecordEnd - VersionOffset));
+        m_SoftwareVersion.SetValue(ReadRecordText(packet, length, VersionOffset, RecordEnd - VersionOffset));
     }
     else
     {
@@ -126,8 +123,8 @@ bool tbRVTNode::CompareGeneralReply(const uint8_t* packet, uint32_t length)
     if (!packet || length <= BacklightOffset)
         return false;
     bool result = true;
-    const wxString name = ReadField(packet, length, NameOffset, NameField).Strip(wxString::both);
-    if (name != SentName(m_Name.GetValue()).Strip(wxString::both))
+    const wxString name = ReadRecordText(packet, length, NameOffset, NameField).Strip(wxString::both);
+    if (name != GetSentName(m_Name.GetValue()).Strip(wxString::both))
     {
         if (g_UpdatePropList)
             g_UpdatePropList->Add(this, wxT("GenericName"));
@@ -151,7 +148,7 @@ bool tbRVTNode::CompareGeneralReply(const uint8_t* packet, uint32_t length)
     const bool generation3 = (flags & FlagGeneration3) != 0;
     if (generation3 != (m_NodeGeneration.GetValue() == 3))
         result = false;
-    m_SoftwareVersion.SetValue(generation3 ? ReadField(packet, length, VersionOffset, RecordEnd - VersionOffset)
+    m_SoftwareVersion.SetValue(generation3 ? ReadRecordText(packet, length, VersionOffset, RecordEnd - VersionOffset)
                                            : wxString());
     m_RdmCapable = (flags & FlagRdm) != 0;
     for (pqProperty* port : m_PortList)

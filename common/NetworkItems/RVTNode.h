@@ -241,8 +241,10 @@ public:
     void SendPassword(const wxString& password);
     // The node's address is 0 or in the subnet of a local interface.
     virtual bool IsReachable() const;
-    void RequestPortConfig(int portIndex);
-    void RequestPortPage(int portIndex, uint32_t page);
+    // The port requests of the sequences; models whose firmware names its
+    // ports differently map the cursor (nothing sent for a cursor they lack).
+    virtual void RequestPortConfig(int portIndex);
+    virtual void RequestPortPage(int portIndex, uint32_t page);
     void RequestRdmDeviceList(int portIndex);
     virtual uint32_t BuildPortPacket(pqProperty* port, int portIndex, uint8_t* buffer);
     virtual uint32_t BuildPortPagePacket(pqProperty* port, int portIndex, uint8_t* buffer);
@@ -263,6 +265,12 @@ public:
     virtual void ProgramGeneralConfig();
     virtual void ApplyGeneralReply(const uint8_t* packet, uint32_t length);
     virtual bool CompareGeneralReply(const uint8_t* packet, uint32_t length);
+    // A text field of a reply: up to its first zero byte, inside the field
+    // and the datagram; UTF-8, or Latin-1 when the bytes are not UTF-8.
+    static wxString ReadRecordText(const uint8_t* packet, uint32_t length, uint32_t offset, uint32_t field);
+    // The name as the general record carries it: cut at 16 bytes on a
+    // character boundary.
+    static wxString GetSentName(const wxString& name);
 
     // ------------------------------------------------ the ports in the sequences
     // The ports in the order of the "Port" rows, looked up by name.
