@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -75,6 +76,14 @@ void ReplyInEveryStep(tbRvtnetSocket& socket, const SidedModel& m, const uint8_t
         }
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The protocol's debug lines go to standard output.
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 0;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
