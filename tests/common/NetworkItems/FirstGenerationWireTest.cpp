@@ -3,14 +3,20 @@
 // output). The Finch, the Linnet and the Robin read and verify a
 // bidirectional port through both of its sides; the Egret maps its eight
 // input and output positions onto four connectors.
+#include "Library/Dialogs/MessageDialog.h"
 #include "Library/Dialogs/ModalSeam.h"
+#include "common/PropertyGridWithPool.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Universe.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 
 #include <wx/defs.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <utility>
 
@@ -162,6 +168,17 @@ protected:
 };
 
 const Bytes kGeneral = GeneralReply("Node", 0x00, 1, 1);
+
+class WireSparrowShot : public tbRVTSparrow
+{
+public:
+    WireSparrowShot()
+    {
+        SetIpAddress(kDevice);
+        m_IpAddress.SetValue(wxT("127.0.0.5"));
+    }
+    bool IsReachable() const override { return true; }
+};
 }  // namespace
 
 // ---------------------------------------------------------------- requests per cursor
@@ -539,4 +556,93 @@ TEST_F(FirstGeneration, EgretSoftpatchDisablesTheConnectorsInput)
         g_Pool->Remove(node, true, false, true);
     }
     pqSetModalHandler(saved);
+}
+
+// A look as a user would have it (only with TEMBRA_SCREENSHOT_HOLD set, in
+// seconds per view): an Egret and a Sparrow in the property grid after a
+// read from the fake device, then the Egret's softpatch message.
+TEST_F(FirstGeneration, Screenshot)
+{
+    const char* hold = getenv("TEMBRA_SCREENSHOT_HOLD");
+    if (IsSkipped() || !hold)
+        return;  // passes: a skip here would leave the fixture's pool behind
+    const int ms = atoi(hold) * 1000;
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("First generation"), wxPoint(20, 20), wxSize(560, 960));
+    auto* grid = new tbPropertyGridWithPool(frame, g_Pool);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    auto show = [&](tbRVTNode* node, const char* shot) {
+        node->SetSelected(true, true);
+        PumpEvents(300);
+        grid->ExpandAll();
+        for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+            if (!(*it)->IsCategory() && (*it)->GetChildCount() > 0 && !(*it)->GetLabel().StartsWith(wxT("Output 2")))
+                grid->Collapse(*it);
+        PumpEvents(300);
+        std::cout << "SHOT " << shot << std::endl;
+        PumpEvents(ms);
+        node->SetSelected(false, true);
+        PumpEvents(100);
+    };
+
+    auto* egret = Add(Make<tbRVTEgret>());
+    egret->SetOwner(grid);
+    Replies replies;
+    for (uint8_t c = 1; c <= 4; ++c)
+    {
+        replies[{c, 1}] = InputRecord(c, c, 0x01);
+        replies[{c, 2}] = OutputRecord(c, (uint8_t)(c + 10), 156, 0x00);
+    }
+    replies[{2, 2}] = OutputRecord(2, 12, 156, 0x02);
+    replies[{4, 1}] = InputRecord(4, 0, 0x00);
+    replies[{4, 2}] = OutputRecord(4, 14, 156, 0x03);
+    Script(*m_Device, GeneralReply("Egret FOH", 0x00, 0, 0), replies);
+    egret->StartRead();
+    ASSERT_TRUE(RunToIdle(egret));
+    show(egret, "egret");
+    egret->SetIpAddress(0x7F000063);  // the fake device's address goes to the Sparrow
+
+    WireSparrowShot* sparrow = Add(new WireSparrowShot());
+    sparrow->SetOwner(grid);
+    m_Device->script = [](const Bytes& r) -> std::vector<Bytes> {
+        Bytes general = GeneralReply("Sparrow truss", 0x03, 0, 0, "1.14");
+        general.resize(222, 0);
+        general[92] = 0x01;  // LED address 300
+        general[93] = 0x2C;
+        if (r.size() >= 10 && r[7] == 0x31)
+            return {OutputRecord(r[8], (uint8_t)(r[8] + 20), 164)};
+        return DeviceAnswers(r, general);
+    };
+    sparrow->StartRead();
+    ASSERT_TRUE(RunToIdle(sparrow));
+    show(sparrow, "sparrow");
+
+    // The message as the grid edit of "Output 2" to Softpatch brings it.
+    egret->SetSelected(true, true);
+    PumpEvents(200);
+    pqModalHandler saved = pqSetModalHandler([&](const pqModalRequest& r) {
+        auto* box = new pqMessageDialog(nullptr, wxID_ANY, r.caption, r.message, r.style, nullptr);
+        box->Move(600, 200);
+        box->Show();
+        PumpEvents(300);
+        std::cout << "SHOT egret-softpatch" << std::endl;
+        PumpEvents(ms);
+        box->Destroy();
+        return wxOK;
+    });
+    egret->m_Outputs[1].m_OutputMode = tbOUTPUT_SOFTPATCH;
+    egret->OnPropertyChanged(egret->m_Outputs[1].GetName());
+    pqSetModalHandler(saved);
+    PumpEvents(300);
+    std::cout << "SHOT egret-after" << std::endl;
+    PumpEvents(ms);
+    egret->SetSelected(false, true);
+    PumpEvents(100);
+    g_Pool->Remove(egret, true, false, true);
+    g_Pool->Remove(sparrow, true, false, true);
+    g_Pool->RemoveAllReferences();
+    frame->Destroy();
+    PumpEvents();
 }
