@@ -646,3 +646,45 @@ TEST_F(FirstGeneration, Screenshot)
     frame->Destroy();
     PumpEvents();
 }
+
+// The message through the property grid's own edit of "Output 2".
+TEST_F(FirstGeneration, EgretSoftpatchFromTheGrid)
+{
+    if (IsSkipped())
+        return;
+    int boxes = 0;
+    pqModalHandler saved = pqSetModalHandler([&](const pqModalRequest&) {
+        ++boxes;
+        return wxOK;
+    });
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("Egret"), wxPoint(20, 20), wxSize(560, 800));
+    auto* grid = new tbPropertyGridWithPool(frame, g_Pool);
+    frame->Show();
+    auto* egret = Add(Make<tbRVTEgret>());
+    egret->SetOwner(grid);
+    egret->m_Inputs[1].FromPortString(wxT("a3"));
+    egret->m_Outputs[1].FromPortString(wxT("a4"));
+    egret->SetSelected(true, true);
+    PumpEvents(100);
+    wxPGProperty* mode = nullptr;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+        if ((*it)->GetLabel() == wxT("Output Mode") && (*it)->GetParent() &&
+            (*it)->GetParent()->GetLabel() == wxT("Output 2"))
+            mode = *it;
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->GetChoices().IsOk());
+    const int softpatch = mode->GetChoices().Index(wxT("Softpatch"));
+    ASSERT_NE(softpatch, wxNOT_FOUND);
+    grid->ChangePropertyValue(mode, wxVariant((long)mode->GetChoices().GetValue((unsigned)softpatch)));
+    PumpEvents(100);
+    EXPECT_EQ(egret->m_Outputs[1].m_OutputMode, tbOUTPUT_SOFTPATCH);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(egret->m_Inputs[1].IsEnabled());
+    egret->SetSelected(false, true);
+    PumpEvents(50);
+    g_Pool->Remove(egret, true, false, true);
+    g_Pool->RemoveAllReferences();
+    frame->Destroy();
+    PumpEvents();
+    pqSetModalHandler(saved);
+}
