@@ -314,7 +314,9 @@ void tbFixture::DrawObject(wxGraphicsContext* gc, float)
         return;
     float w = 0, h = 0;
     GetInnerSize(w, h);
-    const wxColour fill = m_Colour.GetColour();
+    wxColour fill = m_Colour.GetColour();
+    if (!fill.IsOk())
+        fill = GetGreyColour();
     gc->SetBrush(wxBrush(fill));
     gc->SetPen(wxPen(IsSelected() ? kSelectionGrey : fill, 2));
     gc->DrawRoundedRectangle(0, 0, w, h, 2);

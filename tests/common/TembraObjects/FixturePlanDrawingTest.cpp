@@ -8,6 +8,7 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/TembraObjects/FixturePlanDrawing.h"
 
+#include <cstdlib>
 #include <optional>
 
 using tbtest::FixtureDrawingShow;
@@ -518,4 +519,98 @@ TEST_F(FixturePlan, RenderedPixels)
     EXPECT_TRUE(tbtest::Near(tbtest::ColourAt(image, 0.08f, 3, 30), wxColour(150, 150, 150)));  // the panel
     EXPECT_EQ(tbtest::CountNear(image, 0.08f, 14, 14, 30, 30, wxColour(255, 255, 0)), 0);       // no circle
     EXPECT_GT(tbtest::CountNear(image, 0.08f, 4, 11.5, 22, 16, *wxWHITE), 0);                   // row labels
+}
+
+namespace
+{
+// RenderOnPlan with the plan's option bits (bit 0: "Show Matrix Pixels").
+wxImage Render(tbFixture& f, float zoom, int option)
+{
+    f.SetPosition(false, 25, 25);
+    const int side = (int)std::ceil(52 / zoom);
+    wxBitmap bitmap(side, side, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(30, 30, 30)));
+        dc.Clear();
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        gc->Scale(1 / zoom, 1 / zoom);
+        gc->PushState();
+        f.DrawObjectAt(gc.get(), true, zoom);
+        gc->PopState();
+        gc->PushState();
+        f.DrawObjectDetailsAt(gc.get(), true, option, zoom);
+        gc->PopState();
+    }
+    return bitmap.ConvertToImage();
+}
+}  // namespace
+
+// A look as a user would have it: patched fixtures with live levels (some
+// received, some set here) at every zoom tier, one PNG per tier. Runs only
+// with TEMBRA_SCREENSHOT_DIR set (the folder for the pictures).
+TEST_F(FixturePlan, ScreenshotsAtEveryZoomTier)
+{
+    const char* dir = getenv("TEMBRA_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "set TEMBRA_SCREENSHOT_DIR to look at the fixtures";
+    wxInitAllImageHandlers();
+    // A spot with pan and tilt and colour mixing, running a test (in use).
+    tbFixture* spot = Fixture(Mode("parameter = Intensity\nparameter = Pan\nparameter = Pan, fine\nparameter = Tilt\n"
+                                   "parameter = Red\nparameter = Green\nparameter = Blue\nparameter = Gobo\n"),
+                              &m_Receiving);
+    spot->m_Name.SetValue(wxT("Spot stage left"));
+    spot->m_Status.SetValue(4);
+    // A wash with inverted colour filters, selected and controlled.
+    tbFixture* wash = Fixture(Mode("parameter = Intensity\nparameter = Cyan\nhighlight = 255\nparameter = Magenta\n"
+                                   "highlight = 255\nparameter = Yellow\nhighlight = 255\n"),
+                              &m_Receiving);
+    wash->m_Id.SetValue(12u);
+    wash->m_Name.SetValue(wxT("Wash"));
+    wash->m_Colour.SetColour(wxColour(180, 120, 30));
+    wash->m_Status.SetValue(1);
+    wash->SetSelected(true, false);
+    // A 4 x 4 pixel panel, and a dimmer on a universe that receives nothing.
+    std::string panel = "matrix = 4, 4, ul, h\n";
+    for (int cell = 0; cell < 16; ++cell)
+        panel += "parameter = Red\nparameter = Green\nparameter = Blue\n";
+    tbFixture* matrix = Fixture(Mode(panel), &m_Receiving);
+    matrix->m_Id.SetValue(30u);
+    matrix->m_Name.SetValue(wxT("Pixel panel"));
+    matrix->m_Colour.SetColour(wxColour(90, 40, 120));
+    tbFixture* dimmer = Fixture(Mode("parameter = Intensity\n"), &m_Silent);
+    dimmer->m_Id.SetValue(41u);
+    dimmer->m_Name.SetValue(wxT("House light"));
+    dimmer->m_Colour.SetColour(wxColour(40, 120, 60));
+    m_Silent.SetChannel(0, 180);
+
+    // The spot: channels 0..7 received; the wash: channels 10..13 set here.
+    Receive({230, 150, 0, 100, 255, 120, 20, 64});
+    for (size_t i = 0; i < wash->m_Parameters.size(); ++i)
+        wash->GetParameter(i)->m_Channel = 10 + (int)i;
+    const int washLevels[] = {255, 0, 200, 60};
+    for (int i = 0; i < 4; ++i)
+        m_Receiving.SetChannel(10 + i, washLevels[i]);
+    for (int cell = 0; cell < 16; ++cell)
+    {
+        Direct(matrix, 3 * cell, (cell * 53) % 256);
+        Direct(matrix, 3 * cell + 1, (cell * 97 + 40) % 256);
+        Direct(matrix, 3 * cell + 2, 255 - cell * 15);
+    }
+    for (size_t i = 0; i < matrix->m_Parameters.size(); ++i)
+        matrix->GetParameter(i)->m_Channel = 100 + (int)i;
+    for (const float zoom : {0.08f, 0.2f, 1.0f, 5.0f})
+    {
+        std::vector<wxImage> pictures = {Render(*spot, zoom, 0), Render(*wash, zoom, 0), Render(*matrix, zoom, 1),
+                                         Render(*dimmer, zoom, 0)};
+        const int side = pictures[0].GetWidth();
+        wxImage sheet(side * 4, side);
+        for (int i = 0; i < 4; ++i)
+            sheet.Paste(pictures[i], side * i, 0);
+        const wxString path = wxString::FromUTF8(dir) + wxString::Format(wxT("/fixtures-zoom-%.2f.png"), zoom);
+        EXPECT_TRUE(sheet.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    }
+    for (int i = 10; i < 14; ++i)
+        m_Receiving.SetChannel(i, -1);
+    m_Silent.SetChannel(0, -1);
 }
