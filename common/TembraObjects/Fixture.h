@@ -141,9 +141,10 @@ public:
     // becomes a bound fixture of the pool (g_Pool unless given); one message
     // tells of those it does not know.
     static void LoadFixtures(wxXmlNode* section, pqPool* pool = nullptr);
-    // Its picture on the plan. Stand-in: a box in its colour with its ID
-    // (FixturePlanDrawing.cpp).
+    // Its picture on the plan: the box with its ID, and the live detail over
+    // it by the zoom (FixturePlanDrawing.cpp).
     void DrawObject(wxGraphicsContext* gc, float zoom) override;
+    void DrawObjectDetails(wxGraphicsContext* gc, int option, float zoom) override;
 
     // The network item that is also this fixture (set by its LinkPartner).
     tbNetworkItem* m_PartnerItem = nullptr;

@@ -1,10 +1,10 @@
 // What a fixture draws for the fixture parameter view: the header block of
-// its library fixture mode and its own row of live levels. Until a fixture
-// has parameter objects of its own, each library parameter's channel comes
-// from the patch part of its cell.
+// its library fixture mode and its own row of live levels, the level arriving
+// on each parameter's address and, beside it in red, the level we set there.
 #include "Library/Dialogs/SharedLook.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibParameter.h"
+#include "common/NetworkItems/NetworkItem.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -12,15 +12,12 @@
 
 namespace
 {
-const wxFont& DrawingFont()
-{
-    static const wxFont font(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));
-    return font;
-}
+// The fixture's bold 10-point font, shared by every fixture.
+const wxFont& DrawingFont() { return BoldFont(10); }
 
 void Fill(wxGraphicsContext* gc, const wxColour& pen, const wxColour& brush)
 {
-    gc->SetPen(wxPen(pen, 1));
+    gc->SetPen(wxPen(pen, 2));
     gc->SetBrush(wxBrush(brush));
 }
 }  // namespace
@@ -77,7 +74,11 @@ void tbFixture::DrawOnFixtureCanvas(wxGraphicsContext* gc, int firstParameter, i
         gc->DrawRectangle(x0 - 2, 0, 100, 15);
         tbUniverse* universe = nullptr;
         int channel = -1;
-        if (const tbFixtureParameter* value = FindParameterByLibParameter(parameter))
+        // The parameter values are in library order; a walk only if not.
+        const tbFixtureParameter* value = GetParameter((size_t)i);
+        if (!value || value->m_LibParameter != parameter)
+            value = FindParameterByLibParameter(parameter);
+        if (value)
         {
             universe = value->m_Universe;
             channel = value->m_Channel;
