@@ -223,11 +223,18 @@ void tbRVTSwitchV3::OnVerifyReply(const uint8_t* packet, uint32_t length)
     }
     if (m_Step != tbNODE_STEP_PORTS)
         return;
-    // Only records of ports the switch has count; another reply is ignored
-    // rather than ending the verify as successful.
-    tbBasePortProperty* port = UnitPortOf(packet, length);
-    if (!port)
+    if (packet[7] != OpReadPort)
         return;
+    // A record too short to name its port differs; a record of a port the
+    // switch lacks is ignored rather than ending the verify as successful.
+    tbBasePortProperty* port = UnitPortOf(packet, length);
+    if (!port && length >= kPortRecordMin)
+        return;
+    if (!port)
+    {
+        VerifyDone(false);
+        return;
+    }
     if (!ComparePortRecord(port, packet, length))
     {
         if (g_UpdatePropList)
@@ -238,10 +245,13 @@ void tbRVTSwitchV3::OnVerifyReply(const uint8_t* packet, uint32_t length)
         VerifyDone(false);
         return;
     }
-    if (AdvanceRecord())
-        RequestUnitRecord();
-    else
+    // The unit's records were all asked with the block; only a new unit's
+    // first record is asked again.
+    const int unit = m_UnitIndex;
+    if (!AdvanceRecord())
         VerifyDone(true);
+    else if (m_UnitIndex != unit)
+        RequestUnitRecord();
 }
 
 void tbRVTSwitchV3::ReadDone()
