@@ -177,7 +177,7 @@ TEST_F(SwitchWire, SecondGenerationReadBehindTheFirmwareGate)
         std::vector<std::string> steps;
         bool hidden;
     } cases[] = {
-        {"2.10 beta", {"41"}, true},                              // below 2.11: the block only
+        {"2.10 x", {"41"}, true},                              // below 2.11: the block only
         {"2.11", {"41", "31 0", "31 1", "31 2", "31 3"}, false},  // the four merge outputs
         {"v", {"41"}, false},                                     // no digit: nothing hidden
     };
