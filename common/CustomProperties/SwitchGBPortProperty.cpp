@@ -24,6 +24,11 @@ tbSwitchGBPortProperty* tbSwitchGBPortProperty::Create(pqObjectWithProperties* o
 void tbSwitchGBPortProperty::InitFields(const wxString& name, uint32_t optionMask, int32_t portCount)
 {
     m_PortName = name;
+    m_Alias.clear();
+    m_Mode = 0;
+    m_LoopPartner = -1;
+    m_Vlan = 1;
+    m_PortType = 0;
     // The number after the last blank, counted from 0; a name that is no
     // number gives -1, an empty one 0.
     long number = 0;
