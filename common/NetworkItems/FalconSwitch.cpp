@@ -83,7 +83,6 @@ tbRVTFalcon::tbRVTFalcon()
     }
     for (tbOutputPortProperty& merge : m_MergePorts)
         merge.m_RdmMode = -1;
-    m_PresetMask = 0;
     m_IpAddress.SetFlags(pqPROPERTY_TELL_OWNER | pqPROPERTY_KEY);
     // The port array holds the switch ports: the status messages name a
     // port by its alias through it. The merge outputs stay out of the list

@@ -5,6 +5,7 @@
 #include "common/CustomProperties/SwitchPortProperty.h"
 #include "common/Dialogs/SwitchPortArtNetFilterDialog.h"
 #include "common/NetworkItems/FalconSwitch.h"
+#include "common/Preferences.h"
 #include "common/TembraObjects/UniverseFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,45 @@ TEST_F(SwitchPort, BuiltAsTheSwitchMakesIt)
     ASSERT_NE(dynamic, nullptr);
     EXPECT_EQ(static_cast<tbSwitchPortProperty*>(dynamic)->m_Mode, tbSWITCH_PORT_NORMAL);
     delete dynamic;
+}
+
+TEST_F(SwitchPort, TheSwitchAsBuilt)
+{
+    const int saved = tbPreferences::ms_SoftpatchGeneration;
+    tbPreferences::ms_SoftpatchGeneration = 3;
+    tbRVTFalcon f;
+    tbPreferences::ms_SoftpatchGeneration = saved;
+    EXPECT_EQ(f.m_ItemType.GetValue(), wxT("RVT Tembra Falcon"));
+    EXPECT_EQ(f.m_OemCode, 8u);
+    EXPECT_EQ(f.m_NodeGeneration.GetValue(), 2u) << "whatever the preference says";
+    EXPECT_EQ(f.m_Id.GetFlags(), (wxUint32)0x52);
+    EXPECT_EQ(f.m_IpAddress.GetFlags(), (wxUint32)0x240);
+    EXPECT_TRUE(f.m_Lock.HasFlag(pqPROPERTY_HIDDEN));
+    EXPECT_TRUE(f.m_Backlight.HasFlag(pqPROPERTY_HIDDEN));
+    EXPECT_TRUE(f.m_FirstStatus);
+    const wxArrayString ports = f.GetPropertyNames(f.m_PortCategory.GetName());
+    ASSERT_EQ(ports.GetCount(), 8u);
+    EXPECT_EQ(f.FindProperty(ports[7]), &f.m_SwitchPorts[7]);
+    ASSERT_EQ(f.m_PortList.size(), 8u) << "the port array holds the switch ports";
+    EXPECT_EQ(f.GetPort(4), &f.m_SwitchPorts[4]);
+    const wxArrayString merges = f.GetPropertyNames(f.m_MergeCategory.GetName());
+    ASSERT_EQ(merges.GetCount(), 4u);
+    for (unsigned n = 0; n < 4; ++n)
+    {
+        const tbOutputPortProperty& m = f.m_MergePorts[n];
+        EXPECT_EQ(m.GetLabel(), wxString::Format(wxT("Merge %u"), n + 1));
+        EXPECT_EQ(m.m_RdmMode, -1);
+        EXPECT_TRUE(m.CanTakeOver());
+        EXPECT_EQ(m.m_PortIndex, n);
+        EXPECT_EQ(m.m_SoftpatchGeneration, 2);
+    }
+    // Presets change nothing; the merge outputs say how universes are used.
+    f.ApplyPortPreset(2, 1, 1);
+    for (const tbSwitchPortProperty& p : f.m_SwitchPorts)
+        EXPECT_EQ(p.m_Mode, tbSWITCH_PORT_NORMAL);
+    EXPECT_EQ(f.GetUniverseRole(13, 0), 0u);
+    f.m_MergePorts[2].FromPortString(wxT("s,s13"));
+    EXPECT_EQ(f.GetUniverseRole(13, 0), 3u);
 }
 
 // Typed into the port row, from a Filter port with its Art-Net filter on,
