@@ -1,0 +1,157 @@
+// Groups in a real frame: Add Fixture's group, Record Group (Ctrl+G), and
+// the groups of a show saved and opened again.
+#include "PrivateNetwork.h"
+#include "Library/Object/Pool.h"
+#include "common/Dialogs/StringDialogs.h"
+#include "common/Dialogs/WizardPageSearchFixture.h"
+#include "common/FixtureLibrary/FixtureWizard.h"
+#include "common/Platform/ResourceLocator.h"
+#include "common/Preferences.h"
+#include "common/TembraMainFrame.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Group.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+class MainFrameGroupsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!tbtest::EnterPrivateNetwork())
+            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+        const char* home = getenv("HOME");
+        m_OldHome = home ? home : "";
+        setenv("HOME", m_Home.Path().utf8_str(), 1);
+        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
+        const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
+        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
+        tbtest::WriteFile(library, "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n");
+        m_Started = true;
+        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
+        m_Frame->Show();
+    }
+    void TearDown() override
+    {
+        if (!m_Started)
+            return;
+        {
+            tbtest::ModalRecorder rec(wxNO);
+            m_Frame->Close(true);
+            for (int i = 0; i < 200 && g_MainFrame; ++i)
+            {
+                wxTheApp->ProcessIdle();
+                tbtest::PumpEvents();
+            }
+        }
+        EXPECT_EQ(g_MainFrame, nullptr);
+        tbResourceLocator::SetUserDataDir(wxString());
+        setenv("HOME", m_OldHome.c_str(), 1);
+    }
+
+    // Add Fixture with count fixtures of the spot and that group name.
+    void AddFixtures(int count, const wxString& group)
+    {
+        tbtest::ModalRecorder rec;
+        rec.OnDialog([&](wxDialog* d) {
+            auto* wizard = dynamic_cast<tbFixtureWizard*>(d);
+            if (!wizard)
+                return int(wxID_CANCEL);
+            wizard->m_Count = count;
+            wizard->m_GroupName.SetValue(group);
+            return int(wxID_OK);
+        });
+        Command(6043);
+    }
+    void Command(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        m_Frame->ProcessWindowEvent(command);
+    }
+    template <class T>
+    static std::vector<T*> Objects()
+    {
+        std::vector<T*> objects;
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* t = dynamic_cast<T*>(o))
+                objects.push_back(t);
+        return objects;
+    }
+    static std::vector<int> Members(tbGroup* g) { return std::vector<int>(g->m_FixtureIDs.begin(), g->m_FixtureIDs.end()); }
+
+    bool m_Started = false;
+    tbtest::TempDir m_Home;
+    std::string m_OldHome;
+    tbMainFrame* m_Frame = nullptr;
+};
+}  // namespace
+
+TEST_F(MainFrameGroupsTest, AddFixtureMakesTheWizardsGroup)
+{
+    AddFixtures(3, wxT("Front"));
+    AddFixtures(1, wxT("Single"));
+    AddFixtures(0, wxT("Empty"));
+    AddFixtures(2, wxString());  // no name: no group
+    const std::vector<tbGroup*> groups = Objects<tbGroup>();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0]->GetName(), wxT("Front"));
+    EXPECT_EQ(groups[0]->GetId(), 1u);
+    EXPECT_EQ(Members(groups[0]), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(groups[1]->GetName(), wxT("Single"));
+    EXPECT_EQ(groups[1]->GetId(), 2u);
+    EXPECT_EQ(Members(groups[1]), (std::vector<int>{11}));
+    EXPECT_EQ(groups[2]->GetName(), wxT("Empty"));
+    EXPECT_EQ(groups[2]->GetId(), 3u);
+    EXPECT_TRUE(groups[2]->m_FixtureIDs.empty());
+    EXPECT_FALSE(groups[0]->IsSelected());
+}
+
+TEST_F(MainFrameGroupsTest, RecordGroupAndTheGroupsOfASavedShow)
+{
+    AddFixtures(4, wxString());
+    const std::vector<tbFixture*> fixtures = Objects<tbFixture>();
+    ASSERT_EQ(fixtures.size(), 4u);
+    fixtures[0]->SetSelected(false);
+    {
+        tbtest::ModalRecorder rec;
+        wxString shown;
+        rec.OnDialog([&](wxDialog* d) {
+            auto* dialog = dynamic_cast<tbStringDialog*>(d);
+            if (!dialog)
+                return int(wxID_CANCEL);
+            shown = dialog->GetTitle() + wxT("|") + dialog->m_Text->GetValue();
+            return int(wxID_OK);
+        });
+        Command(6050);  // Record Group, Ctrl+G
+        EXPECT_EQ(shown, wxT("New Group Name|Spot (3x)"));
+    }
+    std::vector<tbGroup*> groups = Objects<tbGroup>();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(Members(groups[0]), (std::vector<int>{2, 3, 4}));
+
+    // Saved and opened: the group comes back; selecting it selects its fixtures.
+    const wxString path = m_Home.File(wxT("groups.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    ASSERT_TRUE(m_Frame->OpenShow(path));
+    groups = Objects<tbGroup>();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]->GetName(), wxT("Spot (3x)"));
+    EXPECT_EQ(Members(groups[0]), (std::vector<int>{2, 3, 4}));
+    g_Pool->DeselectAll(true);
+    groups[0]->SetSelected(true, true, 0);
+    std::vector<bool> selected;
+    for (tbFixture* f : Objects<tbFixture>())
+        selected.push_back(f->IsSelected());
+    EXPECT_EQ(selected, (std::vector<bool>{false, true, true, true}));
+}
