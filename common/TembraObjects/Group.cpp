@@ -23,15 +23,15 @@ namespace
 const wxChar* const kFixtureIds = wxT("FixtureIDs");
 
 // The show's fixtures: the objects that "GenericDescription==Fixture" picks.
-// Only fixtures carry that kind text; reading it off the member spares the
-// filter engine's text lookup on large shows.
+// A fixture's kind text is fixed (read-only, set again when read from a
+// file), so the class answers without the filter engine's text lookup, and
+// without reading the text at all, which on a large show costs a cache miss
+// per object.
 tbFixture* AsFixture(pqObjectWithProperties* object)
 {
-    // The class itself first: the cast's walk is for kinds derived from it.
-    tbFixture* fixture = object->GetClassInfo() == wxCLASSINFO(tbFixture) ? static_cast<tbFixture*>(object)
-                                                                           : dynamic_cast<tbFixture*>(object);
-    // Compared with a kept text: a literal would be made into a string of
-    // its own for every object of the walk.
+    if (object->GetClassInfo() == wxCLASSINFO(tbFixture))
+        return static_cast<tbFixture*>(object);
+    auto* fixture = dynamic_cast<tbFixture*>(object);
     static const wxString kind(wxT("Fixture"));
     return fixture && fixture->m_Description.GetValue() == kind ? fixture : nullptr;
 }
@@ -89,22 +89,8 @@ void tbGroup::SetSelected(bool select, bool, int modifiers)
 {
     if (g_Pool)
     {
-        // Taken first: a listener told of a change may change the selection.
-        std::vector<pqObjectWithProperties*> others;
-        std::vector<tbFixture*> fixtures;
-        fixtures.reserve(g_Pool->GetCount());
-        for (pqObjectWithProperties* object : g_Pool->GetList())
-        {
-            if (tbFixture* fixture = AsFixture(object))
-                fixtures.push_back(fixture);
-            else if (object->IsSelected())
-                others.push_back(object);
-        }
-        for (pqObjectWithProperties* object : others)
-            object->SetSelected(false, true, 0);
-
         // Fixture IDs lie in 1..100000: a bitmap answers "member?" without
-        // hashing, which the walk over a large show does for every fixture.
+        // hashing, which the walk over a large show asks of every fixture.
         std::vector<bool> members(tbFixture::kMaxId + 1, false);
         for (int id : m_FixtureIDs)
             if (id >= int(tbFixture::kMinId) && id <= int(tbFixture::kMaxId))
@@ -114,13 +100,40 @@ void tbGroup::SetSelected(bool select, bool, int modifiers)
                 return bool(members[id]);
             return std::find(m_FixtureIDs.begin(), m_FixtureIDs.end(), int(id)) != m_FixtureIDs.end();
         };
-        const bool keepOthers = (modifiers & (pqMODIFIER_CONTROL | pqMODIFIER_SHIFT)) != 0;
-        for (tbFixture* fixture : fixtures)
+
+        // One walk takes what the steps need, so a fixture that stays as it
+        // is is read once; a listener told of a change may change the
+        // selection, so nothing is changed during the walk.
+        struct Entry
         {
-            if (isMember(fixture->m_Id.GetValue()))
-                fixture->SetSelected(select, true, 0);
-            else if (fixture->IsSelected() && !keepOthers)
-                fixture->SetSelected(false, true, 0);
+            tbFixture* fixture;
+            bool member;
+            bool selected;
+        };
+        std::vector<Entry> fixtures;
+        fixtures.reserve(g_Pool->GetCount());
+        std::vector<pqObjectWithProperties*> others;
+        // The pool's array, not its list: on a large show the walk is bound
+        // by memory, and chasing the list's nodes costs a miss per object.
+        for (pqObjectWithProperties* object : g_Pool->GetSnapshot())
+        {
+            if (tbFixture* fixture = AsFixture(object))
+                fixtures.push_back({fixture, isMember(fixture->m_Id.GetValue()), fixture->IsSelected()});
+            else if (object->IsSelected())
+                others.push_back(object);
+        }
+        for (pqObjectWithProperties* object : others)
+            object->SetSelected(false, true, 0);
+        // Their listeners may have selected fixtures: then ask each again.
+        const bool askAgain = !others.empty();
+
+        const bool keepOthers = (modifiers & (pqMODIFIER_CONTROL | pqMODIFIER_SHIFT)) != 0;
+        for (const Entry& e : fixtures)
+        {
+            if (e.member)
+                e.fixture->SetSelected(select, true, 0);
+            else if (!keepOthers && (askAgain ? e.fixture->IsSelected() : e.selected))
+                e.fixture->SetSelected(false, true, 0);
         }
     }
     // The group itself never holds the selection, so it never reaches the

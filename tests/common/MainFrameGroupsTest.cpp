@@ -7,6 +7,9 @@
 #include "common/FixtureLibrary/FixtureWizard.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/Preferences.h"
+#include "common/TabPanel/TabPanel.h"
+#include "Library/Dialogs/FilterList.h"
+#include "Library/PropertyGridBaseClasses/VirtualObjectList.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
@@ -15,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <cstdlib>
@@ -154,4 +159,49 @@ TEST_F(MainFrameGroupsTest, RecordGroupAndTheGroupsOfASavedShow)
     for (tbFixture* f : Objects<tbFixture>())
         selected.push_back(f->IsSelected());
     EXPECT_EQ(selected, (std::vector<bool>{false, true, true, true}));
+}
+
+TEST_F(MainFrameGroupsTest, AGroupListSelectsTheGroupsFixturesAndOffersItsMenu)
+{
+    AddFixtures(2, wxT("Front"));
+    AddFixtures(2, wxT("Back"));
+    AddFixtures(1, wxString());
+    tbTabPanel* centre = nullptr;
+    for (tbTabPanel* p : FindTabPanels(&m_Frame->m_AuiManager))
+        if (p->GetName() == wxT("0"))
+            centre = p;
+    ASSERT_NE(centre, nullptr);
+    tbTabInfo tab;
+    tab.Type = wxT("tbFilterList");
+    tab.Name = wxT("Groups");
+    tab.Filter = wxT("GenericDescription==Group");
+    ASSERT_TRUE(centre->AddTab(&tab, -1));
+    auto* list = dynamic_cast<pqFilterList*>(centre->GetCurrentPage());
+    ASSERT_NE(list, nullptr);
+    pqVirtualObjectList* rows = list->GetList();
+    ASSERT_EQ(rows->GetItemCount(), 2);
+    // The group's columns: its ID and name.
+    EXPECT_EQ(list->GetColumnLabels()[0], wxT("ID"));
+    EXPECT_EQ(list->GetColumnLabels()[1], wxT("Name"));
+
+    const std::vector<tbGroup*> groups = Objects<tbGroup>();
+    ASSERT_EQ(groups.size(), 2u);
+    const long back = list->FindRow(groups[1]);
+    ASSERT_NE(back, -1);
+    g_Pool->DeselectAll(true);
+    wxListEvent click(wxEVT_LIST_ITEM_SELECTED, rows->GetId());
+    click.SetEventObject(rows);
+    click.m_itemIndex = back;
+    rows->GetEventHandler()->ProcessEvent(click);
+    std::vector<bool> selected;
+    for (tbFixture* f : Objects<tbFixture>())
+        selected.push_back(f->IsSelected());
+    EXPECT_EQ(selected, (std::vector<bool>{false, false, true, true, false}));
+    EXPECT_FALSE(groups[1]->IsSelected());
+
+    // The list's menu carries the group's entries.
+    std::unique_ptr<wxMenu> menu(list->BuildContextMenu());
+    EXPECT_NE(menu->FindItem(6100), nullptr);
+    EXPECT_NE(menu->FindItem(6101), nullptr);
+    EXPECT_EQ(menu->FindItem(6100)->GetItemLabelText(), wxT("Update Group"));
 }
