@@ -146,15 +146,21 @@ void tbFixture::ReplaceSelected(wxWindow* parent)
         void operator()(tbFixtureWizard* w) const { w->Destroy(); }
     };
     std::unique_ptr<tbFixtureWizard, WizardDeleter> wizard(new tbFixtureWizard(parent, true));
-    tbLibFixture* original = m_LibFixture;
-    if (original)
+    // Without an original there is no count to compare with.
+    const bool hasOriginal = m_LibFixture != nullptr;
+    const size_t originalCount = hasOriginal ? m_LibFixture->m_Parameters.GetCount() : 0;
+    if (tbLibFixture* original = m_LibFixture)
         wizard->SetTitle(_("Replace ") + original->m_Manufacturer + wxT(" ") + original->m_Fixture + wxT(" ") + original->m_Mode);
     if (!wizard->Run() || wizard->GetReturnCode() != wxID_OK)
         return;
     std::unique_ptr<tbFixture> result(wizard->GetResult());
     tbLibFixture* replacement = result->GetLibraryFixture();
-    // Without an original there is no count to compare with.
-    if (original && replacement && replacement->m_Parameters.GetCount() > original->m_Parameters.GetCount())
+    // A result the library does not know would leave the fixtures bound to
+    // their old fixture under the new names, which the next open of the
+    // show cannot find: nothing is replaced.
+    if (!replacement)
+        return;
+    if (hasOriginal && replacement->m_Parameters.GetCount() > originalCount)
         pqMessageBox(_("The new fixture has more parameters than the original fixture.\nPlease check the patch for overlapping "
                        "channels"),
                      _("Warning"), wxOK | wxCENTRE, parent);

@@ -303,6 +303,23 @@ TEST_F(FixtureContextMenu, ReplacingAFixtureWithoutLibraryFixtureKeepsTheTitleAn
     EXPECT_EQ(Warnings(rec), 0);
     EXPECT_EQ(bare->GetLibraryFixture(), Lib(wxT("Spot")));
     EXPECT_EQ(bare->m_Name.GetValue(), wxT("N 1"));
+
+    // A result that the library does not know replaces nothing: the fixture
+    // would keep its old binding under names no later open finds.
+    tbtest::ModalRecorder rec2;
+    rec2.OnDialog([](wxDialog* d) {
+        auto* wizard = dynamic_cast<tbFixtureWizard*>(d);
+        if (wizard)
+            EXPECT_EQ(wizard->m_Template->GetLibraryFixture(), nullptr);
+        return int(wizard ? wxID_OK : wxID_CANCEL);
+    });
+    tbFixtureLibrary* library = g_FixtureLibrary;
+    g_FixtureLibrary = nullptr;  // the wizard finds nothing
+    Command(bare, 6102);
+    g_FixtureLibrary = library;
+    EXPECT_EQ(bare->GetLibraryFixture(), Lib(wxT("Spot")));
+    EXPECT_EQ(bare->m_Name.GetValue(), wxT("N 1"));
+    EXPECT_EQ(bare->m_Type.GetValue(), wxT("Spot"));
 }
 
 TEST_F(FixtureContextMenu, TheMatchedRdmDeviceIsSelectedOrRemoved)

@@ -162,6 +162,40 @@ TEST_F(GroupTest, SelectingAGroupSelectsItsFixturesAndDropsOthersUnlessCtrlOrShi
     EXPECT_FALSE(group->IsSelected());
 }
 
+namespace
+{
+// Selects a fixture when the object it listens to is deselected.
+class SelectOnDeselect : public wxEvtHandler
+{
+public:
+    explicit SelectOnDeselect(tbFixture* f) : m_Fixture(f) {}
+    bool ProcessEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == pqEVT_OBJECT_DESELECTED)
+            m_Fixture->SetSelected(true);
+        return true;
+    }
+    tbFixture* m_Fixture;
+};
+}  // namespace
+
+TEST_F(GroupTest, AFixtureSelectedWhileOtherKindsAreDroppedIsDroppedToo)
+{
+    tbFixture* f1 = MakeBound(wxT("Spot"), 1);
+    tbFixture* f3 = MakeBound(wxT("Spot"), 3);
+    auto* scene = new tbScene();
+    g_Pool->Add(scene, true, false);
+    SelectOnDeselect listener(f1);
+    scene->AddReference(&listener);
+    tbGroup* group = AddGroup(1, {3});
+    scene->SetSelected(true);
+    group->SetSelected(true, true, 0);
+    EXPECT_FALSE(scene->IsSelected());
+    EXPECT_FALSE(f1->IsSelected());
+    EXPECT_TRUE(f3->IsSelected());
+    scene->RemoveReference(&listener);
+}
+
 TEST_F(GroupTest, CreatingFromTheSelectionAsksTheNameAndTakesTheLowestFreeId)
 {
     tbtest::ModalRecorder rec;
