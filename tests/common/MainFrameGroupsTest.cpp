@@ -4,6 +4,7 @@
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/Dialogs/WizardPageSearchFixture.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/FixtureWizard.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/Preferences.h"
@@ -42,7 +43,8 @@ protected:
         tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
         const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
         wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
-        tbtest::WriteFile(library, "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n");
+        tbtest::WriteFile(library, "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n"
+                                  "fixture = Wash, Standard\nparameter = Dimmer\n");
         m_Started = true;
         m_Frame = new tbMainFrame(nullptr, wxID_ANY);
         m_Frame->Show();
@@ -163,6 +165,9 @@ TEST_F(MainFrameGroupsTest, RecordGroupAndTheGroupsOfASavedShow)
 
 TEST_F(MainFrameGroupsTest, AGroupListSelectsTheGroupsFixturesAndOffersItsMenu)
 {
+    // The frame puts its first layout up once it is idle: that happens
+    // before the tab is added.
+    tbtest::PumpEvents(300);
     AddFixtures(2, wxT("Front"));
     AddFixtures(2, wxT("Back"));
     AddFixtures(1, wxString());
@@ -204,4 +209,43 @@ TEST_F(MainFrameGroupsTest, AGroupListSelectsTheGroupsFixturesAndOffersItsMenu)
     EXPECT_NE(menu->FindItem(6100), nullptr);
     EXPECT_NE(menu->FindItem(6101), nullptr);
     EXPECT_EQ(menu->FindItem(6100)->GetItemLabelText(), wxT("Update Group"));
+
+    // Set for a look at the window (an outside screenshot): the frame stays
+    // up that many milliseconds.
+    // The fixture menu on fixture 11: a duplicate of it, then the selected
+    // two replaced by the wash.
+    tbFixture* eleven = Objects<tbFixture>()[2];
+    wxCommandEvent duplicate(wxEVT_MENU, tbFixture::ID_DUPLICATE);
+    eleven->OnContextMenu(duplicate, m_Frame);
+    {
+        tbtest::ModalRecorder rec;
+        rec.OnDialog([](wxDialog* d) {
+            auto* wizard = dynamic_cast<tbFixtureWizard*>(d);
+            if (!wizard)
+                return int(wxID_CANCEL);
+            EXPECT_EQ(wizard->GetTitle(), wxT("Replace Acme Spot Standard"));
+            tbFixture* t = wizard->m_Template;
+            t->SetLibraryFixture(g_FixtureLibrary->GetLibFixture(wxT("Acme"), wxT("Wash"), wxT("Standard")));
+            t->m_Name.SetValue(wxT("Wash"));
+            t->m_Type.SetValue(wxT("Wash"));
+            return int(wxID_OK);
+        });
+        wxCommandEvent replace(wxEVT_MENU, tbFixture::ID_REPLACE);
+        eleven->OnContextMenu(replace, m_Frame);
+    }
+    std::vector<wxString> names;
+    for (tbFixture* f : Objects<tbFixture>())
+        names.push_back(wxString::Format(wxT("%u %s"), f->m_Id.GetValue(), f->m_Name.GetValue()));
+    EXPECT_EQ(names, (std::vector<wxString>{wxT("1 Spot 1"), wxT("2 Spot 2"), wxT("11 Wash 1"), wxT("12 Wash 2"), wxT("21 Spot"),
+                                            wxT("12 Spot 1")}));
+
+    // The group list first, then the fixture list beside it.
+    if (const char* wait = getenv("TEMBRA_SHOT_WAIT"))
+    {
+        tbtest::PumpEvents(atoi(wait) / 2);
+        for (size_t i = 0; i < centre->GetTabCount(); ++i)
+            if (centre->GetPageText(i) == wxT("Fixtures"))
+                centre->SetSelection(i);
+        tbtest::PumpEvents(atoi(wait) / 2);
+    }
 }
