@@ -36,19 +36,6 @@ tbFixture* AsFixture(pqObjectWithProperties* object)
     return fixture && fixture->m_Description.GetValue() == kind ? fixture : nullptr;
 }
 
-// The selected fixtures in pool order.
-std::vector<tbFixture*> SelectedFixtures()
-{
-    std::vector<tbFixture*> selected;
-    if (!g_Pool)
-        return selected;
-    for (pqObjectWithProperties* object : g_Pool->GetList())
-        if (object->IsSelected())
-            if (tbFixture* fixture = AsFixture(object))
-                selected.push_back(fixture);
-    return selected;
-}
-
 // "ID": a key column, unique among groups.
 constexpr wxUint32 kIdFlags = pqPROPERTY_KEY | pqPROPERTY_UNIQUE;
 }  // namespace
@@ -143,7 +130,7 @@ void tbGroup::SetSelected(bool select, bool, int modifiers)
 
 void tbGroup::SetMembersFromSelection()
 {
-    const std::vector<tbFixture*> selected = SelectedFixtures();
+    const std::vector<tbFixture*> selected = tbFixture::GetSelectedFixtures();
     if (selected.empty())
         return;
     m_FixtureIDs.clear();
@@ -154,7 +141,7 @@ void tbGroup::SetMembersFromSelection()
 
 bool tbGroup::CreateFromSelection(wxWindow* parent)
 {
-    const std::vector<tbFixture*> selected = SelectedFixtures();
+    const std::vector<tbFixture*> selected = tbFixture::GetSelectedFixtures();
     if (selected.empty() || !g_Pool)
         return false;
     const wxString name = selected.front()->m_Type.GetValue() + wxString::Format(wxT(" (%dx)"), int(selected.size()));
