@@ -6,6 +6,7 @@
 #include "common/Preferences.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Group.h"
 
 #include <wx/intl.h>
 
@@ -86,8 +87,19 @@ void tbMainFrame::OnAddFixture(wxCommandEvent&)
         }
         delete t;
     }
-    // A group of the new fixtures (wizard->m_GroupName) waits for the groups.
-    (void)ids;
+    if (!wizard->m_GroupName.GetValue().empty())
+    {
+        wxArrayInt members;
+        for (int id : ids)
+            members.push_back(id);
+        auto* group = new tbGroup(wizard->m_GroupName.GetValue(), members);
+        group->AttachToShow();
+        group->m_Id.SetPool(g_Pool);
+        // The lowest group ID that no other group has.
+        group->m_Id.SetValue(1);
+        if (!g_Pool->Add(group, !bulk, false))
+            delete group;
+    }
     wizard.reset();
     if (bulk)
         g_Pool->EndUpdate();

@@ -10,6 +10,7 @@
 
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Universe.h"
 
 namespace
@@ -19,6 +20,7 @@ void ReadUniverses(wxXmlNode* s, tbShowContext& c) { tbUniverse::LoadUniverses(s
 void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { LoadNetworkItemsFromXml(s, false, c.m_Pool); }
 // Fixtures the library does not know are dropped, with one message.
 void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbFixture::LoadFixtures(s, c.m_Pool); }
+void ReadGroups(wxXmlNode* s, tbShowContext& c) { tbGroup::LoadGroups(s, c.m_Pool); }
 
 // Connections find the universes, network items and fixtures read before them.
 void ReadDrawObjects(wxXmlNode* s, tbShowContext& c) { pqDrawObject::CreateFromXml(s, c.m_Pool, g_PropertyGrid); }
@@ -60,7 +62,7 @@ const std::vector<tbShowSection>& tbGetShowSections()
         {wxT("Universes"),     wxT("GenericDescription==Universe"),     nullptr,                                 10, "Loading Universes",      ReadUniverses,      nullptr},
         {wxT("NetworkItems"),  wxT("GenericDescription==Network Item"), nullptr,                                 20, "Loading Network Items",  ReadNetworkItems,   nullptr},
         {wxT("Fixtures"),      wxT("GenericDescription==Fixture"),      wxT("GenericDescription,GenericID"),      30, "Loading Fixtures",       ReadFixtures,       nullptr},
-        {wxT("Groups"),        wxT("GenericDescription==Group"),        wxT("GenericDescription,GenericGroupID"), 60, "Loading Groups",         nullptr,            nullptr},
+        {wxT("Groups"),        wxT("GenericDescription==Group"),        wxT("GenericDescription,GenericGroupID"), 60, "Loading Groups",         ReadGroups,         nullptr},
         {wxT("Scenes"),        wxT("GenericDescription==Scene"),        nullptr,                                 70, "Loading Scenes",         nullptr,            nullptr},
         {wxT("DrawObjects"),   wxT("GenericDescription==Draw Object"),  nullptr,                                 -1, "",                       ReadDrawObjects,    WriteDrawObjects},
         {wxT("Tools"),         wxT("GenericDescription==Tool"),         nullptr,                                 75, "Loading Tools",          nullptr,            nullptr},

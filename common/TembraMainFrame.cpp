@@ -992,7 +992,7 @@ void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
 void tbMainFrame::OnAddNetworkItem(wxCommandEvent&) { NotAvailable("Add Network Item"); }
 void tbMainFrame::OnAddVLAN(wxCommandEvent&) { NotAvailable("Add VLAN"); }
 void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
-void tbMainFrame::OnRecordGroup(wxCommandEvent&) { NotAvailable("Record Group"); }
+void tbMainFrame::OnRecordGroup(wxCommandEvent&) { tbFixture::CreateGroupFromSelection(this); }
 void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&) { NotAvailable("Auto Generate Groups"); }
 void tbMainFrame::OnPreferences(wxCommandEvent&)
 {

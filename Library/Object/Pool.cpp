@@ -67,6 +67,20 @@ bool pqPool::Contains(pqObjectWithProperties* object) const
     return IndexCount(object) > 0;
 }
 
+const std::vector<pqObjectWithProperties*>& pqPool::GetSnapshot()
+{
+    if (!m_SnapshotMade || m_SnapshotRevision != m_Revision || m_Snapshot.size() != m_Objects.GetCount())
+    {
+        m_Snapshot.clear();
+        m_Snapshot.reserve(m_Objects.GetCount());
+        for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+            m_Snapshot.push_back(node->GetData());
+        m_SnapshotRevision = m_Revision;
+        m_SnapshotMade = true;
+    }
+    return m_Snapshot;
+}
+
 // ---------------------------------------------------------------------------
 // Adding and removing
 

@@ -6,6 +6,8 @@
 
 #include <wx/event.h>
 
+#include <vector>
+
 
 // The pool's one notification type; the integer carries the code below, the
 // client data the object concerned (or null).
@@ -65,6 +67,10 @@ public:
     // Changes whenever the list's membership or order changes.
     unsigned long GetRevision() const { return m_Revision; }
     bool Contains(pqObjectWithProperties* object) const;
+    // The list's objects in order as one array, made again after the list
+    // changed: a walk over a large show without chasing the list's nodes one
+    // cache miss at a time. Valid until the pool next changes.
+    const std::vector<pqObjectWithProperties*>& GetSnapshot();
 
     pqObjectWithPropertiesPool& Filter(const wxString& text);
     pqObjectWithPropertiesPool& Filter(const pqFilterQuery& query);
@@ -102,6 +108,9 @@ protected:
     // m_AddRevision too (the sorted pool tells from it whether its order holds).
     unsigned long m_Revision = 0;
     unsigned long m_AddRevision = 0;
+    std::vector<pqObjectWithProperties*> m_Snapshot;
+    unsigned long m_SnapshotRevision = 0;
+    bool m_SnapshotMade = false;
 
 private:
     bool Insert(pqObjectWithProperties* object, bool notify, bool allowDuplicates, bool atFront);

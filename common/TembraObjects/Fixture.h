@@ -39,6 +39,32 @@ public:
     // A fixture that enters the show records its grid edits for undo.
     void AttachToShow();
 
+    // The fixture's own context-menu entries (FixtureContextMenu.cpp).
+    enum
+    {
+        ID_CREATE_GROUP = 6100,
+        ID_DUPLICATE = 6101,
+        ID_REPLACE = 6102,
+        ID_SELECT_RDM_DEVICE = 6103,
+        ID_REMOVE_RDM_DEVICE = 6104,
+        ID_CREATE_SCENE = 6105,
+    };
+    // Only a selected fixture adds entries.
+    void AppendContextMenu(wxMenu* menu) override;
+    // parent parents the dialogs and wizards that a command opens.
+    void OnContextMenu(wxCommandEvent& event, wxWindow* parent = nullptr) override;
+    // A new group of the selected fixtures, named by the user.
+    static void CreateGroupFromSelection(wxWindow* parent);
+    // The commands behind the entries.
+    void Duplicate();
+    void ReplaceSelected(wxWindow* parent);
+    void SelectMatchedRdmDevice();
+    static void RemoveMatchedRdmDevices();
+    static void CreateSceneFromSelection(wxWindow* parent);
+    // The selected fixtures of g_Pool ("GenericDescription==Fixture"), in
+    // pool order.
+    static std::vector<tbFixture*> GetSelectedFixtures();
+
     // Highlight mode for the selected fixtures of the pool, on and off.
     static void HighlightSelected();
     static void UnhighlightSelected();

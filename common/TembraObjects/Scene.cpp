@@ -15,10 +15,17 @@ tbScene::tbScene()
     AddProperty(&m_Description);
 }
 
-tbSceneWizard::tbSceneWizard(wxWindow*, tbScene* scene) : m_Scene(scene), m_ReturnCode(wxID_CANCEL) {}
+int tbSceneWizard::ms_LastRunFixtureChoice = -1;
+
+tbSceneWizard::tbSceneWizard(wxWindow*, tbScene* scene) : m_Scene(scene), m_ReturnCode(wxID_CANCEL)
+{
+    if (scene)
+        m_FixtureChoice = 4;
+}
 
 bool tbSceneWizard::Run()
 {
+    ms_LastRunFixtureChoice = m_FixtureChoice;
     return false;
 }
 

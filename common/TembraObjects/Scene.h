@@ -30,6 +30,12 @@ public:
     tbScene* Apply();
     void Destroy() {}
 
+    // Which fixtures the scene covers: 0 all, 1 a group, 2 one fixture, 3 the
+    // selected fixtures, 4 those the scene holds. Callers may preset it.
+    int m_FixtureChoice = 0;
+    // The fixture choice of the last run (read by tests).
+    static int ms_LastRunFixtureChoice;
+
 private:
     tbScene* m_Scene;
     int m_ReturnCode;
