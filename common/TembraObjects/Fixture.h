@@ -16,6 +16,7 @@ extern bool g_HighlightOn;
 class tbLibFixture;
 class tbLibParameter;
 class tbLibMacro;
+class tbFixtureLibrary;
 class tbRdmDevice;
 class tbLibMacroStep;
 class tbNetworkItem;
@@ -88,6 +89,11 @@ public:
     // for a test macro), after delayMs when it is not 0.
     void StartMacro(const wxString& name, int delayMs, std::uint32_t layer);
     void RunMacro(const wxString& name, std::uint32_t layer);
+    // The library read its test macros again; old holds the macros of the
+    // earlier reading (still alive). A fixture running one of them as its
+    // test follows the library's new macro of the same name at the same
+    // step; without one its test stops, its levels staying as set.
+    static void RebindTestMacros(const std::vector<tbLibMacro*>& old, const tbFixtureLibrary& library);
     void BeginIntensityFade(bool release, int fadeMs);
     void FadeOutIntensity(bool release, int fadeMs, int layer);
     void RaiseFadeToDefault();
@@ -201,6 +207,9 @@ private:
     void ReleaseParameters();
 
     tbLibFixture* m_LibFixture = nullptr;  // not owned: the library caches it
+    // The storage of m_Parameters, made and ended by the fixture.
+    tbFixtureParameter* m_ParameterBlock = nullptr;
+    size_t m_ParameterBlockSize = 0;
     // The universes the parameter values use; the fixture is a user of each.
     std::vector<tbUniverse*> m_Universes;
 };
