@@ -38,7 +38,7 @@ pqBoolProperty& pqBoolProperty::operator=(const pqBoolProperty& other)
     {
         m_Value = other.m_Value;
         m_Label = other.m_Label;
-        m_Name = other.m_Name;
+        SetName(other.m_Name);
         m_Flags = other.m_Flags;
     }
     return *this;

@@ -39,7 +39,7 @@ pqColorProperty& pqColorProperty::operator=(const pqColorProperty& other)
     {
         m_Colour = other.m_Colour;
         m_Label = other.m_Label;
-        m_Name = other.m_Name;
+        SetName(other.m_Name);
         m_Flags = other.m_Flags;
     }
     return *this;

@@ -17,10 +17,15 @@ bool pqMultiProperty::IsCategory() const
 
 bool pqMultiProperty::HasChildName(const wxString& name) const
 {
-    const wxString prefix = m_Name + wxT(".");
-    if (!name.StartsWith(prefix))
+    // Compared in place: the grid asks this of every multi property before
+    // the one it looks for, for each shown object, on every edit.
+    const size_t length = m_Name.length();
+    if (name.length() <= length || name[length] != wxT('.') || name.compare(0, length, m_Name) != 0)
         return false;
-    return m_ChildNames.Index(name.Mid(prefix.length()), true) != wxNOT_FOUND;
+    for (const wxString& child : m_ChildNames)
+        if (child.length() == name.length() - length - 1 && name.compare(length + 1, wxString::npos, child) == 0)
+            return true;
+    return false;
 }
 
 wxString pqMultiProperty::GetSummaryString() const

@@ -9,6 +9,10 @@
 #include <wx/listctrl.h>
 #include <wx/listimpl.cpp>
 
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
 WX_DEFINE_LIST(pqObjectWithPropertiesPool);
 
 wxDEFINE_EVENT(pqEVT_OBJECT_SELECTED, wxCommandEvent);
@@ -28,6 +32,12 @@ pqObjectWithProperties::~pqObjectWithProperties()
     // the rest (properties that are not members of the kind).
     if (m_UndoController)
         m_UndoController->RemoveOwner(this);
+    // Member properties have left the index as they went; the rest outlive
+    // the object and must not tell it of a rename.
+    for (NameEntry& entry : m_NameIndex)
+        if (entry.property && entry.property->m_IndexLink.object == this)
+            entry.property->m_IndexLink.object = nullptr;
+    m_NameIndex.clear();
     m_Properties.Clear();
 }
 
@@ -53,6 +63,7 @@ void pqObjectWithProperties::AddProperty(pqProperty* property)
     property->SetCategory(m_CurrentCategory);
     RemoveProperty(property);
     m_Properties.Append(property);
+    IndexInsert(m_NameIndex.size(), property);
 }
 
 void pqObjectWithProperties::AddPropertyToCategory(pqProperty* property, const wxString& categoryLabel)
@@ -65,7 +76,8 @@ void pqObjectWithProperties::AddPropertyToCategory(pqProperty* property, const w
 
     const wxString runKey = MakeKey(categoryLabel);
     bool inCategory = false;
-    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    size_t place = 0;
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext(), ++place)
     {
         pqProperty* p = node->GetData();
         if (!inCategory)
@@ -77,11 +89,15 @@ void pqObjectWithProperties::AddPropertyToCategory(pqProperty* property, const w
         if (p->GetCategory() != runKey)
         {
             m_Properties.Insert(node, property);
+            IndexInsert(place, property);
             return;
         }
     }
     if (inCategory)
+    {
         m_Properties.Append(property);
+        IndexInsert(m_NameIndex.size(), property);
+    }
 }
 
 void pqObjectWithProperties::InsertProperty(pqProperty* category, const wxString& categoryName)
@@ -95,7 +111,8 @@ void pqObjectWithProperties::InsertProperty(pqProperty* category, const wxString
     category->SetCategory(MakeKey(category->GetLabel()));
 
     bool afterNamed = false;
-    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    size_t place = 0;
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext(), ++place)
     {
         pqProperty* p = node->GetData();
         if (!p->IsCategory())
@@ -103,25 +120,81 @@ void pqObjectWithProperties::InsertProperty(pqProperty* category, const wxString
         if (afterNamed)
         {
             m_Properties.Insert(node, category);
+            IndexInsert(place, category);
             return;
         }
         if (p->GetName() == categoryName)
             afterNamed = true;
     }
     m_Properties.Append(category);
+    IndexInsert(m_NameIndex.size(), category);
 }
 
 void pqObjectWithProperties::RemoveProperty(pqProperty* property)
 {
     const wxString& name = property->GetName();
-    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+    size_t place = 0;
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext(), ++place)
     {
         if (node->GetData()->GetName() == name)
         {
             m_Properties.Erase(node);
+            IndexErase(place);
             return;
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The name index
+
+size_t pqObjectWithProperties::NameHash(const wxString& name)
+{
+    return std::hash<std::wstring_view>()(std::wstring_view(name.wc_str(), name.length()));
+}
+
+void pqObjectWithProperties::IndexInsert(size_t place, pqProperty* property)
+{
+    // The index mirrors the list; one that lost step (the list edited
+    // through GetProperties) is left alone and lookups walk instead.
+    if (m_NameIndex.size() + 1 != m_Properties.GetCount() || place > m_NameIndex.size())
+        return;
+    m_NameIndex.insert(m_NameIndex.begin() + (std::ptrdiff_t)place, NameEntry{NameHash(property->GetName()), property, property->IsMulti()});
+    property->m_IndexLink.object = this;
+}
+
+void pqObjectWithProperties::IndexErase(size_t place)
+{
+    if (m_NameIndex.size() != m_Properties.GetCount() + 1 || place >= m_NameIndex.size())
+        return;
+    pqProperty* property = m_NameIndex[place].property;
+    m_NameIndex.erase(m_NameIndex.begin() + (std::ptrdiff_t)place);
+    if (property && property->m_IndexLink.object == this)
+    {
+        // Still in the list at another place (added twice): it keeps its link.
+        bool still = false;
+        for (const NameEntry& entry : m_NameIndex)
+            still = still || entry.property == property;
+        if (!still)
+            property->m_IndexLink.object = nullptr;
+    }
+}
+
+void pqObjectWithProperties::ReindexProperty(pqProperty* property)
+{
+    const size_t hash = NameHash(property->GetName());
+    for (NameEntry& entry : m_NameIndex)
+        if (entry.property == property)
+            entry.hash = hash;
+}
+
+void pqObjectWithProperties::ForgetIndexedProperty(pqProperty* property)
+{
+    // The list keeps its node (the object is going, or its owner erases the
+    // node); the entry keeps the place but names nothing.
+    for (NameEntry& entry : m_NameIndex)
+        if (entry.property == property)
+            entry.property = nullptr;
 }
 
 void pqObjectWithProperties::SetXmlName(const wxString& name)
@@ -139,6 +212,26 @@ wxString pqObjectWithProperties::MakeKey(const wxString& text)
 // Finding properties
 
 pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
+{
+    // Answers as the walk does: the first property that has the name as a
+    // child name (a multi property) or as its name.
+    if (m_NameIndex.size() != m_Properties.GetCount())
+        return FindPropertyByWalk(name);
+    const size_t hash = NameHash(name);
+    for (const NameEntry& entry : m_NameIndex)
+    {
+        pqProperty* p = entry.property;
+        if (!p)
+            continue;
+        if (entry.hash == hash && p->GetName() == name)
+            return p;
+        if (entry.multi && static_cast<pqMultiProperty*>(p)->HasChildName(name))
+            return p;
+    }
+    return nullptr;
+}
+
+pqProperty* pqObjectWithProperties::FindPropertyByWalk(const wxString& name) const
 {
     for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
     {

@@ -6,6 +6,8 @@
 #include <wx/list.h>
 #include <wx/string.h>
 
+#include <vector>
+
 class pqPropertyGrid;
 class pqUndoController;
 class wxXmlNode;
@@ -132,6 +134,28 @@ protected:
     bool m_Printable = true;
 
 private:
+    friend class pqProperty;
+    // FindProperty's index: one entry per property of m_Properties, in the
+    // same order, with the hash of its name, so that a lookup reads one small
+    // array instead of every property of the object. Every change of the
+    // list and every rename of a property in it updates it at once (on the
+    // GUI thread, as the list itself); a lookup only reads it.
+    struct NameEntry
+    {
+        size_t hash;
+        pqProperty* property;  // null once the property is gone
+        bool multi;            // asked for child names
+    };
+    std::vector<NameEntry> m_NameIndex;
+    static size_t NameHash(const wxString& name);
+    void IndexInsert(size_t place, pqProperty* property);
+    void IndexErase(size_t place);
+    // A property of the list was renamed, or is going.
+    void ReindexProperty(pqProperty* property);
+    void ForgetIndexedProperty(pqProperty* property);
+    // The walk that the index stands in for.
+    pqProperty* FindPropertyByWalk(const wxString& name) const;
+
     static unsigned long ms_SelectionSerial;
     wxDECLARE_DYNAMIC_CLASS(pqObjectWithProperties);
 };

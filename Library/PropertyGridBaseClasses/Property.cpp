@@ -19,11 +19,21 @@ pqProperty::~pqProperty()
     // No undo step may keep a saved value of a property that is gone.
     if (m_Owner && m_Owner->GetUndoController())
         m_Owner->GetUndoController()->RemoveProperty(this);
+    // A member goes before its object's base: the index forgets it first.
+    if (m_IndexLink.object)
+        m_IndexLink.object->ForgetIndexedProperty(this);
+}
+
+void pqProperty::SetName(const wxString& name)
+{
+    m_Name = name;
+    if (m_IndexLink.object)
+        m_IndexLink.object->ReindexProperty(this);
 }
 
 void pqProperty::Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name, wxUint32 flags)
 {
-    m_Name = (name == wxPG_LABEL_STRING) ? label : name;
+    SetName((name == wxPG_LABEL_STRING) ? label : name);
     m_Owner = owner;
     m_Label = label;
     m_Flags = flags;

@@ -84,7 +84,8 @@ public:
     const wxString& GetLabel() const { return m_Label; }
     void SetLabel(const wxString& label) { m_Label = label; }  // XML name untouched
     const wxString& GetName() const { return m_Name; }
-    void SetName(const wxString& name) { m_Name = name; }
+    // A property in an object's list keeps that object's name index true.
+    void SetName(const wxString& name);
     const wxString& GetCategory() const { return m_Category; }
     void SetCategory(const wxString& category) { m_Category = category; }
     const wxString& GetXmlName() const { return m_XmlName; }
@@ -128,6 +129,18 @@ protected:
     int m_Id = -1;
     bool m_Modified = true;
     int m_SeriesStep = 1;
+
+private:
+    friend class pqObjectWithProperties;
+    // The object whose name index holds this property; never copied along.
+    struct IndexLink
+    {
+        pqObjectWithProperties* object = nullptr;
+        IndexLink() = default;
+        IndexLink(const IndexLink&) {}
+        IndexLink& operator=(const IndexLink&) { return *this; }
+    };
+    IndexLink m_IndexLink;
 };
 
 // Typed list of properties; it never owns them (they are members of the kinds).

@@ -37,7 +37,7 @@ pqStringProperty& pqStringProperty::operator=(const pqStringProperty& other)
     {
         m_Value = other.m_Value;
         m_Label = other.m_Label;
-        m_Name = other.m_Name;
+        SetName(other.m_Name);
         m_Flags = other.m_Flags;
         CutToMaxLength();
     }

@@ -179,14 +179,6 @@ wxArrayInt tbMultiPatchProperty::GetPartsOnUniverse(const tbUniverse* universe) 
     return parts;
 }
 
-tbPatchProperty* tbMultiPatchProperty::GetPatchOfPart(int index) const
-{
-    for (const auto& part : m_Parts)
-        if (part->m_PatchPart == index)
-            return part.get();
-    return nullptr;
-}
-
 bool tbMultiPatchProperty::NamesUniverse(int universeId, int universeType, const tbPatchProperty* except) const
 {
     for (const auto& part : m_Parts)
@@ -222,7 +214,11 @@ bool tbMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previ
 {
     if (!row)
         return false;
-    const wxArrayString pieces = wxSplit(row->GetName(), wxT('.'), wxT('\0'));
+    // The top row (every fixture of the selection passes here): no split.
+    const wxString rowName = row->GetName();
+    const wxArrayString pieces = rowName == m_Name && m_Name.Find(wxT('.')) == wxNOT_FOUND
+                                     ? wxArrayString(1, &m_Name)
+                                     : wxSplit(rowName, wxT('.'), wxT('\0'));
     if (pieces.IsEmpty() || pieces[0] != m_Name)
         return false;
     auto* previousPatch = previous && previous->IsKindOf(wxCLASSINFO(tbMultiPatchProperty))

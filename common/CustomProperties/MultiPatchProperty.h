@@ -46,7 +46,14 @@ public:
     wxString GetPatchItem(int index) const;
     wxArrayInt GetAlignsOnUniverse(const tbUniverse* universe) const;
     wxArrayInt GetPartsOnUniverse(const tbUniverse* universe) const;
-    tbPatchProperty* GetPatchOfPart(int index) const;
+    // Inline: every parameter value's output asks it.
+    tbPatchProperty* GetPatchOfPart(int index) const
+    {
+        for (const auto& part : m_Parts)
+            if (part->m_PatchPart == index)
+                return part.get();
+        return nullptr;
+    }
     size_t GetPartCount() const { return m_Parts.size(); }
     tbPatchProperty* GetPart(size_t index) const { return index < m_Parts.size() ? m_Parts[index].get() : nullptr; }
     const wxArrayString& GetItemNames() const { return m_ItemNames; }

@@ -17,6 +17,7 @@
 #include <wx/propgrid/props.h>
 
 #include <climits>
+#include <string>
 
 namespace
 {
@@ -294,7 +295,8 @@ wxString tbPatchProperty::UniverseRowText(const wxPGChoices& choices) const
     const int index = FindUniverseChoice(m_Universe, m_UniverseType, choices);
     if (index >= 0)
         return choices.GetLabel((unsigned)index);
-    return wxString::Format(wxT("%d "), m_Universe) + TypeWord(m_UniverseType);
+    // Not through Format: every selected fixture's merge asks for it.
+    return wxString(std::to_wstring(m_Universe)) + wxT(" ") + TypeWord(m_UniverseType);
 }
 
 void tbPatchProperty::SetUniverseRowText(wxPGProperty* universeRow) const
@@ -451,7 +453,8 @@ void tbPatchProperty::MergeGridValue(wxPGProperty* row)
 {
     if (!row)
         return;
-    MergeRows(NamePieces(row).GetCount() >= 3 ? row->GetParent() : row, nullptr);
+    // Three pieces or more: a detail row, merged from its part's row.
+    MergeRows(row->GetName().Freq(wxT('.')) >= 2 ? row->GetParent() : row, nullptr);
 }
 
 void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited)
@@ -502,7 +505,7 @@ void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited)
         }
     }
     wxPGProperty* address = DetailRow(partRow, ROW_ADDRESS);
-    const wxString mine = m_Address == -1 ? wxString() : wxString::Format(wxT("%d"), m_Address);
+    const wxString mine = m_Address == -1 ? wxString() : wxString(std::to_wstring(m_Address));
     if (!address->IsValueUnspecified() && RowText(address) != mine)
         differs(address);
 }

@@ -1,5 +1,7 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
 
+#include "common/TembraObjects/Fixture.h"
+
 #include "Library/ConfigFile/ConfigFile.h"
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Dialogs/ModalSeam.h"
@@ -259,8 +261,12 @@ void tbFixtureLibrary::LoadTests()
     // Names and macros are rebuilt together so position i of the names is
     // always macro i; the macros read before stay alive for running tests.
     m_TestNames.Clear();
+    std::vector<tbLibMacro*> old;
     for (tbLibMacro* macro : m_Tests)
+    {
         m_RetiredTests.Append(macro);
+        old.push_back(macro);
+    }
     m_Tests.Clear();
     if (IsCustomPresent())
     {
@@ -271,6 +277,8 @@ void tbFixtureLibrary::LoadTests()
     const wxString standard = FolderOf(tbPreferences::ms_FixtureLibraryLocation) + wxT("test.txt");
     if (PathExists(standard))
         ParseTests(standard);
+    // Running tests move over to the new macros (or stop).
+    tbFixture::RebindTestMacros(old, *this);
 }
 
 void tbFixtureLibrary::ParseTests(const wxString& path)

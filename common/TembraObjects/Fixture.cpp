@@ -3,6 +3,7 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/FixtureLibrary/LibFixture.h"
+#include "common/FixtureLibrary/LibMacro.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/TembraMainFrame.h"
@@ -19,12 +20,26 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <unordered_set>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbFixture, pqCanvasObjectWithProperties);
 
+namespace
+{
+// Every fixture alive, in the pool or not (an undo step may hold a deleted
+// one): a reload of the library's test macros reaches each that runs one.
+std::unordered_set<tbFixture*>& LiveFixtures()
+{
+    static std::unordered_set<tbFixture*> fixtures;
+    return fixtures;
+}
+}  // namespace
+
 tbFixture::tbFixture()
 {
+    LiveFixtures().insert(this);
     SetXmlName(wxT("Fixture"));
     SetOwner(g_PropertyGrid);
     // No undo controller yet: a fixture made only to learn the class's columns
@@ -112,8 +127,12 @@ void tbFixture::DeleteParameters()
     {
         tbFixtureParameter* p = m_Parameters.back();
         m_Parameters.pop_back();
-        delete p;
+        p->~tbFixtureParameter();
     }
+    if (m_ParameterBlock)
+        std::allocator<tbFixtureParameter>().deallocate(m_ParameterBlock, m_ParameterBlockSize);
+    m_ParameterBlock = nullptr;
+    m_ParameterBlockSize = 0;
 }
 
 void tbFixture::ReleaseParameters()
@@ -142,8 +161,18 @@ void tbFixture::CreateParameters()
     for (tbUniverse* u : used)
         if (!m_Patch.NamesUniverse(u->GetId(), u->GetType(), nullptr))
             u->RemoveUser(this, true);
-    for (unsigned i = 0; tbLibParameter* lib = m_LibFixture->GetParameter(i); ++i)
-        m_Parameters.push_back(new tbFixtureParameter(this, lib));
+    size_t count = 0;
+    while (m_LibFixture->GetParameter((unsigned)count))
+        ++count;
+    if (count == 0)
+        return;
+    // One block in library order: a tick walks the values through memory
+    // in step, not from one scattered allocation to the next.
+    m_ParameterBlock = std::allocator<tbFixtureParameter>().allocate(count);
+    m_ParameterBlockSize = count;
+    m_Parameters.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        m_Parameters.push_back(::new (m_ParameterBlock + i) tbFixtureParameter(this, m_LibFixture->GetParameter((unsigned)i)));
 }
 
 tbFixtureParameter* tbFixture::FindParameterByName(const wxString& name) const
@@ -455,6 +484,7 @@ void tbFixture::MatchLibraryFixture(wxXmlNode* element)
 
 tbFixture::~tbFixture()
 {
+    LiveFixtures().erase(this);
     for (tbUniverse* u : m_Universes)
         u->RemoveUser(this, true);
     m_Universes.clear();
@@ -462,6 +492,43 @@ tbFixture::~tbFixture()
     if (m_RdmDevice)
         m_RdmDevice->UnlinkFixture(false);
     UnlinkPartner();
+}
+
+void tbFixture::RebindTestMacros(const std::vector<tbLibMacro*>& old, const tbFixtureLibrary& library)
+{
+    if (old.empty())
+        return;
+    const std::unordered_set<const tbLibMacro*> retired(old.begin(), old.end());
+    // A copy: a status change tells listeners, which may delete fixtures.
+    const std::vector<tbFixture*> fixtures(LiveFixtures().begin(), LiveFixtures().end());
+    for (tbFixture* f : fixtures)
+    {
+        if (!LiveFixtures().count(f) || !f->m_RunningMacro || !retired.count(f->m_RunningMacro))
+            continue;
+        tbLibMacro* macro = nullptr;
+        int index = -1;
+        for (uint32_t i = 0; tbLibMacro* m = library.GetMacro(i); ++i)
+            if (m->m_Name == f->m_RunningMacro->m_Name)
+            {
+                macro = m;
+                index = (int)i;
+                break;
+            }
+        if (!macro || macro->m_Steps.IsEmpty())
+        {
+            f->m_RunningMacro = nullptr;
+            f->m_MacroStep = nullptr;
+            f->m_TestState = 0;
+            f->m_TestIndex = -1;
+            f->UpdateStatus();
+            continue;
+        }
+        // A step past the new macro's end: it starts again at its first.
+        f->m_MacroStep = f->m_MacroStep ? macro->GetStep((unsigned)f->m_MacroStep->m_Number) : nullptr;
+        f->m_RunningMacro = macro;
+        if (f->m_TestIndex != -1)
+            f->m_TestIndex = index;
+    }
 }
 
 void tbFixture::CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices)

@@ -16,6 +16,7 @@ extern bool g_HighlightOn;
 class tbLibFixture;
 class tbLibParameter;
 class tbLibMacro;
+class tbFixtureLibrary;
 class tbRdmDevice;
 class tbLibMacroStep;
 class tbNetworkItem;
@@ -114,6 +115,11 @@ public:
     // for a test macro), after delayMs when it is not 0.
     void StartMacro(const wxString& name, int delayMs, std::uint32_t layer);
     void RunMacro(const wxString& name, std::uint32_t layer);
+    // The library read its test macros again; old holds the macros of the
+    // earlier reading (still alive). A fixture running one of them as its
+    // test follows the library's new macro of the same name at the same
+    // step; without one its test stops, its levels staying as set.
+    static void RebindTestMacros(const std::vector<tbLibMacro*>& old, const tbFixtureLibrary& library);
     void BeginIntensityFade(bool release, int fadeMs);
     void FadeOutIntensity(bool release, int fadeMs, int layer);
     void RaiseFadeToDefault();
@@ -197,20 +203,28 @@ public:
     std::uint64_t m_RdmUid = 0;
     // The matched RDM device, linked now; its m_MatchedFixture points back.
     tbRdmDevice* m_RdmDevice = nullptr;
+    // What every tick reads stands together in one cache line.
     // The longest direct fade still running (ms).
-    int m_FadeTimeLeft = 0;
+    alignas(64) int m_FadeTimeLeft = 0;
     // Macros and tests; the macro and its step belong to the fixture library.
-    tbLibMacro* m_RunningMacro = nullptr;
-    tbLibMacroStep* m_MacroStep = nullptr;
-    int m_MacroWait = 0;
     std::uint32_t m_MacroLayer = 0;
-    int m_ReleaseIntensityAtEnd = 0;
+    tbLibMacro* m_RunningMacro = nullptr;
     int m_DelayedMacroTime = 0;
-    wxString m_DelayedMacroName;
-    std::uint32_t m_DelayedMacroLayer = 0;
     // 0 idle, 1 running, 2 paused.
     std::uint32_t m_TestState = 0;
     int m_TestIndex = -1;
+
+private:
+    // The storage of m_Parameters, made and ended by the fixture.
+    tbFixtureParameter* m_ParameterBlock = nullptr;
+    size_t m_ParameterBlockSize = 0;
+
+public:
+    tbLibMacroStep* m_MacroStep = nullptr;
+    int m_MacroWait = 0;
+    int m_ReleaseIntensityAtEnd = 0;
+    wxString m_DelayedMacroName;
+    std::uint32_t m_DelayedMacroLayer = 0;
     int m_TestStepTime = 0;
     int m_TestElapsed = 0;
     tbFixtureParameter* m_TestParameter = nullptr;  // one of m_Parameters, or null

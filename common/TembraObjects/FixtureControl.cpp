@@ -335,6 +335,19 @@ void tbFixture::OnTimer(int elapsedMs)
     if (fading)
         m_FadeTimeLeft -= elapsedMs;
     if (fading || m_TestState == 1)
-        for (tbFixtureParameter* p : m_Parameters)
-            p->OnTimer(elapsedMs);
+    {
+        // The values lie in one block in list order. Every value's tick line
+        // is asked for at once, so the loads overlap instead of each value
+        // waiting for its own.
+        tbFixtureParameter* const block = m_ParameterBlock;
+        const size_t count = m_ParameterBlockSize;
+        for (size_t i = 0; i < count; ++i)
+            __builtin_prefetch(&block[i].m_Fixture, 1);
+        // The patch parts that their output reads, likewise.
+        for (size_t i = 0; i < m_Patch.GetPartCount(); ++i)
+            __builtin_prefetch(m_Patch.GetPart(i));
+        const tbFixtureParameter::OutputBatch batch;
+        for (size_t i = 0; i < count; ++i)
+            block[i].OnTimer(elapsedMs);
+    }
 }

@@ -27,14 +27,26 @@ struct NodeIndex
     std::unordered_map<int64_t, std::vector<tbRVTNode*>> m_Nodes;
 };
 
+// Inside a batch (one fixture's tick) no node changes its ID between two
+// writes: the clock is read for the first write only.
+int g_BatchDepth = 0;
+bool g_CheckedInBatch = false;
+
 const std::vector<tbRVTNode*>& NodesWithId(int64_t id)
 {
     static NodeIndex index;
     static const std::vector<tbRVTNode*> none;
-    const auto now = std::chrono::steady_clock::now();
-    if (index.m_List != g_NetworkItemList || index.m_Revision != g_NetworkItemList->GetRevision() ||
-        now - index.m_Built > std::chrono::milliseconds(1))
+    bool stale = index.m_List != g_NetworkItemList || index.m_Revision != g_NetworkItemList->GetRevision();
+    if (!stale && !(g_BatchDepth > 0 && g_CheckedInBatch))
     {
+        const auto now = std::chrono::steady_clock::now();
+        stale = now - index.m_Built > std::chrono::milliseconds(1);
+    }
+    if (g_BatchDepth > 0)
+        g_CheckedInBatch = true;
+    if (stale)
+    {
+        const auto now = std::chrono::steady_clock::now();
         index.m_List = g_NetworkItemList;
         index.m_Revision = g_NetworkItemList->GetRevision();
         index.m_Built = now;
@@ -53,11 +65,27 @@ const std::vector<tbRVTNode*>& NodesWithId(int64_t id)
 }
 }  // namespace
 
+tbFixtureParameter::OutputBatch::OutputBatch()
+{
+    ++g_BatchDepth;
+}
+
+tbFixtureParameter::OutputBatch::~OutputBatch()
+{
+    if (--g_BatchDepth == 0)
+        g_CheckedInBatch = false;
+}
+
 tbFixtureParameter::tbFixtureParameter() = default;
 
 tbFixtureParameter::tbFixtureParameter(tbFixture* fixture, tbLibParameter* libParameter)
-    : m_LibParameter(libParameter), m_Fixture(fixture)
+    : m_Fixture(fixture), m_LibParameter(libParameter)
 {
+    if (libParameter)
+    {
+        m_Cell = libParameter->m_Cell;
+        m_ChannelInCell = libParameter->m_ChannelInCell;
+    }
 }
 
 tbFixtureParameter::~tbFixtureParameter()
@@ -70,16 +98,6 @@ tbFixtureParameter::~tbFixtureParameter()
         m_Layers = 0;
         Output();
     }
-}
-
-int tbFixtureParameter::CellIndex() const
-{
-    return m_LibParameter ? m_LibParameter->m_Cell : 0;
-}
-
-int tbFixtureParameter::ChannelInCell() const
-{
-    return m_LibParameter ? m_LibParameter->m_ChannelInCell : 0;
 }
 
 // ---------------------------------------------------------------- layers
@@ -424,10 +442,25 @@ void tbFixtureParameter::Output()
         // (A pool clear deleting its objects leaves deleted items in the list
         // until it ends: a fixture it deletes writes to no node.)
         // Every native node with the patched node ID gets the level.
-        const std::vector<tbRVTNode*> nodes = NodesWithId(part->m_NodeId);  // a copy: a write may change the list
-        for (tbRVTNode* node : nodes)
-            if ((int64_t)node->m_Id.GetValue() == part->m_NodeId)
-                node->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, (uint32_t)part->m_Port);
+        // A copy, as a write may change the list; on the stack for the usual
+        // few nodes, so a write allocates nothing.
+        const std::vector<tbRVTNode*>& found = NodesWithId(part->m_NodeId);
+        tbRVTNode* few[8];
+        std::vector<tbRVTNode*> many;
+        tbRVTNode** nodes = few;
+        const size_t count = found.size();
+        if (count <= 8)
+            std::copy(found.begin(), found.end(), few);
+        else
+        {
+            many = found;
+            nodes = many.data();
+        }
+        const int64_t nodeId = part->m_NodeId;
+        const uint32_t port = (uint32_t)part->m_Port;
+        for (size_t i = 0; i < count; ++i)
+            if ((int64_t)nodes[i]->m_Id.GetValue() == nodeId)
+                nodes[i]->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, port);
     }
 }
 

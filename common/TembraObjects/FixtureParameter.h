@@ -71,27 +71,46 @@ public:
     // The universe is going: forget it.
     void ForgetUniverse(tbUniverse* universe);
 
+    // What a tick of a direct fade reads and writes comes first, together in
+    // one cache line, so that a tick over many values touches one line each.
+    alignas(64) tbFixture* m_Fixture = nullptr;  // not owned: the owner
+    tbUniverse* m_Universe = nullptr;  // not owned: cleared when the universe goes
+    uint32_t m_Layers = 0;
     int m_DirectLevel = -1;
-    int m_LockedLevel = -1;
-    int m_MacroLevel = -1;
-    int m_TestLevel = -1;
-    int m_HighlightLevel = -1;
-    tbLibParameter* m_LibParameter = nullptr;  // not owned: the library keeps it
-    tbFixture* m_Fixture = nullptr;            // not owned: the owner
-    tbUniverse* m_Universe = nullptr;          // not owned: cleared when the universe goes
-    int m_Channel = 0;
-    int m_TestFadeTarget = 0;
-    int m_TestFadeStart = 0;
-    int m_TestFadeTime = 0;
-    int m_TestFadeElapsed = 0;
-    bool m_TestFadeDone = true;
     int m_FadeTarget = 0;
     int m_FadeStart = 0;
     int m_FadeTime = 0;
     int m_FadeElapsed = 0;
     bool m_FadeDone = true;
     bool m_ReleaseAtFadeEnd = false;
-    uint32_t m_Layers = 0;
+    bool m_TestFadeDone = true;
+    // The library parameter's cell and channel in it, copied: a value going
+    // after its library (a frame destroyed without a close) still finds its
+    // channel, and the tick reads no library record.
+    int m_Cell = 0;
+    int m_ChannelInCell = 0;
+    int m_LockedLevel = -1;
+    int m_MacroLevel = -1;
+    int m_TestLevel = -1;
+    int m_HighlightLevel = -1;
+    tbLibParameter* m_LibParameter = nullptr;  // not owned: the library keeps it
+    int m_Channel = 0;
+    int m_TestFadeTarget = 0;
+    int m_TestFadeStart = 0;
+    int m_TestFadeTime = 0;
+    int m_TestFadeElapsed = 0;
+
+    // While one lives, the node-port output trusts the node index it checked
+    // at its first write (no node changes its ID in between): a fixture's
+    // tick over its values.
+    class OutputBatch
+    {
+    public:
+        OutputBatch();
+        ~OutputBatch();
+        OutputBatch(const OutputBatch&) = delete;
+        OutputBatch& operator=(const OutputBatch&) = delete;
+    };
 
     // The fade's level after elapsed of length ms, clamped to 0..255; in
     // 64 bits, so long fades do not overflow.
@@ -104,8 +123,8 @@ private:
     void EndTestFade() { m_TestFadeDone = true; }
     void StartDirectFade(int start, int target, int fadeMs, bool release, bool raiseFixtureFade = true);
     void RaiseFixtureFade(int fadeMs);
-    int CellIndex() const;
-    int ChannelInCell() const;
+    int CellIndex() const { return m_Cell; }
+    int ChannelInCell() const { return m_ChannelInCell; }
 };
 
 // The parameter values of a fixture, in library order; the list does not

@@ -9,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/xml/xml.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -401,4 +402,99 @@ TEST(ObjectWithProperties, DeletionIsTheLastWordToListeners)
     t->AddReference(&deaths);
     t.reset();
     EXPECT_EQ(deaths.objects, (std::vector<wxObject*>{identity}));
+}
+
+namespace
+{
+// FindProperty as a plain walk from the front: the first property with the
+// name, or with it as a child name. The lookup must answer the same after
+// every change of the list, of a name or of a child name.
+pqProperty* WalkFind(pqObjectWithProperties& o, const wxString& name)
+{
+    for (size_t i = 0; i < o.GetPropertyCount(); ++i)
+    {
+        pqProperty* p = o.GetProperty(i);
+        if ((p->IsMulti() && static_cast<pqMultiProperty*>(p)->HasChildName(name)) || p->GetName() == name)
+            return p;
+    }
+    return nullptr;
+}
+}  // namespace
+
+TEST(ObjectWithProperties, FindPropertyFollowsEveryChange)
+{
+    Thing t;
+    PairProperty pair(&t, wxT("Pair"));
+    pqStringProperty extra(&t, wxT("Extra"));
+    pqStringProperty twin(&t, wxT("Twin"));
+    pqCategoryProperty more;
+    more.Init(&t, wxT("More"));
+
+    const wxString names[] = {wxT("GenericDescription"), wxT("GenericUniverse Type"), wxT("Positionx"),
+                              wxT("Positiony"),          wxT("PositionPair"),         wxT("PositionPair.x"),
+                              wxT("PositionPair.z"),     wxT("PositionPair.y"),       wxT("PositionExtra"),
+                              wxT("MoreExtra"),          wxT("Renamed"),              wxT("Generic"),
+                              wxT("Position"),           wxT("More"),                 wxT("Twin"),
+                              wxT("Missing"),            wxT(""),                     wxT("PositionPair.")};
+    // One step per way the answer can change; each is checked against the
+    // walk. The list edited behind the object's back comes last: from then
+    // on the lookup walks.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"as built", [] {}},
+        {"add a multi property", [&] { t.AddProperty(&pair); }},
+        {"add to a category", [&] { t.AddPropertyToCategory(&extra, wxT("Position")); }},
+        {"insert a category", [&] { t.InsertProperty(&more, wxT("Generic")); }},
+        {"move to another category", [&] { t.AddPropertyToCategory(&extra, wxT("More")); }},
+        {"remove", [&] { t.RemoveProperty(&t.universeType); }},
+        {"rename from outside", [&] { t.description.SetName(wxT("Renamed")); }},
+        {"rename back", [&] { t.description.SetName(wxT("GenericDescription")); }},
+        {"child name added", [&] { pair.GetChildNamesRef().Add(wxT("z")); }},
+        {"child name relabelled", [&] { pair.SetChildName(0, wxT("w")); }},
+        {"a later plain property takes a child's name", [&] { t.y.SetName(wxT("PositionPair.w")); }},
+        {"an earlier property takes a later one's name", [&] { t.description.SetName(wxT("PositionExtra")); }},
+        {"the multi property goes", [&] { t.RemoveProperty(&pair); }},
+        {"the first of two of a name renamed", [&] { t.description.SetName(wxT("Twin")); }},
+        {"init names anew", [&] { t.x.Init(&t, wxT("Positionx")); }},
+        {"assigned a copy's name", [&] { t.description = extra; }},
+        {"added again under a new name", [&] { t.AddProperty(&t.x); }},
+        {"a second property of the same name behind the object's back",
+         [&] {
+             twin.SetName(wxT("Positionx"));
+             t.GetProperties()->Append(&twin);
+         }},
+        {"renamed after that", [&] { t.y.SetName(wxT("Twin")); }},
+    };
+    for (const auto& step : steps)
+    {
+        step.second();
+        for (const wxString& name : names)
+            EXPECT_EQ(t.FindProperty(name), WalkFind(t, name)) << step.first << ": " << name;
+        for (size_t i = 0; i < t.GetPropertyCount(); ++i)
+        {
+            pqProperty* p = t.GetProperty(i);
+            EXPECT_EQ(t.FindProperty(p->GetName()), WalkFind(t, p->GetName())) << step.first << ": " << p->GetName();
+        }
+    }
+    EXPECT_EQ(t.FindProperty(wxT("GenericUniverse Type")), nullptr);
+    EXPECT_EQ(t.FindProperty(wxT("PositionPair")), nullptr);
+    t.RemoveProperty(&twin);
+}
+
+TEST(ObjectWithProperties, APropertyOutlivingItsObjectRenamesSafely)
+{
+    // ASan: neither a rename after the object went nor the object going
+    // after one of its properties touches freed memory.
+    auto outliving = std::make_unique<pqStringProperty>(nullptr, wxT("Outliving"));
+    auto t = std::make_unique<Thing>();
+    {
+        pqStringProperty brief(t.get(), wxT("Brief"));
+        t->AddProperty(&brief);
+        t->AddProperty(outliving.get());
+        EXPECT_EQ(t->FindProperty(wxT("PositionBrief")), &brief);
+    }
+    // The property that went is found no more; the one after it still is.
+    EXPECT_EQ(t->FindProperty(wxT("PositionOutliving")), outliving.get());
+    t.reset();
+    outliving->SetName(wxT("Renamed"));
+    EXPECT_EQ(outliving->GetName(), wxT("Renamed"));
 }

@@ -158,3 +158,90 @@ TEST_F(FixtureControl, TheParameterTestSweepsEachParameter)
     TickTo(2050);
     EXPECT_NE(m_Intensity->m_TestLevel, level);
 }
+
+TEST_F(FixtureControl, ALibraryReloadMovesRunningTestsToTheNewMacros)
+{
+    const wxString tests = m_Dir.File(wxT("test.txt"));
+    tbtest::WriteFile(tests, "macro = Sweep\n"
+                     "step = set, Intensity, 255, 2\n"
+                     "step = delay, 1\n"
+                     "step = delay, 1\n"
+                     "step = set, Pan, 10, 0\n"
+                     "macro = Gone\n"
+                     "step = set, Pan, 5, 0\n"
+                     "step = delay, 10\n");
+    m_Library->Reload();
+    tbFixture* gone = MakeBound(wxT("Spot"), 2);
+    tbFixture* macro = MakeBound(wxT("Spot"), 3);
+    // Not in the pool: an undo step may hold a fixture like this.
+    auto loose = std::unique_ptr<tbFixture>(new tbFixture());
+    loose->SetLibraryFixture(Lib(wxT("Spot")));
+    m_Fixture->StartTest(0, 10000, false);
+    loose->StartTest(0, 10000, false);
+    gone->StartTest(1, 10000, false);
+    macro->StartMacro(wxT("Strobe"), 0, tbLAYER_MACRO);
+    tbLibMacro* strobe = macro->m_RunningMacro;
+    TickTo(50);  // the Sweep's delay
+    loose->OnTimer(50);
+    ASSERT_NE(m_Fixture->m_MacroStep, nullptr);
+    EXPECT_EQ(m_Fixture->m_MacroStep->m_Number, 1);
+
+    // Sweep moves to place 1 and sets Pan to 30 now; Gone is no more.
+    tbtest::WriteFile(tests, "macro = Other\n"
+                     "step = set, Pan, 20, 0\n"
+                     "macro = Sweep\n"
+                     "step = set, Intensity, 255, 2\n"
+                     "step = delay, 1\n"
+                     "step = delay, 1\n"
+                     "step = set, Pan, 30, 0\n");
+    m_Library->Reload();
+    for (tbFixture* f : {m_Fixture, loose.get()})
+    {
+        EXPECT_EQ(f->m_RunningMacro, m_Library->GetMacro(1));
+        EXPECT_EQ(f->m_TestIndex, 1);
+        ASSERT_NE(f->m_MacroStep, nullptr);
+        EXPECT_EQ(f->m_MacroStep->m_Owner, m_Library->GetMacro(1));
+        EXPECT_EQ(f->m_MacroStep->m_Number, 1);
+        EXPECT_EQ(f->GetStateText(), wxT("Sweep"));
+    }
+    // The test whose macro went stops; its levels stay as set.
+    EXPECT_EQ(gone->m_RunningMacro, nullptr);
+    EXPECT_EQ(gone->m_MacroStep, nullptr);
+    EXPECT_EQ(gone->m_TestState, 0u);
+    EXPECT_TRUE(gone->GetStateText().empty());
+    EXPECT_EQ(gone->FindParameterByName(wxT("Pan"))->m_TestLevel, 5);
+    // A library fixture's macro is no test macro: it runs on untouched.
+    EXPECT_EQ(macro->m_RunningMacro, strobe);
+
+    // Reloads again: the test goes on with the new steps.
+    m_Library->Reload();
+    m_Library->Reload();
+    for (int t = 0; t < 40; ++t)
+    {
+        m_Fixture->OnTimer(50);
+        loose->OnTimer(50);
+        gone->OnTimer(50);
+        macro->OnTimer(50);
+    }
+    EXPECT_EQ(m_Pan->m_TestLevel, 30);
+    EXPECT_EQ(loose->FindParameterByName(wxT("Pan"))->m_TestLevel, 30);
+    EXPECT_EQ(m_Fixture->GetStateText(), wxT("Sweep"));
+    loose->Release();
+}
+
+TEST_F(FixtureControl, AFixtureGoingAfterItsLibraryReadsNoLibraryParameter)
+{
+    // A frame destroyed without a close deletes the library before the
+    // pool: a value with a level set still lets its channel go.
+    tbUniverse* s1 = Add(tbUNIVERSE_SACN, 1);
+    auto library = std::make_unique<tbFixtureLibrary>(nullptr);
+    auto* f = new tbFixture();
+    f->SetLibraryFixture(library->GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Std")));
+    ASSERT_TRUE(f->m_Patch.SetFromText(wxT("1.10"), nullptr));
+    f->RefreshPatch();
+    f->GetParameter(1)->SetDirectValue(200, 0);
+    EXPECT_EQ(s1->GetChannel(10), 200);
+    library.reset();
+    delete f;  // ASan: no read of the deleted library parameter
+    EXPECT_EQ(s1->GetChannel(10), -1);
+}
