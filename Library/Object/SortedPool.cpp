@@ -7,7 +7,10 @@
 
 namespace
 {
-const size_t BlockSize = 512;
+// An insertion or removal moves up to 2 * BlockSize entries within a block
+// and renumbers the starts of the blocks after it: about the square root of
+// a large show's fixtures (tens of thousands) balances the two.
+const size_t BlockSize = 64;
 
 std::wstring KeyOf(const wxString& value)
 {
