@@ -16,13 +16,22 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
 const int kShow = 50000;
+
+// The GUI thread's own processor time: on a shared machine the wall clock
+// also counts the turns other programs take.
+double ThreadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+}
 
 double AddAndRemove(int count)
 {
@@ -35,13 +44,12 @@ double AddAndRemove(int count)
         f->SetPosition(false, (float)(i % 200) * 60, (float)(i / 200) * 60);
         added.push_back(f);
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMs();
     for (tbFixture* f : added)
         g_Pool->Add(f, true, false);
     for (tbFixture* f : added)
         g_Pool->Remove(f, true, true, true);
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return ThreadMs() - start;
 }
 }  // namespace
 
