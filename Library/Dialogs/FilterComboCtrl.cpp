@@ -159,6 +159,10 @@ void pqFilterComboCtrl::MakeFilter(pqObjectWithPropertiesPool* objects)
 
 wxString pqFilterComboCtrl::GetTypedText() const
 {
+    // Nothing typed: the entry is not asked (views ask for every change of
+    // the show, and the toolkit converts the whole text each time).
+    if (m_typedLength <= 0)
+        return wxString();
     wxString typed = m_text->GetValue().Left(static_cast<size_t>(std::max(0L, m_typedLength)));
     typed.Trim(true).Trim(false);
     return typed;

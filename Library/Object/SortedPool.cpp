@@ -7,12 +7,10 @@
 
 namespace
 {
-const size_t BlockSize = 512;
-
-std::wstring KeyOf(const wxString& value)
-{
-    return value.ToStdWstring();
-}
+// An insertion or removal moves up to 2 * BlockSize entries within a block
+// and renumbers the starts of the blocks after it: about the square root of
+// a large show's fixtures (tens of thousands) balances the two.
+const size_t BlockSize = 64;
 
 bool IsDigit(wxUint32 c)
 {
@@ -65,13 +63,13 @@ pqSortMarker* pqMarkerList::Append(std::unique_ptr<pqSortMarker> marker)
 {
     pqSortMarker* raw = marker.get();
     m_Markers.push_back(std::move(marker));
-    m_FirstByValue.emplace(KeyOf(raw->m_Value), raw);  // keeps the first of a value
+    m_FirstByValue.emplace(raw->m_Value, raw);  // keeps the first of a value
     return raw;
 }
 
 pqSortMarker* pqMarkerList::FindFirst(const wxString& value) const
 {
-    auto it = m_FirstByValue.find(KeyOf(value));
+    auto it = m_FirstByValue.find(value);
     return it == m_FirstByValue.end() ? nullptr : it->second;
 }
 
@@ -388,6 +386,19 @@ int pqSortedPool::CompareWithEntry(const KeyValues& keys, size_t position)
     return 0;
 }
 
+bool pqSortedPool::FitsAt(const KeyValues& keys, size_t position, size_t scanStart, size_t count)
+{
+    // In an ordered list "sorts before the entry" is false up to some
+    // position and true from there on, so the bisection's answer is the
+    // position where it turns: an earlier position that still holds the
+    // turn (or an end of the range) is that answer, found in two compares.
+    if (position < scanStart || position > count)
+        return false;
+    if (position > scanStart && CompareWithEntry(keys, position - 1) == 1)
+        return false;
+    return position == count || CompareWithEntry(keys, position) == 1;
+}
+
 bool pqSortedPool::KeepsOrderSafe(const KeyValues& keys) const
 {
     for (const KeyValue& key : keys)
@@ -467,7 +478,9 @@ void pqSortedPool::InsertSorted(pqObjectWithProperties* object, pqSortMarker* ma
         scanStart = start < 0 ? 0 : (static_cast<size_t>(start) >= count ? count : static_cast<size_t>(start));
         // The first object from the scan start before which the new one sorts.
         size_t before = count;
-        if (m_Ordered)
+        if (m_Ordered && FitsAt(keys, m_NextHint, scanStart, count))
+            before = m_NextHint;
+        else if (m_Ordered)
         {
             size_t lo = scanStart, hi = count;
             while (lo < hi)
@@ -508,6 +521,8 @@ void pqSortedPool::InsertSorted(pqObjectWithProperties* object, pqSortMarker* ma
         CompareWithEntry(keys, position - 1) == 1)
         m_Ordered = false;
 
+    // Runs of like objects land one after another: the next may fit here.
+    m_NextHint = position + 1;
     AddSubMarkers(marker, static_cast<int>(position), object);
     if (position < count)
     {

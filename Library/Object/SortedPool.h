@@ -24,7 +24,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<pqSortMarker>> m_Markers;
-    std::unordered_map<std::wstring, pqSortMarker*> m_FirstByValue;
+    std::unordered_map<wxString, pqSortMarker*> m_FirstByValue;
 };
 
 // Marks where the run of objects sharing a value of the leading keys begins.
@@ -133,12 +133,16 @@ private:
     // The same against the key values cached for the entry at a position.
     int CompareWithEntry(const KeyValues& keys, size_t position);
     bool KeepsOrderSafe(const KeyValues& keys) const;
+    // Whether the bisection from the scan start would place the keys at the
+    // position (ordered list only).
+    bool FitsAt(const KeyValues& keys, size_t position, size_t scanStart, size_t count);
     void SyncIndex();
     void LowerStarts(pqMarkerList& markers, int position);
 
     wxArrayString m_SortKeys;
     pqMarkerList m_TopMarkers;
     int m_LastInsert = 0;
+    size_t m_NextHint = 0;  // just after the last insertion
 
     PositionIndex m_Positions;
     std::unordered_set<wxString> m_Texts;  // the interned key texts

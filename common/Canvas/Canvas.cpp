@@ -65,7 +65,6 @@ void tbCanvas::OnShownObjectDeleted(wxCommandEvent& event)
     // The base handler erases the object's node; the index must not keep it.
     const void* object = event.GetEventObject();
     m_ObjectNodes.erase(object);
-    m_Shown.erase(object);
     event.Skip();
 }
 
@@ -76,7 +75,7 @@ tbCanvas::~tbCanvas()
     delete m_Questions;
     m_Questions = nullptr;
     UnregisterFromObjects();
-    m_Shown.clear();
+    m_ObjectNodes.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -196,18 +195,17 @@ void tbCanvas::SetObjects(pqObjectWithPropertiesPool* list)
         if (!kept.count(node->GetData()))
             node->GetData()->RemoveReference(this);
     for (auto node = next.GetFirst(); node; node = node->GetNext())
-        if (!m_Shown.count(node->GetData()))
+        if (!m_ObjectNodes.count(node->GetData()))
             node->GetData()->AddReference(this);
     m_Objects.Clear();
     m_ObjectNodes.clear();
     for (auto node = next.GetFirst(); node; node = node->GetNext())
         m_ObjectNodes[node->GetData()] = m_Objects.Append(node->GetData());
-    m_Shown.swap(kept);
     // What left must not stay selected, dragged or double-clicked here; what
     // came selected counts as selected here.
     std::vector<pqObjectWithProperties*> leftSelected;
     for (auto node = m_Selection.GetFirst(); node; node = node->GetNext())
-        if (!m_Shown.count(node->GetData()))
+        if (!m_ObjectNodes.count(node->GetData()))
             leftSelected.push_back(node->GetData());
     for (pqObjectWithProperties* object : leftSelected)
     {
@@ -229,16 +227,16 @@ void tbCanvas::SetObjects(pqObjectWithPropertiesPool* list)
         for (auto node = list.GetFirst(); node;)
         {
             auto following = node->GetNext();
-            if (!m_Shown.count(node->GetData()))
+            if (!m_ObjectNodes.count(node->GetData()))
                 list.Erase(node);
             node = following;
         }
     };
     keepShown(m_MovedObjects);
     keepShown(m_ArrangeObjects);
-    if (m_DragObject && !m_Shown.count(m_DragObject))
+    if (m_DragObject && !m_ObjectNodes.count(m_DragObject))
         m_DragObject = nullptr;
-    if (m_DoubleClickedObject && !m_Shown.count(m_DoubleClickedObject))
+    if (m_DoubleClickedObject && !m_ObjectNodes.count(m_DoubleClickedObject))
         m_DoubleClickedObject = nullptr;
     m_Dirty = true;
     m_ViewChanged = true;
@@ -249,10 +247,10 @@ void tbCanvas::SetObjects(pqObjectWithPropertiesPool* list)
 
 bool tbCanvas::AddShownObject(pqObjectWithProperties* object)
 {
-    if (!IsCanvasObject(object) || !m_Shown.insert(object).second)
+    if (!IsCanvasObject(object) || m_ObjectNodes.count(object))
         return false;
     object->AddReference(this);
-    m_ObjectNodes[object] = m_Objects.Append(object);
+    m_ObjectNodes.emplace(object, m_Objects.Append(object));
     if (object->IsSelected())
     {
         wxCommandEvent selected(pqEVT_OBJECT_SELECTED);
@@ -266,15 +264,12 @@ bool tbCanvas::AddShownObject(pqObjectWithProperties* object)
 
 bool tbCanvas::RemoveShownObject(pqObjectWithProperties* object)
 {
-    if (!object || !m_Shown.erase(object))
+    auto found = object ? m_ObjectNodes.find(object) : m_ObjectNodes.end();
+    if (found == m_ObjectNodes.end())
         return false;
     object->RemoveReference(this);
-    auto found = m_ObjectNodes.find(object);
-    if (found != m_ObjectNodes.end())
-    {
-        m_Objects.Erase(found->second);
-        m_ObjectNodes.erase(found);
-    }
+    m_Objects.Erase(found->second);
+    m_ObjectNodes.erase(found);
     if (object->IsSelected())
     {
         wxCommandEvent deselected(pqEVT_OBJECT_DESELECTED);

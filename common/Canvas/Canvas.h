@@ -96,8 +96,8 @@ public:
     // One object more (appended) or less, for a single change of the show.
     bool AddShownObject(pqObjectWithProperties* object);
     bool RemoveShownObject(pqObjectWithProperties* object);
-    bool IsObjectShown(const pqObjectWithProperties* object) const { return m_Shown.count(object) != 0; }
-    size_t GetShownCount() const { return m_Shown.size(); }
+    bool IsObjectShown(const pqObjectWithProperties* object) const { return m_ObjectNodes.count(object) != 0; }
+    size_t GetShownCount() const { return m_ObjectNodes.size(); }
 
     // --- commands ---
     void OnMenuCommand(wxCommandEvent& event);
@@ -131,8 +131,8 @@ private:
     void OnShownObjectDeleted(wxCommandEvent& event);
 
     pqDialogList* m_Questions = nullptr;
-    // Keyed by address only: a deleted object is half destroyed when it is told.
-    std::unordered_set<const void*> m_Shown;
-    // The node of each shown object in m_Objects, so one leaves without a walk.
+    // The shown objects, each with its node in m_Objects so that one leaves
+    // without a walk. Keyed by address only: a deleted object is half
+    // destroyed when it is told.
     std::unordered_map<const void*, pqObjectWithPropertiesPool::compatibility_iterator> m_ObjectNodes;
 };

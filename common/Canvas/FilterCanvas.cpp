@@ -73,7 +73,11 @@ void tbFilterCanvas::AddKindColumns(pqObjectWithProperties* object)
     if (!object || !m_FilterCombo)
         return;
     const wxString& kind = object->GetXmlName();
-    if (!m_SeenIndex.insert(kind.ToStdWstring()).second)
+    if (kind == m_LastKind && !kind.empty())
+        return;
+    const bool seen = !m_SeenIndex.insert(kind.ToStdWstring()).second;
+    m_LastKind = kind;
+    if (seen)
         return;
     m_SeenKinds.Add(kind);
     pqPropertyList columns;

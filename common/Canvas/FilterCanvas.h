@@ -66,6 +66,8 @@ private:
     bool m_Updating = false;
     wxArrayString m_SeenKinds;
     std::unordered_set<std::wstring> m_SeenIndex;
+    // The kind asked about last, seen already: a run of one kind skips the index.
+    wxString m_LastKind;
     int m_Rebuilds = 0;
 
     wxDECLARE_EVENT_TABLE();

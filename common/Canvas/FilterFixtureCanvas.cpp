@@ -115,7 +115,11 @@ void tbFilterFixtureCanvas::AddKindColumns(pqObjectWithProperties* object)
     if (!object || !m_FilterCombo)
         return;
     const wxString& kind = object->GetXmlName();
-    if (!m_SeenIndex.insert(kind.ToStdWstring()).second)
+    if (kind == m_LastKind && !kind.empty())
+        return;
+    const bool seen = !m_SeenIndex.insert(kind.ToStdWstring()).second;
+    m_LastKind = kind;
+    if (seen)
         return;
     m_SeenKinds.Add(kind);
     pqPropertyList columns;
@@ -165,8 +169,10 @@ void tbFilterFixtureCanvas::OnPoolEvent(wxCommandEvent& event)
         // from the shown list and must never reach a deleted fixture.
         if (object)
         {
-            if (m_Shown.erase(object))
-                m_FixtureList.DeleteObject(object);
+            const auto shown = m_Shown.equal_range(object);
+            for (auto it = shown.first; it != shown.second; ++it)
+                m_FixtureList.Erase(it->second);
+            m_Shown.erase(shown.first, shown.second);
             if (m_FixturePool)
                 m_FixturePool->RemoveObject(object);
         }
@@ -201,8 +207,9 @@ void tbFilterFixtureCanvas::FillShown()
     if (!m_FilterCombo)
         return;
     m_FilterCombo->FillFiltered(m_FixtureList);
+    m_Shown.reserve(m_FixtureList.GetCount());
     for (auto node = m_FixtureList.GetFirst(); node; node = node->GetNext())
-        m_Shown.insert(node->GetData());
+        m_Shown.emplace(node->GetData(), node);
 }
 
 void tbFilterFixtureCanvas::Rebuild()

@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 class pqFilterComboCtrl;
@@ -80,13 +81,16 @@ private:
     pqPool* m_ObjectPool = nullptr;
     pqSortedPool* m_FixturePool = nullptr;
     pqObjectWithPropertiesPool m_FixtureList;
-    // The fixtures of m_FixtureList, so that a removal not shown costs no walk.
-    std::unordered_set<const pqObjectWithProperties*> m_Shown;
+    // The nodes of m_FixtureList by fixture, so that a removal costs no walk
+    // of the shown list, shown or not.
+    std::unordered_multimap<const pqObjectWithProperties*, pqObjectWithPropertiesPool::compatibility_iterator> m_Shown;
     bool m_Updating = false;
     bool m_Detached = false;
     wxTimer m_RefreshTimer;
     wxArrayString m_SeenKinds;
     std::unordered_set<std::wstring> m_SeenIndex;
+    // The kind asked about last, seen already: a run of one kind skips the index.
+    wxString m_LastKind;
     int m_PoolRebuilds = 0;
 
     wxDECLARE_EVENT_TABLE();

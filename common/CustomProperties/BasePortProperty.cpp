@@ -134,6 +134,11 @@ void tbBasePortProperty::FillTakeOverFrame(uint8_t*) {}
 
 void tbBasePortProperty::MergeUniverseDmx(const tbUniverseOutput&) {}
 
+tbBasePortProperty::MergeHint tbBasePortProperty::GetMergeHint(int, int) const
+{
+    return MergeHint();
+}
+
 uint32_t tbBasePortProperty::GetUniverseRole(uint32_t, uint32_t) const
 {
     return 0;

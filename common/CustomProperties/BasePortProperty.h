@@ -105,6 +105,18 @@ public:
     // them as sent (the base writes nothing).
     virtual void FillTakeOverFrame(uint8_t* frame);
     virtual void MergeUniverseDmx(const tbUniverseOutput& output);
+    // Where MergeUniverseDmx of (number, kind) would read the kind's fields
+    // and which layer it would fill (-1: none known), for the routing index
+    // to fetch ahead of the merge. Only a hint: a stale one costs time,
+    // never a level.
+    struct MergeHint
+    {
+        const void* m_Fields = nullptr;
+        int m_Layer = -1;
+    };
+    virtual MergeHint GetMergeHint(int number, int kind) const;
+    // Asks the cache for the lines a merge with that hint touches.
+    void PrefetchMerge(const MergeHint& hint) const;
     virtual uint32_t* GetSoftpatchPrimary() { return nullptr; }
     virtual uint32_t* GetSoftpatchSecondary() { return nullptr; }
     virtual uint32_t* GetSoftpatchTertiary() { return nullptr; }
@@ -184,6 +196,10 @@ public:
     // Every channel of a layer at once, as SetTakeOverChannel (c, set[c] ?
     // levels[c] : -1, layer) would for c from 0 to 511.
     void SetTakeOverLayer(uint32_t layer, const uint8_t* levels, const uint8_t* set);
+    // Tests: the widest store the layer write may use (0 word by word, 16,
+    // 32, 64 bytes; what the processor lacks falls back to narrower), for
+    // every port. Returns the width in use before.
+    static int SetLayerStoreWidth(int bytes);
     void MergeTakeOverLayers();
     bool HasTakeOverChannels() const;
     bool IsTakeOverChanged();
@@ -259,8 +275,10 @@ private:
 
     // Layers 0-3; words of eight channels (levels) or 64 channels (masks),
     // each byte in memory order channel by channel.
-    std::atomic<uint64_t> m_LayerMask[4][8];
-    std::atomic<uint64_t> m_LayerValues[4][64];
+    // Each layer's mask and levels start a cache line: a layer write
+    // touches nine lines, not eleven.
+    alignas(64) std::atomic<uint64_t> m_LayerMask[4][8];
+    alignas(64) std::atomic<uint64_t> m_LayerValues[4][64];
     std::atomic<uint64_t> m_MergedMask[8];
     std::atomic<uint64_t> m_MergedValues[64];
     std::atomic<uint64_t> m_SentMask[8];

@@ -4,8 +4,24 @@
 #include "common/CustomProperties/BasePortProperty.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#include <immintrin.h>
+#define TB_WIDE_LAYER_STORES 1
+#else
+#define TB_WIDE_LAYER_STORES 0
+#endif
+
+// Under ThreadSanitizer the layers are written word by word through the
+// atomics, so the checker sees every store the take-over thread may race.
+#if defined(__SANITIZE_THREAD__)
+#define TB_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TB_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef TB_THREAD_SANITIZER
+#define TB_THREAD_SANITIZER 0
 #endif
 
 namespace
@@ -54,6 +70,121 @@ void MarkGroupsDirty(std::atomic<uint64_t>& dirty, uint64_t groups)
     dirty.store(dirty.load(kRelaxed) | groups, std::memory_order_release);
 }
 
+// A whole layer written from levels and set bytes: level where set is not
+// 0, else 0, and one mask bit per channel. The word path stores through the
+// atomics; the wide paths store straight into the same words, aligned, so
+// each 8-byte word is written whole and the take-over thread's word loads
+// see it either before or after, as with the word path. A layer write
+// runs for every port a universe reaches, every tick, into ports that lie
+// far apart: few wide stores keep more of them in flight than 72 word
+// stores would.
+void WriteLayerWords(std::atomic<uint64_t>* values, std::atomic<uint64_t>* mask, const uint8_t* levels,
+                     const uint8_t* set)
+{
+    for (int w = 0; w < 8; ++w)
+    {
+        uint8_t bits[8];  // bit i of byte j: channel (w * 8 + j) * 8 + i is set
+        for (int j = 0; j < 8; ++j)
+        {
+            const int g = w * 8 + j;
+            uint8_t b = 0;
+            uint8_t lv[8];
+            for (int i = 0; i < 8; ++i)
+            {
+                const bool on = set[g * 8 + i] != 0;
+                b |= (uint8_t)(on << i);
+                lv[i] = on ? levels[g * 8 + i] : 0;
+            }
+            bits[j] = b;
+            uint64_t word;
+            std::memcpy(&word, lv, 8);
+            values[g].store(word, kRelaxed);
+        }
+        uint64_t m;
+        std::memcpy(&m, bits, 8);
+        mask[w].store(m, kRelaxed);
+    }
+}
+
+#if TB_WIDE_LAYER_STORES && !TB_THREAD_SANITIZER
+__attribute__((target("sse2"))) void WriteLayer16(void* values, void* mask, const uint8_t* levels,
+                                                  const uint8_t* set)
+{
+    __m128i* out = static_cast<__m128i*>(values);
+    uint16_t bits[32];  // bit i of bits[j]: channel j * 16 + i is set
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 32; ++i)
+    {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set + i * 16));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + i * 16));
+        const __m128i off = _mm_cmpeq_epi8(s, zero);
+        _mm_store_si128(out + i, _mm_andnot_si128(off, l));
+        bits[i] = (uint16_t)~_mm_movemask_epi8(off);
+    }
+    __m128i* m = static_cast<__m128i*>(mask);
+    for (int j = 0; j < 4; ++j)
+        _mm_store_si128(m + j, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + j * 8)));
+}
+
+__attribute__((target("avx2"))) void WriteLayer32(void* values, void* mask, const uint8_t* levels,
+                                                  const uint8_t* set)
+{
+    __m256i* out = static_cast<__m256i*>(values);
+    uint32_t bits[16];  // bit i of bits[j]: channel j * 32 + i is set
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = 0; i < 16; ++i)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(set + i * 32));
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + i * 32));
+        const __m256i off = _mm256_cmpeq_epi8(s, zero);
+        _mm256_store_si256(out + i, _mm256_andnot_si256(off, l));
+        bits[i] = ~(uint32_t)_mm256_movemask_epi8(off);
+    }
+    __m256i* m = static_cast<__m256i*>(mask);
+    _mm256_store_si256(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits)));
+    _mm256_store_si256(m + 1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + 8)));
+}
+
+// Whole cache lines: eight stores of levels and one of mask bits.
+__attribute__((target("avx512f,avx512bw"))) void WriteLayer64(void* values, void* mask, const uint8_t* levels,
+                                                              const uint8_t* set)
+{
+    __m512i* out = static_cast<__m512i*>(values);
+    uint64_t bits[8];  // bit i of bits[j]: channel j * 64 + i is set
+    for (int i = 0; i < 8; ++i)
+    {
+        const __m512i s = _mm512_loadu_si512(set + i * 64);
+        const __m512i l = _mm512_loadu_si512(levels + i * 64);
+        const __mmask64 on = _mm512_test_epi8_mask(s, s);
+        _mm512_store_si512(out + i, _mm512_maskz_mov_epi8(on, l));
+        bits[i] = (uint64_t)on;
+    }
+    _mm512_store_si512(mask, _mm512_loadu_si512(bits));
+}
+#endif
+
+// The widest store the processor has (and the build may use): 0 (words),
+// 16, 32 or 64 bytes.
+int WidestLayerStore()
+{
+#if TB_WIDE_LAYER_STORES && !TB_THREAD_SANITIZER
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return 64;
+    if (__builtin_cpu_supports("avx2"))
+        return 32;
+    if (__builtin_cpu_supports("sse2"))
+        return 16;
+#endif
+    return 0;
+}
+
+int& LayerStoreWidth()
+{
+    static int width = WidestLayerStore();
+    return width;
+}
+
 unsigned LowestBit(uint64_t bits)
 {
     return (unsigned)__builtin_ctzll(bits);
@@ -90,46 +221,51 @@ void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels,
 {
     if (layer > 3 || !levels || !set)
         return;
-    // Worked out in plain memory first, then stored word by word: this runs
-    // for every port a universe reaches, every tick.
-    uint64_t values[64];
-    uint8_t bits[64];  // bit i of byte g: channel g * 8 + i is set
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (int i = 0; i < 32; ++i)
+    switch (LayerStoreWidth())
     {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set + i * 16));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + i * 16));
-        const __m128i off = _mm_cmpeq_epi8(s, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i * 2), _mm_andnot_si128(off, l));
-        const uint16_t on = (uint16_t)~_mm_movemask_epi8(off);
-        bits[i * 2] = (uint8_t)on;
-        bits[i * 2 + 1] = (uint8_t)(on >> 8);
-    }
-#else
-    for (int g = 0; g < 64; ++g)
-    {
-        uint8_t b = 0;
-        uint8_t lv[8];
-        for (int i = 0; i < 8; ++i)
-        {
-            const bool on = set[g * 8 + i] != 0;
-            b |= (uint8_t)(on << i);
-            lv[i] = on ? levels[g * 8 + i] : 0;
-        }
-        bits[g] = b;
-        std::memcpy(&values[g], lv, 8);
-    }
+#if TB_WIDE_LAYER_STORES && !TB_THREAD_SANITIZER
+    case 64: WriteLayer64(&m_LayerValues[layer][0], &m_LayerMask[layer][0], levels, set); break;
+    case 32: WriteLayer32(&m_LayerValues[layer][0], &m_LayerMask[layer][0], levels, set); break;
+    case 16: WriteLayer16(&m_LayerValues[layer][0], &m_LayerMask[layer][0], levels, set); break;
 #endif
-    for (int g = 0; g < 64; ++g)
-        m_LayerValues[layer][g].store(values[g], kRelaxed);
-    for (int w = 0; w < 8; ++w)
-    {
-        uint64_t mask;
-        std::memcpy(&mask, bits + w * 8, 8);
-        m_LayerMask[layer][w].store(mask, kRelaxed);
+    default: WriteLayerWords(m_LayerValues[layer], m_LayerMask[layer], levels, set); break;
     }
     MarkGroupsDirty(m_DirtyGroups, ~(uint64_t)0);
+}
+
+int tbBasePortProperty::SetLayerStoreWidth(int bytes)
+{
+    const int previous = LayerStoreWidth();
+    const int widest = WidestLayerStore();
+    int width = 0;
+    for (int w : {64, 32, 16})
+        if (w <= bytes && w <= widest)
+        {
+            width = w;
+            break;
+        }
+    LayerStoreWidth() = width;
+    return previous;
+}
+
+void tbBasePortProperty::PrefetchMerge(const MergeHint& hint) const
+{
+    // The ports a universe reaches lie far apart: without this each merge
+    // waits on its object's lines one miss after another.
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_SoftpatchGeneration);
+    __builtin_prefetch(&m_TakeOverAllowed);
+    if (hint.m_Fields)
+    {
+        __builtin_prefetch(hint.m_Fields);
+        __builtin_prefetch(static_cast<const char*>(hint.m_Fields) + 64);
+    }
+    if (hint.m_Layer < 0 || hint.m_Layer > 3)
+        return;
+    for (int g = 0; g < 64; g += 8)
+        __builtin_prefetch(&m_LayerValues[hint.m_Layer][g], 1);
+    __builtin_prefetch(&m_LayerMask[hint.m_Layer][0], 1);
+    __builtin_prefetch(&m_DirtyGroups, 1);
 }
 
 void tbBasePortProperty::MergeTakeOverLayers()

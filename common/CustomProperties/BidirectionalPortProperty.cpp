@@ -567,6 +567,19 @@ bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int
 
 // ------------------------------------------------------------- the routing
 
+tbBasePortProperty::MergeHint tbBidirectionalPortProperty::GetMergeHint(int number, int kind) const
+{
+    MergeHint hint;
+    hint.m_Fields = &m_Type;
+    for (int k = 0; k < 3; ++k)
+        if (m_UniverseNumber[k] == number && m_UniverseKind[k] == kind)
+        {
+            hint.m_Layer = k;
+            break;
+        }
+    return hint;
+}
+
 void tbBidirectionalPortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
 {
     // Output and Korvalink ports take over; either routes by the output

@@ -128,6 +128,7 @@ public:
     }
     void FillTakeOverFrame(uint8_t* frame) override { WriteTakeOverFrame(frame); }
     void MergeUniverseDmx(const tbUniverseOutput& output) override;
+    MergeHint GetMergeHint(int number, int kind) const override;
     uint32_t* GetSoftpatchPrimary() override { return m_Primary; }
     uint32_t* GetSoftpatchSecondary() override { return m_Secondary; }
     uint32_t* GetSoftpatchTertiary() override { return m_Tertiary; }

@@ -444,6 +444,19 @@ bool tbOutputPortProperty::CompareDeviceConfig(const uint8_t* record, int32_t le
 
 // ------------------------------------------------------------- the routing
 
+tbBasePortProperty::MergeHint tbOutputPortProperty::GetMergeHint(int number, int kind) const
+{
+    MergeHint hint;
+    hint.m_Fields = &m_OutputMode;
+    for (int k = 0; k < 3; ++k)
+        if (m_UniverseNumber[k] == number && m_UniverseKind[k] == kind)
+        {
+            hint.m_Layer = k;
+            break;
+        }
+    return hint;
+}
+
 void tbOutputPortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
 {
     if (!CanTakeOver() || m_OutputMode == tbOUTPUT_DISABLED || m_OutputMode == tbOUTPUT_OUT_ZERO)

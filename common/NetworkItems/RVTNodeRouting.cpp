@@ -18,6 +18,13 @@ uint64_t UniverseKey(int number, int kind)
     return (uint64_t)(uint32_t)kind << 32 | (uint32_t)number;
 }
 
+// A port that takes a universe, and where its merge will read and write.
+struct RoutedPort
+{
+    tbBasePortProperty* m_Port;
+    tbBasePortProperty::MergeHint m_Hint;
+};
+
 // Good while the list (pointer and revision), the nodes' port lists and
 // the ports' registrations stay as they were when it was built: a node
 // added, removed or deleted, a port list rebuilt, a port whose universes
@@ -32,7 +39,7 @@ struct RoutingIndex
     // native nodes that are users of it. A node hands a universe's levels
     // to its ports only while one of them names it, and a port takes only
     // the universes that it names, so these are all the ports that act.
-    std::unordered_map<uint64_t, std::vector<tbBasePortProperty*>> m_Ports;
+    std::unordered_map<uint64_t, std::vector<RoutedPort>> m_Ports;
     // Nodes handed every universe whole, in list order.
     std::vector<tbRVTNode*> m_EveryUniverse;
 };
@@ -73,10 +80,10 @@ const RoutingIndex& CurrentIndex()
                 {
                     if (tbBasePortProperty::CountRegistrations(node, u.first, u.second) == 0)
                         continue;
-                    std::vector<tbBasePortProperty*>& ports = index.m_Ports[UniverseKey(u.first, u.second)];
+                    std::vector<RoutedPort>& ports = index.m_Ports[UniverseKey(u.first, u.second)];
                     // A port that names a universe twice takes it once.
-                    if (ports.empty() || ports.back() != port)
-                        ports.push_back(port);
+                    if (ports.empty() || ports.back().m_Port != port)
+                        ports.push_back({port, port->GetMergeHint(u.first, u.second)});
                 }
         }
     }
@@ -98,8 +105,21 @@ void tbRVTNode::RouteUniverseOutput(const tbUniverseOutput& output)
     const RoutingIndex& index = CurrentIndex();
     const auto it = index.m_Ports.find(UniverseKey((int)output.m_UniverseId, (int)output.m_UniverseType));
     if (it != index.m_Ports.end())
-        for (tbBasePortProperty* port : it->second)
-            port->MergeUniverseDmx(output);
+    {
+        // The ports lie far apart in memory: their lines are asked for a
+        // few ports ahead, so the misses overlap instead of queueing.
+        const std::vector<RoutedPort>& ports = it->second;
+        const size_t n = ports.size();
+        const size_t ahead = 4;
+        for (size_t i = 0; i < n && i < ahead; ++i)
+            ports[i].m_Port->PrefetchMerge(ports[i].m_Hint);
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (i + ahead < n)
+                ports[i + ahead].m_Port->PrefetchMerge(ports[i + ahead].m_Hint);
+            ports[i].m_Port->MergeUniverseDmx(output);
+        }
+    }
     for (tbRVTNode* node : index.m_EveryUniverse)
         node->MergeUniverseDmx(output);
 }

@@ -366,3 +366,60 @@ TEST(SortedPool, RemovalsBetweenInsertionsKeepOrderAndNeighbours)
         EXPECT_EQ(pool.GetPrevious(expected[i], true), expected[(i + expected.size() - 1) % expected.size()]);
     }
 }
+
+// Runs of like objects (each lands just after the one before), broken by
+// removals just before or at the last insertion and by objects of other
+// keys: every insertion lands where the stable order puts it, whether the
+// place of the last insertion still fits or not.
+TEST(SortedPool, RunsOfLikeObjectsAndRemovalsNearTheLastInsertion)
+{
+    Owned own;
+    std::mt19937 rng(11);
+    const wxString descriptions[] = {wxT("Fixture"), wxT("Universe"), wxT("Group")};
+    pqSortedPool pool(wxT("GenericDescription,GenericID"));
+    auto before = [](pqObjectWithProperties* x, pqObjectWithProperties* y) {
+        for (const char* key : {"GenericDescription", "GenericID"})
+        {
+            const int r = pqSortedPool::CompareValues(x->GetValueText(key), y->GetValueText(key));
+            if (r != 0)
+                return r == 1;
+        }
+        return false;
+    };
+    std::vector<pqObjectWithProperties*> expected;
+    size_t last = 0;  // where the last insertion stands in the expected order
+    for (int run = 0; run < 300; ++run)
+    {
+        const wxString description = descriptions[rng() % 3];
+        const wxString id = wxString::Format(wxT("%u"), static_cast<unsigned>(rng() % 12));
+        const int length = 1 + static_cast<int>(rng() % 15);
+        for (int i = 0; i < length; ++i)
+        {
+            const unsigned what = rng() % 8;
+            if (!expected.empty() && what < 2)
+            {
+                // Just before, at or just after the last insertion.
+                size_t at = last + (rng() % 3);
+                at = at == 0 ? 0 : at - 1;
+                at = std::min(at, expected.size() - 1);
+                pool.RemoveObject(expected[at]);
+                expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+                continue;
+            }
+            Item* item = what == 2 ? own.Make(descriptions[rng() % 3], wxString::Format(wxT("%u"), static_cast<unsigned>(rng() % 12)),
+                                              wxString::Format(wxT("o%d.%d"), run, i))
+                                   : own.Make(description, id, wxString::Format(wxT("r%d.%d"), run, i));
+            pool.Add(item, false, rng() % 4 == 0);
+            auto at = std::upper_bound(expected.begin(), expected.end(), item, before);
+            last = static_cast<size_t>(at - expected.begin());
+            expected.insert(at, item);
+        }
+    }
+    std::vector<pqObjectWithProperties*> got;
+    for (auto node = pool.GetList().GetFirst(); node; node = node->GetNext())
+        got.push_back(node->GetData());
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    for (size_t i = 0; i < expected.size(); i += 5)
+        EXPECT_EQ(pool.GetNext(expected[i], true), expected[(i + 1) % expected.size()]);
+}

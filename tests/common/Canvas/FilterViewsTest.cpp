@@ -232,3 +232,35 @@ TEST_F(FixtureViewShow, EmptyPoolLeavesTheListEmptyAndTabDescriptionKeepsFilter)
     view->Destroy();
     tbtest::PumpEvents();
 }
+
+// The shown list drops a removed fixture through its own index of nodes:
+// first, middle and last of the list, within a bulk change, and again after
+// a rebuild made the list anew. A stale node would be a use after free here.
+TEST_F(FixtureViewShow, ShownFixturesRemovedAnywhereLeaveTheRestInOrder)
+{
+    std::vector<tbFixture*> f;
+    for (unsigned i = 0; i < 7; ++i)
+        f.push_back(AddNamed(i + 1, wxT("Alto"), wxString::Format(wxT("n%u"), i)));
+    tbFilterFixtureCanvas* view = MakeView(wxString());
+    std::vector<pqObjectWithProperties*> expected(f.begin(), f.end());
+    ASSERT_EQ(Items(view->GetList()), expected);
+    auto remove = [&](size_t at) {
+        pqObjectWithProperties* gone = expected[at];
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+        g_Pool->Remove(gone, true, true, true);
+        EXPECT_EQ(Items(view->GetList()), expected);
+    };
+    remove(0);                    // first
+    remove(2);                    // middle
+    remove(expected.size() - 1);  // last
+    g_Pool->BeginUpdate();
+    remove(1);
+    g_Pool->EndUpdate();
+    view->Rebuild();
+    EXPECT_EQ(Items(view->GetList()), expected);
+    while (!expected.empty())
+        remove(0);
+    EXPECT_EQ(view->GetList().GetCount(), 0u);
+    view->Destroy();
+    tbtest::PumpEvents();
+}

@@ -67,6 +67,59 @@ TEST(BasePortTakeOver, WholeLayerEqualsChannelByChannel)
     }
 }
 
+// Each store width the layer write can take gives the same layer as channel
+// by channel, on every layer, over a layer that held other channels, and
+// merges the same (what this processor lacks runs the next narrower one).
+TEST(BasePortTakeOver, EveryLayerStoreWidthEqualsChannelByChannel)
+{
+    // The width in use before comes back however the test ends.
+    struct Restore
+    {
+        int m_Width = tbBasePortProperty::SetLayerStoreWidth(64);
+        ~Restore() { tbBasePortProperty::SetLayerStoreWidth(m_Width); }
+    } restore;
+    uint32_t seed = 11;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+    for (int width : {0, 16, 32, 64})
+        for (uint32_t layer = 0; layer < 4; ++layer)
+        {
+            SCOPED_TRACE(testing::Message() << "width " << width << " layer " << layer);
+            tbBasePortProperty::SetLayerStoreWidth(width);
+            uint8_t levels[512], set[512];
+            for (int c = 0; c < 512; ++c)
+            {
+                levels[c] = (uint8_t)next();
+                set[c] = (uint8_t)(next() % 4 == 0 ? 0 : next());  // any byte but 0 sets
+            }
+            set[0] = 0;
+            set[511] = 0xFF;
+            TestPort whole(nullptr, 0), single(nullptr, 0);
+            for (uint32_t c = 0; c < 512; c += 3)
+            {
+                whole.SetTakeOverChannel(c, 200, layer);
+                single.SetTakeOverChannel(c, 200, layer);
+                whole.SetTakeOverChannel(c, 77, (layer + 1) % 4);
+                single.SetTakeOverChannel(c, 77, (layer + 1) % 4);
+            }
+            whole.SetTakeOverLayer(layer, levels, set);
+            for (uint32_t c = 0; c < 512; ++c)
+                single.SetTakeOverChannel(c, set[c] ? levels[c] : kClear, layer);
+            whole.MergeTakeOverLayers();
+            single.MergeTakeOverLayers();
+            for (uint32_t l = 0; l < 4; ++l)
+                for (uint32_t c = 0; c < 512; ++c)
+                {
+                    ASSERT_EQ(whole.IsLayerChannelSet(l, c), single.IsLayerChannelSet(l, c)) << l << " " << c;
+                    ASSERT_EQ(whole.GetLayerLevel(l, c), single.GetLayerLevel(l, c)) << l << " " << c;
+                }
+            for (uint32_t c = 0; c < 512; ++c)
+            {
+                ASSERT_EQ(whole.IsMergedChannelSet(c), single.IsMergedChannelSet(c)) << c;
+                ASSERT_EQ(whole.GetMergedLevel(c), single.GetMergedLevel(c)) << c;
+            }
+        }
+}
+
 TEST(BasePortTakeOver, MergeOrderIsThreeZeroOneTwo)
 {
     struct Case
