@@ -156,11 +156,12 @@ void tbSwitchGBPortProperty::UpdateRowStates(wxPGProperty* top)
     m_VlanName = named && !m_NoVlan ? named->GetVlanName() : wxString();
 
     // Colours, for ports in VLANs: Trunk/Loop yellow, then the VLAN's colour.
-    if (!m_NoVlan)
+    // Rows made for a refresh outside a grid take no colours.
+    wxPropertyGrid* grid = top->GetGrid();
+    if (!m_NoVlan && grid)
     {
-        wxPropertyGrid* grid = top->GetGrid();
-        const wxColour defaultText = grid ? grid->GetCellTextColour() : *wxBLACK;
-        const wxColour defaultBackground = grid ? grid->GetCellBackgroundColour() : *wxWHITE;
+        const wxColour defaultText = grid->GetCellTextColour();
+        const wxColour defaultBackground = grid->GetCellBackgroundColour();
         wxColour background = defaultBackground, text = defaultText;
         if (m_Mode == tbGBPORT_TRUNK)
             background = *wxYELLOW, text = *wxBLACK;
@@ -192,7 +193,7 @@ void tbSwitchGBPortProperty::UpdateRowStates(wxPGProperty* top)
     Child(top, tbGBPORT_ROW_ALIAS)->SetValue(wxVariant(m_Alias));
     top->SetValueFromString(GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
     top->SetLabel(PortLabel(GetLabel(), m_Alias));
-    if (wxPropertyGrid* grid = top->GetGrid())
+    if (grid)
         grid->RefreshProperty(top);
 }
 

@@ -1,10 +1,12 @@
-// The gigabit switch port: construction, display text, undo snapshot, the
-// filter list's universes and the "Art-Net Filter" button.
+// The gigabit switch port: construction, display text, undo snapshot and the
+// "Art-Net Filter" button.
 #include "common/CustomProperties/SwitchGBPortProperty.h"
 
+#include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
+#include "common/Dialogs/SwitchPortArtNetFilterDialog.h"
 #include "common/NetworkItems/VLAN.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -32,14 +34,12 @@ tbSwitchGBPortProperty::tbSwitchGBPortProperty() : tbBasePortProperty(nullptr, 0
     InitFields(wxString(), 0, 8);
     Init(nullptr, wxString(), wxPG_LABEL_STRING, 0);
     CreateChildren();
-    m_UniverseWatch.Bind(pqEVT_OBJECT_DELETED, &tbSwitchGBPortProperty::OnUniverseDeleted, this);
 }
 
 tbSwitchGBPortProperty::tbSwitchGBPortProperty(pqObjectWithProperties* owner, const wxString& name,
                                                uint32_t optionMask, wxUint32 flags, int32_t portCount)
     : tbBasePortProperty(nullptr, 0, (uint32_t)-1)
 {
-    m_UniverseWatch.Bind(pqEVT_OBJECT_DELETED, &tbSwitchGBPortProperty::OnUniverseDeleted, this);
     Create(owner, name, optionMask, flags, portCount);
 }
 
@@ -51,7 +51,6 @@ tbSwitchGBPortProperty::~tbSwitchGBPortProperty()
     if (m_LinkedVlan)
         m_LinkedVlan->RemoveMember(m_Owner, false);
     m_LinkedVlan = nullptr;
-    UnwatchFilterUniverses();
     m_ArtNetFilter.Clear();
     m_VlanChoices.Clear();
 }
@@ -141,9 +140,8 @@ void* tbSwitchGBPortProperty::CreateUndoState()
     s->partner = m_LoopPartner;
     s->vlan = m_Vlan;
     s->portType = m_PortType;
-    for (pqObjectWithProperties* o : m_ArtNetFilter)
-        if (auto* u = dynamic_cast<tbUniverse*>(o))
-            s->filter.emplace_back(u->GetType(), u->GetId());
+    for (tbUniverse* u : m_ArtNetFilter)
+        s->filter.emplace_back(u->GetType(), u->GetId());
     return s;
 }
 
@@ -186,80 +184,21 @@ void tbSwitchGBPortProperty::NotifyOwner()
         m_Owner->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
 }
 
-// ------------------------------------------------------- filter universes
-
-void tbSwitchGBPortProperty::AddFilterUniverse(tbUniverse* universe)
-{
-    if (!universe)
-        return;
-    m_ArtNetFilter.Append(universe);
-    WatchFilterUniverses();
-}
-
-void tbSwitchGBPortProperty::RemoveFilterUniverse(tbUniverse* universe)
-{
-    m_ArtNetFilter.DeleteObject(universe);
-    WatchFilterUniverses();
-}
-
-void tbSwitchGBPortProperty::ClearFilter()
-{
-    m_ArtNetFilter.Clear();
-    WatchFilterUniverses();
-}
-
-void tbSwitchGBPortProperty::WatchFilterUniverses()
-{
-    std::vector<tbUniverse*> now;
-    for (pqObjectWithProperties* o : m_ArtNetFilter)
-        if (auto* u = dynamic_cast<tbUniverse*>(o))
-            if (std::find(now.begin(), now.end(), u) == now.end())
-                now.push_back(u);
-    for (tbUniverse* u : m_Watched)
-        if (std::find(now.begin(), now.end(), u) == now.end())
-            u->RemoveReference(&m_UniverseWatch);
-    for (tbUniverse* u : now)
-        if (std::find(m_Watched.begin(), m_Watched.end(), u) == m_Watched.end())
-            u->AddReference(&m_UniverseWatch);
-    m_Watched.swap(now);
-}
-
-void tbSwitchGBPortProperty::UnwatchFilterUniverses()
-{
-    for (tbUniverse* u : m_Watched)
-        u->RemoveReference(&m_UniverseWatch);
-    m_Watched.clear();
-}
-
-void tbSwitchGBPortProperty::OnUniverseDeleted(wxCommandEvent& event)
-{
-    // Sent from the universe's last destructor: it is compared by identity
-    // only, through the pointers kept while it was whole.
-    const wxObject* gone = event.GetEventObject();
-    for (auto it = m_Watched.begin(); it != m_Watched.end(); ++it)
-    {
-        if (static_cast<const wxObject*>(*it) != gone)
-            continue;
-        pqObjectWithProperties* entry = *it;
-        while (m_ArtNetFilter.DeleteObject(entry))
-        {
-        }
-        m_Watched.erase(it);
-        return;
-    }
-}
-
 // ------------------------------------------------------------ filter button
 
-bool tbSwitchGBPortProperty::OnGridButton(wxPropertyGrid*, wxWindow*, wxEvent&)
+bool tbSwitchGBPortProperty::OnGridButton(wxPropertyGrid* grid, wxWindow*, wxEvent&)
 {
+    wxWindow* parent = grid ? (wxWindow*)grid : (m_Owner ? (wxWindow*)m_Owner->GetOwner() : nullptr);
+    auto* dialog = new tbSwitchPortArtNetFilterDialog(parent, m_ArtNetFilter, _("Art-Net Filter"));
     // The filter as it was before the dialog can be restored.
     if (m_Owner && m_Owner->GetUndoController())
     {
         m_Owner->GetUndoController()->BeginUndoStep();
         m_Owner->GetUndoController()->AddUndoState(this, CreateUndoState());
     }
-    WatchFilterUniverses();
+    pqShowModal(dialog);
+    dialog->Destroy();
+    SetModified(true);
     if (m_Owner)
         m_Owner->OnPropertyChanged(GetName());
     return true;

@@ -13,9 +13,9 @@
 #include "common/CustomProperties/BasePortProperty.h"
 
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "common/TembraObjects/UniverseRefList.h"
 
 #include <wx/colour.h>
-#include <wx/event.h>
 
 #include <functional>
 
@@ -128,12 +128,9 @@ public:
 
     // ----------------------------------------------------- filter universes
     // Adds or removes one entry (the list may hold a universe once or more).
-    void AddFilterUniverse(tbUniverse* universe);
-    void RemoveFilterUniverse(tbUniverse* universe);
-    void ClearFilter();
-    // Listens to the deletion of every universe of the list (after the list
-    // was edited in place).
-    void WatchFilterUniverses();
+    void AddFilterUniverse(tbUniverse* universe) { m_ArtNetFilter.Append(universe); }
+    void RemoveFilterUniverse(tbUniverse* universe) { m_ArtNetFilter.RemoveFirst(universe); }
+    void ClearFilter() { m_ArtNetFilter.Clear(); }
 
     wxString m_PortName;
     int32_t m_PortIndex = -1;
@@ -144,7 +141,9 @@ public:
     int32_t m_PortType = 0;  // 0 Auto, 1 100 MBit, 2 10 MBit, 3 Fiber
     int32_t m_PortCount = 8;
     wxString m_VlanName;
-    pqObjectWithPropertiesPool m_ArtNetFilter;
+    // The universes passed in Filter mode; a universe deleted from the show
+    // leaves the list by itself.
+    tbUniverseRefList m_ArtNetFilter;
     pqObjectWithPropertiesPool m_VlanChoices;
     uint32_t m_OptionMask = 0;
     bool m_FibrePort = false;
@@ -155,14 +154,9 @@ public:
     static bool IsValidVlan(long vlan) { return vlan >= 1 && vlan <= 4094; }
 
 private:
-    void OnUniverseDeleted(wxCommandEvent& event);
-    void UnwatchFilterUniverses();
     // Records the port's settings in the newest undo step of its owner.
     void RecordUndo();
     void NotifyOwner();
 
     tbVLAN* m_LinkedVlan = nullptr;
-    // Hears the deletion of the filter's universes.
-    wxEvtHandler m_UniverseWatch;
-    std::vector<tbUniverse*> m_Watched;
 };

@@ -38,11 +38,8 @@ void tbSwitchGBPortProperty::SaveToXml(wxXmlNode* parent)
         element->AddAttribute(wxT("Type"), Dec(m_PortType));
         auto* filter = new wxXmlNode(element, wxXML_ELEMENT_NODE, wxT("Art-NetFilter"));
         // Each entry goes first: the file holds them in reverse order.
-        for (pqObjectWithProperties* o : m_ArtNetFilter)
+        for (tbUniverse* u : m_ArtNetFilter)
         {
-            auto* u = dynamic_cast<tbUniverse*>(o);
-            if (!u)
-                continue;
             auto* entry = new wxXmlNode(filter, wxXML_ELEMENT_NODE, wxT("Universe"));
             entry->AddAttribute(wxT("ID"), Dec(u->GetId()));
             if (u->GetType() == tbUNIVERSE_ARTNET)

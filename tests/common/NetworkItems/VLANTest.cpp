@@ -231,7 +231,7 @@ TEST_F(VlanShow, SwitchesVlansAndUniversesGoInAnyOrder)
                     EXPECT_TRUE(g_Pool->Contains(member)) << "a member switch is alive";
             if (auto* s = dynamic_cast<tbRVTCondor*>(o))
             {
-                EXPECT_TRUE(s->m_SwitchPorts[3].m_ArtNetFilter.GetCount() <= 1u);
+                EXPECT_TRUE(s->m_SwitchPorts[3].m_ArtNetFilter.size() <= 1u);
                 s->m_SwitchPorts[0].LinkVlan(nullptr);
             }
         }
@@ -250,9 +250,9 @@ TEST_F(VlanShow, ADeletedUniverseLeavesEveryFilterList)
     condor->m_SwitchPorts[0].AddFilterUniverse(a);
     condor->m_SwitchPorts[1].AddFilterUniverse(a);
     Delete(a);
-    ASSERT_EQ(condor->m_SwitchPorts[0].m_ArtNetFilter.GetCount(), 1u);
-    EXPECT_EQ(condor->m_SwitchPorts[0].m_ArtNetFilter.GetFirst()->GetData(), b);
-    EXPECT_EQ(condor->m_SwitchPorts[1].m_ArtNetFilter.GetCount(), 0u);
+    ASSERT_EQ(condor->m_SwitchPorts[0].m_ArtNetFilter.size(), 1u);
+    EXPECT_EQ(condor->m_SwitchPorts[0].m_ArtNetFilter[0], b);
+    EXPECT_EQ(condor->m_SwitchPorts[1].m_ArtNetFilter.size(), 0u);
     // The switch goes first now: the universe forgets its listener.
     Delete(condor);
     Delete(b);
