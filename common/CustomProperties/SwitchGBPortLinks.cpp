@@ -214,8 +214,9 @@ void tbSwitchGBPortProperty::ForgetVlan(const tbVLAN* vlan)
 {
     if (!m_LinkedVlan || (vlan && m_LinkedVlan != vlan))
         return;
-    // Called from the VLAN's destructor: its list is not touched.
+    tbVLAN* old = m_LinkedVlan;
     m_LinkedVlan = nullptr;
+    old->RemoveMember(m_Owner, false);
 }
 
 wxColour tbSwitchGBPortProperty::GetVlanColour(const wxColour& defaultColour) const

@@ -23,6 +23,15 @@ class tbVLAN;
 class tbUniverse;
 class pqPool;
 
+// The switch configuration blocks the ports' records travel in.
+constexpr uint32_t tbSWITCH_V2_BLOCK_LENGTH = 450;
+constexpr uint32_t tbSWITCH_V3_BLOCK_LENGTH = 1354;
+constexpr uint32_t tbSWITCH_RECORDS_OFFSET = 66;
+constexpr uint32_t tbSWITCH_V2_RECORD_SIZE = 16;
+constexpr uint32_t tbSWITCH_V3_RECORD_SIZE = 8;
+// Second generation: one byte per Art-Net universe 0-255, bit i for port i.
+constexpr uint32_t tbSWITCH_V2_PASS_TABLE = 194;
+
 // Bits of the option mask a switch model gives each port.
 enum
 {
@@ -95,6 +104,19 @@ public:
     bool OnGridButton(wxPropertyGrid* grid, wxWindow* editor, wxEvent& event) override;
     wxVariant GetValueAsVariant() const override { return wxVariant(); }
     wxString GetAlias() const override { return m_Alias; }
+
+    // ------------------------------------------------------------- records
+    // The port's record in a switch configuration block (port index i). The
+    // block holds at least the record (and, second generation, the pass
+    // table when length is the whole block).
+    void PackSwitchConfigV2(uint8_t* block, int index) const;
+    void ApplySwitchConfigV2(const uint8_t* block, int index, uint32_t length);
+    bool CompareSwitchConfigV2(const uint8_t* block, int index, uint32_t length) const;
+    void PackSwitchConfigV3(uint8_t* block, int index) const;
+    void ApplySwitchConfigV3(const uint8_t* block, int index, uint32_t length);
+    bool CompareSwitchConfigV3(const uint8_t* block, int index, uint32_t length) const;
+    // The port takes part in VLANs (it has a VLAN setting).
+    bool HasVlan() const { return !m_NoVlan; }
 
     // ------------------------------------------- loop partners, VLAN links
     // Changes mode and partner together with the ports involved; false when

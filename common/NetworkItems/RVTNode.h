@@ -246,7 +246,7 @@ public:
     void RequestRdmDeviceList(int portIndex);
     virtual uint32_t BuildPortPacket(pqProperty* port, int portIndex, uint8_t* buffer);
     virtual uint32_t BuildPortPagePacket(pqProperty* port, int portIndex, uint8_t* buffer);
-    void VerifyDone(bool ok);
+    virtual void VerifyDone(bool ok);
     virtual void ReadDone();
     void FinishProgramming();
     void FinishPasswordChange();

@@ -250,12 +250,14 @@ TEST(DeviceModels, PortArraysAndSwitchPorts)
     EXPECT_EQ(kestrel.GetPort(9), &kestrel.m_Inputs[1]);
 
     // A second-generation switch's DMX ports are its merge outputs, without
-    // RDM; its gigabit ports are the switch ports 0-7.
+    // RDM, seen by its sequences only (no port by index); its gigabit ports
+    // are the switch ports 0-7.
     tbRVTGannet gannet;
     ASSERT_EQ(gannet.m_PortCount, 4);
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(gannet.GetPort(i), &gannet.m_MergePorts[i]);
+        EXPECT_EQ(gannet.m_PortArray[(size_t)i], &gannet.m_MergePorts[i]);
+        EXPECT_EQ(gannet.GetPort(i), nullptr);
         EXPECT_EQ(gannet.m_MergePorts[i].m_RdmMode, -1);
     }
     EXPECT_EQ(gannet.GetSwitchPort(7), &gannet.m_SwitchPorts[7]);
