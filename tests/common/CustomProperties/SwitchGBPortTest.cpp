@@ -682,3 +682,45 @@ TEST_F(GBPortShow, FilterButtonEditsTheListAndUndoRestoresIt)
     EXPECT_EQ(p.m_ArtNetFilter[0], a5);
     condor->SetUndoController(nullptr);
 }
+
+// What a switch reports that no port can hold is refused field by field;
+// a record past the end of the datagram is not read at all.
+TEST_F(GBPortShow, RecordsFromADeviceThatAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> record;  // bytes 0-3 of port 0's record
+        uint32_t length;
+        const char* state;
+        int type;
+    } cases[] = {
+        {"mode code 5: mode and word kept, type taken", {0x05, 0x01, 0x09, 0x00}, 450, "N7", 1},
+        {"port type 4 kept", {0x01, 0x04, 0x09, 0x00}, 450, "N9", 2},
+        {"VLAN 0 kept", {0x01, 0x00, 0x00, 0x00}, 450, "N7", 0},
+        {"VLAN 4095 kept", {0x01, 0x00, 0xFF, 0x0F}, 450, "N7", 0},
+        {"VLAN 4094 taken", {0x01, 0x00, 0xFE, 0x0F}, 450, "N4094", 0},
+        {"partner word 3", {0x02, 0x00, 0x03, 0x00}, 450, "T3", 0},
+        {"a datagram ending inside the record", {0x04, 0x00, 0x00, 0x00}, 66 + 7, "N7", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Port p(nullptr, wxT("Port 1"), tbGBPORT_FILTER, 0, 8);
+        SetState(p, "N7");
+        p.m_PortType = 2;
+        std::vector<uint8_t> block(450, 0x00);
+        std::copy(c.record.begin(), c.record.end(), block.begin() + 66);
+        // Exactly as long as the datagram, so a read past it shows.
+        std::unique_ptr<uint8_t[]> datagram(new uint8_t[c.length]);
+        std::copy(block.begin(), block.begin() + c.length, datagram.get());
+        p.ApplySwitchConfigV2(datagram.get(), 0, c.length);
+        EXPECT_EQ(State(p), c.state);
+        EXPECT_EQ(p.m_PortType, c.type);
+        Port q(nullptr, wxT("Port 1"), tbGBPORT_FILTER, 0, 8);
+        SetState(q, "N7");
+        q.m_PortType = 2;
+        q.ApplySwitchConfigV3(datagram.get(), 0, c.length);
+        EXPECT_EQ(State(q), c.state) << "third generation alike";
+    }
+}

@@ -257,3 +257,52 @@ TEST_F(VlanShow, ADeletedUniverseLeavesEveryFilterList)
     Delete(condor);
     Delete(b);
 }
+
+// A whole show through the section table: the switch's ports and the VLANs
+// come back, and the ports link to the VLANs read after them.
+TEST_F(VlanShow, ShowFileRoundTripRelinksThePorts)
+{
+    tbUniverse* a5 = Add(tbUNIVERSE_ARTNET, 5);
+    auto* condor = AddSwitch<tbRVTCondor>();
+    condor->m_Name.SetValue(wxT("Core"));
+    condor->m_SwitchPorts[0].m_Vlan = 7;
+    condor->m_SwitchPorts[1].m_Mode = tbGBPORT_TRUNK;
+    condor->m_SwitchPorts[1].m_LoopPartner = 2;
+    condor->m_SwitchPorts[2].m_Mode = tbGBPORT_TRUNK;
+    condor->m_SwitchPorts[2].m_LoopPartner = 1;
+    condor->m_SwitchPorts[3].m_Mode = tbGBPORT_FILTER_MODE;
+    condor->m_SwitchPorts[3].AddFilterUniverse(a5);
+    condor->m_SwitchPorts[4].m_Alias = wxT("stage");
+    AddVlan(7, wxT("Lights"), wxColour(1, 2, 3));
+
+    tbShowContext context;
+    context.m_Pool = g_Pool;
+    const std::string bytes = tbShowFileWriter::ToBytes(*tbShowFileWriter::Build(context, false));
+    g_Pool->Clear(true, true);
+    PumpEvents();
+    tbShowReadResult read = tbShowFileReader::Parse(bytes);
+    ASSERT_TRUE(read.Ok());
+    tbShowFileReader::Load(read.m_Document->GetRoot(), context);
+
+    tbRVTCondor* back = nullptr;
+    tbVLAN* vlan = nullptr;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+    {
+        if (auto* c = dynamic_cast<tbRVTCondor*>(o))
+            back = c;
+        if (auto* v = dynamic_cast<tbVLAN*>(o))
+            vlan = v;
+    }
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(vlan, nullptr);
+    EXPECT_EQ(vlan->GetVlanName(), wxT("Lights"));
+    EXPECT_EQ(back->m_SwitchPorts[0].m_Vlan, 7);
+    EXPECT_EQ(back->m_SwitchPorts[0].GetLinkedVlan(), vlan);
+    EXPECT_EQ(back->m_SwitchPorts[0].GetVlanColour(*wxBLUE), wxColour(1, 2, 3));
+    EXPECT_EQ(back->m_SwitchPorts[1].m_LoopPartner, 2);
+    EXPECT_EQ(back->m_SwitchPorts[2].m_LoopPartner, 1);
+    ASSERT_EQ(back->m_SwitchPorts[3].m_ArtNetFilter.size(), 1u);
+    EXPECT_EQ(back->m_SwitchPorts[3].m_ArtNetFilter[0]->GetId(), 5);
+    EXPECT_EQ(back->m_SwitchPorts[4].m_Alias, wxT("stage"));
+    EXPECT_EQ(Members(vlan, back), 1);
+}
