@@ -54,6 +54,18 @@ void Colour(wxPGProperty* top, const wxColour& background, const wxColour& text)
 }
 }  // namespace
 
+void tbSwitchGBPortProperty::CollectVlanChoices()
+{
+    m_VlanChoices.Clear();
+    if (!g_Pool)
+        return;
+    pqObjectWithPropertiesPool found;
+    g_Pool->GetFiltered(&found, wxT("GenericDescription==VLAN"));
+    for (pqObjectWithProperties* o : found)
+        if (dynamic_cast<tbVLAN*>(o))
+            m_VlanChoices.Append(o);
+}
+
 int tbSwitchGBPortProperty::ColourDistance(const wxColour& a, const wxColour& b)
 {
     return std::abs((int)a.Red() - (int)b.Red()) + std::abs((int)a.Green() - (int)b.Green()) +
@@ -81,24 +93,14 @@ wxPGProperty* tbSwitchGBPortProperty::AddPropertyToPropertyGrid(wxPropertyGrid* 
     top->AppendChild(mode);
 
     // The show's VLANs, in pool order.
-    m_VlanChoices.Clear();
-    m_VlanName.clear();
     wxPGChoices vlans;
-    if (g_Pool)
+    CollectVlanChoices();
+    for (pqObjectWithProperties* o : m_VlanChoices)
     {
-        pqObjectWithPropertiesPool found;
-        g_Pool->GetFiltered(&found, wxT("GenericDescription==VLAN"));
-        for (pqObjectWithProperties* o : found)
-        {
-            auto* vlan = dynamic_cast<tbVLAN*>(o);
-            if (!vlan)
-                continue;
-            vlans.Add(vlan->GetVlanName(), vlan->GetVlanId());
-            m_VlanChoices.Append(vlan);
-            if (vlan->GetVlanId() == m_Vlan)
-                m_VlanName = vlan->GetVlanName();
-        }
+        auto* vlan = static_cast<tbVLAN*>(o);
+        vlans.Add(vlan->GetVlanName(), vlan->GetVlanId());
     }
+    m_VlanChoices.Clear();
     wxPGProperty* vlan = new wxEditEnumProperty(_("VLAN"), wxT("VLAN"), vlans, wxT("1"));
     vlan->SetHelpString(_("Setup the VLAN"));
     top->AppendChild(vlan);
@@ -142,17 +144,21 @@ void tbSwitchGBPortProperty::UpdateRowStates(wxPGProperty* top)
         return;
     wxPGProperty* vlanRow = Child(top, tbGBPORT_ROW_VLAN);
 
-    // The name and colour of the VLAN the number names (none: no name).
+    // The name and colour of the VLAN the number names (none: no name). The
+    // show's VLANs are looked up afresh: one may have gone since the rows
+    // were built.
     const tbVLAN* named = nullptr;
+    CollectVlanChoices();
     for (pqObjectWithProperties* o : m_VlanChoices)
     {
-        auto* v = dynamic_cast<tbVLAN*>(o);
-        if (v && v->GetVlanId() == m_Vlan)
+        auto* v = static_cast<tbVLAN*>(o);
+        if (v->GetVlanId() == m_Vlan)
         {
             named = v;
             break;
         }
     }
+    m_VlanChoices.Clear();
     m_VlanName = named && !m_NoVlan ? named->GetVlanName() : wxString();
 
     // Colours, for ports in VLANs: Trunk/Loop yellow, then the VLAN's colour.

@@ -86,6 +86,9 @@ public:
     // A short command typed into the port's own row.
     void ApplyTypedCommand(const wxString& text);
     static int ColourDistance(const wxColour& a, const wxColour& b);
+    // Fills m_VlanChoices with the show's VLANs in pool order; the list is
+    // emptied again after each use, so it never names a VLAN that went.
+    void CollectVlanChoices();
 
     // ----------------------------------------------------------- show file
     void SaveToXml(wxXmlNode* parent) override;

@@ -724,3 +724,22 @@ TEST_F(GBPortShow, RecordsFromADeviceThatAreRefused)
         EXPECT_EQ(State(q), c.state) << "third generation alike";
     }
 }
+
+// The rows outlive a VLAN the user deletes: the next change finds the
+// show's VLANs afresh (run under AddressSanitizer).
+TEST_F(GBPortShow, RowsAfterTheirVlanWasDeleted)
+{
+    auto* condor = AddSwitch<tbRVTCondor>();
+    tbVLAN* light = AddVlan(5, wxT("Light"), wxColour(200, 200, 200));
+    Port& p = condor->m_SwitchPorts[0];
+    SetState(p, "N5");
+    p.LinkVlan(nullptr);
+    wxPGProperty* top = Rows(p);
+    EXPECT_EQ(p.m_VlanName, wxT("Light"));
+    g_Pool->Remove(light, true, false, true);
+    EXPECT_EQ(p.GetLinkedVlan(), nullptr);
+    Change(p, top, tbGBPORT_ROW_ALIAS, wxVariant(wxT("a")));
+    EXPECT_EQ(p.m_VlanName, wxT(""));
+    EXPECT_EQ(top->GetValueAsString(), wxT("Normal, VLAN: 5 (Auto)"));
+    EXPECT_EQ(top->GetCell(0).GetBgCol(), m_Grid->GetCellBackgroundColour());
+}
