@@ -2,6 +2,7 @@
 // partners (with the questions answered through the modal seam), typed
 // commands, its rows in a real property grid, undo and the filter button.
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/CustomProperties/SwitchGBPortProperty.h"
 #include "common/Dialogs/SwitchPortArtNetFilterDialog.h"
@@ -742,4 +743,49 @@ TEST_F(GBPortShow, RowsAfterTheirVlanWasDeleted)
     EXPECT_EQ(p.m_VlanName, wxT(""));
     EXPECT_EQ(top->GetValueAsString(), wxT("Normal, VLAN: 5 (Auto)"));
     EXPECT_EQ(top->GetCell(0).GetBgCol(), m_Grid->GetCellBackgroundColour());
+}
+
+// Through the property grid the user has: a partner chosen in the row asks
+// its question, changes both ports, and one undo step puts both back.
+TEST_F(GBPortShow, EditsThroughThePropertyGridAreOneUndoStep)
+{
+    pqUndoController undo;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("pq grid"), wxDefaultPosition, wxSize(500, 800));
+    auto* grid = new pqPropertyGrid(frame);
+    grid->SetUndoController(&undo);
+    frame->Show();
+    auto* condor = AddSwitch<tbRVTCondor>();
+    condor->SetUndoController(&undo);
+    std::vector<Port*> ports = Ports(condor);
+    SetState(*ports[0], "T-");
+    ports[3]->m_PortType = 1;
+    grid->ObjectSelected(condor);
+    grid->FillFromObject(condor);
+    const wxString top = ports[0]->GetName();
+    ASSERT_NE(grid->GetPropertyByName(top), nullptr) << top;
+    {
+        ModalRecorder modal(wxOK);
+        grid->ChangePropertyValue(top + wxT(".Loop Partner"), wxVariant(3L));
+        EXPECT_EQ(modal.Count(), 1u);
+    }
+    EXPECT_EQ(State(*ports[0]), "T4");
+    EXPECT_EQ(State(*ports[3]), "T1");
+    {
+        ModalRecorder modal(wxOK);
+        grid->ChangePropertyValue(top + wxT(".Mode"), wxVariant(3L));
+    }
+    EXPECT_EQ(State(*ports[0]), "M");
+    EXPECT_EQ(State(*ports[3]), "N1");
+    undo.Undo();
+    EXPECT_EQ(State(*ports[0]), "T4");
+    EXPECT_EQ(State(*ports[3]), "T1");
+    undo.Undo();
+    EXPECT_EQ(State(*ports[0]), "T-");
+    EXPECT_EQ(State(*ports[3]), "N1");
+    EXPECT_EQ(ports[3]->m_PortType, 1);
+    grid->ObjectDeselected(condor, true);
+    condor->SetUndoController(nullptr);
+    undo.Clear();
+    frame->Destroy();
+    PumpEvents();
 }
