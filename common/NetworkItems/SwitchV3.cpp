@@ -35,8 +35,13 @@ tbRVTSwitchV3::tbRVTSwitchV3()
 
 tbRVTSwitchV3::~tbRVTSwitchV3()
 {
-    while (m_UnitCount > 0)
-        RemoveLastSlaveUnit();
+    // The port list lets the units' ports go before their nodes do; no
+    // listener hears of it from a switch being destroyed.
+    const int units = m_UnitCount;
+    m_UnitCount = 0;
+    BuildPortArray();
+    for (int i = units; i-- > 0;)
+        DropUnit(i);
     tbRemoveMemberProperties(this, m_SwitchPorts, 18);
     tbRemoveMemberProperty(this, &m_ControlVlan);
     tbRemoveMemberProperty(this, &m_ControlCategory);

@@ -151,6 +151,12 @@ TEST_F(SwitchBlock, SecondGenerationBlockByteForByte)
     EXPECT_EQ(back.m_SwitchPorts[2].m_ArtNetFilter.size(), 1u);
     EXPECT_EQ(back.m_SwitchPorts[7].m_PortType, 3);
     EXPECT_TRUE(back.CompareSwitchConfig(AsReply(packed).data(), 450));
+
+    // Without a Filter port every port passes every universe.
+    tbRVTGannet gannet;
+    const Bytes plain = Packed([&gannet](uint8_t* b) { gannet.PackSwitchConfig(b); }, 450);
+    EXPECT_EQ(Bytes(plain.begin() + 194, plain.end()), Bytes(256, 0xFF));
+    EXPECT_EQ(plain[27], 8);
 }
 
 TEST_F(SwitchBlock, ThirdGenerationBlockByteForByte)

@@ -177,7 +177,7 @@ TEST_F(SwitchWire, SecondGenerationReadBehindTheFirmwareGate)
         std::vector<std::string> steps;
         bool hidden;
     } cases[] = {
-        {"2.10 beta", {"41"}, true},                              // below 2.11: the block only
+        {"2.10 x", {"41"}, true},                              // below 2.11: the block only
         {"2.11", {"41", "31 0", "31 1", "31 2", "31 3"}, false},  // the four merge outputs
         {"v", {"41"}, false},                                     // no digit: nothing hidden
     };
@@ -319,6 +319,22 @@ TEST_F(SwitchWire, ThirdGenerationReadWithoutAndWithUnits)
     Settle([sw] { return sw->m_Operation == tbNODE_IDLE; });
     EXPECT_EQ(Steps(from), (Steps_{"41", "31 16", "31 17", "31 18", "31 19", "31 20", "31 21", "31 22", "31 23", "18"}));
     ASSERT_EQ(sw->GetUnitCount(), 1);
+    EXPECT_EQ(sw->m_Units[0].m_SoftwareVersion, wxT("1.05"));
+    // The unit version request, 56 bytes.
+    Bytes golden = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01,  // header
+                    0x00, 0x18};                          // opcode 0x0018
+    golden.resize(56, 0x00);
+    golden[18] = 1;  // unit number: unit A
+    EXPECT_EQ(m_Device->requests.back(), golden);
+    // The switch's own answer (unit 0) sets its version; unit 2 is unknown.
+    Bytes answer = golden;
+    const std::string text = "3.02 (x)";
+    answer[18] = 0;
+    std::copy(text.begin(), text.end(), answer.begin() + 24);
+    sw->HandlePacket(answer.data(), (uint32_t)answer.size(), kDevice);
+    EXPECT_EQ(sw->m_SoftwareVersion.GetValue(), wxT("3.02 (x)"));
+    answer[18] = 2;
+    sw->HandlePacket(answer.data(), (uint32_t)answer.size(), kDevice);
     EXPECT_EQ(sw->m_Units[0].m_SoftwareVersion, wxT("1.05"));
     tbRVTNode* unit = sw->GetUnitNode(0);
     ASSERT_NE(unit, nullptr);
