@@ -234,7 +234,6 @@ TB_NODE_MODEL_COMMON(tbQuensaPelican, tbRVTNodeV2)
 wxIMPLEMENT_DYNAMIC_CLASS(tbTPWStarling, tbRVTLinnet);
 wxIMPLEMENT_DYNAMIC_CLASS(tbRVTGannet, tbRVTSwitchV2);
 wxIMPLEMENT_DYNAMIC_CLASS(tbRVTCondor, tbRVTSwitchV2);
-wxIMPLEMENT_DYNAMIC_CLASS(tbRVTFalcon, tbRVTNodeV2);
 
 // ------------------------------------------------------------ first generation
 tbRVTFinch::tbRVTFinch()
@@ -504,18 +503,6 @@ tbRVTCondor::tbRVTCondor()
     }
     InitMergeAndControl(0, pqPROPERTY_READONLY);
     BuildPortArray();
-}
-
-tbRVTFalcon::tbRVTFalcon()
-{
-    SetIdentity(this, wxT("RVT Tembra Falcon"), 8);
-}
-
-void tbRVTFalcon::ProcessStatusReply(tbNetworkItem* item, const uint8_t* packet, uint32_t length)
-{
-    (void)item;
-    (void)packet;
-    (void)length;
 }
 
 // 243 is the code the RVT-Net socket pairs with the "SkuaSerie" model text.

@@ -5,6 +5,7 @@
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 #include "common/CustomProperties/InputPortProperty.h"
 #include "common/CustomProperties/OutputPortProperty.h"
+#include "common/NetworkItems/FalconSwitch.h"
 #include "common/NetworkItems/NodeGenerations.h"
 #include "common/NetworkItems/SwitchBases.h"
 
@@ -184,16 +185,6 @@ public:
     tbRVTCondor();
 };
 
-// The switch of the "FalconMk1" announcements.
-class tbRVTFalcon : public tbRVTNodeV2
-{
-    wxDECLARE_DYNAMIC_CLASS(tbRVTFalcon);
-
-public:
-    tbRVTFalcon();
-    // Takes an announcement's port link states into the item (not parsed yet).
-    static void ProcessStatusReply(tbNetworkItem* item, const uint8_t* packet, uint32_t length);
-};
 
 // The two third-generation switches register no class information of their
 // own: every class-name test sees a tbRVTSwitchV3, and neither is made by

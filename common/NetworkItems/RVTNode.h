@@ -231,6 +231,10 @@ public:
     uint32_t GetPendingRequest(uint8_t* copy = nullptr, uint32_t size = 0) const;
 
     virtual void HandleUnsolicitedPacket(const uint8_t* packet, uint32_t length, uint32_t sender);
+    // Asked when a request of a running operation timed out: true resends
+    // it; false ends the operation at once (a read as read so far, with a
+    // log line; a verify as failed with the firmware hint).
+    virtual bool ShouldResend() { return true; }
     virtual void OnReadReply(const uint8_t* packet, uint32_t length);
     virtual void OnVerifyReply(const uint8_t* packet, uint32_t length);
     virtual void OnProgramReply(const uint8_t* packet, uint32_t length);
@@ -389,6 +393,8 @@ protected:
     void SetOperation(uint32_t operation, uint32_t step);
     // The operation ends: idle, nothing awaited.
     void EndOperation();
+    // The node took the password last sent: it becomes the preference.
+    void OnPasswordAccepted();
     // The cursor to the first RDM port and the mode to it; the replies
     // carry the mode on to the next RDM port.
     void StartRdmCascade(uint32_t mode);
@@ -405,6 +411,7 @@ private:
     // The tick's resend and time-out.
     void TickResend(int elapsedMs);
     void OnNoAnswer();
+    void OnNoResend();
     wxString DescribeStep() const;
     // The node's modeless dialogs go with it.
     void CloseDialogs();

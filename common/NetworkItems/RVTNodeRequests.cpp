@@ -542,6 +542,12 @@ void tbRVTNode::OnProgramReply(const uint8_t* packet, uint32_t length)
     }
 }
 
+void tbRVTNode::OnPasswordAccepted()
+{
+    AdoptPassword(m_PasswordSent);
+    m_TypedPassword.clear();
+}
+
 void tbRVTNode::OnPasswordReply(const uint8_t* packet, uint32_t length)
 {
     (void)length;
@@ -686,6 +692,21 @@ void tbRVTNode::TickResend(int elapsedMs)
         if (m_ResendTimer < tbNODE_RESEND_MS)
             return;
         m_ResendTimer = 0;
+    }
+    // Asked outside the slot's lock: a model answers from its own state.
+    if (!ShouldResend())
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_RequestLock);
+            m_AwaitingReply = false;
+        }
+        OnNoResend();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_RequestLock);
+        if (!m_AwaitingReply || m_PendingLength == 0)
+            return;
         if (m_ResendCount < tbNODE_RESEND_COUNT)
         {
             ++m_ResendCount;
@@ -728,6 +749,8 @@ wxString tbRVTNode::DescribeStep() const
     case OpProgramPort: step = wxString::Format(_("port %u configuration"), port + 1u); break;
     case OpReadPage:
     case OpProgramPage: step = wxString::Format(_("port %u softpatch page %u"), port + 1u, (unsigned)page); break;
+    case 0x40:
+    case 0x41: step = _("switch configuration"); break;
     case OpPassword: step = _("password"); break;
     case OpNewPassword: step = _("new password"); break;
     default: step = wxString::Format(wxT("0x%02X"), opcode); break;
@@ -752,6 +775,28 @@ void tbRVTNode::OnNoAnswer()
         // A node not programmed keeps its modified mark.
         EndOperation();
         break;
+    }
+}
+
+void tbRVTNode::OnNoResend()
+{
+    switch (m_Operation)
+    {
+    case tbNODE_READ:
+    {
+        // Not a plain success: what was asked last never came.
+        const wxString text = wxString::Format(_("No answer from node '%s' (%s); the read ends with what was received"),
+                                               GetName(), DescribeStep());
+        if (g_Log)
+            g_Log->AddLog(text, this, false);
+        ReadDone();
+        break;
+    }
+    case tbNODE_VERIFY:
+        m_FirmwareHint = true;
+        VerifyDone(false);
+        break;
+    default: EndOperation(); break;
     }
 }
 

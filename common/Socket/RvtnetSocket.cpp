@@ -263,7 +263,8 @@ void tbRvtnetSocket::Dispatch(tbNetworkItem* item, const uint8_t* packet, uint32
         if (model == "FalconMk1")
         {
             item->AddSender(sender, wxString(), 0);
-            tbRVTFalcon::ProcessStatusReply(item, packet, length);
+            if (tbRVTFalcon* falcon = dynamic_cast<tbRVTFalcon*>(item))
+                falcon->ProcessStatusReply(packet, length);
         }
         else if (model == "CondorMk1" || model == "GannetMk02")
         {
@@ -288,8 +289,9 @@ void tbRvtnetSocket::MakeSwitch(const uint8_t* packet, uint32_t length, uint32_t
     tbRVTNode* item = nullptr;
     if (model == "FalconMk1")
     {
-        item = new tbRVTFalcon();
-        tbRVTFalcon::ProcessStatusReply(item, packet, length);
+        tbRVTFalcon* falcon = new tbRVTFalcon();
+        falcon->ProcessStatusReply(packet, length);
+        item = falcon;
         item->AddSender(sender, wxString(), 0);
     }
     else if (model == "CondorMk1" || model == "GannetMk02")
