@@ -9,6 +9,7 @@
 #include "common/PropertyGridWithPool.h"
 
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/NetworkItems/VLAN.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Universe.h"
@@ -21,6 +22,8 @@ void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { LoadNetworkItemsFromXml(
 // Fixtures the library does not know are dropped, with one message.
 void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbFixture::LoadFixtures(s, c.m_Pool); }
 void ReadGroups(wxXmlNode* s, tbShowContext& c) { tbGroup::LoadGroups(s, c.m_Pool); }
+// Last in the file: the switches whose ports link to them are read already.
+void ReadVlans(wxXmlNode* s, tbShowContext& c) { tbVLAN::LoadAll(s, c.m_Pool); }
 
 // Connections find the universes, network items and fixtures read before them.
 void ReadDrawObjects(wxXmlNode* s, tbShowContext& c) { pqDrawObject::CreateFromXml(s, c.m_Pool, g_PropertyGrid); }
@@ -68,7 +71,7 @@ const std::vector<tbShowSection>& tbGetShowSections()
         {wxT("Tools"),         wxT("GenericDescription==Tool"),         nullptr,                                 75, "Loading Tools",          nullptr,            nullptr},
         {wxT("Layouts"),       wxT("GenericDescription==Layout"),       nullptr,                                 80, "Loading Layouts",        ReadLayouts,        nullptr},
         {wxT("CurrentLayout"), nullptr,                                 nullptr,                                 90, "Loading Current Layout", ApplyCurrentLayout, WriteCurrentLayout},
-        {wxT("VLANs"),         wxT("GenericDescription==VLAN"),         nullptr,                                 -1, "",                       nullptr,            nullptr},
+        {wxT("VLANs"),         wxT("GenericDescription==VLAN"),         nullptr,                                 -1, "",                       ReadVlans,          nullptr},
     };
     // clang-format on
     return sections;

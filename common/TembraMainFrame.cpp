@@ -989,8 +989,6 @@ void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
 void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
 void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
-void tbMainFrame::OnAddNetworkItem(wxCommandEvent&) { NotAvailable("Add Network Item"); }
-void tbMainFrame::OnAddVLAN(wxCommandEvent&) { NotAvailable("Add VLAN"); }
 void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
 void tbMainFrame::OnRecordGroup(wxCommandEvent&) { tbFixture::CreateGroupFromSelection(this); }
 void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&) { NotAvailable("Auto Generate Groups"); }

@@ -55,14 +55,30 @@ void PackRecord(const tbSwitchGBPortProperty& port, uint8_t* record)
         PutWord(record, port.m_LoopPartner + 1);
 }
 
+// What a switch reports that no port can hold (a mode code above 4, a port
+// type above 3, a VLAN outside 1-4094) is refused: the port keeps its value.
 void ApplyRecord(tbSwitchGBPortProperty& port, const uint8_t* record)
 {
+    if (record[1] <= 3)
+        port.m_PortType = record[1];
+    if (record[0] > 4)
+        return;
     port.m_Mode = (int32_t)record[0] - 1;
-    port.m_PortType = record[1];
     if (record[0] == kCodeLoop)
         port.m_LoopPartner = Word(record) == 0 ? -1 : (int32_t)Word(record) - 1;
-    else if (record[0] == kCodeNormal)
+    else if (record[0] == kCodeNormal && tbSwitchGBPortProperty::IsValidVlan(Word(record)))
         port.m_Vlan = Word(record);
+}
+
+// The Art-Net universes 0-255 of a filter list, once each: what the pass
+// table can hold of it.
+std::set<int> TableUniverses(const tbUniverseRefList& filter)
+{
+    std::set<int> ids;
+    for (const tbUniverse* universe : filter)
+        if (universe->GetType() == tbUNIVERSE_ARTNET && universe->GetId() >= 0 && universe->GetId() <= 255)
+            ids.insert(universe->GetId());
+    return ids;
 }
 
 // Mode and type agree and, for Trunk/Loop and VLAN ports in Normal mode,
@@ -97,12 +113,8 @@ void tbSwitchGBPortProperty::PackSwitchConfigV2(uint8_t* block, int index) const
     for (uint32_t u = 0; u < 256; ++u)
         block[tbSWITCH_V2_PASS_TABLE + u] &= (uint8_t)~bit;
     // Only Art-Net universes 0-255 have a place in the table.
-    for (pqObjectWithPropertiesPool::compatibility_iterator n = m_ArtNetFilter.GetFirst(); n; n = n->GetNext())
-    {
-        const tbUniverse* universe = dynamic_cast<const tbUniverse*>(n->GetData());
-        if (universe && universe->GetType() == tbUNIVERSE_ARTNET && universe->GetId() >= 0 && universe->GetId() <= 255)
-            block[tbSWITCH_V2_PASS_TABLE + (uint32_t)universe->GetId()] |= bit;
-    }
+    for (int id : TableUniverses(m_ArtNetFilter))
+        block[tbSWITCH_V2_PASS_TABLE + (uint32_t)id] |= bit;
 }
 
 void tbSwitchGBPortProperty::ApplySwitchConfigV2(const uint8_t* block, int index, uint32_t length)
@@ -131,16 +143,9 @@ bool tbSwitchGBPortProperty::CompareSwitchConfigV2(const uint8_t* block, int ind
     // The table is only whole in a block of full length.
     if (length != tbSWITCH_V2_BLOCK_LENGTH)
         return false;
-    const std::set<int> passed = PassedUniverses(block, index);
-    if (passed.size() != m_ArtNetFilter.GetCount())
-        return false;
-    for (pqObjectWithPropertiesPool::compatibility_iterator n = m_ArtNetFilter.GetFirst(); n; n = n->GetNext())
-    {
-        const tbUniverse* universe = dynamic_cast<const tbUniverse*>(n->GetData());
-        if (universe && universe->GetType() == tbUNIVERSE_ARTNET && !passed.count(universe->GetId()))
-            return false;
-    }
-    return true;
+    // Only what the table can hold counts, so a switch programmed from this
+    // port verifies equal.
+    return PassedUniverses(block, index) == TableUniverses(m_ArtNetFilter);
 }
 
 // ------------------------------------------------------------ third generation

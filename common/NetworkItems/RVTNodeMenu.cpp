@@ -6,7 +6,7 @@
 #include "Library/Object/PoolPrint.h"
 #include "common/Canvas/UniverseCanvas.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/StandIns/NetworkItemWizard.h"
+#include "common/NetworkItems/NetworkItemWizard.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraMainFrame.h"
 #include "common/UpdatePropList.h"
@@ -201,10 +201,11 @@ void tbRVTNode::MovePortSettings(const PortList& from, const PortList& to)
 void tbRVTNode::ReplaceNode(wxWindow* parent)
 {
     const wxString title = wxT("Replace ") + m_ItemType.GetValue() + wxT(" \"") + m_Name.GetValue() + wxT("\"");
-    auto* wizard = new tbNetworkItemWizard(parent, title, true);
-    const int code = wizard->RunWizard();
-    tbNetworkItem* item = wizard->GetNewItem();
-    if (code != wxID_OK || !item || !g_Pool)
+    auto* wizard = new tbNetworkItemWizard(parent, true);
+    wizard->SetTitle(title);
+    const bool ran = wizard->Run();
+    tbNetworkItem* item = ran && wizard->GetReturnCode() == wxID_OK ? wizard->TakeNewItem() : nullptr;
+    if (!item || !g_Pool)
     {
         delete item;
         wizard->Destroy();

@@ -486,8 +486,7 @@ void tbRVTSwitchV2::AssignVlan(pqObjectWithPropertiesPool* vlans)
 
 void tbRVTSwitchV2::ForgetVlan(tbVLAN* vlan)
 {
-    (void)vlan;  // every link of the switch goes, not only those to it
+    // Only the links to that VLAN go: another VLAN's ports keep their colour.
     for (tbSwitchGBPortProperty& port : m_SwitchPorts)
-        if (port.HasVlan())
-            port.m_LinkedVlan = nullptr;
+        port.ForgetVlan(vlan);
 }

@@ -1,14 +1,131 @@
 #include "common/NetworkItems/VLAN.h"
 
+#include "Library/Object/Pool.h"
+#include "common/CustomProperties/SwitchGBPortProperty.h"
+#include "common/NetworkItems/SwitchBases.h"
+#include "common/PropertyGridWithPool.h"
+
+#include <wx/listctrl.h>
+#include <wx/xml/xml.h>
+
+#include <vector>
+
+extern pqUndoController* g_UndoController;
+
 wxIMPLEMENT_DYNAMIC_CLASS(tbVLAN, pqObjectWithProperties);
+
+namespace
+{
+bool IsGigabitSwitch(pqObjectWithProperties* object)
+{
+    return dynamic_cast<tbRVTSwitchV2*>(object) || dynamic_cast<tbRVTSwitchV3*>(object);
+}
+}  // namespace
 
 tbVLAN::tbVLAN()
 {
     SetXmlName(wxT("VLAN"));
+    SetOwner(g_PropertyGrid);
+    SetUndoController(g_UndoController);
+
     m_Generic.Init(this, wxT("Generic"));
     AddProperty(&m_Generic);
+    m_Vlan.Init(this, wxT("VLAN"), wxPG_LABEL_STRING, pqPROPERTY_UNIQUE | pqPROPERTY_KEY, 1);
+    m_Vlan.SetRange(kMinId, kMaxId);
+    m_Vlan.SetPool(g_Pool);
+    AddProperty(&m_Vlan);
     m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
+    m_Name.SetMaxLength(kNameLength);
+    m_Name.SetValue(_("New VLAN"));
     AddProperty(&m_Name);
     m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_READONLY, wxT("VLAN"));
     AddProperty(&m_Description);
+    m_Colour.Init(this, wxT("Color"), wxPG_LABEL_STRING, pqPROPERTY_KEY, wxColour(178, 25, 42, 255));
+    AddProperty(&m_Colour);
+
+    m_Members = new pqPool(2147483647);
+}
+
+tbVLAN::~tbVLAN()
+{
+    // Every member switch still exists: a port leaves the list when its link
+    // goes, and ports go with their switch. Only the ports linked here are
+    // unlinked; they keep their numbers.
+    std::vector<pqObjectWithProperties*> switches;
+    for (pqObjectWithProperties* o : m_Members->GetList())
+        if (std::find(switches.begin(), switches.end(), o) == switches.end())
+            switches.push_back(o);
+    for (pqObjectWithProperties* s : switches)
+        tbSwitchGBPortProperty::ForgetVlanOnSwitch(s, this);
+    delete m_Members;
+    m_Members = nullptr;
+}
+
+void tbVLAN::AddMember(pqObjectWithProperties* owner, bool notify)
+{
+    if (!owner)
+        return;
+    m_Members->Add(owner, true, true);
+    if (notify)
+        NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void tbVLAN::RemoveMember(pqObjectWithProperties* owner, bool notify)
+{
+    if (!owner || !m_Members)
+        return;
+    m_Members->Remove(owner, true, true, false);
+    if (notify)
+        NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void tbVLAN::UpdateSwitchPorts(pqPool* pool)
+{
+    if (!pool)
+        pool = g_Pool;
+    if (!pool)
+        return;
+    const int id = GetVlanId();
+    for (pqObjectWithProperties* o : pool->GetList())
+    {
+        if (!IsGigabitSwitch(o))
+            continue;
+        tbSwitchGBPortProperty::ForEachPort(o, [&](tbSwitchGBPortProperty& port) {
+            if (!port.m_NoVlan && port.m_Vlan == id)
+                port.SetVlan(this);
+        });
+    }
+}
+
+void tbVLAN::GetCellInfo(const wxString& name, wxListItem& cell)
+{
+    // Text only: no icon, no colours.
+    pqObjectWithProperties::GetCellInfo(name, cell);
+}
+
+void tbVLAN::LoadAll(wxXmlNode* section, pqPool* pool)
+{
+    if (!pool)
+        pool = g_Pool;
+    if (!section || !pool)
+        return;
+    pqObjectWithPropertiesPool read;
+    for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("VLAN"))
+            continue;
+        tbVLAN* vlan = new tbVLAN();
+        // The id moves on to a free one among the VLANs of this pool.
+        vlan->m_Vlan.SetPool(pool);
+        vlan->LoadFromXml(child);
+        if (!pool->Add(vlan, false))
+        {
+            delete vlan;
+            continue;
+        }
+        read.Append(vlan);
+    }
+    for (pqObjectWithProperties* o : pool->GetList())
+        if (IsGigabitSwitch(o))
+            tbSwitchGBPortProperty::AssignVlanOnSwitch(o, &read);
 }

@@ -152,10 +152,8 @@ TEST_F(GBPortRecords, PassTableOfTwoFilterPorts)
     back->ApplySwitchConfigV2(block.data(), 3, 450);
     EXPECT_EQ(back->m_Mode, 2);
     std::vector<int> ids;
-    for (auto n = back->m_ArtNetFilter.GetFirst(); n; n = n->GetNext())
+    for (tbUniverse* u : back->m_ArtNetFilter)
     {
-        tbUniverse* u = dynamic_cast<tbUniverse*>(n->GetData());
-        ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->GetType(), tbUNIVERSE_ARTNET);
         ids.push_back(u->GetId());
     }
@@ -164,30 +162,43 @@ TEST_F(GBPortRecords, PassTableOfTwoFilterPorts)
     tbSwitchGBPortProperty* kept = Port(wxT("Port 4"));
     kept->m_ArtNetFilter.Append(five);
     kept->ApplySwitchConfigV2(block.data(), 3, 449);
-    EXPECT_EQ(kept->m_ArtNetFilter.GetCount(), 1u);
+    EXPECT_EQ(kept->m_ArtNetFilter.size(), 1u);
 }
 
-TEST_F(GBPortRecords, FilterListsTheTableCannotShowDiffer)
+// Entries the pass table cannot hold get no bit and do not count when the
+// switch's table is compared, so a switch programmed from the port verifies
+// equal; an entry standing twice counts once.
+TEST_F(GBPortRecords, FilterEntriesTheTableCannotHoldDoNotCount)
 {
     struct Case
     {
         const char* what;
         int id, type;
+        int copies;
+        uint8_t fill;  // every byte of the table after packing
     } cases[] = {
-        {"an sACN universe", 5, tbUNIVERSE_SACN},
-        {"Art-Net universe 300", 300, tbUNIVERSE_ARTNET},
+        {"an sACN universe", 5, tbUNIVERSE_SACN, 1, 0xFD},
+        {"Art-Net universe 300", 300, tbUNIVERSE_ARTNET, 1, 0xFD},
+        {"an Art-Net universe twice", 9, tbUNIVERSE_ARTNET, 2, 0xFD},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         tbSwitchGBPortProperty* port = Port(wxT("Port 2"));
         port->m_Mode = 2;
-        port->m_ArtNetFilter.Append(tbUniverse::FindOrCreate(c.id, c.type));
-        ASSERT_EQ(port->m_ArtNetFilter.GetCount(), 1u);
+        for (int k = 0; k < c.copies; ++k)
+            port->m_ArtNetFilter.Append(tbUniverse::FindOrCreate(c.id, c.type));
+        ASSERT_EQ(port->m_ArtNetFilter.size(), (size_t)c.copies);
         Bytes block = V2Block();
         port->PackSwitchConfigV2(block.data(), 1);
         for (int u = 0; u < 256; ++u)
-            ASSERT_EQ(block[194 + (size_t)u], 0xFD) << "no bit for it, universe " << u;
+        {
+            const bool passed = c.type == tbUNIVERSE_ARTNET && u == c.id;
+            ASSERT_EQ(block[194 + (size_t)u], passed ? 0xFF : c.fill) << "universe " << u;
+        }
+        EXPECT_TRUE(port->CompareSwitchConfigV2(block.data(), 1, 450));
+        // A table that passes one more universe differs.
+        block[194 + 77] |= 0x02;
         EXPECT_FALSE(port->CompareSwitchConfigV2(block.data(), 1, 450));
     }
 }
@@ -202,7 +213,7 @@ TEST_F(GBPortRecords, ThirdGenerationFilterKeepsItsList)
     port->PackSwitchConfigV3(block.data(), 8);
     EXPECT_EQ(Record(block, 66 + 64, 8), (Bytes{0x03, 0x03, 0, 0, 0, 0, 0, 0}));  // code 3, Fiber
     port->ApplySwitchConfigV3(block.data(), 8, 1354);
-    EXPECT_EQ(port->m_ArtNetFilter.GetCount(), 1u);
+    EXPECT_EQ(port->m_ArtNetFilter.size(), 1u);
     EXPECT_TRUE(port->CompareSwitchConfigV3(block.data(), 8, 1354));
     // A record past the datagram is neither read nor equal.
     EXPECT_FALSE(port->CompareSwitchConfigV3(block.data(), 8, 66 + 64 + 7));

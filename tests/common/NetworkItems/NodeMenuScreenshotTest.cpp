@@ -8,7 +8,7 @@
 #include "common/NetworkItems/RVTNode.h"
 #include "common/Preferences.h"
 #include "common/PropertyGridWithPool.h"
-#include "common/StandIns/NetworkItemWizard.h"
+#include "common/NetworkItems/NetworkItemWizard.h"
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
@@ -141,7 +141,7 @@ TEST(NodeMenuScreenshot, MenuFirmwareListAndReplacement)
             }
             auto* wizard = dynamic_cast<tbNetworkItemWizard*>(d);
             if (wizard)
-                wizard->SelectModel(wxT("RVT Tembra Thrush"));
+                wizard->SelectModel(wxT("TPW Valta Curlew"));
             return (int)wxID_OK;
         });
         EXPECT_TRUE(tbRVTNode::UpdateFirmware(pool.GetList()));
@@ -153,7 +153,7 @@ TEST(NodeMenuScreenshot, MenuFirmwareListAndReplacement)
         ASSERT_EQ(pool.GetList().GetCount(), 1u);
         auto* item = dynamic_cast<tbNetworkItem*>(pool.GetList().GetFirst()->GetData());
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->m_ItemType.GetValue(), wxT("RVT Tembra Thrush"));
+        EXPECT_EQ(item->m_ItemType.GetValue(), wxT("TPW Valta Curlew"));
         item->SetOwner(grid);
         item->SetSelected(true, true);
         PumpEvents(300);

@@ -5,7 +5,7 @@
 #include "common/Canvas/UniverseCanvas.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/StandIns/NetworkItemWizard.h"
+#include "common/NetworkItems/NetworkItemWizard.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraMainFrame.h"
 #include "common/UpdatePropList.h"
@@ -335,7 +335,7 @@ TEST_F(RVTNodeMenuTest, ReplaceNodeTakesIdentityAndDeletesTheOldNodeLater)
     modal.OnDialog([&](wxDialog* d) {
         titles.push_back(d->GetTitle());
         auto* wizard = dynamic_cast<tbNetworkItemWizard*>(d);
-        EXPECT_TRUE(wizard && wizard->IsReplacement() && wizard->SelectModel(wxT("RVT Tembra Robin")));
+        EXPECT_TRUE(wizard && wizard->IsReplacement() && wizard->SelectModel(wxT("TPW Valta Curlew")));
         return titles.size() == 1 ? (int)wxID_CANCEL : (int)wxID_OK;
     });
     auto* node = new PortNode(Ports({tbPORT_KIND_OUTPUT}));
@@ -375,7 +375,7 @@ TEST_F(RVTNodeMenuTest, ReplaceNodeTakesIdentityAndDeletesTheOldNodeLater)
     EXPECT_FALSE(g_InequalityDialogOpen);
     EXPECT_TRUE(m_Updates.m_Entries.empty());
 
-    EXPECT_EQ(item->m_ItemType.GetValue(), wxT("RVT Tembra Robin"));
+    EXPECT_EQ(item->m_ItemType.GetValue(), wxT("TPW Valta Curlew"));
     EXPECT_EQ(item->m_Name.GetValue(), wxT("Stage <L>"));
     EXPECT_EQ(item->m_Id.GetValue(), 12u);
     EXPECT_EQ(item->m_Note.GetValue(), wxT("by the door"));

@@ -148,7 +148,7 @@ TEST_F(SwitchBlock, SecondGenerationBlockByteForByte)
     EXPECT_EQ(back.m_Backlight.GetValue(), 4);
     EXPECT_EQ(back.m_ControlVlan.GetValue(), 0x0203u);
     EXPECT_EQ(back.m_SwitchPorts[1].m_LoopPartner, 5);
-    EXPECT_EQ(back.m_SwitchPorts[2].m_ArtNetFilter.GetCount(), 1u);
+    EXPECT_EQ(back.m_SwitchPorts[2].m_ArtNetFilter.size(), 1u);
     EXPECT_EQ(back.m_SwitchPorts[7].m_PortType, 3);
     EXPECT_TRUE(back.CompareSwitchConfig(AsReply(packed).data(), 450));
 
