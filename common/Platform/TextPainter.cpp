@@ -4,7 +4,9 @@
 // font's description and the text, moves to (x, y) and shows the layout in
 // the font's colour; GetTextExtent takes the same layout's pixel size. Here
 // the pango context is made once per transform and font options and each
-// layout once per font and text, so only the showing remains per call.
+// layout once per font and text. Showing a kept one-line layout goes straight
+// to cairo with the glyphs and positions the pango renderer would give it
+// (the renderer's walk over lines and runs costs as much as the glyphs).
 #include "common/Platform/TextPainter.h"
 
 #include <wx/fontutil.h>
@@ -30,10 +32,106 @@ namespace
 const size_t kMaxLayouts = tbTextPainter::kMaxLayouts;
 const size_t kMaxDevices = 8;
 
+std::vector<cairo_glyph_t> g_Glyphs;  // scratch of ShowRuns (GUI thread)
+
+// A layout and, for a plain one-line text, its glyph runs as the pango
+// renderer shows them: positions in pango units from the current point.
+struct KeptText
+{
+    struct Glyph
+    {
+        unsigned long index;
+        int x;  // from the run's start: advance so far + the glyph's x offset
+        int y;  // the glyph's y offset
+    };
+    struct Run
+    {
+        PangoFont* font = nullptr;  // a reference, for the scaled font's life
+        cairo_scaled_font_t* scaledFont = nullptr;
+        int x = 0, y = 0;  // the run's origin on the baseline
+        std::vector<Glyph> glyphs;
+    };
+
+    PangoLayout* layout = nullptr;  // owned
+    guint serial = 0;               // of the layout when the runs were taken
+    bool plain = false;             // the runs show it
+    std::vector<Run> runs;
+
+    explicit KeptText(PangoLayout* made) : layout(made) {}
+    KeptText(const KeptText&) = delete;
+    KeptText& operator=(const KeptText&) = delete;
+    ~KeptText()
+    {
+        DropRuns();
+        g_object_unref(layout);
+    }
+    void DropRuns()
+    {
+        for (Run& run : runs)
+            g_object_unref(run.font);
+        runs.clear();
+        plain = false;
+    }
+
+    // Takes the runs anew when the layout changed (fonts, context).
+    void Update()
+    {
+        const guint now = pango_layout_get_serial(layout);
+        if (now == serial && serial != 0)
+            return;
+        DropRuns();
+        serial = now;
+        if (pango_layout_get_line_count(layout) != 1)
+            return;
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const int baseline = pango_layout_iter_get_baseline(iter);
+        pango_layout_iter_free(iter);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        int x = logical.x;
+        bool ok = line != nullptr;
+        for (GSList* l = line ? line->runs : nullptr; l && ok; l = l->next)
+        {
+            const PangoGlyphItem* item = static_cast<const PangoGlyphItem*>(l->data);
+            // Shifted, spaced, vertical or decorated runs stay with pango.
+            ok = item->y_offset == 0 && item->start_x_offset == 0 && item->end_x_offset == 0 &&
+                 !(item->item->analysis.flags & PANGO_ANALYSIS_FLAG_CENTERED_BASELINE) &&
+                 item->item->analysis.extra_attrs == nullptr && PANGO_IS_CAIRO_FONT(item->item->analysis.font);
+            if (!ok)
+                break;
+            Run run;
+            run.font = item->item->analysis.font;
+            g_object_ref(run.font);
+            run.scaledFont = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font));
+            run.x = x;
+            run.y = baseline;
+            int advance = 0;
+            for (int i = 0; i < item->glyphs->num_glyphs && ok; ++i)
+            {
+                const PangoGlyphInfo& g = item->glyphs->glyphs[i];
+                if (g.glyph != PANGO_GLYPH_EMPTY)
+                {
+                    // Unknown glyphs are drawn as boxes by pango.
+                    ok = !(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+                    run.glyphs.push_back({g.glyph, advance + g.geometry.x_offset, g.geometry.y_offset});
+                }
+                advance += g.geometry.width;
+            }
+            ok = ok && run.scaledFont && cairo_scaled_font_status(run.scaledFont) == CAIRO_STATUS_SUCCESS;
+            runs.push_back(std::move(run));
+            x += advance;
+        }
+        plain = ok;
+        if (!plain)
+            DropRuns();
+    }
+};
+
 struct FontLayouts
 {
     PangoFontDescription* description = nullptr;  // owned
-    std::unordered_map<wxString, PangoLayout*, wxStringHash, wxStringEqual> layouts;  // owned
+    std::unordered_map<wxString, std::unique_ptr<KeptText>, wxStringHash, wxStringEqual> layouts;
 };
 
 // One pango context and its layouts per device transform and font options.
@@ -50,8 +148,7 @@ struct Device
     {
         for (FontLayouts& font : fonts)
         {
-            for (auto& kept : font.layouts)
-                g_object_unref(kept.second);
+            font.layouts.clear();
             pango_font_description_free(font.description);
         }
         if (pango)
@@ -66,7 +163,7 @@ class LayoutCache
 public:
     ~LayoutCache() { Clear(); }
 
-    PangoLayout* Find(cairo_t* cr, const PangoFontDescription* description, const wxString& text)
+    KeptText* Find(cairo_t* cr, const PangoFontDescription* description, const wxString& text)
     {
         Device* device = DeviceFor(cr);
         if (!device)
@@ -86,26 +183,22 @@ public:
         }
         const auto found = font->layouts.find(text);
         if (found != font->layouts.end())
-            return found->second;
+            return found->second.get();
         if (m_Layouts >= kMaxLayouts)
         {
             // Start again, keeping the pango contexts.
             for (auto& kept : m_Devices)
                 for (FontLayouts& other : kept->fonts)
-                {
-                    for (auto& layout : other.layouts)
-                        g_object_unref(layout.second);
                     other.layouts.clear();
-                }
             m_Layouts = 0;
         }
         PangoLayout* layout = pango_layout_new(device->pango);
         pango_layout_set_font_description(layout, font->description);
         const wxScopedCharBuffer utf8 = text.utf8_str();
         pango_layout_set_text(layout, utf8.data(), (int)utf8.length());
-        font->layouts.emplace(text, layout);
+        KeptText* kept = font->layouts.emplace(text, std::make_unique<KeptText>(layout)).first->second.get();
         ++m_Layouts;
-        return layout;
+        return kept;
     }
 
     void Clear()
@@ -172,6 +265,38 @@ private:
     cairo_font_options_t* m_SurfaceScratch = nullptr;
     cairo_font_options_t* m_ContextScratch = nullptr;
 };
+
+// Shows the kept runs at the current point as pango_cairo_show_layout does:
+// the same glyphs at the same positions (the same arithmetic from the same
+// current point) in the same scaled fonts, and the current point kept. Not
+// the renderer's save and restore around each run: they only undo setting
+// the scaled font, which nothing drawn here reads. False: pango shows it.
+bool ShowRuns(cairo_t* cr, KeptText& kept)
+{
+    kept.Update();
+    if (!kept.plain || cairo_surface_has_show_text_glyphs(cairo_get_target(cr)) || !cairo_has_current_point(cr))
+        return false;
+    double originX = 0, originY = 0;
+    cairo_get_current_point(cr, &originX, &originY);
+    std::vector<cairo_glyph_t>& glyphs = g_Glyphs;
+    for (const KeptText::Run& run : kept.runs)
+    {
+        const double baseX = originX + (double)run.x / PANGO_SCALE;
+        const double baseY = originY + (double)run.y / PANGO_SCALE;
+        glyphs.resize(run.glyphs.size());
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+        {
+            const KeptText::Glyph& g = run.glyphs[i];
+            glyphs[i].index = g.index;
+            glyphs[i].x = baseX + (double)g.x / PANGO_SCALE;
+            glyphs[i].y = g.y == 0 ? baseY : baseY + (double)g.y / PANGO_SCALE;
+        }
+        cairo_set_scaled_font(cr, run.scaledFont);
+        cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    }
+    cairo_move_to(cr, originX, originY);
+    return true;
+}
 
 LayoutCache* g_Cache = nullptr;  // the GUI thread's
 bool g_Enabled = true;
@@ -242,13 +367,14 @@ void tbTextPainter::DrawText(const wxString& text, double x, double y)
     {
         if (text.empty())
             return;
-        if (PangoLayout* layout = static_cast<PangoLayout*>(Layout(text)))
+        if (KeptText* kept = static_cast<KeptText*>(Layout(text)))
         {
             cairo_t* cr = static_cast<cairo_t*>(m_Native);
             cairo_set_source_rgba(cr, m_Colour.Red() / 255.0, m_Colour.Green() / 255.0, m_Colour.Blue() / 255.0,
                                   m_Colour.Alpha() / 255.0);
             cairo_move_to(cr, x, y);
-            pango_cairo_show_layout(cr, layout);
+            if (!ShowRuns(cr, *kept))
+                pango_cairo_show_layout(cr, kept->layout);
             return;
         }
         m_Gc->SetFont(m_Font, m_Colour);
@@ -271,10 +397,10 @@ void tbTextPainter::GetTextExtent(const wxString& text, double* width, double* h
                 *height = 0;
             return;
         }
-        if (PangoLayout* layout = static_cast<PangoLayout*>(Layout(text)))
+        if (KeptText* kept = static_cast<KeptText*>(Layout(text)))
         {
             int w = 0, h = 0;
-            pango_layout_get_pixel_size(layout, &w, &h);
+            pango_layout_get_pixel_size(kept->layout, &w, &h);
             if (width)
                 *width = w;
             if (height)
