@@ -5,8 +5,8 @@
 // the font's colour; GetTextExtent takes the same layout's pixel size. Here
 // the pango context is made once per transform and font options and each
 // layout once per font and text. Showing a kept one-line layout goes straight
-// to cairo with the glyphs and positions the pango renderer would give it
-// (the renderer's walk over lines and runs costs as much as the glyphs).
+// to cairo with the glyphs and positions the pango renderer would give it,
+// skipping the renderer's walk over lines, runs and attributes.
 #include "common/Platform/TextPainter.h"
 
 #include <wx/fontutil.h>

@@ -9,7 +9,8 @@
 // the font options, the font and the text: each layout is exactly the one the
 // context would make for that call. Only the GUI thread uses them; another
 // thread, another renderer, a context without a cairo surface or a font with
-// decorations goes through the context's own calls.
+// decorations goes through the context's own calls. Meant for window and
+// bitmap contexts: a printer context scales its fonts, which this does not.
 
 #include <wx/colour.h>
 #include <wx/font.h>
