@@ -9,6 +9,8 @@ PKGS=(
   libwxgtk3.2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsecret-1-dev libglib2.0-dev libx11-dev
+  # Kept text layouts of the plan's fixture panels (the toolkit draws text with them).
+  libpango1.0-dev
   xvfb xauth xfonts-base fonts-dejavu-core
   iproute2 util-linux libxml2-utils python3
   # Reference decoder of the ArtPoll check; its question whether non-root

@@ -5,6 +5,7 @@
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibParameter.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/Platform/TextPainter.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/FixturePlanDrawing.h"
 #include "common/TembraObjects/Universe.h"
@@ -12,6 +13,7 @@
 #include <wx/graphics.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace
@@ -59,6 +61,29 @@ const tbFixtureParameter* BoundParameter(const tbFixture& fixture, const tbLibPa
     return fixture.FindParameterByLibParameter(lib);
 }
 
+// "%d" without the formatting machinery: a panel formats up to 60 numbers on
+// every paint.
+wxString Decimal(int value)
+{
+    char buffer[16];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return wxString::FromAscii(buffer, (size_t)(end - buffer));
+}
+
+template <typename Measure>
+wxString FitMeasured(const wxString& text, double limit, double room, Measure measure)
+{
+    if (text.empty())
+        return text;
+    double w = 0, h = 0;
+    measure(text, &w, &h);
+    if (!(w > limit) || !(w > 0))
+        return text;
+    const double k = std::trunc((double)text.length() * room / w);
+    const size_t keep = k < 1 ? 1 : std::min(text.length(), (size_t)k);
+    return text.Left(keep) + wxT("..");
+}
+
 // Intensity of the previews: the current level's low 8 bits (a missing level
 // counts as full), full without an Intensity parameter.
 int PreviewIntensity(const tbFixture& fixture)
@@ -80,15 +105,13 @@ int CurrentLevel(const tbFixtureParameter* parameter)
 
 wxString FitText(wxGraphicsContext* gc, const wxString& text, double limit, double room)
 {
-    if (text.empty())
-        return text;
-    double w = 0, h = 0;
-    gc->GetTextExtent(text, &w, &h);
-    if (!(w > limit) || !(w > 0))
-        return text;
-    const double k = std::trunc((double)text.length() * room / w);
-    const size_t keep = k < 1 ? 1 : std::min(text.length(), (size_t)k);
-    return text.Left(keep) + wxT("..");
+    return FitMeasured(text, limit, room, [gc](const wxString& t, double* w, double* h) { gc->GetTextExtent(t, w, h); });
+}
+
+wxString FitText(tbTextPainter& painter, const wxString& text, double limit, double room)
+{
+    return FitMeasured(text, limit, room,
+                       [&painter](const wxString& t, double* w, double* h) { painter.GetTextExtent(t, w, h); });
 }
 
 bool PreviewColour(const tbFixture& fixture, wxColour& colour)
@@ -171,13 +194,15 @@ namespace
 // The close-up panel: name, patch, status and one row per parameter.
 void DrawCloseUp(const tbFixture& fixture, wxGraphicsContext* gc, double W, double H)
 {
+    // Up to 63 short texts a panel, mostly the same ones on every paint.
+    tbTextPainter text(gc);
     const double x = W / 2 - 1;
-    gc->SetFont(BoldFont(2), *wxWHITE);
-    gc->DrawText(tbFixturePlan::FitText(gc, fixture.m_Name.GetValue(), W / 2 - 2, W / 2 - 5), x, 2);
-    gc->DrawText(tbFixturePlan::FitText(gc, fixture.m_Patch.GetValueAsString(), W / 2 - 2, W / 2 - 5), x, 5);
+    text.SetFont(BoldFont(2), *wxWHITE);
+    text.DrawText(tbFixturePlan::FitText(text, fixture.m_Name.GetValue(), W / 2 - 2, W / 2 - 5), x, 2);
+    text.DrawText(tbFixturePlan::FitText(text, fixture.m_Patch.GetValueAsString(), W / 2 - 2, W / 2 - 5), x, 5);
     const wxString state = fixture.m_PartnerItem ? tbFixturePlan::PartnerStateText((int)fixture.m_PartnerItem->m_State.load())
                                          : wxGetTranslation(fixture.m_Status.GetDisplayString());
-    gc->DrawText(_("Status: ") + state, x, 8);
+    text.DrawText(_("Status: ") + state, x, 8);
     gc->SetPen(*wxTRANSPARENT_PEN);
     gc->SetBrush(wxBrush(GetGreyColour()));
     gc->DrawRoundedRectangle(2, 11, W - 9, H - 18, 1);
@@ -185,7 +210,7 @@ void DrawCloseUp(const tbFixture& fixture, wxGraphicsContext* gc, double W, doub
     gc->PushState();
     gc->Scale(0.125, 0.125);
     const wxFont& font = BoldFont(7);
-    gc->SetFont(font, *wxWHITE);
+    text.SetFont(font, *wxWHITE);
     gc->SetBrush(*wxTRANSPARENT_BRUSH);
     gc->SetPen(wxPen(kRowGrey, 1));
     int c = 0, r = 0;
@@ -193,15 +218,17 @@ void DrawCloseUp(const tbFixture& fixture, wxGraphicsContext* gc, double W, doub
     {
         const tbLibParameter* lib = p->m_LibParameter;
         gc->DrawRectangle(150 * c + 32, 8 * r + 92, 146, 8);
-        gc->SetFont(font, *wxWHITE);
+        text.SetFont(font, *wxWHITE);
         wxString label;
         if (lib)
         {
-            label = wxString::Format(wxT("%d "), lib->m_Index + 1) + lib->m_Name;
+            label = Decimal(lib->m_Index + 1);
+            label += wxT(' ');
+            label += lib->m_Name;
             if (lib->m_Fine)
                 label += wxT(" Fine");
         }
-        gc->DrawText(label, 150 * c + 34, 8 * r + 93);
+        text.DrawText(label, 150 * c + 34, 8 * r + 93);
         // A channel outside the universe has no level to show.
         if (p->m_Universe && p->m_Channel >= 0 && p->m_Channel <= 511)
         {
@@ -209,14 +236,14 @@ void DrawCloseUp(const tbFixture& fixture, wxGraphicsContext* gc, double W, doub
             wxString value;
             if (set != -1)
             {
-                gc->SetFont(font, kRedText);
-                value = wxString::Format(wxT("%d"), set);
+                text.SetFont(font, kRedText);
+                value = Decimal(set);
             }
             else if (p->m_Universe->GetState() == tbUNIVERSE_STATE_RECEIVING)
-                value = wxString::Format(wxT("%d"), p->m_Universe->GetReceivedLevel(p->m_Channel + 1));
+                value = Decimal(p->m_Universe->GetReceivedLevel(p->m_Channel + 1));
             else
                 value = wxT("-");
-            gc->DrawText(value, 150 * c + 164, 8 * r + 93);
+            text.DrawText(value, 150 * c + 164, 8 * r + 93);
         }
         if (++r > 30)
         {
@@ -352,8 +379,9 @@ void tbFixture::DrawObjectDetails(wxGraphicsContext* gc, int option, float zoom)
     }
     if (zoom < 0.3f)
     {
-        gc->SetFont(BoldFont(5), *wxWHITE);
-        gc->DrawText(tbFixturePlan::FitText(gc, m_Name.GetValue(), W - 10, W - 12), 2, 37);
+        tbTextPainter text(gc);
+        text.SetFont(BoldFont(5), *wxWHITE);
+        text.DrawText(tbFixturePlan::FitText(text, m_Name.GetValue(), W - 10, W - 12), 2, 37);
     }
     if (zoom >= 5.0f || !m_LibFixture)
         return;

@@ -6,6 +6,7 @@
 class tbFixture;
 class tbFixtureParameter;
 class tbLibFixture;
+class tbTextPainter;
 class wxGraphicsContext;
 
 namespace tbFixturePlan
@@ -17,6 +18,8 @@ int CurrentLevel(const tbFixtureParameter* parameter);
 // keeps max(1, len x room / width) characters followed by "..". An empty text
 // or one measured 0 wide is kept whole.
 wxString FitText(wxGraphicsContext* gc, const wxString& text, double limit, double room);
+// The same in the painter's current font.
+wxString FitText(tbTextPainter& painter, const wxString& text, double limit, double room);
 // The colour of the preview circle from the output levels; false when none
 // is drawn.
 bool PreviewColour(const tbFixture& fixture, wxColour& colour);

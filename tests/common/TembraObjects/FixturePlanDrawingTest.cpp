@@ -6,9 +6,11 @@
 #include "common/PlanRender.h"
 #include "common/FixtureLibrary/LibParameter.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/Platform/TextPainter.h"
 #include "common/TembraObjects/FixturePlanDrawing.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 using tbtest::FixtureDrawingShow;
@@ -613,4 +615,89 @@ TEST_F(FixturePlan, ScreenshotsAtEveryZoomTier)
     for (int i = 10; i < 14; ++i)
         m_Receiving.SetChannel(i, -1);
     m_Silent.SetChannel(0, -1);
+}
+
+namespace
+{
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           std::memcmp(a.GetData(), b.GetData(), (size_t)a.GetWidth() * a.GetHeight() * 3) == 0;
+}
+
+// The fixture's picture with its texts through kept layouts, drawn twice
+// (the second time from the cache), is the picture through the context's
+// own text calls; returns it.
+wxImage KeptEqualsOwn(tbFixture& f, float zoom)
+{
+    const wxImage kept = Render(f, zoom, 0);
+    const wxImage again = Render(f, zoom, 0);
+    tbTextPainter::EnableCache(false);
+    const wxImage own = Render(f, zoom, 0);
+    tbTextPainter::EnableCache(true);
+    EXPECT_TRUE(SamePixels(kept, own)) << "zoom " << zoom;
+    EXPECT_TRUE(SamePixels(again, own)) << "zoom " << zoom;
+    return own;
+}
+}  // namespace
+
+// The close-up and the medium-zoom name draw their texts through kept
+// layouts: the picture is the same as through the context's own calls, and
+// stays so when the name, the patch, the status, the levels or the library
+// binding change, and when a fixture goes.
+TEST_F(FixturePlan, KeptTextLayoutsLeaveThePictureUnchanged)
+{
+    tbTextPainter::ClearCache();
+    tbFixture* f = Fixture(Mode("parameter = Intensity\nparameter = Pan\nparameter = Pan, fine\nparameter = Red\n"
+                                "parameter = Gobo wheel with a long name\n"),
+                           &m_Receiving);
+    f->m_Name.SetValue(wxT("Moving head stage left"));
+    Receive({230, 150, 0, 100, 255});
+    m_Receiving.SetChannel(1, 77);    // red, set here
+    f->GetParameter(4)->m_Universe = &m_Silent;  // "-"
+    f->GetParameter(4)->m_Channel = 300;
+
+    const wxImage first = KeptEqualsOwn(*f, 0.08f);
+    KeptEqualsOwn(*f, 0.2f);
+    EXPECT_GT(tbTextPainter::CachedLayouts(), 0u);
+
+    // Each edit shows in the picture, drawn the same both ways.
+    f->m_Name.SetValue(wxT("Wash 2"));
+    const wxImage renamed = KeptEqualsOwn(*f, 0.08f);
+    EXPECT_FALSE(SamePixels(first, renamed));
+    KeptEqualsOwn(*f, 0.2f);
+    f->m_Status.SetValue(1);
+    EXPECT_FALSE(SamePixels(renamed, KeptEqualsOwn(*f, 0.08f)));
+    m_Receiving.SetChannel(1, 78);
+    const wxImage levels = KeptEqualsOwn(*f, 0.08f);
+    Receive({231, 150, 0, 100, 255});
+    EXPECT_FALSE(SamePixels(levels, KeptEqualsOwn(*f, 0.08f)));
+    m_Receiving.SetChannel(1, -1);
+    f->m_Patch.SetFromText(wxT("1.20"), nullptr);
+    KeptEqualsOwn(*f, 0.08f);
+
+    // Bound to another mode: other labels.
+    tbLibFixture* other = Mode("parameter = Dimmer\nparameter = Shutter\nparameter = Zoom\n", wxT("Other"));
+    const wxImage before = KeptEqualsOwn(*f, 0.08f);
+    f->SetLibraryFixture(other);
+    int channel = 0;
+    for (tbFixtureParameter* p : f->m_Parameters)
+    {
+        p->m_Universe = &m_Receiving;
+        p->m_Channel = channel++;
+    }
+    EXPECT_FALSE(SamePixels(before, KeptEqualsOwn(*f, 0.08f)));
+
+    // Gone: another fixture with the same texts draws from what is kept.
+    const wxImage rebound = KeptEqualsOwn(*f, 0.08f);
+    for (tbFixtureParameter* p : f->m_Parameters)
+        p->m_Universe = nullptr;
+    m_Fixtures.clear();
+    tbFixture* next = Fixture(other);
+    next->m_Name.SetValue(wxT("Wash 2"));
+    next->m_Status.SetValue(1);
+    next->m_Patch.SetFromText(wxT("1.20"), nullptr);
+    KeptEqualsOwn(*next, 0.08f);
+    KeptEqualsOwn(*next, 0.2f);
+    (void)rebound;
 }
