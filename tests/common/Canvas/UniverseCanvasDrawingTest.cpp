@@ -52,10 +52,12 @@ protected:
     }
     static void Resize(tbUniverseCanvas* view, int w, int h)
     {
-        for (int i = 0; i < 4; ++i)
+        // GTK settles the allocation (and any scroll bar) asynchronously; on a
+        // loaded machine that takes more than one round.
+        for (int i = 0; i < 20; ++i)
         {
             view->SetClientSize(w, h);
-            PumpEvents();
+            PumpEvents(i < 4 ? 0 : 20);
             view->UpdateLayout();
             if (view->GetClientSize() == wxSize(w, h))
                 break;
