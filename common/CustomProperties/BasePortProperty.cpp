@@ -33,6 +33,7 @@ std::unordered_map<RegistrationKey, int, RegistrationHash>& Registrations()
 }
 
 unsigned long g_RegistrationRevision = 1;
+unsigned long g_RoutingSettingsRevision = 1;
 
 bool IsNone(int number, int kind)
 {
@@ -79,16 +80,11 @@ tbBasePortProperty::tbBasePortProperty(pqObjectWithProperties* owner, uint8_t ta
 
 void tbBasePortProperty::Construct(uint8_t takeOverAllowed, uint32_t portIndex)
 {
+    RoutingSettingsChanged();
     m_RdmMode = tbPreferences::ms_RdmMode.load();
     m_TakeOverAllowed = takeOverAllowed != 0;
     m_PortIndex = portIndex;
-    for (int layer = 0; layer < 4; ++layer)
-    {
-        for (auto& w : m_LayerMask[layer])
-            w.store(0, std::memory_order_relaxed);
-        for (auto& w : m_LayerValues[layer])
-            w.store(0, std::memory_order_relaxed);
-    }
+    m_Layers = tbTakeOverLayers::Allocate();
     for (int i = 0; i < 8; ++i)
     {
         m_MergedMask[i].store(0, std::memory_order_relaxed);
@@ -114,6 +110,7 @@ tbBasePortProperty::~tbBasePortProperty()
     m_RdmDevices.clear();
     delete m_RdmQueue;
     delete m_MonitorUniverse;
+    tbTakeOverLayers::Free(m_Layers);
 }
 
 // --------------------------------------------------------------- hooks
@@ -406,6 +403,16 @@ int tbBasePortProperty::CountRegistrations(const pqObjectWithProperties* owner, 
 unsigned long tbBasePortProperty::GetRegistrationRevision()
 {
     return g_RegistrationRevision;
+}
+
+void tbBasePortProperty::RoutingSettingsChanged()
+{
+    ++g_RoutingSettingsRevision;
+}
+
+unsigned long tbBasePortProperty::GetRoutingSettingsRevision()
+{
+    return g_RoutingSettingsRevision;
 }
 
 // --------------------------------------------------------------- show file

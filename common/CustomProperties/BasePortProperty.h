@@ -82,6 +82,30 @@ struct tbSoftpatchEditorFields
     int sourceKind[3] = {-1, -1, -1};
 };
 
+// A port's take-over layers 0-3 (words of eight channels' levels or 64
+// channels' mask bits, each byte in memory order channel by channel) and one
+// bit per group of eight channels a layer write touched since the take-over
+// side last took the bits (only those groups merge again). Kept apart from
+// the port, the blocks of all ports side by side: a universe tick writes a
+// layer of thousands of ports, and in the ports themselves (some kilobytes
+// each, with their tables) every layer lay on a page of its own, so the
+// tick waited on a page walk per port. Each layer's mask and levels are
+// nine whole cache lines; the dirty bits sit on the line before layer 0.
+struct alignas(64) tbTakeOverLayers
+{
+    struct alignas(64) Layer
+    {
+        std::atomic<uint64_t> m_Mask[8];
+        std::atomic<uint64_t> m_Values[64];
+    };
+    std::atomic<uint64_t> m_DirtyGroups{~(uint64_t)0};
+    Layer m_Layer[4];
+
+    tbTakeOverLayers();
+    static tbTakeOverLayers* Allocate();
+    static void Free(tbTakeOverLayers* layers);
+};
+
 class tbBasePortProperty : public pqMultiProperty
 {
 public:
@@ -105,18 +129,34 @@ public:
     // them as sent (the base writes nothing).
     virtual void FillTakeOverFrame(uint8_t* frame);
     virtual void MergeUniverseDmx(const tbUniverseOutput& output);
-    // Where MergeUniverseDmx of (number, kind) would read the kind's fields
-    // and which layer it would fill (-1: none known), for the routing index
-    // to fetch ahead of the merge. Only a hint: a stale one costs time,
-    // never a level.
+    // What MergeUniverseDmx of (number, kind) does, for the routing index
+    // to do it without reading the port's settings every tick: nothing,
+    // the universe's levels into one whole layer, or the port's own merge
+    // (which reads its settings). m_Fields tells the index what to fetch
+    // ahead of the port's own merge; m_Layer is the layer the merge fills
+    // (-1 none). Good while the routing settings revision stays
+    // the same (the index is rebuilt when it changes).
+    enum MergeAction
+    {
+        tbMERGE_BY_PORT = 0,
+        tbMERGE_NOTHING = 1,
+        tbMERGE_WHOLE_LAYER = 2,
+    };
     struct MergeHint
     {
         const void* m_Fields = nullptr;
         int m_Layer = -1;
+        MergeAction m_Action = tbMERGE_BY_PORT;
     };
     virtual MergeHint GetMergeHint(int number, int kind) const;
-    // Asks the cache for the lines a merge with that hint touches.
+    // Asks the cache for the port's lines a merge with that hint reads
+    // (PrefetchLayer: the lines of the layer it writes).
     void PrefetchMerge(const MergeHint& hint) const;
+    // Every port kind calls this where it changes what GetMergeHint reads
+    // (output mode, port type, take-over allowed): the routing index built
+    // from the hints is then built again before its next use.
+    static void RoutingSettingsChanged();
+    static unsigned long GetRoutingSettingsRevision();
     virtual uint32_t* GetSoftpatchPrimary() { return nullptr; }
     virtual uint32_t* GetSoftpatchSecondary() { return nullptr; }
     virtual uint32_t* GetSoftpatchTertiary() { return nullptr; }
@@ -196,6 +236,11 @@ public:
     // Every channel of a layer at once, as SetTakeOverChannel (c, set[c] ?
     // levels[c] : -1, layer) would for c from 0 to 511.
     void SetTakeOverLayer(uint32_t layer, const uint8_t* levels, const uint8_t* set);
+    // The same on a port's layers as GetTakeOverLayers gave them, so that a
+    // caller that kept them (the routing index) reads nothing of the port.
+    static void SetTakeOverLayer(tbTakeOverLayers* layers, uint32_t layer, const uint8_t* levels, const uint8_t* set);
+    static void PrefetchLayer(const tbTakeOverLayers* layers, int layer);
+    tbTakeOverLayers* GetTakeOverLayers() const { return m_Layers; }
     // Tests: the widest store the layer write may use (0 word by word, 16,
     // 32, 64 bytes; what the processor lacks falls back to narrower), for
     // every port. Returns the width in use before.
@@ -273,19 +318,13 @@ private:
     void Construct(uint8_t takeOverAllowed, uint32_t portIndex);
     void TakeEditorFlexUniverse();
 
-    // Layers 0-3; words of eight channels (levels) or 64 channels (masks),
-    // each byte in memory order channel by channel.
-    // Each layer's mask and levels start a cache line: a layer write
-    // touches nine lines, not eleven.
-    alignas(64) std::atomic<uint64_t> m_LayerMask[4][8];
-    alignas(64) std::atomic<uint64_t> m_LayerValues[4][64];
+    // The layers, apart from the port (see tbTakeOverLayers); set for the
+    // port's life.
+    tbTakeOverLayers* m_Layers = nullptr;
     std::atomic<uint64_t> m_MergedMask[8];
     std::atomic<uint64_t> m_MergedValues[64];
     std::atomic<uint64_t> m_SentMask[8];
     std::atomic<uint64_t> m_SentValues[64];
-    // One bit per group of eight channels a layer write touched since the
-    // take-over side last took the bits: only those groups merge again.
-    std::atomic<uint64_t> m_DirtyGroups{~(uint64_t)0};
     // One bit per group whose merged levels or mask bits differ from the
     // last frame's (take-over thread).
     std::atomic<uint64_t> m_SentDiff{0};

@@ -3,7 +3,13 @@
 // word copied byte for byte into a frame is the frame's layout.
 #include "common/CustomProperties/BasePortProperty.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
 #include <immintrin.h>
 #define TB_WIDE_LAYER_STORES 1
@@ -150,7 +156,9 @@ __attribute__((target("avx512f,avx512bw"))) void WriteLayer64(void* values, void
                                                               const uint8_t* set)
 {
     __m512i* out = static_cast<__m512i*>(values);
-    uint64_t bits[8];  // bit i of bits[j]: channel j * 64 + i is set
+    // Mask word i: bit j is channel i * 64 + j. Stored word by word: one
+    // wide load of eight just-stored words would wait for the stores.
+    uint64_t* bits = static_cast<uint64_t*>(mask);
     for (int i = 0; i < 8; ++i)
     {
         const __m512i s = _mm512_loadu_si512(set + i * 64);
@@ -159,7 +167,6 @@ __attribute__((target("avx512f,avx512bw"))) void WriteLayer64(void* values, void
         _mm512_store_si512(out + i, _mm512_maskz_mov_epi8(on, l));
         bits[i] = (uint64_t)on;
     }
-    _mm512_store_si512(mask, _mm512_loadu_si512(bits));
 }
 #endif
 
@@ -197,8 +204,8 @@ void tbBasePortProperty::SetTakeOverChannel(uint32_t channel, uint32_t value, ui
         return;
     // Only the GUI thread writes the layers, so a load and a store make a
     // sound read-modify-write; the take-over thread sees either word.
-    std::atomic<uint64_t>& maskWord = m_LayerMask[layer][channel / 64];
-    std::atomic<uint64_t>& levelWord = m_LayerValues[layer][channel / 8];
+    std::atomic<uint64_t>& maskWord = m_Layers->m_Layer[layer].m_Mask[channel / 64];
+    std::atomic<uint64_t>& levelWord = m_Layers->m_Layer[layer].m_Values[channel / 8];
     const unsigned maskByte = (channel / 8) % 8;
     const uint8_t bit = (uint8_t)(1u << (channel % 8));
     const uint64_t mask = maskWord.load(kRelaxed);
@@ -214,23 +221,30 @@ void tbBasePortProperty::SetTakeOverChannel(uint32_t channel, uint32_t value, ui
         bits |= bit;
     }
     maskWord.store(WithByte(mask, maskByte, bits), kRelaxed);
-    MarkGroupsDirty(m_DirtyGroups, (uint64_t)1 << (channel / 8));
+    MarkGroupsDirty(m_Layers->m_DirtyGroups, (uint64_t)1 << (channel / 8));
 }
 
 void tbBasePortProperty::SetTakeOverLayer(uint32_t layer, const uint8_t* levels, const uint8_t* set)
 {
-    if (layer > 3 || !levels || !set)
+    SetTakeOverLayer(m_Layers, layer, levels, set);
+}
+
+void tbBasePortProperty::SetTakeOverLayer(tbTakeOverLayers* layers, uint32_t layer, const uint8_t* levels,
+                                          const uint8_t* set)
+{
+    if (!layers || layer > 3 || !levels || !set)
         return;
+    tbTakeOverLayers::Layer& l = layers->m_Layer[layer];
     switch (LayerStoreWidth())
     {
 #if TB_WIDE_LAYER_STORES && !TB_THREAD_SANITIZER
-    case 64: WriteLayer64(&m_LayerValues[layer][0], &m_LayerMask[layer][0], levels, set); break;
-    case 32: WriteLayer32(&m_LayerValues[layer][0], &m_LayerMask[layer][0], levels, set); break;
-    case 16: WriteLayer16(&m_LayerValues[layer][0], &m_LayerMask[layer][0], levels, set); break;
+    case 64: WriteLayer64(&l.m_Values[0], &l.m_Mask[0], levels, set); break;
+    case 32: WriteLayer32(&l.m_Values[0], &l.m_Mask[0], levels, set); break;
+    case 16: WriteLayer16(&l.m_Values[0], &l.m_Mask[0], levels, set); break;
 #endif
-    default: WriteLayerWords(m_LayerValues[layer], m_LayerMask[layer], levels, set); break;
+    default: WriteLayerWords(l.m_Values, l.m_Mask, levels, set); break;
     }
-    MarkGroupsDirty(m_DirtyGroups, ~(uint64_t)0);
+    MarkGroupsDirty(layers->m_DirtyGroups, ~(uint64_t)0);
 }
 
 int tbBasePortProperty::SetLayerStoreWidth(int bytes)
@@ -255,17 +269,23 @@ void tbBasePortProperty::PrefetchMerge(const MergeHint& hint) const
     __builtin_prefetch(this);
     __builtin_prefetch(&m_SoftpatchGeneration);
     __builtin_prefetch(&m_TakeOverAllowed);
+    __builtin_prefetch(&m_Layers);
     if (hint.m_Fields)
     {
         __builtin_prefetch(hint.m_Fields);
         __builtin_prefetch(static_cast<const char*>(hint.m_Fields) + 64);
     }
-    if (hint.m_Layer < 0 || hint.m_Layer > 3)
+}
+
+void tbBasePortProperty::PrefetchLayer(const tbTakeOverLayers* layers, int layer)
+{
+    if (!layers || layer < 0 || layer > 3)
         return;
+    const tbTakeOverLayers::Layer& l = layers->m_Layer[layer];
     for (int g = 0; g < 64; g += 8)
-        __builtin_prefetch(&m_LayerValues[hint.m_Layer][g], 1);
-    __builtin_prefetch(&m_LayerMask[hint.m_Layer][0], 1);
-    __builtin_prefetch(&m_DirtyGroups, 1);
+        __builtin_prefetch(&l.m_Values[g], 1);
+    __builtin_prefetch(&l.m_Mask[0], 1);
+    __builtin_prefetch(&layers->m_DirtyGroups, 1);
 }
 
 void tbBasePortProperty::MergeTakeOverLayers()
@@ -286,10 +306,10 @@ void tbBasePortProperty::MergeGroups(uint64_t groups)
         const unsigned dirty = (unsigned)(groups >> (8 * w)) & 0xFF;
         if (!dirty)
             continue;
-        const uint64_t l3 = m_LayerMask[3][w].load(kRelaxed);
-        const uint64_t l0 = m_LayerMask[0][w].load(kRelaxed);
-        const uint64_t l1 = m_LayerMask[1][w].load(kRelaxed);
-        const uint64_t l2 = m_LayerMask[2][w].load(kRelaxed);
+        const uint64_t l3 = m_Layers->m_Layer[3].m_Mask[w].load(kRelaxed);
+        const uint64_t l0 = m_Layers->m_Layer[0].m_Mask[w].load(kRelaxed);
+        const uint64_t l1 = m_Layers->m_Layer[1].m_Mask[w].load(kRelaxed);
+        const uint64_t l2 = m_Layers->m_Layer[2].m_Mask[w].load(kRelaxed);
         const uint64_t win[4] = {l0 & ~l3, l1 & ~(l3 | l0), l2 & ~(l3 | l0 | l1), l3};
         // Only the bytes of the merged groups change in the merged mask.
         const uint64_t bytes = kByteMasks.m[dirty];
@@ -303,7 +323,7 @@ void tbBasePortProperty::MergeGroups(uint64_t groups)
             uint64_t level = 0;
             for (int layer = 0; layer < 4; ++layer)
                 if (const uint8_t m = ByteOf(win[layer], g))
-                    level |= m_LayerValues[layer][group].load(kRelaxed) & kByteMasks.m[m];
+                    level |= m_Layers->m_Layer[layer].m_Values[group].load(kRelaxed) & kByteMasks.m[m];
             m_MergedValues[group].store(level, kRelaxed);
             if ((level ^ m_SentValues[group].load(kRelaxed)) | ByteOf(maskDiff, g))
                 diff |= (uint64_t)1 << group;
@@ -316,7 +336,7 @@ bool tbBasePortProperty::HasTakeOverChannels() const
 {
     for (int layer = 0; layer < 4; ++layer)
         for (int w = 0; w < 8; ++w)
-            if (m_LayerMask[layer][w].load(kRelaxed))
+            if (m_Layers->m_Layer[layer].m_Mask[w].load(kRelaxed))
                 return true;
     return false;
 }
@@ -325,8 +345,8 @@ bool tbBasePortProperty::IsTakeOverChanged()
 {
     // Only groups a layer write touched since the last check merge again;
     // the plain load spares the locked exchange on a quiet turn.
-    if (m_DirtyGroups.load(kRelaxed) != 0)
-        if (const uint64_t groups = m_DirtyGroups.exchange(0, std::memory_order_acq_rel))
+    if (m_Layers->m_DirtyGroups.load(kRelaxed) != 0)
+        if (const uint64_t groups = m_Layers->m_DirtyGroups.exchange(0, std::memory_order_acq_rel))
             MergeGroups(groups);
     return m_SentDiff.load(kRelaxed) != 0;
 }
@@ -357,14 +377,14 @@ uint8_t tbBasePortProperty::GetLayerLevel(uint32_t layer, uint32_t channel) cons
 {
     if (layer > 3 || channel > 511)
         return 0;
-    return ByteOf(m_LayerValues[layer][channel / 8].load(kRelaxed), channel % 8);
+    return ByteOf(m_Layers->m_Layer[layer].m_Values[channel / 8].load(kRelaxed), channel % 8);
 }
 
 bool tbBasePortProperty::IsLayerChannelSet(uint32_t layer, uint32_t channel) const
 {
     if (layer > 3 || channel > 511)
         return false;
-    return (ByteOf(m_LayerMask[layer][channel / 64].load(kRelaxed), (channel / 8) % 8) >> (channel % 8)) & 1;
+    return (ByteOf(m_Layers->m_Layer[layer].m_Mask[channel / 64].load(kRelaxed), (channel / 8) % 8) >> (channel % 8)) & 1;
 }
 
 uint8_t tbBasePortProperty::GetMergedLevel(uint32_t channel) const
@@ -379,4 +399,105 @@ bool tbBasePortProperty::IsMergedChannelSet(uint32_t channel) const
     if (channel > 511)
         return false;
     return (ByteOf(m_MergedMask[channel / 64].load(kRelaxed), (channel / 8) % 8) >> (channel % 8)) & 1;
+}
+
+// ------------------------------------------------------- the layer blocks
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TB_LAYER_BLOCKS_ONE_BY_ONE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TB_LAYER_BLOCKS_ONE_BY_ONE 1
+#endif
+#endif
+#ifndef TB_LAYER_BLOCKS_ONE_BY_ONE
+#define TB_LAYER_BLOCKS_ONE_BY_ONE 0
+#endif
+
+tbTakeOverLayers::tbTakeOverLayers()
+{
+    for (Layer& l : m_Layer)
+    {
+        for (auto& w : l.m_Mask)
+            w.store(0, kRelaxed);
+        for (auto& w : l.m_Values)
+            w.store(0, kRelaxed);
+    }
+}
+
+#if !TB_LAYER_BLOCKS_ONE_BY_ONE
+namespace
+{
+// Blocks are cut from chunks of 2 MB (a huge page where the system gives
+// one) and go back to a free list when their port goes; chunks are kept
+// for the program's life. Under AddressSanitizer each block is allocated
+// on its own, so a pointer kept past its port's end is reported.
+class LayerBlocks
+{
+public:
+    tbTakeOverLayers* Allocate()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_Free.empty())
+            AddChunk();
+        void* place = m_Free.back();
+        m_Free.pop_back();
+        return new (place) tbTakeOverLayers;
+    }
+    void Free(tbTakeOverLayers* layers)
+    {
+        layers->~tbTakeOverLayers();
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Free.push_back(layers);
+    }
+
+private:
+    static const size_t kChunk = 2 * 1024 * 1024;
+    void AddChunk()
+    {
+        void* chunk = std::aligned_alloc(kChunk, kChunk);
+        if (!chunk)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(chunk, kChunk, MADV_HUGEPAGE);
+#endif
+        m_Chunks.push_back(chunk);
+        const size_t n = kChunk / sizeof(tbTakeOverLayers);
+        // Handed out from the chunk's start: blocks of ports made one after
+        // another lie side by side.
+        for (size_t i = n; i-- > 0;)
+            m_Free.push_back(static_cast<char*>(chunk) + i * sizeof(tbTakeOverLayers));
+    }
+    std::mutex m_Lock;
+    std::vector<void*> m_Free;
+    std::vector<void*> m_Chunks;
+};
+
+LayerBlocks& Blocks()
+{
+    // Never destroyed: ports of static objects may go after it would.
+    static LayerBlocks* blocks = new LayerBlocks;
+    return *blocks;
+}
+}  // namespace
+#endif
+
+tbTakeOverLayers* tbTakeOverLayers::Allocate()
+{
+#if TB_LAYER_BLOCKS_ONE_BY_ONE
+    return new tbTakeOverLayers;
+#else
+    return Blocks().Allocate();
+#endif
+}
+
+void tbTakeOverLayers::Free(tbTakeOverLayers* layers)
+{
+    if (!layers)
+        return;
+#if TB_LAYER_BLOCKS_ONE_BY_ONE
+    delete layers;
+#else
+    Blocks().Free(layers);
+#endif
 }

@@ -143,6 +143,7 @@ wxString tbBidirectionalPortProperty::GetPortString() const
 
 void tbBidirectionalPortProperty::FromPortString(const wxString& text)
 {
+    RoutingSettingsChanged();
     const wxArrayString parts = SplitString(text, wxT(','));
     const size_t n = parts.GetCount();
     auto universe = [this, &parts](size_t i, int32_t& number, int32_t& kind) {
@@ -436,6 +437,7 @@ void tbBidirectionalPortProperty::UpdateRowStates(wxPGProperty* top)
 
 bool tbBidirectionalPortProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)
 {
+    RoutingSettingsChanged();
     if (!row)
         return false;
     const wxArrayString parts = SplitString(row->GetName(), wxT('.'));

@@ -61,6 +61,7 @@ tbBidirectionalPortProperty::~tbBidirectionalPortProperty()
 
 void tbBidirectionalPortProperty::ResetDefaults()
 {
+    RoutingSettingsChanged();
     m_Alias.clear();
     m_SoftpatchName.clear();
     m_Type = tbBIDI_DISABLED;
@@ -100,6 +101,7 @@ tbBidirectionalPortProperty* tbBidirectionalPortProperty::Create(pqObjectWithPro
                                                                  uint32_t generation, uint32_t flags,
                                                                  uint8_t takeOverAllowed, uint32_t portIndex)
 {
+    RoutingSettingsChanged();
     // Registrations belong to the owner they were made with.
     UnregisterAllUniverses();
     ResetDefaults();
@@ -170,6 +172,7 @@ void* tbBidirectionalPortProperty::CreateUndoState()
 
 void tbBidirectionalPortProperty::RestoreUndoState(void* saved)
 {
+    RoutingSettingsChanged();
     const BidiUndo* s = static_cast<const BidiUndo*>(saved);
     if (!s)
         return;
@@ -368,6 +371,7 @@ void tbBidirectionalPortProperty::SetNodeGenerationOne()
 
 void tbBidirectionalPortProperty::ApplyDeviceConfig(const uint8_t* record, int32_t length)
 {
+    RoutingSettingsChanged();
     if (!record || length < 10)
         return;
     const uint8_t type = record[9];
@@ -577,6 +581,13 @@ tbBasePortProperty::MergeHint tbBidirectionalPortProperty::GetMergeHint(int numb
             hint.m_Layer = k;
             break;
         }
+    // As MergeUniverseDmx decides before it reads offsets or tables.
+    const int32_t mode = m_OutputMode > tbOUTPUT_SOFTPATCH ? tbOUTPUT_SOFTPATCH : m_OutputMode;
+    if (!CanTakeOver() || mode == tbOUTPUT_DISABLED || mode == tbOUTPUT_OUT_ZERO || hint.m_Layer < 0 ||
+        (mode == tbOUTPUT_SINGLE && hint.m_Layer != 0))
+        hint.m_Action = tbMERGE_NOTHING;
+    else if ((mode >= tbOUTPUT_PRIORITY && mode <= tbOUTPUT_LTP) || mode == tbOUTPUT_SINGLE)
+        hint.m_Action = tbMERGE_WHOLE_LAYER;
     return hint;
 }
 

@@ -180,6 +180,7 @@ void tbBidirectionalPortProperty::SaveChannelSettings(wxXmlNode* portElement)
 
 bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
 {
+    RoutingSettingsChanged();
     if (!element)
         return true;
     const wxString name = MakeXmlName(m_PortName);

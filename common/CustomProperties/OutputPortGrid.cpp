@@ -244,6 +244,7 @@ void tbOutputPortProperty::UpdateRowStates(wxPGProperty* top)
 
 bool tbOutputPortProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)
 {
+    RoutingSettingsChanged();
     if (!row)
         return false;
     const wxArrayString parts = wxSplit(row->GetName(), wxT('.'), wxT('\0'));

@@ -57,6 +57,7 @@ tbOutputPortProperty::~tbOutputPortProperty()
 
 void tbOutputPortProperty::ResetDefaults()
 {
+    RoutingSettingsChanged();
     m_Alias.clear();
     m_SoftpatchName.clear();
     m_OutputMode = tbOUTPUT_DISABLED;
@@ -83,6 +84,7 @@ tbOutputPortProperty* tbOutputPortProperty::Create(pqObjectWithProperties* owner
                                                    const wxString& name, int32_t generation, wxUint32 flags,
                                                    uint8_t takeOverAllowed, uint32_t portIndex)
 {
+    RoutingSettingsChanged();
     // Registrations belong to the owner they were made with.
     UnregisterAllUniverses();
     m_TakeOverAllowed = takeOverAllowed != 0;
@@ -140,6 +142,7 @@ void* tbOutputPortProperty::CreateUndoState()
 
 void tbOutputPortProperty::RestoreUndoState(void* saved)
 {
+    RoutingSettingsChanged();
     const UndoState* s = static_cast<const UndoState*>(saved);
     if (!s)
         return;
@@ -229,6 +232,7 @@ wxString tbOutputPortProperty::GetPortString() const
 
 void tbOutputPortProperty::FromPortString(const wxString& text)
 {
+    RoutingSettingsChanged();
     const wxArrayString parts = SplitString(text, wxT(','));
     const size_t n = parts.GetCount();
     if (n == 0 || n > 4)
@@ -339,6 +343,7 @@ void tbOutputPortProperty::SetUniverseFromCode(int32_t& number, int32_t& kind, u
 
 void tbOutputPortProperty::ApplyDeviceConfig(const uint8_t* record, int32_t length)
 {
+    RoutingSettingsChanged();
     if (!record || length < 0 || (uint32_t)length < RecordLength(m_SoftpatchGeneration) || record[9] != 2)
         return;
     const uint8_t code = record[11];
@@ -454,6 +459,13 @@ tbBasePortProperty::MergeHint tbOutputPortProperty::GetMergeHint(int number, int
             hint.m_Layer = k;
             break;
         }
+    // As MergeUniverseDmx decides before it reads offsets or tables.
+    const int32_t mode = m_OutputMode > tbOUTPUT_SOFTPATCH ? tbOUTPUT_SOFTPATCH : m_OutputMode;
+    if (!CanTakeOver() || mode == tbOUTPUT_DISABLED || mode == tbOUTPUT_OUT_ZERO || hint.m_Layer < 0 ||
+        (mode == tbOUTPUT_SINGLE && hint.m_Layer != 0))
+        hint.m_Action = tbMERGE_NOTHING;
+    else if ((mode >= tbOUTPUT_PRIORITY && mode <= tbOUTPUT_LTP) || mode == tbOUTPUT_SINGLE)
+        hint.m_Action = tbMERGE_WHOLE_LAYER;
     return hint;
 }
 

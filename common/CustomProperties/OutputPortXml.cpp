@@ -140,6 +140,7 @@ void tbOutputPortProperty::SaveChannelSettings(wxXmlNode* portElement)
 
 bool tbOutputPortProperty::LoadValueFromXml(wxXmlNode* element)
 {
+    RoutingSettingsChanged();
     // The port's generation is its node's, read before the ports.
     if (tbRVTNode* node = dynamic_cast<tbRVTNode*>(GetOwner()))
     {

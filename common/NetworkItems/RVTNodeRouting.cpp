@@ -18,27 +18,39 @@ uint64_t UniverseKey(int number, int kind)
     return (uint64_t)(uint32_t)kind << 32 | (uint32_t)number;
 }
 
-// A port that takes a universe, and where its merge will read and write.
+// A port that takes a universe, what its merge does and where it will
+// read and write. A whole layer is written through the layers alone.
 struct RoutedPort
 {
     tbBasePortProperty* m_Port;
     tbBasePortProperty::MergeHint m_Hint;
+    tbTakeOverLayers* m_Layers;
 };
 
-// Good while the list (pointer and revision), the nodes' port lists and
-// the ports' registrations stay as they were when it was built: a node
-// added, removed or deleted, a port list rebuilt, a port whose universes
-// are set, cleared, undone or read, or a port deleted, changes one of them.
+void Prefetch(const RoutedPort& p)
+{
+    if (p.m_Hint.m_Action != tbBasePortProperty::tbMERGE_WHOLE_LAYER)
+        p.m_Port->PrefetchMerge(p.m_Hint);
+    tbBasePortProperty::PrefetchLayer(p.m_Layers, p.m_Hint.m_Layer);
+}
+
+// Good while the list (pointer and revision), the nodes' port lists, the
+// ports' registrations and their routing settings stay as they were when it
+// was built: a node added, removed or deleted, a port list rebuilt, a port
+// whose universes are set, cleared, undone or read, a port deleted, or a
+// port whose mode or type is set, undone or read, changes one of them.
 struct RoutingIndex
 {
     const tbSingleTypeList* m_List = nullptr;
     unsigned long m_ListRevision = 0;
     unsigned long m_PortListRevision = 0;
     unsigned long m_RegistrationRevision = 0;
+    unsigned long m_SettingsRevision = 0;
     // Per universe, in list and port order: the ports that name it, of the
     // native nodes that are users of it. A node hands a universe's levels
     // to its ports only while one of them names it, and a port takes only
     // the universes that it names, so these are all the ports that act.
+    // Ports whose settings make nothing of the universe are left out.
     std::unordered_map<uint64_t, std::vector<RoutedPort>> m_Ports;
     // Nodes handed every universe whole, in list order.
     std::vector<tbRVTNode*> m_EveryUniverse;
@@ -48,7 +60,8 @@ bool IndexIsCurrent(const RoutingIndex& index)
 {
     return index.m_List == g_NetworkItemList && index.m_ListRevision == g_NetworkItemList->GetRevision() &&
            index.m_PortListRevision == tbRVTNode::ms_PortListRevision &&
-           index.m_RegistrationRevision == tbBasePortProperty::GetRegistrationRevision();
+           index.m_RegistrationRevision == tbBasePortProperty::GetRegistrationRevision() &&
+           index.m_SettingsRevision == tbBasePortProperty::GetRoutingSettingsRevision();
 }
 
 const RoutingIndex& CurrentIndex()
@@ -60,6 +73,7 @@ const RoutingIndex& CurrentIndex()
         index.m_ListRevision = g_NetworkItemList->GetRevision();
         index.m_PortListRevision = tbRVTNode::ms_PortListRevision;
         index.m_RegistrationRevision = tbBasePortProperty::GetRegistrationRevision();
+        index.m_SettingsRevision = tbBasePortProperty::GetRoutingSettingsRevision();
         index.m_Ports.clear();
         index.m_EveryUniverse.clear();
         for (pqObjectWithProperties* o : g_NetworkItemList->GetList())
@@ -82,8 +96,11 @@ const RoutingIndex& CurrentIndex()
                         continue;
                     std::vector<RoutedPort>& ports = index.m_Ports[UniverseKey(u.first, u.second)];
                     // A port that names a universe twice takes it once.
-                    if (ports.empty() || ports.back().m_Port != port)
-                        ports.push_back({port, port->GetMergeHint(u.first, u.second)});
+                    if (!ports.empty() && ports.back().m_Port == port)
+                        continue;
+                    const tbBasePortProperty::MergeHint hint = port->GetMergeHint(u.first, u.second);
+                    if (hint.m_Action != tbBasePortProperty::tbMERGE_NOTHING)
+                        ports.push_back({port, hint, port->GetTakeOverLayers()});
                 }
         }
     }
@@ -112,12 +129,19 @@ void tbRVTNode::RouteUniverseOutput(const tbUniverseOutput& output)
         const size_t n = ports.size();
         const size_t ahead = 4;
         for (size_t i = 0; i < n && i < ahead; ++i)
-            ports[i].m_Port->PrefetchMerge(ports[i].m_Hint);
+            Prefetch(ports[i]);
         for (size_t i = 0; i < n; ++i)
         {
             if (i + ahead < n)
-                ports[i + ahead].m_Port->PrefetchMerge(ports[i + ahead].m_Hint);
-            ports[i].m_Port->MergeUniverseDmx(output);
+                Prefetch(ports[i + ahead]);
+            // A whole layer needs none of the port's settings: the index
+            // holds what the merge would have read of them.
+            const RoutedPort& p = ports[i];
+            if (p.m_Hint.m_Action == tbBasePortProperty::tbMERGE_WHOLE_LAYER)
+                tbBasePortProperty::SetTakeOverLayer(p.m_Layers, (uint32_t)p.m_Hint.m_Layer, output.m_Levels,
+                                                     output.m_Set);
+            else
+                p.m_Port->MergeUniverseDmx(output);
         }
     }
     for (tbRVTNode* node : index.m_EveryUniverse)

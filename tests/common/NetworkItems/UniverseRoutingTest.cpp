@@ -1,12 +1,19 @@
 // A universe's levels reach exactly the output ports that name it, through
 // the routing index, while ports' universes are changed, undone and cleared
-// and nodes are removed and deleted.
+// and nodes are removed and deleted; and the index follows every way a
+// port's mode, type and offsets change.
 #include "ItemShow.h"
 #include "OutputNode.h"
 
+#include "common/CustomProperties/BidirectionalPortProperty.h"
 #include "common/TembraObjects/Universe.h"
 
+#include <wx/propgrid/propgrid.h>
+#include <wx/xml/xml.h>
+
 #include <cstring>
+#include <functional>
+#include <vector>
 
 using tbtest::OutputNode;
 
@@ -140,4 +147,146 @@ TEST_F(UniverseRouting, UniverseTickHandsItsLevelsToItsPortsOnly)
     four->OnTimer(0);  // the universe tick hands changed levels on
     EXPECT_EQ(Level(a), 99);
     EXPECT_FALSE(b->Port(0).IsLayerChannelSet(0, 7));
+}
+
+namespace
+{
+class BidiNode : public tbRVTNode
+{
+public:
+    BidiNode()
+    {
+        m_Port.Create(this, wxT("Port 1"), wxPG_LABEL_STRING, 2, 512, 1, 0);
+        AddProperty(&m_Port);
+        BuildPortArray();
+        SetIpAddress(0x7F000009);
+    }
+    ~BidiNode() override { RemoveProperty(&m_Port); }
+    tbBidirectionalPortProperty m_Port;
+};
+}  // namespace
+
+// Each step changes a port the way the program does, then hands a universe
+// over through the index and checks one channel of one layer: reached (the
+// new level) or untouched (what it held). The index is built before each
+// step by the hand-over of the one before, so a step whose change the index
+// missed would route by the old settings. Several steps change no
+// registration at all (mode by grid, record, undo to the same universes),
+// the case the index's own revision exists for.
+TEST_F(UniverseRouting, IndexFollowsEveryChangeOfModeTypeAndOffsets)
+{
+    OutputNode* a = AddNode(wxT("p,s1,s2"), 0x7F000001);
+    tbOutputPortProperty& port = a->Port(0);
+    auto* locked = new OutputNode(1, 0x7F000002, false);  // may not take over
+    locked->Port(0).FromPortString(wxT("s,s3"));
+    g_Pool->Add(locked, true);
+    auto* bidi = new BidiNode;
+    bidi->m_Port.FromPortString(wxT("o,s5"));
+    g_Pool->Add(bidi, true);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("grid"), wxDefaultPosition, wxSize(500, 400));
+    auto* grid = new wxPropertyGrid(frame, wxID_ANY, wxDefaultPosition, wxSize(500, 400));
+    frame->Show();
+    wxPGProperty* top = port.AddPropertyToPropertyGrid(grid);
+    ASSERT_NE(top, nullptr);
+    auto gridMode = [&](int mode) {
+        wxPGProperty* row = top->Item(tbOUTPUT_ROW_MODE);
+        row->SetValue(wxVariant((long)mode));
+        port.SetValueFromGrid(row, nullptr);
+        ASSERT_EQ(port.m_OutputMode, mode);
+    };
+    // The Priority settings as a device record and as a show-file element.
+    std::vector<uint8_t> priority(tbOUTPUT_RECORD_SIZE);
+    ASSERT_EQ(port.BuildDeviceConfig(0, priority.data()), (uint32_t)tbOUTPUT_RECORD_SIZE);
+    std::vector<uint8_t> dualCustom = priority;
+    dualCustom[11] = 5;  // mode code: Dual Custom
+    wxXmlNode saved(wxXML_ELEMENT_NODE, wxT("Port"));
+    port.SaveToXml(&saved);
+    void* undo = nullptr;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        tbBasePortProperty* port;
+        int universe, layer, channel;
+        bool reached;
+    };
+    tbBasePortProperty* out = &port;
+    const std::vector<Step> steps = {
+        {"compact text, Priority: secondary to layer 1", [] {}, out, 2, 1, 7, true},
+        {"grid: Single leaves the kept secondary out",
+         [&] {
+             undo = port.CreateUndoState();
+             gridMode(tbOUTPUT_SINGLE);
+         },
+         out, 2, 1, 7, false},
+        {"grid: Single still takes its primary", [] {}, out, 1, 0, 7, true},
+        {"undo: Priority again",
+         [&] {
+             port.RestoreUndoState(undo);
+             port.DeleteUndoState(undo);
+             undo = nullptr;
+         },
+         out, 2, 1, 7, true},
+        {"grid: Disabled", [&] { gridMode(tbOUTPUT_DISABLED); }, out, 1, 0, 7, false},
+        {"record: Priority", [&] { port.ApplyDeviceConfig(priority.data(), (int32_t)priority.size()); }, out, 1, 0, 7,
+         true},
+        {"grid: Out Zero", [&] { gridMode(tbOUTPUT_OUT_ZERO); }, out, 2, 1, 7, false},
+        {"show file: Priority", [&] { ASSERT_TRUE(port.LoadValueFromXml(&saved)); }, out, 2, 1, 7, true},
+        {"record: Dual Custom, offset 0", [&] { port.ApplyDeviceConfig(dualCustom.data(), (int32_t)dualCustom.size()); },
+         out, 1, 0, 7, true},
+        // The softpatch editor writes the offsets in place.
+        {"editor: primary offset 10 leaves channel 7", [&] { port.m_PrimaryOffset = 10; }, out, 1, 0, 7, false},
+        {"editor: primary offset 10 moves channel 0 to 10", [] {}, out, 1, 0, 10, true},
+        {"editor: secondary offset -5 leaves channel 508", [&] { port.m_SecondaryOffset = -5; }, out, 2, 1, 508, false},
+        {"compact text: Single", [&] { port.FromPortString(wxT("s1")); }, out, 1, 0, 10, true},
+        {"compact text: Disabled", [&] { port.FromPortString(wxT("-")); }, out, 1, 0, 7, false},
+        {"compact text: HTP", [&] { port.FromPortString(wxT("h,s1")); }, out, 1, 0, 7, true},
+        {"no take-over", [] {}, &locked->Port(0), 3, 0, 7, false},
+        {"bidirectional output", [] {}, &bidi->m_Port, 5, 0, 7, true},
+        {"bidirectional: input type", [&] { bidi->m_Port.FromPortString(wxT("i,-")); }, &bidi->m_Port, 5, 0, 7,
+         false},
+        {"bidirectional: output again", [&] { bidi->m_Port.FromPortString(wxT("o,s5")); }, &bidi->m_Port, 5, 0, 7,
+         true},
+        // The universe deleted: the index keeps no pointer to it.
+        {"universe deleted",
+         [&] {
+             tbUniverse* one = tbUniverse::FindInPool(1, tbUNIVERSE_SACN);
+             ASSERT_NE(one, nullptr);
+             g_Pool->Remove(one, true, false, true);
+         },
+         out, 1, 0, 7, true},
+    };
+    int level = 100;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const uint8_t before = step.port->GetLayerLevel((uint32_t)step.layer, (uint32_t)step.channel);
+        const bool wasSet = step.port->IsLayerChannelSet((uint32_t)step.layer, (uint32_t)step.channel);
+        Send(step.universe, (uint8_t)++level);
+        if (step.reached)
+        {
+            EXPECT_EQ(step.port->GetLayerLevel((uint32_t)step.layer, (uint32_t)step.channel), level);
+            EXPECT_TRUE(step.port->IsLayerChannelSet((uint32_t)step.layer, (uint32_t)step.channel));
+        }
+        else
+        {
+            EXPECT_EQ(step.port->GetLayerLevel((uint32_t)step.layer, (uint32_t)step.channel), before);
+            EXPECT_EQ(step.port->IsLayerChannelSet((uint32_t)step.layer, (uint32_t)step.channel), wasSet);
+        }
+    }
+    if (undo)
+        port.DeleteUndoState(undo);
+    grid->Clear();
+
+    // Port, node and show deleted under the index (AddressSanitizer).
+    g_Pool->Remove(bidi, true, false, true);
+    Send(5, 1);
+    g_Pool->Remove(a, true, false, true);
+    Send(1, 2);
+    g_Pool->Clear(true, true);
+    Send(3, 3);
+    frame->Destroy();
 }
