@@ -4,7 +4,7 @@
 // one listener on every fixture (as an open fixture list or plan has), and
 // with none, where the floor is a bare flag per fixture and the group's walk
 // over the whole show shows most. Prints milliseconds per selection and the
-// ratios (goal: within 1.5x).
+// ratios (goal: within 1.5x), best of many runs.
 #include "Library/Object/Pool.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
@@ -21,19 +21,30 @@ namespace
 {
 constexpr int kFixtures = 10000;
 
-template <class Work, class Reset>
-double Milliseconds(Work work, Reset reset, int repeats = 21)
+// The machine is shared: the best of many runs is the figure least disturbed
+// by others, and the two works take turns so that both meet the same load.
+struct Best
 {
-    std::vector<double> times;
-    for (int r = 0; r < repeats; ++r)
-    {
+    double figure = 1e300;
+    double floor = 1e300;
+};
+
+template <class Work, class Floor, class Reset>
+Best Measure(Work work, Floor floorWork, Reset reset, int repeats = 61)
+{
+    auto time = [&](auto&& what) {
         reset();
         const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        what();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    Best best;
+    for (int r = 0; r < repeats; ++r)
+    {
+        best.floor = std::min(best.floor, time(floorWork));
+        best.figure = std::min(best.figure, time(work));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return best;
 }
 // A window that lists the fixtures: it hears every selection change.
 class Listener : public wxEvtHandler
@@ -84,13 +95,13 @@ int main(int argc, char** argv)
             else
                 o->RemoveReference(&listener);
         }
-        const double floor = Milliseconds(
-            [&] {
-                for (tbFixture* f : members)
-                    f->SetSelected(true, true, 0);
-            },
-            reset);
-        const double figure = Milliseconds([&] { group->SetSelected(true, true, 0); }, reset);
+        const Best best = Measure([&] { group->SetSelected(true, true, 0); },
+                                  [&] {
+                                      for (tbFixture* f : members)
+                                          f->SetSelected(true, true, 0);
+                                  },
+                                  reset);
+        const double floor = best.floor, figure = best.figure;
         size_t selected = 0;
         for (pqObjectWithProperties* o : pool.GetList())
             selected += o->IsSelected() ? 1 : 0;

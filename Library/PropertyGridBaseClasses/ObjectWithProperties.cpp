@@ -28,6 +28,8 @@ pqObjectWithProperties::pqObjectWithProperties(pqPropertyGrid* owner) : m_Owner(
 
 pqObjectWithProperties::~pqObjectWithProperties()
 {
+    if (m_Selected)
+        LeaveSelection();
     // The kinds' properties purged their own entries already; this catches
     // the rest (properties that are not members of the kind).
     if (m_UndoController)
@@ -352,13 +354,48 @@ void pqObjectWithProperties::GetCellInfo(const wxString& name, wxListItem& cell)
 
 unsigned long pqObjectWithProperties::ms_SelectionSerial = 0;
 
+// Never destroyed: an object that ends during the program's exit may still
+// leave it.
+std::vector<pqObjectWithProperties*>& pqObjectWithProperties::SelectedObjects()
+{
+    static auto* selected = new std::vector<pqObjectWithProperties*>();
+    return *selected;
+}
+
+const std::vector<pqObjectWithProperties*>& pqObjectWithProperties::GetSelectedObjects() { return SelectedObjects(); }
+
+void pqObjectWithProperties::EnterSelection()
+{
+    std::vector<pqObjectWithProperties*>& selected = SelectedObjects();
+    m_SelectedSlot = static_cast<std::uint32_t>(selected.size());
+    selected.push_back(this);
+}
+
+void pqObjectWithProperties::LeaveSelection()
+{
+    // The last entry takes the place that frees.
+    std::vector<pqObjectWithProperties*>& selected = SelectedObjects();
+    const size_t slot = m_SelectedSlot;
+    if (slot >= selected.size() || selected[slot] != this)
+        return;
+    pqObjectWithProperties* last = selected.back();
+    selected[slot] = last;
+    last->m_SelectedSlot = static_cast<std::uint32_t>(slot);
+    selected.pop_back();
+}
+
 void pqObjectWithProperties::SetSelected(bool select, bool notify, int /*modifiers*/)
 {
     if (m_Selected == select)
         return;
     m_Selected = select;
     if (select)
+    {
         ++ms_SelectionSerial;
+        EnterSelection();
+    }
+    else
+        LeaveSelection();
     OnSelectionChanged(select);
     if (notify)
         NotifyListeners(select ? pqEVT_OBJECT_SELECTED : pqEVT_OBJECT_DESELECTED, nullptr, -1, wxEmptyString);

@@ -6,6 +6,7 @@
 #include <wx/list.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <vector>
 
 class pqPropertyGrid;
@@ -104,6 +105,11 @@ public:
     // Raised each time any object becomes selected (GUI thread): a list can
     // tell from it that no selection happened since it last looked.
     static unsigned long GetSelectionSerial() { return ms_SelectionSerial; }
+    // Every object selected now, in no particular order (GUI thread): who
+    // needs the selection of a large show reads it without walking the show.
+    // An object enters with its selection and leaves with its deselection or
+    // its end.
+    static const std::vector<pqObjectWithProperties*>& GetSelectedObjects();
     bool IsChanged() const { return m_Changed; }
     void* GetChangeSource() const { return m_ChangeSource; }
     void SetChangeSource(void* source, bool changed);
@@ -128,6 +134,9 @@ protected:
     wxString m_XmlName;
     bool m_Selected = false;
     bool m_Changed = false;
+    // Its place in GetSelectedObjects() while selected (beside m_Selected, whose
+    // writer keeps it).
+    std::uint32_t m_SelectedSlot = 0;
     void* m_ChangeSource = nullptr;
     pqPropertyGrid* m_Owner = nullptr;
     pqUndoController* m_UndoController = nullptr;
@@ -157,5 +166,8 @@ private:
     pqProperty* FindPropertyByWalk(const wxString& name) const;
 
     static unsigned long ms_SelectionSerial;
+    static std::vector<pqObjectWithProperties*>& SelectedObjects();
+    void EnterSelection();
+    void LeaveSelection();
     wxDECLARE_DYNAMIC_CLASS(pqObjectWithProperties);
 };

@@ -32,19 +32,29 @@ void pqUIntProperty::Init(pqObjectWithProperties* owner, const wxString& label, 
                           wxUint32 flags, std::uint32_t value)
 {
     pqProperty::Init(owner, label, name, flags);
-    m_Value = value;
+    Store(value);
 }
 
 pqUIntProperty& pqUIntProperty::operator=(const pqUIntProperty& other)
 {
     if (this != &other)
     {
-        m_Value = other.m_Value;
+        Store(other.m_Value);
         m_Label = other.m_Label;
         SetName(other.m_Name);
         m_Flags = other.m_Flags;
     }
     return *this;
+}
+
+void pqUIntProperty::ValueChanged(std::uint32_t) {}
+
+void pqUIntProperty::Store(std::uint32_t value)
+{
+    const std::uint32_t previous = m_Value;
+    m_Value = value;
+    if (value != previous)
+        ValueChanged(previous);
 }
 
 std::uint32_t pqUIntProperty::UniqueCheck(std::uint32_t value, bool up) const
@@ -62,7 +72,7 @@ std::uint32_t pqUIntProperty::SetValue(std::uint32_t value)
     const std::uint32_t v = ApplyRules(value);
     if (v != m_Value)
         m_Modified = true;
-    m_Value = v;
+    Store(v);
     return m_Value;
 }
 
@@ -112,7 +122,7 @@ bool pqUIntProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previous)
     }
     else
         v = ApplyRules(typed);
-    m_Value = v;
+    Store(v);
     return read < 0 || static_cast<std::uint64_t>(read) != v;
 }
 
@@ -124,7 +134,7 @@ void* pqUIntProperty::CreateUndoState()
 void pqUIntProperty::RestoreUndoState(void* saved)
 {
     if (saved)
-        m_Value = *static_cast<std::uint32_t*>(saved);
+        Store(*static_cast<std::uint32_t*>(saved));
 }
 
 void pqUIntProperty::DeleteUndoState(void* saved)

@@ -53,6 +53,9 @@ public:
 
 protected:
     std::uint32_t ApplyRules(std::uint32_t value) const;
+    // After every change of the value, however it came (Init, setter, grid,
+    // undo, file, copy).
+    virtual void ValueChanged(std::uint32_t previous);
 
     std::uint32_t m_Value = 0;
     std::uint32_t m_Min = 0;
@@ -60,5 +63,7 @@ protected:
     pqPool* m_Pool = nullptr;
 
 private:
+    // Every writer of m_Value stores through this.
+    void Store(std::uint32_t value);
     wxDECLARE_DYNAMIC_CLASS(pqUIntProperty);
 };

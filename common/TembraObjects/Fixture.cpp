@@ -54,6 +54,7 @@ tbFixture::tbFixture()
     AddProperty(&m_Generic);
     m_Id.Init(this, wxT("ID"), wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_SERIES, 1);
     m_Id.SetRange(kMinId, kMaxId);
+    m_Id.Attach(this);
     AddProperty(&m_Id);
     m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY, _("New Fixture"));
     AddProperty(&m_Name);
@@ -485,6 +486,8 @@ void tbFixture::MatchLibraryFixture(wxXmlNode* element)
 tbFixture::~tbFixture()
 {
     LiveFixtures().erase(this);
+    // Out of the ID index before anything of the fixture goes.
+    m_Id.Detach();
     for (tbUniverse* u : m_Universes)
         u->RemoveUser(this, true);
     m_Universes.clear();

@@ -8,6 +8,7 @@
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
+#include "common/TembraObjects/FixtureIdProperty.h"
 #include "common/TembraObjects/FixtureParameter.h"
 
 #include <vector>
@@ -181,7 +182,7 @@ public:
     // The network item that is also this fixture (set by its LinkPartner).
     tbNetworkItem* m_PartnerItem = nullptr;
     pqCategoryProperty m_Generic;
-    pqUIntProperty m_Id;
+    tbFixtureIdProperty m_Id;
     pqStringProperty m_Name;
     pqStringProperty m_Location;
     pqStringProperty m_Note;

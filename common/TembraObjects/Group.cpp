@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbGroup, pqObjectWithProperties);
@@ -72,55 +73,135 @@ void tbGroup::Build(const wxString& name)
 
 // ---------------------------------------------------------------- selection
 
+namespace
+{
+// Objects, each with a flag, asked for once per object of a large show: open
+// addressing in one array, the flag in the pointer's low bit, so that asking
+// for an object that is not in reads neither the object nor a list node.
+class ObjectTable
+{
+public:
+    // Room for count objects at most.
+    explicit ObjectTable(size_t count)
+    {
+        size_t capacity = 16;
+        unsigned bits = 4;
+        while (capacity < 2 * count)
+        {
+            capacity *= 2;
+            ++bits;
+        }
+        m_Slots.assign(capacity, 0);
+        m_Shift = 64 - bits;
+    }
+    // An object that is in already keeps its flag.
+    void Insert(const pqObjectWithProperties* object, bool flag)
+    {
+        for (size_t i = Home(object);; i = (i + 1) & (m_Slots.size() - 1))
+        {
+            if (m_Slots[i] == 0)
+            {
+                m_Slots[i] = reinterpret_cast<std::uintptr_t>(object) | (flag ? 1u : 0u);
+                ++m_Count;
+                return;
+            }
+            if ((m_Slots[i] & ~std::uintptr_t(1)) == reinterpret_cast<std::uintptr_t>(object))
+                return;
+        }
+    }
+    // 0 not in, 1 in without the flag, 2 in with it.
+    int Find(const pqObjectWithProperties* object) const
+    {
+        for (size_t i = Home(object);; i = (i + 1) & (m_Slots.size() - 1))
+        {
+            const std::uintptr_t slot = m_Slots[i];
+            if (slot == 0)
+                return 0;
+            if ((slot & ~std::uintptr_t(1)) == reinterpret_cast<std::uintptr_t>(object))
+                return 1 + int(slot & 1);
+        }
+    }
+    size_t GetCount() const { return m_Count; }
+
+private:
+    size_t Home(const pqObjectWithProperties* object) const
+    {
+        return size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(object)) * 0x9E3779B97F4A7C15ull) >> m_Shift);
+    }
+    std::vector<std::uintptr_t> m_Slots;
+    unsigned m_Shift = 60;
+    size_t m_Count = 0;
+};
+}  // namespace
+
 void tbGroup::SetSelected(bool select, bool, int modifiers)
 {
     if (g_Pool)
     {
-        // Fixture IDs lie in 1..100000: a bitmap answers "member?" without
-        // hashing, which the walk over a large show asks of every fixture.
-        std::vector<bool> members(tbFixture::kMaxId + 1, false);
-        for (int id : m_FixtureIDs)
-            if (id >= int(tbFixture::kMinId) && id <= int(tbFixture::kMaxId))
-                members[size_t(id)] = true;
-        auto isMember = [&](std::uint32_t id) {
-            if (id <= tbFixture::kMaxId)
-                return bool(members[id]);
-            return std::find(m_FixtureIDs.begin(), m_FixtureIDs.end(), int(id)) != m_FixtureIDs.end();
-        };
+        // The steps walk the show in pool order, but only the objects they
+        // change: the selected ones (the selection knows them) and the
+        // members (the fixture IDs' index knows them). The pool's array of
+        // pointers gives the order, and a table of those objects is all the
+        // walk reads. A listener told of a change may change the selection,
+        // so each step takes the objects it changes before it changes any.
+        static_assert(alignof(pqObjectWithProperties) >= 2, "the table keeps a flag in the low bit");
 
-        // One walk takes what the steps need, so a fixture that stays as it
-        // is is read once; a listener told of a change may change the
-        // selection, so nothing is changed during the walk.
-        struct Entry
+        // Selected objects of the other kinds, in pool order, go first.
+        std::vector<pqObjectWithProperties*> otherKinds;
+        for (pqObjectWithProperties* object : GetSelectedObjects())
+            if (!AsFixture(object))
+                otherKinds.push_back(object);
+        if (!otherKinds.empty())
         {
-            tbFixture* fixture;
-            bool member;
-            bool selected;
-        };
-        std::vector<Entry> fixtures;
-        fixtures.reserve(g_Pool->GetCount());
-        std::vector<pqObjectWithProperties*> others;
-        // The pool's array, not its list: on a large show the walk is bound
-        // by memory, and chasing the list's nodes costs a miss per object.
-        for (pqObjectWithProperties* object : g_Pool->GetSnapshot())
-        {
-            if (tbFixture* fixture = AsFixture(object))
-                fixtures.push_back({fixture, isMember(fixture->m_Id.GetValue()), fixture->IsSelected()});
-            else if (object->IsSelected())
-                others.push_back(object);
+            ObjectTable others(otherKinds.size());
+            for (pqObjectWithProperties* object : otherKinds)
+                others.Insert(object, false);
+            std::vector<pqObjectWithProperties*> deselect;
+            for (pqObjectWithProperties* object : g_Pool->GetSnapshot())
+                if (others.Find(object))
+                    deselect.push_back(object);
+            for (pqObjectWithProperties* object : deselect)
+                object->SetSelected(false, true, 0);
         }
-        for (pqObjectWithProperties* object : others)
-            object->SetSelected(false, true, 0);
-        // Their listeners may have selected fixtures: then ask each again.
-        const bool askAgain = !others.empty();
 
+        // Then the fixtures: the members follow select, and without Ctrl or
+        // Shift every other selected fixture is dropped.
+        std::vector<tbFixture*> found;
+        found.reserve(m_FixtureIDs.size());
+        for (int id : m_FixtureIDs)
+            tbFixtureIdProperty::AppendFixturesWithId(std::uint32_t(id), found);
         const bool keepOthers = (modifiers & (pqMODIFIER_CONTROL | pqMODIFIER_SHIFT)) != 0;
-        for (const Entry& e : fixtures)
+        const std::vector<pqObjectWithProperties*>& selected = GetSelectedObjects();
+        // Whether an object is a fixture is asked only where it is changed:
+        // on a large show the first read of an object is a cache miss.
+        ObjectTable fixtures(found.size() + (keepOthers ? 0 : selected.size()));
+        for (tbFixture* fixture : found)
+            fixtures.Insert(fixture, true);
+        if (!keepOthers)
+            for (pqObjectWithProperties* object : selected)
+                fixtures.Insert(object, false);
+        if (fixtures.GetCount() > 0)
         {
-            if (e.member)
-                e.fixture->SetSelected(select, true, 0);
-            else if (!keepOthers && (askAgain ? e.fixture->IsSelected() : e.selected))
-                e.fixture->SetSelected(false, true, 0);
+            struct Entry
+            {
+                pqObjectWithProperties* object;
+                bool member;
+            };
+            std::vector<Entry> entries;
+            entries.reserve(fixtures.GetCount());
+            for (pqObjectWithProperties* object : g_Pool->GetSnapshot())
+                if (const int in = fixtures.Find(object))
+                    entries.push_back({object, in == 2});
+            for (const Entry& e : entries)
+            {
+                tbFixture* fixture = AsFixture(e.object);
+                if (!fixture)
+                    continue;
+                if (e.member)
+                    fixture->SetSelected(select, true, 0);
+                else if (fixture->IsSelected())
+                    fixture->SetSelected(false, true, 0);
+            }
         }
     }
     // The group itself never holds the selection, so it never reaches the

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+#include <utility>
+#include <functional>
 
 using kindstest::AssertCapture;
 using kindstest::FakePool;
@@ -298,4 +301,66 @@ TEST(IntegerKinds, UndoStateAndAssignment)
     EXPECT_EQ(b.GetName(), wxT("NameA"));
     EXPECT_EQ(b.GetFlags(), 0x40u);
     EXPECT_EQ(b.GetMax(), UINT32_MAX);  // the range is not copied
+}
+
+namespace
+{
+// Records every change of its value that the property reports.
+class WatchedUInt : public pqUIntProperty
+{
+public:
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> changes;  // previous, new
+
+protected:
+    void ValueChanged(std::uint32_t previous) override { changes.push_back({previous, m_Value}); }
+};
+}  // namespace
+
+TEST(UIntProperty, EveryWriterReportsAChangeOfTheValue)
+{
+    GridFrame frame;
+    WatchedUInt p;
+    p.Init(nullptr, wxT("ID"), wxPG_LABEL, 0, 5);
+    p.SetRange(1, 100);
+    wxPGProperty* row = p.AddPropertyToPropertyGrid(frame.Grid());
+    ASSERT_NE(row, nullptr);
+    void* saved = p.CreateUndoState();
+    WatchedUInt source;
+    source.Init(nullptr, wxT("ID"), wxPG_LABEL, 0, 61);
+    auto doc = std::make_unique<wxXmlDocument>();
+    auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("X"));
+    element->AddAttribute(wxT("ID"), wxT("44"));
+    doc->SetRoot(element);
+
+    // Each writer, the value it leaves and whether it reports (not when the
+    // value stays).
+    const struct
+    {
+        const char* writer;
+        std::function<void()> write;
+        std::uint32_t value;
+        bool reported;
+    } cases[] = {
+        {"setter", [&] { p.SetValue(9); }, 9, true},
+        {"setter, same value", [&] { p.SetValue(9); }, 9, false},
+        {"setter past the range wraps", [&] { p.SetValue(101); }, 1, true},
+        {"grid", [&] { row->SetValue(wxVariant(30L)); p.SetValueFromGrid(row, nullptr); }, 30, true},
+        {"undo", [&] { p.RestoreUndoState(saved); }, 5, true},
+        {"variant", [&] { p.SetValueFromVariant(wxVariant(wxT("17"))); }, 17, true},
+        {"file", [&] { p.LoadValueFromXml(element); }, 44, true},
+        {"copy", [&] { static_cast<pqUIntProperty&>(p) = source; }, 61, true},
+        {"Init", [&] { p.Init(nullptr, wxT("ID"), wxPG_LABEL, 0, 2); }, 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        const std::uint32_t before = p.GetValue();
+        p.changes.clear();
+        c.write();
+        EXPECT_EQ(p.GetValue(), c.value) << c.writer;
+        if (c.reported)
+            EXPECT_EQ(p.changes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{before, c.value}})) << c.writer;
+        else
+            EXPECT_TRUE(p.changes.empty()) << c.writer;
+    }
+    p.DeleteUndoState(saved);
 }

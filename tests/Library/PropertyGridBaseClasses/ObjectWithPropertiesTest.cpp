@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace
@@ -335,6 +336,57 @@ TEST(ObjectWithProperties, SelectionReachesTheOwnerGridWithoutNotify)
     lone.SetSelected(true, true, 0);
     EXPECT_TRUE(lone.IsSelected());
     t.RemoveAllReferences();
+}
+
+namespace
+{
+// The selected objects as a set, and whether the list holds each once.
+std::set<pqObjectWithProperties*> SelectedSet(bool* once = nullptr)
+{
+    const std::vector<pqObjectWithProperties*>& list = pqObjectWithProperties::GetSelectedObjects();
+    std::set<pqObjectWithProperties*> set(list.begin(), list.end());
+    if (once)
+        *once = set.size() == list.size();
+    return set;
+}
+}  // namespace
+
+TEST(ObjectWithProperties, SelectedObjectsFollowEverySelectionAndTheObjectsEnd)
+{
+    ASSERT_TRUE(SelectedSet().empty());
+    std::vector<std::unique_ptr<Thing>> things;
+    for (int i = 0; i < 6; ++i)
+        things.push_back(std::make_unique<Thing>());
+    // A run of steps, each a thing and the state it is given (with and
+    // without notification, the same state twice, from the middle and the
+    // end of the list); after each the list is exactly the selected things.
+    const struct
+    {
+        int thing;
+        bool select;
+        bool notify;
+    } steps[] = {{0, true, true},  {1, true, false}, {2, true, true},   {2, true, true},   {3, true, true},
+                 {1, false, true}, {3, false, true}, {4, true, false},  {0, false, false}, {0, false, true},
+                 {5, true, true},  {4, false, true}, {2, false, false}, {5, false, true}};
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i)
+    {
+        things[size_t(steps[i].thing)]->SetSelected(steps[i].select, steps[i].notify, 0);
+        std::set<pqObjectWithProperties*> expected;
+        for (auto& t : things)
+            if (t->IsSelected())
+                expected.insert(t.get());
+        bool once = false;
+        EXPECT_EQ(SelectedSet(&once), expected) << "step " << i;
+        EXPECT_TRUE(once) << "step " << i;
+    }
+    // A selected object that ends leaves the list; the others stay.
+    for (int i : {1, 3, 5})
+        things[size_t(i)]->SetSelected(true);
+    things[3].reset();
+    EXPECT_EQ(SelectedSet(), (std::set<pqObjectWithProperties*>{things[1].get(), things[5].get()}));
+    things[5].reset();
+    things[1]->SetSelected(false);
+    EXPECT_TRUE(SelectedSet().empty());
 }
 
 TEST(ObjectWithProperties, ChangedNotificationRecordsTheSource)

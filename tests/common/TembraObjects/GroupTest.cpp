@@ -7,13 +7,20 @@
 #include "common/ShowFile.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Scene.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/propgrid/props.h>
 #include <wx/sstream.h>
 #include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -194,6 +201,248 @@ TEST_F(GroupTest, AFixtureSelectedWhileOtherKindsAreDroppedIsDroppedToo)
     EXPECT_FALSE(f1->IsSelected());
     EXPECT_TRUE(f3->IsSelected());
     scene->RemoveReference(&listener);
+}
+
+namespace
+{
+// Hears the selection changes of every object it is added to, in order.
+class SelectionLog : public wxEvtHandler
+{
+public:
+    bool ProcessEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == pqEVT_OBJECT_SELECTED || type == pqEVT_OBJECT_DESELECTED)
+            events.push_back({event.GetEventObject(), type == pqEVT_OBJECT_SELECTED});
+        return true;
+    }
+    std::vector<std::pair<wxObject*, bool>> events;
+};
+
+bool IsShowFixture(pqObjectWithProperties* object)
+{
+    auto* fixture = dynamic_cast<tbFixture*>(object);
+    return fixture && fixture->m_Description.GetValue() == wxT("Fixture");
+}
+
+// Selecting a group as a plain walk over the whole show, step by step: what
+// the group's selection, which reads only the objects it changes, must do.
+void PlainWalk(const wxArrayInt& members, bool select, int modifiers)
+{
+    std::vector<pqObjectWithProperties*> show;
+    for (pqObjectWithProperties* object : g_Pool->GetList())
+        show.push_back(object);
+    for (pqObjectWithProperties* object : show)
+        if (!IsShowFixture(object) && object->IsSelected())
+            object->SetSelected(false, true, 0);
+    const bool keepOthers = (modifiers & (pqMODIFIER_CONTROL | pqMODIFIER_SHIFT)) != 0;
+    for (pqObjectWithProperties* object : show)
+    {
+        if (!IsShowFixture(object))
+            continue;
+        const int id = int(static_cast<tbFixture*>(object)->m_Id.GetValue());
+        if (std::find(members.begin(), members.end(), id) != members.end())
+            object->SetSelected(select, true, 0);
+        else if (object->IsSelected() && !keepOthers)
+            object->SetSelected(false, true, 0);
+    }
+}
+
+std::set<tbFixture*> WithId(std::uint32_t id)
+{
+    std::vector<tbFixture*> found;
+    tbFixtureIdProperty::AppendFixturesWithId(id, found);
+    EXPECT_EQ(std::set<tbFixture*>(found.begin(), found.end()).size(), found.size()) << id;
+    return std::set<tbFixture*>(found.begin(), found.end());
+}
+}  // namespace
+
+class GroupWalkTest : public GroupTest
+{
+protected:
+    void TearDown() override
+    {
+        m_Loose.clear();
+        GroupTest::TearDown();
+    }
+    // The show's objects once each, then the fixtures outside it.
+    std::vector<pqObjectWithProperties*> Objects()
+    {
+        std::vector<pqObjectWithProperties*> objects;
+        for (pqObjectWithProperties* object : g_Pool->GetList())
+            if (std::find(objects.begin(), objects.end(), object) == objects.end())
+                objects.push_back(object);
+        for (auto& loose : m_Loose)
+            objects.push_back(loose.get());
+        return objects;
+    }
+    // The group's selection and the plain walk from the same start: the same
+    // notifications in the same order, and the same selection at the end.
+    void ExpectSameAsPlainWalk(tbGroup* group, const std::vector<pqObjectWithProperties*>& start, bool select, int modifiers,
+                               const std::string& what)
+    {
+        const std::vector<pqObjectWithProperties*> objects = Objects();
+        SelectionLog log;
+        for (pqObjectWithProperties* object : objects)
+            object->AddReference(&log);
+        auto run = [&](const std::function<void()>& selectGroup) {
+            for (pqObjectWithProperties* object : objects)
+                object->SetSelected(false, false, 0);
+            for (pqObjectWithProperties* object : start)
+                object->SetSelected(true, false, 0);
+            log.events.clear();
+            selectGroup();
+            std::vector<bool> states;
+            for (pqObjectWithProperties* object : objects)
+                states.push_back(object->IsSelected());
+            return std::make_pair(log.events, states);
+        };
+        const auto expected = run([&] { PlainWalk(group->m_FixtureIDs, select, modifiers); });
+        const auto actual = run([&] { group->SetSelected(select, true, modifiers); });
+        EXPECT_EQ(actual.first, expected.first) << what;
+        EXPECT_EQ(actual.second, expected.second) << what;
+        EXPECT_FALSE(group->IsSelected()) << what;
+        for (pqObjectWithProperties* object : objects)
+            object->RemoveReference(&log);
+    }
+    tbFixture* Loose(unsigned id)
+    {
+        m_Loose.push_back(std::make_unique<tbFixture>());
+        m_Loose.back()->m_Id.SetValue(id);
+        return m_Loose.back().get();
+    }
+    std::vector<std::unique_ptr<tbFixture>> m_Loose;
+};
+
+TEST_F(GroupWalkTest, SelectingAGroupDoesWhatThePlainWalkDoes)
+{
+    // Pool order apart from ID order; two fixtures share ID 3, one fixture
+    // stands in the pool twice, two fixtures with member IDs are outside it.
+    tbFixture* f7 = MakeBound(wxT("Spot"), 7);
+    auto* scene = new tbScene();
+    g_Pool->Add(scene, true, false);
+    tbFixture* f1 = MakeBound(wxT("Spot"), 1);
+    tbFixture* f3 = MakeBound(wxT("Bar"), 3);
+    tbFixture* f5 = MakeBound(wxT("Spot"), 5);
+    tbFixture* other3 = MakeBound(wxT("Wash"), 3);
+    g_Pool->Add(f5, true, true);
+    tbFixture* top = MakeBound(wxT("Spot"), tbFixture::kMaxId);
+    tbFixture* f2 = MakeBound(wxT("Spot"), 2);
+    auto* scene2 = new tbScene();
+    g_Pool->Add(scene2, true, false);
+    AddGroup(9, {1, 2});
+    tbFixture* loose1 = Loose(1);
+    Loose(5);
+    ASSERT_EQ(f5->m_Id.GetValue(), 5u);
+    ASSERT_EQ(top->m_Id.GetValue(), tbFixture::kMaxId);
+
+    const std::vector<std::vector<int>> memberLists = {
+        {3, 5}, {5, 3, 3, 99}, {}, {7, 1, 3, 5, int(tbFixture::kMaxId), 2}, {0, -1, int(tbFixture::kMaxId)}, {2},
+    };
+    const std::vector<std::vector<pqObjectWithProperties*>> starts = {
+        {},
+        {f1, f3, scene},
+        {f7, f2, loose1},
+        {f7, f1, f3, f5, other3, top, f2},
+        {scene2, top},
+    };
+    const int modifierCases[] = {0, pqMODIFIER_CONTROL, pqMODIFIER_SHIFT, pqMODIFIER_ALT};
+    for (size_t m = 0; m < memberLists.size(); ++m)
+    {
+        tbGroup* group = AddGroup(1, memberLists[m]);
+        for (size_t s = 0; s < starts.size(); ++s)
+            for (int modifiers : modifierCases)
+                for (bool select : {true, false})
+                    ExpectSameAsPlainWalk(group, starts[s], select, modifiers,
+                                          "members " + std::to_string(m) + ", start " + std::to_string(s) + ", modifiers " +
+                                              std::to_string(modifiers) + (select ? ", select" : ", deselect"));
+        g_Pool->Remove(group, true, false, true);
+    }
+}
+
+TEST_F(GroupWalkTest, TheIdIndexFollowsEveryWayAFixtureIdChanges)
+{
+    const size_t before = tbFixtureIdProperty::CountFiled();
+    tbFixture* a = MakeBound(wxT("Spot"), 10);
+    tbFixture* b = MakeBound(wxT("Spot"), 11);
+    tbFixture* loose = Loose(10);
+    EXPECT_EQ(tbFixtureIdProperty::CountFiled(), before + 3);
+    EXPECT_EQ(WithId(10), (std::set<tbFixture*>{a, loose}));
+    tbGroup* group = AddGroup(1, {10, 11, 12, 20, 21, 30, 40});
+    std::vector<pqObjectWithProperties*> selectedAtStart = {a, b};
+    auto same = [&](const std::string& what) {
+        ExpectSameAsPlainWalk(group, {}, true, 0, what);
+        ExpectSameAsPlainWalk(group, selectedAtStart, false, 0, what + ", deselect");
+    };
+    same("made");
+
+    // A grid edit.
+    wxUIntProperty row(wxT("ID"), wxT("GenericID"), 20);
+    a->m_Id.SetValueFromGrid(&row, nullptr);
+    EXPECT_EQ(WithId(10), (std::set<tbFixture*>{loose}));
+    EXPECT_EQ(WithId(20), (std::set<tbFixture*>{a}));
+    same("grid edit");
+
+    // Undo and redo.
+    {
+        pqUndoController undo;
+        undo.BeginUndoStep();
+        undo.AddUndoState(&b->m_Id, b->m_Id.CreateUndoState());
+        b->m_Id.SetValue(21);
+        EXPECT_EQ(WithId(21), (std::set<tbFixture*>{b}));
+        undo.Undo();
+        EXPECT_EQ(b->m_Id.GetValue(), 11u);
+        EXPECT_TRUE(WithId(21).empty());
+        EXPECT_EQ(WithId(11), (std::set<tbFixture*>{b}));
+        same("undo");
+        undo.Redo();
+        EXPECT_EQ(WithId(21), (std::set<tbFixture*>{b}));
+        same("redo");
+        undo.Clear();
+    }
+
+    // Read from a file.
+    std::unique_ptr<wxXmlDocument> doc = Parse("<Fixture><Generic ID=\"30\"/></Fixture>");
+    ASSERT_TRUE(doc);
+    b->m_Id.LoadFromXml(doc->GetRoot());
+    EXPECT_EQ(b->m_Id.GetValue(), 30u);
+    EXPECT_TRUE(WithId(21).empty());
+    EXPECT_EQ(WithId(30), (std::set<tbFixture*>{b}));
+    same("file");
+
+    // Duplicate: the copy takes the next ID.
+    a->Duplicate();
+    const std::set<tbFixture*> copies = WithId(21);
+    ASSERT_EQ(copies.size(), 1u);
+    tbFixture* copy = *copies.begin();
+    EXPECT_TRUE(g_Pool->Contains(copy));
+    same("duplicate");
+
+    // Deleted from the show.
+    selectedAtStart = {b, copy};
+    g_Pool->Remove(a, true, false, true);
+    EXPECT_TRUE(WithId(20).empty());
+    EXPECT_EQ(tbFixtureIdProperty::CountFiled(), before + 3);
+    same("deleted");
+
+    // A fixture outside the show takes a member ID: the group still does not
+    // reach it.
+    loose->m_Id.SetValue(40);
+    EXPECT_EQ(WithId(40), (std::set<tbFixture*>{loose}));
+    same("outside the show");
+    m_Loose.clear();
+    EXPECT_TRUE(WithId(40).empty());
+
+    // The show cleared: nothing of it stays in the index or the selection.
+    b->SetSelected(true);
+    copy->SetSelected(true);
+    g_Pool->Clear(true, true);
+    EXPECT_EQ(tbFixtureIdProperty::CountFiled(), before);
+    EXPECT_TRUE(WithId(21).empty());
+    EXPECT_TRUE(WithId(30).empty());
+    for (pqObjectWithProperties* selected : pqObjectWithProperties::GetSelectedObjects())
+        EXPECT_NE(selected, static_cast<pqObjectWithProperties*>(b));
+    EXPECT_TRUE(pqObjectWithProperties::GetSelectedObjects().empty());
 }
 
 TEST_F(GroupTest, CreatingFromTheSelectionAsksTheNameAndTakesTheLowestFreeId)
