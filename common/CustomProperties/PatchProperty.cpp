@@ -159,8 +159,13 @@ bool tbPatchProperty::ApplyPiece(const tbPatchPiece& piece, tbMultiPatchProperty
         if (!ResolveAddress(piece.m_Address, previous, address))
             return false;
         m_PatchMode = tbPATCH_UNIVERSE;
-        MoveToUniverse(piece.m_UniverseId, piece.m_UniverseType);
-        ApplyAddress(address);
+        // The universe the owner registers with is the one the address
+        // tells: looked up once.
+        tbUniverse* universe = nullptr;
+        if (MoveToUniverse(piece.m_UniverseId, piece.m_UniverseType, &universe))
+            ApplyAddress(address, universe);
+        else
+            ApplyAddress(address);
         break;
     }
     case tbPatchForm::Unpatch:
@@ -276,12 +281,20 @@ bool tbPatchProperty::ResolveAddress(const tbPatchAddressText& text, tbMultiPatc
 
 void tbPatchProperty::ApplyAddress(int address)
 {
-    m_Address = address;
-    Touch();
     // Whatever the mode: the universe of the universe fields is made when it
     // is missing, and its views learn that its users changed.
+    m_Address = address;
+    Touch();
     if (tbUniverse* u = tbUniverse::FindOrCreate(m_Universe, m_UniverseType))
         u->NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
+}
+
+void tbPatchProperty::ApplyAddress(int address, tbUniverse* universe)
+{
+    m_Address = address;
+    Touch();
+    if (universe)
+        universe->NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
 }
 
 bool tbPatchProperty::SetAddressText(const wxString& text, tbMultiPatchProperty* previous)
@@ -308,7 +321,7 @@ int tbPatchProperty::SetUniverse(int universeId, int universeType)
     return 0;
 }
 
-void tbPatchProperty::MoveToUniverse(int universeId, int universeType)
+bool tbPatchProperty::MoveToUniverse(int universeId, int universeType, tbUniverse** registered)
 {
     const int oldId = m_Universe;
     const int oldType = m_UniverseType;
@@ -316,13 +329,19 @@ void tbPatchProperty::MoveToUniverse(int universeId, int universeType)
     m_UniverseType = universeType;
     Touch();
     if (!m_Owner)
-        return;
+        return false;
     // The fixture stays a user of the old universe while another of its parts
     // still names it.
     const bool moved = oldId != universeId || oldType != universeType;
     if (moved && !(m_Parent && m_Parent->NamesUniverse(oldId, oldType, this)))
         tbUniverse::RemoveUserFromUniverse(m_Owner, oldId, oldType);
-    tbUniverse::AddUserToUniverse(m_Owner, universeId, universeType);
+    // As tbUniverse::AddUserToUniverse does.
+    tbUniverse* universe = tbUniverse::FindOrCreate(universeId, universeType);
+    if (universe)
+        universe->AddUser(m_Owner, true);
+    if (registered)
+        *registered = universe;
+    return true;
 }
 
 wxString tbPatchProperty::GetUniverseName(int universeId, int universeType)

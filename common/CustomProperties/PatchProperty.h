@@ -127,8 +127,13 @@ private:
     bool ResolveAddress(const tbPatchAddressText& text, tbMultiPatchProperty* previous, int& address) const;
     // Commits an address and tells the universe of the universe fields.
     void ApplyAddress(int address);
+    // The same with the universe of the universe fields looked up already.
+    void ApplyAddress(int address, tbUniverse* universe);
     // Moves the universe fields and the owner's registration.
-    void MoveToUniverse(int universeId, int universeType);
+    // Moves the universe fields and the owner's registration. True when the
+    // owner was registered, with the universe it was registered with (null
+    // when there is none) in *registered.
+    bool MoveToUniverse(int universeId, int universeType, tbUniverse** registered = nullptr);
     void Touch();
     // Brings every row of the part up to date after a typed patch.
     void RefreshRows(wxPGProperty* partRow, const wxString& typed, bool nodeForm);
