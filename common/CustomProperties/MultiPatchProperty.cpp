@@ -90,11 +90,15 @@ void tbMultiPatchProperty::MakeChildNames()
 
 bool tbMultiPatchProperty::SetFromText(const wxString& text, tbMultiPatchProperty* previous, wxPGProperty* gridRow)
 {
-    const wxArrayString pieces = SplitString(text, wxT(','));
-    for (size_t i = 0; i < m_Parts.size() && i < pieces.GetCount(); ++i)
+    return ApplyText(tbReadPatchText(text), previous, gridRow);
+}
+
+bool tbMultiPatchProperty::ApplyText(const tbPatchText& text, tbMultiPatchProperty* previous, wxPGProperty* gridRow)
+{
+    for (size_t i = 0; i < m_Parts.size() && i < text.size(); ++i)
     {
         wxPGProperty* partRow = gridRow && i < gridRow->GetChildCount() ? gridRow->Item((unsigned)i) : nullptr;
-        if (!m_Parts[i]->SetFromText(pieces[i], previous, partRow))
+        if (!m_Parts[i]->ApplyPiece(text[i], previous, partRow))
             return false;
     }
     return true;
@@ -214,30 +218,19 @@ bool tbMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previ
 {
     if (!row)
         return false;
-    // The top row (every fixture of the selection passes here): no split.
-    const wxString rowName = row->GetName();
-    const wxArrayString pieces = rowName == m_Name && m_Name.Find(wxT('.')) == wxNOT_FOUND
-                                     ? wxArrayString(1, &m_Name)
-                                     : wxSplit(rowName, wxT('.'), wxT('\0'));
-    if (pieces.IsEmpty() || pieces[0] != m_Name)
-        return false;
-    auto* previousPatch = previous && previous->IsKindOf(wxCLASSINFO(tbMultiPatchProperty))
-                              ? static_cast<tbMultiPatchProperty*>(previous)
-                              : nullptr;
-    if (pieces.GetCount() == 1)
+    // The top row (every fixture of the selection passes here): its name is
+    // compared in place, not put together and split.
+    if (m_Name.Find(wxT('.')) == wxNOT_FOUND && tbRowNameIs(row, m_Name))
     {
-        // The first fixture edited writes the rows; every later one merges
-        // into them, so rows that differ show no value.
-        wxString text;
-        if (!row->IsValueUnspecified())
-            text = row->GetValue().GetString();
-        const bool first = previous == nullptr;
-        SetFromText(text, previousPatch, first ? row : nullptr);
-        if (!first)
-            MergeGridValue(row);
+        ApplyTopRow(row, previous);
         return false;
     }
-    if (pieces.GetCount() == 2 || pieces.GetCount() == 3)
+    const wxArrayString pieces = wxSplit(row->GetName(), wxT('.'), wxT('\0'));
+    if (pieces.IsEmpty() || pieces[0] != m_Name)
+        return false;
+    if (pieces.GetCount() == 1)
+        ApplyTopRow(row, previous);
+    else if (pieces.GetCount() == 2 || pieces.GetCount() == 3)
     {
         for (auto& part : m_Parts)
             if (part->GetLabel() == pieces[1])
@@ -246,9 +239,48 @@ bool tbMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previ
     return false;
 }
 
+void tbMultiPatchProperty::ApplyTopRow(wxPGProperty* row, pqProperty* previous)
+{
+    auto* previousPatch = previous && previous->IsKindOf(wxCLASSINFO(tbMultiPatchProperty))
+                              ? static_cast<tbMultiPatchProperty*>(previous)
+                              : nullptr;
+    // The fixture before read this very row value (held by it, so it cannot
+    // have changed in place): take its reading. Every fixture of a selection
+    // leaves its reading here, so one taken always comes from the same edit.
+    const wxVariant& value = row->GetValueRef();
+    const bool sameEdit = previousPatch && previousPatch->m_Typed && !value.IsNull() &&
+                          previousPatch->m_TypedFrom.GetData() == value.GetData();
+    if (sameEdit)
+    {
+        m_Typed = std::move(previousPatch->m_Typed);
+        previousPatch->m_TypedFrom.MakeNull();
+    }
+    else
+    {
+        wxString text;
+        if (!row->IsValueUnspecified())
+            text = row->GetValue().GetString();
+        m_Typed = std::make_shared<const tbPatchText>(tbReadPatchText(text));
+    }
+    m_TypedFrom = value;
+    // The first fixture edited writes the rows; every later one merges
+    // into them, so rows that differ show no value.
+    const bool first = previous == nullptr;
+    ApplyText(*m_Typed, previousPatch, first ? row : nullptr);
+    m_MergedInto = nullptr;
+    if (first || !tbRowNameIs(row, m_Name))
+        return;
+    // The fixture before merged into these rows last: what still shows a
+    // value shows its values.
+    const bool follows = sameEdit && previousPatch->m_MergedInto == row;
+    for (size_t i = 0; i < m_Parts.size() && i < row->GetChildCount(); ++i)
+        m_Parts[i]->MergeAfter(row->Item((unsigned)i), follows ? previousPatch->GetPart(i) : nullptr);
+    m_MergedInto = row;
+}
+
 void tbMultiPatchProperty::MergeGridValue(wxPGProperty* row)
 {
-    if (!row || row->GetName() != m_Name)
+    if (!tbRowNameIs(row, m_Name))
         return;
     for (size_t i = 0; i < m_Parts.size() && i < row->GetChildCount(); ++i)
         m_Parts[i]->MergeGridValue(row->Item((unsigned)i));

@@ -6,6 +6,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
+#include <wx/variant.h>
 
 #include <memory>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     // the call with false; the parts before it keep their new patch. gridRow
     // is this property's top row in the grid, or null.
     bool SetFromText(const wxString& text, tbMultiPatchProperty* previous, wxPGProperty* gridRow = nullptr);
+    // The same with the text read already (tbReadPatchText).
+    bool ApplyText(const tbPatchText& text, tbMultiPatchProperty* previous, wxPGProperty* gridRow = nullptr);
 
     // --- queries; an index is an item index from 0 ---
     int GetTotalAlign() const;
@@ -83,8 +86,18 @@ private:
     // Lets the grid's rows take this property's new values when the grid
     // shows the owner.
     void MergeIntoGrid(wxPGProperty* gridRow);
+    // A text typed into the top row, for this fixture of the selection.
+    void ApplyTopRow(wxPGProperty* row, pqProperty* previous);
 
     wxArrayInt m_DefaultAligns;
     wxArrayString m_ItemNames;
     tbPatchPropertyList m_Parts;
+    // The top row's text as read, handed from each fixture of a selection to
+    // the next with the row value it was read from: the grid applies one
+    // text to every selected fixture in turn, and it is read once.
+    std::shared_ptr<const tbPatchText> m_Typed;
+    wxVariant m_TypedFrom;
+    // The top row this fixture merged into last, as the fixture after it in
+    // the same edit: only compared, never followed.
+    const wxPGProperty* m_MergedInto = nullptr;
 };

@@ -127,62 +127,53 @@ void tbPatchProperty::Touch()
 
 bool tbPatchProperty::SetFromText(const wxString& text, tbMultiPatchProperty* previous, wxPGProperty* partRow)
 {
-    const wxArrayString pieces = SplitString(text, wxT('.'));
-    switch (pieces.GetCount())
+    return ApplyPiece(tbReadPatchPiece(text), previous, partRow);
+}
+
+bool tbPatchProperty::ApplyPiece(const tbPatchPiece& piece, tbMultiPatchProperty* previous, wxPGProperty* partRow)
+{
+    switch (piece.m_Form)
     {
-    case 0:
+    case tbPatchForm::Empty:
         return true;  // an empty text leaves the part as it is
-    case 3:
+    case tbPatchForm::NodePort:
     {
         // Node Id.Port.Address
-        int node = 0;
-        if (!tbReadPatchNumber(pieces[0], node))
+        if (!piece.m_Read)
             return false;
-        int port = m_Port;
-        const wxString& portText = pieces[1];
-        const wxUniChar first = portText.empty() ? wxUniChar(0) : portText[0];
-        if (first >= wxT('A') && first <= wxT('H'))
-            port = (int)(first.GetValue() - 'A');
-        else if (first >= wxT('a') && first <= wxT('h'))
-            port = (int)(first.GetValue() - 'a');
-        else
-        {
-            int n = 0;
-            if (!tbReadPatchNumber(portText, n) || n < 0 || n > 8)
-                return false;  // no such port: the patch is refused whole
-            port = n - 1;
-        }
         int address = 0;
-        if (!ReadAddressText(pieces[2], previous, address))
+        if (!ResolveAddress(piece.m_Address, previous, address))
             return false;
         m_PatchMode = tbPATCH_NODE_PORT;
-        m_NodeId = node;
-        m_Port = port;
+        m_NodeId = piece.m_Node;
+        m_Port = piece.m_Port;
         ApplyAddress(address);
         break;
     }
-    case 2:
+    case tbPatchForm::UniverseAddress:
     {
         // Universe.Address or Universe.Address/Align
-        int type = -1, id = -1;
-        if (!tbUniverse::ParseUniverse(pieces[0], type, id))
+        if (!piece.m_Read)
             return false;
         int address = 0;
-        if (!ReadAddressText(pieces[1], previous, address))
+        if (!ResolveAddress(piece.m_Address, previous, address))
             return false;
         m_PatchMode = tbPATCH_UNIVERSE;
-        MoveToUniverse(id, type);
-        ApplyAddress(address);
+        // The universe the owner registers with is the one the address
+        // tells: looked up once.
+        tbUniverse* universe = nullptr;
+        if (MoveToUniverse(piece.m_UniverseId, piece.m_UniverseType, &universe))
+            ApplyAddress(address, universe);
+        else
+            ApplyAddress(address);
         break;
     }
-    case 1:
+    case tbPatchForm::Unpatch:
+        m_PatchMode = tbPATCH_UNPATCHED;
+        Touch();
+        break;
+    case tbPatchForm::Universe:
     {
-        if (pieces[0] == wxT("-"))
-        {
-            m_PatchMode = tbPATCH_UNPATCHED;
-            Touch();
-            break;
-        }
         // A universe alone: its next free address, or the same universe as the
         // part before and the address after it.
         int type = -1, id = -1;
@@ -194,8 +185,13 @@ bool tbPatchProperty::SetFromText(const wxString& text, tbMultiPatchProperty* pr
             type = u->GetType();
             id = u->GetId();
         }
-        else if (!tbUniverse::ParseUniverse(pieces[0], type, id))
+        else if (!piece.m_Read)
             return false;
+        else
+        {
+            type = piece.m_UniverseType;
+            id = piece.m_UniverseId;
+        }
         tbUniverse* universe = tbUniverse::FindOrCreate(id, type);
         if (!universe)
         {
@@ -205,9 +201,11 @@ bool tbPatchProperty::SetFromText(const wxString& text, tbMultiPatchProperty* pr
             Touch();
             break;
         }
-        const int next = universe->GetNextFreeAddress(m_Owner);
+        tbPatchAddressText next;
+        next.m_AddressRead = true;
+        next.m_Address = universe->GetNextFreeAddress(m_Owner);
         int address = 0;
-        if (ReadAddressText(wxString::Format(wxT("%d"), next), previous, address))
+        if (ResolveAddress(next, previous, address))
         {
             m_PatchMode = tbPATCH_UNIVERSE;
             MoveToUniverse(id, type);
@@ -220,35 +218,43 @@ bool tbPatchProperty::SetFromText(const wxString& text, tbMultiPatchProperty* pr
         tbUniverse* last = previous->GetUniverse(m_PatchPart);
         if (!last || last->GetId() == INT_MAX)
             return false;
-        if (!ReadAddressText(wxT("1"), nullptr, address))
+        tbPatchAddressText first;
+        first.m_AddressRead = true;
+        first.m_Address = 1;
+        if (!ResolveAddress(first, nullptr, address))
             return false;
         m_PatchMode = tbPATCH_UNIVERSE;
         MoveToUniverse(last->GetId() + 1, last->GetType());
         ApplyAddress(address);
         break;
     }
+    case tbPatchForm::Refused:
     default:
         return false;  // four pieces or more: no form of a patch
     }
     if (partRow)
-        RefreshRows(partRow, wxString(), pieces.GetCount() == 3);
+        RefreshRows(partRow, wxString(), piece.m_Form == tbPatchForm::NodePort);
     return true;
 }
 
 bool tbPatchProperty::ReadAddressText(const wxString& text, tbMultiPatchProperty* previous, int& address) const
 {
-    const int slash = text.Find(wxT('/'));
-    const wxString addressText = slash == wxNOT_FOUND ? text : text.Left(slash);
-    int typed = 0;
-    if (!tbReadPatchNumber(addressText, typed))
+    return ResolveAddress(tbReadPatchAddress(text), previous, address);
+}
+
+bool tbPatchProperty::ResolveAddress(const tbPatchAddressText& text, tbMultiPatchProperty* previous,
+                                     int& address) const
+{
+    if (!text.m_AddressRead)
         return false;
+    const int typed = text.m_Address;
     const bool onlyValid = tbPreferences::ms_OnlyAllowValidPatch.load();
     if (onlyValid ? (int64_t)typed + m_DefaultAlign - 1 > 512 : typed > 512)
         return false;
 
     const int previousAddress = previous ? previous->GetAddress(m_PatchPart) : -2;
     int64_t result = typed;
-    if (slash == wxNOT_FOUND)
+    if (!text.m_HasAlign)
     {
         if (previousAddress == -1)
             return false;
@@ -257,13 +263,12 @@ bool tbPatchProperty::ReadAddressText(const wxString& text, tbMultiPatchProperty
     }
     else
     {
-        int align = 0;
-        if (!tbReadPatchNumber(text.Mid(slash + 1), align))
+        if (!text.m_AlignRead)
             return false;
         if (previousAddress == -1)
             return false;
         if (previousAddress != -2)
-            result = (int64_t)previousAddress + align;
+            result = (int64_t)previousAddress + text.m_Align;
     }
     if (result == -1)
         return false;
@@ -276,12 +281,20 @@ bool tbPatchProperty::ReadAddressText(const wxString& text, tbMultiPatchProperty
 
 void tbPatchProperty::ApplyAddress(int address)
 {
-    m_Address = address;
-    Touch();
     // Whatever the mode: the universe of the universe fields is made when it
     // is missing, and its views learn that its users changed.
+    m_Address = address;
+    Touch();
     if (tbUniverse* u = tbUniverse::FindOrCreate(m_Universe, m_UniverseType))
         u->NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
+}
+
+void tbPatchProperty::ApplyAddress(int address, tbUniverse* universe)
+{
+    m_Address = address;
+    Touch();
+    if (universe)
+        universe->NotifyListeners(tbEVT_UNIVERSE_USERS_CHANGED, nullptr, -1, wxString());
 }
 
 bool tbPatchProperty::SetAddressText(const wxString& text, tbMultiPatchProperty* previous)
@@ -308,7 +321,7 @@ int tbPatchProperty::SetUniverse(int universeId, int universeType)
     return 0;
 }
 
-void tbPatchProperty::MoveToUniverse(int universeId, int universeType)
+bool tbPatchProperty::MoveToUniverse(int universeId, int universeType, tbUniverse** registered)
 {
     const int oldId = m_Universe;
     const int oldType = m_UniverseType;
@@ -316,13 +329,19 @@ void tbPatchProperty::MoveToUniverse(int universeId, int universeType)
     m_UniverseType = universeType;
     Touch();
     if (!m_Owner)
-        return;
+        return false;
     // The fixture stays a user of the old universe while another of its parts
     // still names it.
-    const bool stillNamed = m_Parent && m_Parent->NamesUniverse(oldId, oldType, this);
-    if (!stillNamed && (oldId != universeId || oldType != universeType))
+    const bool moved = oldId != universeId || oldType != universeType;
+    if (moved && !(m_Parent && m_Parent->NamesUniverse(oldId, oldType, this)))
         tbUniverse::RemoveUserFromUniverse(m_Owner, oldId, oldType);
-    tbUniverse::AddUserToUniverse(m_Owner, universeId, universeType);
+    // As tbUniverse::AddUserToUniverse does.
+    tbUniverse* universe = tbUniverse::FindOrCreate(universeId, universeType);
+    if (universe)
+        universe->AddUser(m_Owner, true);
+    if (registered)
+        *registered = universe;
+    return true;
 }
 
 wxString tbPatchProperty::GetUniverseName(int universeId, int universeType)

@@ -8,6 +8,7 @@
 // the part's universe fields name; the registration follows those fields, not
 // the patch mode, and moves only where the typed texts move it.
 #include "Library/PropertyGridBaseClasses/MultiProperty.h"
+#include "common/CustomProperties/PatchText.h"
 
 #include <wx/string.h>
 
@@ -49,6 +50,8 @@ public:
     // is the patch of the fixture handled just before this one (each part
     // follows the same part there), partRow this part's grid row or null.
     bool SetFromText(const wxString& text, tbMultiPatchProperty* previous, wxPGProperty* partRow);
+    // The same with the text read already (tbReadPatchPiece).
+    bool ApplyPiece(const tbPatchPiece& piece, tbMultiPatchProperty* previous, wxPGProperty* partRow);
     // "Address" or "Address/Align"; false (Address unchanged) when refused.
     bool SetAddressText(const wxString& text, tbMultiPatchProperty* previous);
     // A universe text; false (nothing changed) when the reader refuses it.
@@ -73,6 +76,10 @@ public:
     bool SetValueFromGrid(wxPGProperty* row, pqProperty* previous) override;
     void SetValueFromVariant(const wxVariant& value, int childIndex = 0) override;
     void MergeGridValue(wxPGProperty* row) override;
+    // MergeGridValue for the next fixture of a selection that one text was
+    // typed for; before is the same part of the fixture merged into these
+    // rows just before (nothing else has written them since), or null.
+    void MergeAfter(wxPGProperty* row, const tbPatchProperty* before);
     wxString GetValueAsString() const override;
     wxString GetDisplayString() const override;
     // 1 when this part orders first, -1 when after, 0 when equal: universe
@@ -117,20 +124,34 @@ private:
     // The address that a text gives, without changing anything; false when
     // the text is refused.
     bool ReadAddressText(const wxString& text, tbMultiPatchProperty* previous, int& address) const;
+    bool ResolveAddress(const tbPatchAddressText& text, tbMultiPatchProperty* previous, int& address) const;
     // Commits an address and tells the universe of the universe fields.
     void ApplyAddress(int address);
+    // The same with the universe of the universe fields looked up already.
+    void ApplyAddress(int address, tbUniverse* universe);
     // Moves the universe fields and the owner's registration.
-    void MoveToUniverse(int universeId, int universeType);
+    // Moves the universe fields and the owner's registration. True when the
+    // owner was registered, with the universe it was registered with (null
+    // when there is none) in *registered.
+    bool MoveToUniverse(int universeId, int universeType, tbUniverse** registered = nullptr);
     void Touch();
     // Brings every row of the part up to date after a typed patch.
     void RefreshRows(wxPGProperty* partRow, const wxString& typed, bool nodeForm);
     // MergeGridValue on a part row, leaving the row being edited as it is.
-    void MergeRows(wxPGProperty* partRow, wxPGProperty* edited);
+    // With before (see MergeAfter), a row that still shows a value shows
+    // before's, and is compared with before's field instead of being read.
+    void MergeRows(wxPGProperty* partRow, wxPGProperty* edited, const tbPatchProperty* before = nullptr);
     // The detail row of that index (0 mode ... 4 address), or null.
     static wxPGProperty* DetailRow(wxPGProperty* partRow, unsigned index);
 
     tbMultiPatchProperty* m_Parent = nullptr;  // not owned: the property that owns this part
 };
+
+// A grid row's full name (its parents' names and its own, joined by ".")
+// compared, and its full stops counted, without putting the name together:
+// every selected fixture asks this of the same rows.
+bool tbRowNameIs(const wxPGProperty* row, const wxString& name);
+size_t tbRowNameDots(const wxPGProperty* row);
 
 // A whole number as typed: blanks around it, an optional sign, digits, and an
 // optional fraction that is dropped. Anything else, or a value beyond an int,

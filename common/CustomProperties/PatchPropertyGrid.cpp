@@ -172,6 +172,53 @@ bool LeadingNumber(const wxString& text, int& value)
 }
 }  // namespace
 
+namespace
+{
+// A row's name stands alone below the grid's root or a category, as
+// wxPGProperty::GetName gives it.
+bool NameStandsAlone(const wxPGProperty* row)
+{
+    const wxPGProperty* parent = row->GetParent();
+    return row->GetBaseName().empty() || !parent || parent->IsCategory() || parent->IsRoot();
+}
+}  // namespace
+
+namespace
+{
+// True when the row's full name is the first length characters of name.
+bool FullNameIs(const wxPGProperty* row, const wxString& name, size_t length)
+{
+    const wxString& own = row->GetBaseName();
+    if (NameStandsAlone(row))
+        return own.length() == length && name.compare(0, length, own) == 0;
+    // The parent's full name, ".", then this row's own name.
+    if (length < own.length() + 1)
+        return false;
+    const size_t at = length - own.length();
+    if (name[at - 1] != wxT('.') || name.compare(at, own.length(), own) != 0)
+        return false;
+    return FullNameIs(row->GetParent(), name, at - 1);
+}
+}  // namespace
+
+bool tbRowNameIs(const wxPGProperty* row, const wxString& name)
+{
+    return row && FullNameIs(row, name, name.length());
+}
+
+size_t tbRowNameDots(const wxPGProperty* row)
+{
+    size_t dots = 0;
+    for (; row; row = row->GetParent())
+    {
+        dots += row->GetBaseName().Freq(wxT('.'));
+        if (NameStandsAlone(row))
+            break;
+        ++dots;  // the one that joins it to its parent's name
+    }
+    return dots;
+}
+
 int tbPatchProperty::UniverseChoiceValue(int universeId, int universeType)
 {
     if (universeId < 0 || universeId > 0xFFFF || universeType < 0 || universeType > 2)
@@ -451,13 +498,18 @@ bool tbPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previous)
 
 void tbPatchProperty::MergeGridValue(wxPGProperty* row)
 {
+    MergeAfter(row, nullptr);
+}
+
+void tbPatchProperty::MergeAfter(wxPGProperty* row, const tbPatchProperty* before)
+{
     if (!row)
         return;
     // Three pieces or more: a detail row, merged from its part's row.
-    MergeRows(row->GetName().Freq(wxT('.')) >= 2 ? row->GetParent() : row, nullptr);
+    MergeRows(tbRowNameDots(row) >= 2 ? row->GetParent() : row, nullptr, before);
 }
 
-void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited)
+void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited, const tbPatchProperty* before)
 {
     // The row being edited keeps its text: the fixtures after this one read it.
     auto unspecified = [edited](wxPGProperty* row) {
@@ -467,8 +519,11 @@ void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited)
     wxPGProperty* mode = DetailRow(partRow, ROW_MODE);
     if (!DetailRow(partRow, ROW_ADDRESS) || mode->IsValueUnspecified())
         return;
+    // Merged with before, every row that still shows a value shows before's.
     long rowMode = 0;
-    if (!RowNumber(mode, rowMode) || rowMode != m_PatchMode)
+    const bool modeDiffers =
+        before ? before->m_PatchMode != m_PatchMode : !RowNumber(mode, rowMode) || rowMode != m_PatchMode;
+    if (modeDiffers)
     {
         for (unsigned i : {ROW_UNIVERSE, ROW_NODE, ROW_PORT, ROW_ADDRESS})
             ShowRow(DetailRow(partRow, i), false);
@@ -485,27 +540,45 @@ void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited)
         wxPGProperty* node = DetailRow(partRow, ROW_NODE);
         if (!node->IsValueUnspecified())
         {
-            // A typed text that is not one of the choices never matches.
-            const int index = node->GetChoices().Index(RowText(node));
-            if (index == wxNOT_FOUND || node->GetChoices().GetValue((unsigned)index) != m_NodeId)
-                differs(node);
+            if (before)
+            {
+                if (before->m_NodeId != m_NodeId)
+                    differs(node);
+            }
+            else
+            {
+                // A typed text that is not one of the choices never matches.
+                const int index = node->GetChoices().Index(RowText(node));
+                if (index == wxNOT_FOUND || node->GetChoices().GetValue((unsigned)index) != m_NodeId)
+                    differs(node);
+            }
         }
         wxPGProperty* port = DetailRow(partRow, ROW_PORT);
         long rowPort = 0;
-        if (!port->IsValueUnspecified() && (!RowNumber(port, rowPort) || rowPort != m_Port))
+        if (!port->IsValueUnspecified() &&
+            (before ? before->m_Port != m_Port : !RowNumber(port, rowPort) || rowPort != m_Port))
             differs(port);
     }
     if (m_PatchMode == tbPATCH_UNIVERSE)
     {
         wxPGProperty* universe = DetailRow(partRow, ROW_UNIVERSE);
-        if (!universe->IsValueUnspecified())
+        // The same universe shows the same text; another one may too.
+        const bool sameUniverse =
+            before && before->m_Universe == m_Universe && before->m_UniverseType == m_UniverseType;
+        if (!universe->IsValueUnspecified() && !sameUniverse)
         {
             if (RowText(universe) != UniverseRowText(universe->GetChoices()))
                 differs(universe);
         }
     }
     wxPGProperty* address = DetailRow(partRow, ROW_ADDRESS);
-    const wxString mine = m_Address == -1 ? wxString() : wxString(std::to_wstring(m_Address));
-    if (!address->IsValueUnspecified() && RowText(address) != mine)
-        differs(address);
+    if (!address->IsValueUnspecified())
+    {
+        // The row shows "%d" of an address, or nothing for -1.
+        const bool addressDiffers =
+            before ? before->m_Address != m_Address
+                   : RowText(address) != (m_Address == -1 ? wxString() : wxString(std::to_wstring(m_Address)));
+        if (addressDiffers)
+            differs(address);
+    }
 }
