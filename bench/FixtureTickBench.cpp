@@ -67,8 +67,8 @@ double Floor()
 
 void Tick(std::vector<tbFixture*>& fixtures)
 {
-    for (tbFixture* f : fixtures)
-        f->OnTimer(50);
+    // As the main frame's tick walks the pool.
+    pqTickObjects(fixtures.data(), fixtures.size(), 50);
 }
 
 void FadeAll(std::vector<tbFixture*>& fixtures)

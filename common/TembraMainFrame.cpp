@@ -693,8 +693,7 @@ void tbMainFrame::TickAll(uint32_t elapsedMs)
     {
         // A copy, so an object's tick may add or remove objects safely.
         const std::vector<pqObjectWithProperties*> objects(g_Pool->GetList().begin(), g_Pool->GetList().end());
-        for (pqObjectWithProperties* o : objects)
-            o->OnTimer((int)std::min<uint32_t>(elapsedMs, 0x7fffffff));
+        pqTickObjects(objects.data(), objects.size(), (int)std::min<uint32_t>(elapsedMs, 0x7fffffff));
     }
     if (m_SacnDetection)
         m_SacnDetection->OnTimer(elapsedMs);

@@ -68,6 +68,10 @@ public:
     virtual void UpdateChoices(pqProperty* property, wxPGChoices& choices);
     virtual void OnPropertyChanged(const wxString& name);
     virtual void OnTimer(int elapsedMs);
+    // Asks for the memory the next OnTimer reads, some objects ahead in a
+    // walk (see pqTickObjects): stage 0 may use only the object's address,
+    // stage 1 comes later and may read what stage 0 asked for.
+    virtual void PrefetchTick(int /*stage*/) const {}
     virtual void MoveOrder(bool up);
     virtual void OnActivated();
     virtual wxArrayString GetSortKeys();
@@ -171,3 +175,21 @@ private:
     void LeaveSelection();
     wxDECLARE_DYNAMIC_CLASS(pqObjectWithProperties);
 };
+
+// Ticks objects in order. Each tick waits on memory (the object, what it
+// points to); asking a few objects ahead lets those waits overlap.
+template <class T>
+void pqTickObjects(T* const* objects, size_t count, int elapsedMs)
+{
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + 3 * kAhead < count)
+            __builtin_prefetch(objects[i + 3 * kAhead]);
+        if (i + 2 * kAhead < count)
+            objects[i + 2 * kAhead]->PrefetchTick(0);
+        if (i + kAhead < count)
+            objects[i + kAhead]->PrefetchTick(1);
+        objects[i]->OnTimer(elapsedMs);
+    }
+}

@@ -134,6 +134,9 @@ public:
     // "Status": the largest winning layer over the parameter values.
     void UpdateStatus();
     void OnTimer(int elapsedMs) override;
+    // Stage 0 the tick line; stage 1, while a fade or test runs, the first
+    // values' tick lines and the patch property.
+    void PrefetchTick(int stage) const override;
     // "GenericDescription" and "GenericID": the order of the show file.
     wxArrayString GetSortKeys() override;
     // The fixtures' part of the print sheet; texts escaped.

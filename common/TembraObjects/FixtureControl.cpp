@@ -318,6 +318,25 @@ wxString tbFixture::GetStateText() const
     return text + wxString::Format(wxT(" @ %d"), m_TestParameter->m_TestLevel);
 }
 
+void tbFixture::PrefetchTick(int stage) const
+{
+    if (stage == 0)
+    {
+        __builtin_prefetch(&m_FadeTimeLeft);
+        return;
+    }
+    // An idle tick reads no value: ask for none.
+    if (m_FadeTimeLeft <= 0 && m_TestState != 1)
+        return;
+    const size_t count = std::min<size_t>(m_ParameterBlockSize, 8);
+    for (size_t i = 0; i < count; ++i)
+        __builtin_prefetch(&m_ParameterBlock[i].m_Fixture, 1);
+    // The patch property, whose parts list every value's output reads.
+    const char* patch = reinterpret_cast<const char*>(&m_Patch);
+    for (size_t at = 0; at < sizeof(m_Patch); at += 64)
+        __builtin_prefetch(patch + at);
+}
+
 void tbFixture::OnTimer(int elapsedMs)
 {
     // A test macro stands still while the test is paused.
