@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         fixtures[(size_t)i]->RefreshPatch();
     }
     FadeAll(fixtures);
-    const double mode1 = Milliseconds([&] { Tick(fixtures); }, 1);
+    const double mode1 = Milliseconds([&] { Tick(fixtures); });
 
     printf("fixtures %d x %d parameters, one 50 ms tick\n", kFixtures, kParameters);
     printf("%-34s %10.2f ms\n", "floor: level writes into arrays", floor);
