@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Shared by the end-to-end scripts against olad (Debian's "ola"): sourced, not
+# run. The caller sets `e2e_name` (its own name in messages) and `bin` (the test
+# driver) first. It checks what the run needs, skipping (exit 0) when ola is
+# missing or namespaces cannot be made; keeps every process it starts in the
+# arrays below and stops them on exit; and starts Art-Net peers.
+skip() { echo "$e2e_name: SKIPPED ($1)"; exit 0; }
+fail() { echo "$e2e_name: FAILED ($1)"; for l in "$work"/olad*.log; do [ -f "$l" ] && tail -20 "$l"; done; exit 1; }
+
+command -v olad >/dev/null 2>&1 || skip "ola is not installed"
+command -v ola_patch >/dev/null 2>&1 || skip "ola_patch is not installed"
+[ -x "$bin" ] || { echo "$e2e_name: $bin is not built"; exit 1; }
+# Never on a real network: this namespace may hold only loopback.
+if ip -o link show | grep -v ': lo:' | grep -q .; then
+  echo "$e2e_name: not in a loopback-only namespace"; exit 1
+fi
+id -u olad >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin olad 2>/dev/null ||
+  skip "no user to run olad as"
+# olad refuses to run as root; in a user namespace no other user may exist.
+runuser -u olad -- true 2>/dev/null || skip "cannot run a process as the olad user"
+
+work="$(mktemp -d)"
+holders=()
+olads=()
+feeders=()
+links=()
+cleanup() {
+  for f in "${feeders[@]}"; do kill "$f" 2>/dev/null && wait "$f" 2>/dev/null; done
+  # olad runs as the child of runuser: stop it by its id, then runuser.
+  for o in "${olads[@]}"; do
+    for child in $(pgrep -P "$o"); do kill "$child" 2>/dev/null; done
+    kill "$o" 2>/dev/null
+    wait "$o" 2>/dev/null
+  done
+  for h in "${holders[@]}"; do kill "$h" 2>/dev/null && wait "$h" 2>/dev/null; done
+  for l in "${links[@]}"; do ip link del "$l" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A peer's namespace, kept alive by a sleeping process, joined to this one by
+# the veth pair <link>0/<link>1 with 10.213.<net>.1 here and .2 there, which
+# no other interface routes. The broadcast address must be set: without one
+# olad sends its replies to loopback. Sets `holder`; `peer` runs a command
+# in that namespace.
+make_peer_namespace() {
+  local link="$1" net="$2"
+  unshare -n sleep 600 &
+  holder=$!
+  holders+=("$holder")
+  sleep 0.2
+  kill -0 "$holder" 2>/dev/null || skip "cannot make a second network namespace"
+  ip link add "${link}0" type veth peer name "${link}1" 2>/dev/null || skip "cannot make a veth pair"
+  links+=("${link}0")
+  ip link set "${link}1" netns "$holder" || skip "cannot move the veth end"
+  ip addr add "10.213.$net.1/24" brd + dev "${link}0"
+  ip link set "${link}0" up
+  peer ip link set lo up
+  peer ip addr add "10.213.$net.2/24" brd + dev "${link}1"
+  peer ip link set "${link}1" up
+}
+peer() { nsenter -t "$holder" -n "$@"; }
+
+# olad in a new peer namespace with only Art-Net on (Net 1, Sub-Net 2), on
+# the veth address, and its output port 0 patched to universe 5.
+# Arguments: link, net, always_broadcast (true or false).
+start_artnet_peer() {
+  make_peer_namespace "$1" "$2"
+  local conf="$work/ola"
+  mkdir -p "$conf"
+  for p in dummy e131 espnet ftdidmx gpio karate kinet milinst opendmx openpixelcontrol osc pathport \
+           renard sandnet shownet spi stageprofi uartdmx usbdmx usbserial dmx4linux nanoleaf; do
+    echo "enabled = false" >"$conf/ola-$p.conf"
+  done
+  cat >"$conf/ola-artnet.conf" <<CONF
+enabled = true
+ip = 10.213.$2.2
+net = 1
+subnet = 2
+short_name = olad peer
+long_name = OLA - Art-Net node
+use_limited_broadcast = false
+always_broadcast = $3
+CONF
+  chmod 755 "$work"
+  chown -R olad "$conf"
+  chmod 700 "$conf"
+  nsenter -t "$holder" -n runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
+  local olad_pid=$!
+  olads+=("$olad_pid")
+  for _ in $(seq 100); do
+    peer ola_patch -d 1 -p 0 -u 5 >/dev/null 2>&1 && break
+    kill -0 "$olad_pid" 2>/dev/null || fail "olad did not start"
+    sleep 0.2
+  done
+  peer ola_patch -d 1 -p 0 -u 5 >"$work/patch.log" 2>&1 || fail "patching output port 0"
+}
+
+# Runs the test driver with the given environment assignments and gtest
+# filter under Xvfb when there is no display; fails when it fails or skips.
+run_driver() {
+  local screen="$1" filter="$2"; shift 2
+  local runner=()
+  if [ -z "${DISPLAY:-}" ]; then runner=(xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp"); fi
+  env TEMBRA_STAY_IN_NAMESPACE=1 "$@" "${runner[@]}" "$bin" --gtest_filter="$filter" >"$work/test.log" 2>&1 ||
+    { cat "$work/test.log"; fail "the test driver"; }
+  grep -q "SKIPPED" "$work/test.log" && { cat "$work/test.log"; fail "the driver skipped"; }
+}
