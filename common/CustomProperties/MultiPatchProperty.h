@@ -59,6 +59,10 @@ public:
     }
     size_t GetPartCount() const { return m_Parts.size(); }
     tbPatchProperty* GetPart(size_t index) const { return index < m_Parts.size() ? m_Parts[index].get() : nullptr; }
+    // Where the part list and its storage lie, for a tick that asks for
+    // their memory ahead.
+    const void* GetPartListAddress() const { return &m_Parts; }
+    const void* GetPartStorage() const { return m_Parts.data(); }
     const wxArrayString& GetItemNames() const { return m_ItemNames; }
     // True when a part other than except has these universe fields.
     bool NamesUniverse(int universeId, int universeType, const tbPatchProperty* except) const;

@@ -1,3 +1,4 @@
+#include "common/Platform/HugePageBlocks.h"
 #include "common/CustomProperties/PatchProperty.h"
 
 #include "Library/Object/DebugPrint.h"
@@ -87,6 +88,16 @@ int ReadAttribute(wxXmlNode* element, const wxString& name, int missing)
     return tbReadPatchNumber(text, value) ? value : 0;
 }
 }  // namespace
+
+void* tbPatchProperty::operator new(std::size_t bytes)
+{
+    return tbHugePageBlocks::Allocate(bytes);
+}
+
+void tbPatchProperty::operator delete(void* object, std::size_t bytes)
+{
+    tbHugePageBlocks::Free(object, bytes);
+}
 
 tbPatchProperty::tbPatchProperty()
 {

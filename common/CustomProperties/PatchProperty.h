@@ -38,6 +38,8 @@ class tbPatchProperty : public pqMultiProperty
 
 public:
     tbPatchProperty();
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes);
     tbPatchProperty(pqObjectWithProperties* owner, const wxString& patchItem, int defaultAlign, wxUint32 flags);
     ~tbPatchProperty() override;
     // Puts the part back into the state of a new one with these arguments.

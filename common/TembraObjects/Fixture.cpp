@@ -8,6 +8,7 @@
 #include "common/PropertyGridWithPool.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
+#include "common/Platform/HugePageBlocks.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/xml/xml.h>
@@ -36,6 +37,16 @@ std::unordered_set<tbFixture*>& LiveFixtures()
     return fixtures;
 }
 }  // namespace
+
+void* tbFixture::operator new(std::size_t bytes)
+{
+    return tbHugePageBlocks::Allocate(bytes);
+}
+
+void tbFixture::operator delete(void* object, std::size_t bytes)
+{
+    tbHugePageBlocks::Free(object, bytes);
+}
 
 tbFixture::tbFixture()
 {
@@ -131,7 +142,7 @@ void tbFixture::DeleteParameters()
         p->~tbFixtureParameter();
     }
     if (m_ParameterBlock)
-        std::allocator<tbFixtureParameter>().deallocate(m_ParameterBlock, m_ParameterBlockSize);
+        tbHugePageBlocks::Free(m_ParameterBlock, m_ParameterBlockSize * sizeof(tbFixtureParameter));
     m_ParameterBlock = nullptr;
     m_ParameterBlockSize = 0;
 }
@@ -169,7 +180,9 @@ void tbFixture::CreateParameters()
         return;
     // One block in library order: a tick walks the values through memory
     // in step, not from one scattered allocation to the next.
-    m_ParameterBlock = std::allocator<tbFixtureParameter>().allocate(count);
+    // On huge pages where the system gives them: a tick over every fixture's
+    // values then rarely misses the address translation cache.
+    m_ParameterBlock = static_cast<tbFixtureParameter*>(tbHugePageBlocks::Allocate(count * sizeof(tbFixtureParameter)));
     m_ParameterBlockSize = count;
     m_Parameters.reserve(count);
     for (size_t i = 0; i < count; ++i)

@@ -38,6 +38,12 @@ public:
     tbFixture();
     ~tbFixture() override;
 
+    // Fixtures live on huge pages where the system gives them: the tick
+    // visits every fixture of a large show, and a page of its own for each
+    // would miss the address translation cache on every one.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes);
+
     // A fixture that enters the show records its grid edits for undo.
     void AttachToShow();
 

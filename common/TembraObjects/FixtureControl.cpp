@@ -323,6 +323,7 @@ void tbFixture::PrefetchTick(int stage) const
     if (stage == 0)
     {
         __builtin_prefetch(&m_FadeTimeLeft);
+        __builtin_prefetch(m_Patch.GetPartListAddress());
         return;
     }
     // An idle tick reads no value: ask for none.
@@ -331,10 +332,8 @@ void tbFixture::PrefetchTick(int stage) const
     const size_t count = std::min<size_t>(m_ParameterBlockSize, 8);
     for (size_t i = 0; i < count; ++i)
         __builtin_prefetch(&m_ParameterBlock[i].m_Fixture, 1);
-    // The patch property, whose parts list every value's output reads.
-    const char* patch = reinterpret_cast<const char*>(&m_Patch);
-    for (size_t at = 0; at < sizeof(m_Patch); at += 64)
-        __builtin_prefetch(patch + at);
+    // The list of patch parts that every value's output reads.
+    __builtin_prefetch(m_Patch.GetPartStorage());
 }
 
 void tbFixture::OnTimer(int elapsedMs)
@@ -365,8 +364,6 @@ void tbFixture::OnTimer(int elapsedMs)
         // The patch parts that their output reads, likewise.
         for (size_t i = 0; i < m_Patch.GetPartCount(); ++i)
             __builtin_prefetch(m_Patch.GetPart(i));
-        const tbFixtureParameter::OutputBatch batch;
-        for (size_t i = 0; i < count; ++i)
-            block[i].OnTimer(elapsedMs);
+        tbFixtureParameter::TickBlock(block, count, elapsedMs);
     }
 }

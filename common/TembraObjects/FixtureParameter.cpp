@@ -32,6 +32,18 @@ struct NodeIndex
 int g_BatchDepth = 0;
 bool g_CheckedInBatch = false;
 
+// The nodes of the last node ID written to in the running batch: while it
+// runs no node changes its ID.
+struct BatchNodes
+{
+    static constexpr size_t kMost = 8;
+    bool m_Valid = false;
+    int64_t m_NodeId = 0;
+    size_t m_Count = 0;
+    tbRVTNode* m_Nodes[kMost] = {};
+};
+BatchNodes g_BatchNodes;
+
 const std::vector<tbRVTNode*>& NodesWithId(int64_t id)
 {
     static NodeIndex index;
@@ -73,7 +85,10 @@ tbFixtureParameter::OutputBatch::OutputBatch()
 tbFixtureParameter::OutputBatch::~OutputBatch()
 {
     if (--g_BatchDepth == 0)
+    {
         g_CheckedInBatch = false;
+        g_BatchNodes.m_Valid = false;
+    }
 }
 
 tbFixtureParameter::tbFixtureParameter() = default;
@@ -418,6 +433,13 @@ void tbFixtureParameter::OnTimer(int elapsedMs)
     }
 }
 
+void tbFixtureParameter::TickBlock(tbFixtureParameter* block, size_t count, int elapsedMs)
+{
+    const OutputBatch batch;
+    for (size_t i = 0; i < count; ++i)
+        block[i].OnTimer(elapsedMs);
+}
+
 // ---------------------------------------------------------------- output and patch
 
 void tbFixtureParameter::Output()
@@ -442,25 +464,36 @@ void tbFixtureParameter::Output()
         // (A pool clear deleting its objects leaves deleted items in the list
         // until it ends: a fixture it deletes writes to no node.)
         // Every native node with the patched node ID gets the level.
-        // A copy, as a write may change the list; on the stack for the usual
-        // few nodes, so a write allocates nothing.
-        const std::vector<tbRVTNode*>& found = NodesWithId(part->m_NodeId);
-        tbRVTNode* few[8];
-        std::vector<tbRVTNode*> many;
-        tbRVTNode** nodes = few;
-        const size_t count = found.size();
-        if (count <= 8)
-            std::copy(found.begin(), found.end(), few);
-        else
-        {
-            many = found;
-            nodes = many.data();
-        }
         const int64_t nodeId = part->m_NodeId;
         const uint32_t port = (uint32_t)part->m_Port;
-        for (size_t i = 0; i < count; ++i)
-            if ((int64_t)nodes[i]->m_Id.GetValue() == nodeId)
-                nodes[i]->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, port);
+        // Within a batch the values of one part reach the same nodes: the
+        // first write finds them, the others take them from the memo.
+        BatchNodes& memo = g_BatchNodes;
+        if (!(g_BatchDepth > 0 && memo.m_Valid && memo.m_NodeId == nodeId))
+        {
+            const std::vector<tbRVTNode*>& found = NodesWithId(nodeId);
+            memo.m_Valid = false;
+            if (found.size() <= BatchNodes::kMost)
+            {
+                memo.m_Count = 0;
+                for (tbRVTNode* node : found)
+                    if ((int64_t)node->m_Id.GetValue() == nodeId)
+                        memo.m_Nodes[memo.m_Count++] = node;
+                memo.m_NodeId = nodeId;
+                memo.m_Valid = g_BatchDepth > 0;
+            }
+            else
+            {
+                // A copy, as a write may change the list.
+                const std::vector<tbRVTNode*> many = found;
+                for (tbRVTNode* node : many)
+                    if ((int64_t)node->m_Id.GetValue() == nodeId)
+                        node->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, port);
+                return;
+            }
+        }
+        for (size_t i = 0; i < memo.m_Count; ++i)
+            memo.m_Nodes[i]->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, port);
     }
 }
 

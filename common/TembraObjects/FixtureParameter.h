@@ -63,6 +63,9 @@ public:
 
     // Advances the running fades.
     void OnTimer(int elapsedMs);
+    // OnTimer of count values side by side (a fixture's block), in one
+    // output batch.
+    static void TickBlock(tbFixtureParameter* block, size_t count, int elapsedMs);
     // Writes the effective level to the patched channel.
     void Output();
     // Resolves universe and channel from the fixture's patch and keeps the

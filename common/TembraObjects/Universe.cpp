@@ -1,3 +1,4 @@
+#include "common/Platform/HugePageBlocks.h"
 #include "common/TembraObjects/Universe.h"
 
 #include "Library/Dialogs/SharedLook.h"
@@ -33,6 +34,16 @@ const wxFont& tbUniverse::GetFont()
 wxString tbUniverseRef::GetDefaultName() const
 {
     return tbUniverse::MakeDefaultName((int)m_Type, (int)m_Id);
+}
+
+void* tbUniverse::operator new(std::size_t bytes)
+{
+    return tbHugePageBlocks::Allocate(bytes);
+}
+
+void tbUniverse::operator delete(void* object, std::size_t bytes)
+{
+    tbHugePageBlocks::Free(object, bytes);
 }
 
 tbUniverse::tbUniverse()

@@ -103,6 +103,8 @@ public:
     static const uint32_t kFramesPerSecond = 44;  // frames of log per second of log time
 
     tbUniverse();
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes);
     // The detached form (detached true): no owner window, no user pool, the
     // private flag set; the receive threads are not told when it goes.
     explicit tbUniverse(bool detached);
@@ -155,7 +157,23 @@ public:
     wxString GetUniverseName() const { return m_Name.GetValue(); }
 
     // ----------------------------------------------- program-set levels
-    void SetChannel(int index, int value);
+    // -1 releases the channel; other values outside 0..255 change nothing.
+    // Inline: the fixture tick writes every fading level through it.
+    void SetChannel(int index, int value)
+    {
+        if (index < 0 || index > 511)
+            return;
+        if (value == -1)
+        {
+            m_Set[index] = 0;
+            m_Levels[index] = 0;
+        }
+        else if (value >= 0 && value <= 255)
+        {
+            m_Set[index] = 1;
+            m_Levels[index] = (uint8_t)value;
+        }
+    }
     int GetChannel(int index) const;
     int GetLevel(int index);
     int GetMergedLevel(int address);

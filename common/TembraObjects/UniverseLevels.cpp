@@ -11,22 +11,6 @@
 
 #include <cstring>
 
-void tbUniverse::SetChannel(int index, int value)
-{
-    if (index < 0 || index > 511)
-        return;
-    if (value == -1)
-    {
-        m_Set[index] = 0;
-        m_Levels[index] = 0;
-    }
-    else if (value >= 0 && value <= 255)
-    {
-        m_Set[index] = 1;
-        m_Levels[index] = (uint8_t)value;
-    }
-}
-
 int tbUniverse::GetChannel(int index) const
 {
     if (index < 0 || index > 511 || !m_Set[index])

@@ -360,3 +360,52 @@ TEST_F(FixtureParameters, AClearThatDeletesNodesBeforeTheirFixtureWritesToNoDele
     // The node goes first; the fixture releasing its channels must not reach it.
     g_Pool->Clear(true, true);
 }
+
+// A fixture's tick writes all its values in one batch, which finds the nodes
+// of a node ID once: each part must still reach the nodes of its own ID, and
+// the next tick must see nodes renumbered or deleted in between.
+TEST_F(FixtureParameters, ATickReachesTheNodesOfEachPartAsTheyAreAtThatTick)
+{
+    auto* a = new TakeOverNode();
+    auto* b = new TakeOverNode();
+    auto* c = new TakeOverNode();
+    a->m_Id.SetValue(12);
+    b->m_Id.SetValue(12);
+    c->m_Id.SetValue(13);
+    for (tbRVTNode* node : {a, b, c})
+        g_Pool->Add(node, true, false);
+    tbFixture* bar = MakeBound(wxT("Bar"), 1);
+    ASSERT_TRUE(bar->m_Patch.SetFromText(wxT("12.A.1,13.B.10"), nullptr));
+    bar->RefreshPatch();
+    ASSERT_EQ(bar->m_Parameters.size(), 4u);
+    for (tbFixtureParameter* p : bar->m_Parameters)
+        p->SetDirectValue(200, 2000);
+    using Writes = std::vector<std::tuple<int, int, int>>;
+    auto tick = [&] {
+        for (TakeOverNode* node : {a, b, c})
+            if (node)
+                node->m_Writes.clear();
+        bar->OnTimer(500);
+    };
+    tick();
+    EXPECT_EQ(a->m_Writes, (Writes{{0, 50, 0}, {1, 50, 0}}));
+    EXPECT_EQ(b->m_Writes, a->m_Writes);
+    EXPECT_EQ(c->m_Writes, (Writes{{9, 50, 1}, {10, 50, 1}}));
+
+    // Both parts on ID 12; between two ticks c takes ID 12 and b is deleted
+    // (a pointer to it kept from the tick before would be reported by the
+    // sanitizers).
+    ASSERT_TRUE(bar->m_Patch.SetFromText(wxT("12.A.1,12.B.10"), nullptr));
+    bar->RefreshPatch();
+    tick();
+    EXPECT_EQ(b->m_Writes, (Writes{{0, 100, 0}, {1, 100, 0}, {9, 100, 1}, {10, 100, 1}}));
+    EXPECT_TRUE(c->m_Writes.empty());
+    c->m_Id.SetValue(12);
+    g_Pool->Remove(b, true, false, true);
+    b = nullptr;
+    wxMilliSleep(3);
+    tick();
+    const Writes third = {{0, 150, 0}, {1, 150, 0}, {9, 150, 1}, {10, 150, 1}};
+    EXPECT_EQ(a->m_Writes, third);
+    EXPECT_EQ(c->m_Writes, third);
+}
