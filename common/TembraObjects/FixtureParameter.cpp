@@ -393,7 +393,8 @@ int tbFixtureParameter::FadeLevel(int start, int target, int elapsed, int length
     return (int)level;
 }
 
-void tbFixtureParameter::OnTimer(int elapsedMs)
+// Inlined into the block tick, which runs it for every value of a show.
+__attribute__((always_inline)) inline void tbFixtureParameter::TickNow(int elapsedMs)
 {
     if (!m_FadeDone)
     {
@@ -417,7 +418,7 @@ void tbFixtureParameter::OnTimer(int elapsedMs)
                 m_FadeTarget = GetReceivedLevel();
             m_DirectLevel = FadeLevel(m_FadeStart, m_FadeTarget, m_FadeElapsed, m_FadeTime);
         }
-        Output();
+        OutputNow();
     }
     if (!m_TestFadeDone)
     {
@@ -429,20 +430,30 @@ void tbFixtureParameter::OnTimer(int elapsedMs)
         }
         else
             m_TestLevel = FadeLevel(m_TestFadeStart, m_TestFadeTarget, m_TestFadeElapsed, m_TestFadeTime);
-        Output();
+        OutputNow();
     }
+}
+
+void tbFixtureParameter::OnTimer(int elapsedMs)
+{
+    TickNow(elapsedMs);
 }
 
 void tbFixtureParameter::TickBlock(tbFixtureParameter* block, size_t count, int elapsedMs)
 {
     const OutputBatch batch;
     for (size_t i = 0; i < count; ++i)
-        block[i].OnTimer(elapsedMs);
+        block[i].TickNow(elapsedMs);
 }
 
 // ---------------------------------------------------------------- output and patch
 
 void tbFixtureParameter::Output()
+{
+    OutputNow();
+}
+
+__attribute__((always_inline)) inline void tbFixtureParameter::OutputNow()
 {
     if (!m_Fixture)
         return;
@@ -459,42 +470,44 @@ void tbFixtureParameter::Output()
         if (m_Universe)
             m_Universe->SetChannel((int)channel, level);
     }
-    else if (part->m_PatchMode == tbPATCH_NODE_PORT && g_NetworkItemList && !g_NetworkItemList->IsClearingHere())
+    else if (part->m_PatchMode == tbPATCH_NODE_PORT)
+        OutputToNodes(part, (int)channel, level);
+}
+
+void tbFixtureParameter::OutputToNodes(const tbPatchProperty* part, int channel, int level)
+{
+    // Every native node with the patched node ID gets the level.
+    const int64_t nodeId = part->m_NodeId;
+    const uint32_t port = (uint32_t)part->m_Port;
+    // Within a batch the values of one part reach the same nodes: the first
+    // write finds them, the others take them from the memo.
+    BatchNodes& memo = g_BatchNodes;
+    if (!(g_BatchDepth > 0 && memo.m_Valid && memo.m_NodeId == nodeId))
     {
-        // (A pool clear deleting its objects leaves deleted items in the list
-        // until it ends: a fixture it deletes writes to no node.)
-        // Every native node with the patched node ID gets the level.
-        const int64_t nodeId = part->m_NodeId;
-        const uint32_t port = (uint32_t)part->m_Port;
-        // Within a batch the values of one part reach the same nodes: the
-        // first write finds them, the others take them from the memo.
-        BatchNodes& memo = g_BatchNodes;
-        if (!(g_BatchDepth > 0 && memo.m_Valid && memo.m_NodeId == nodeId))
+        memo.m_Valid = false;
+        // (A pool clear deleting its objects leaves deleted items in the
+        // list until it ends: a fixture it deletes writes to no node.)
+        if (!g_NetworkItemList || g_NetworkItemList->IsClearingHere())
+            return;
+        const std::vector<tbRVTNode*>& found = NodesWithId(nodeId);
+        if (found.size() > BatchNodes::kMost)
         {
-            const std::vector<tbRVTNode*>& found = NodesWithId(nodeId);
-            memo.m_Valid = false;
-            if (found.size() <= BatchNodes::kMost)
-            {
-                memo.m_Count = 0;
-                for (tbRVTNode* node : found)
-                    if ((int64_t)node->m_Id.GetValue() == nodeId)
-                        memo.m_Nodes[memo.m_Count++] = node;
-                memo.m_NodeId = nodeId;
-                memo.m_Valid = g_BatchDepth > 0;
-            }
-            else
-            {
-                // A copy, as a write may change the list.
-                const std::vector<tbRVTNode*> many = found;
-                for (tbRVTNode* node : many)
-                    if ((int64_t)node->m_Id.GetValue() == nodeId)
-                        node->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, port);
-                return;
-            }
+            // A copy, as a write may change the list.
+            const std::vector<tbRVTNode*> many = found;
+            for (tbRVTNode* node : many)
+                if ((int64_t)node->m_Id.GetValue() == nodeId)
+                    node->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, port);
+            return;
         }
-        for (size_t i = 0; i < memo.m_Count; ++i)
-            memo.m_Nodes[i]->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, port);
+        memo.m_Count = 0;
+        for (tbRVTNode* node : found)
+            if ((int64_t)node->m_Id.GetValue() == nodeId)
+                memo.m_Nodes[memo.m_Count++] = node;
+        memo.m_NodeId = nodeId;
+        memo.m_Valid = g_BatchDepth > 0;
     }
+    for (size_t i = 0; i < memo.m_Count; ++i)
+        memo.m_Nodes[i]->SetTakeOverChannel((uint16_t)(channel & 0xFFFF), (uint32_t)level, port);
 }
 
 void tbFixtureParameter::UpdatePatch()

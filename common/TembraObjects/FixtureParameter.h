@@ -14,6 +14,7 @@
 
 class tbFixture;
 class tbLibParameter;
+class tbPatchProperty;
 class tbUniverse;
 
 enum tbParameterLayer : uint32_t
@@ -122,6 +123,9 @@ public:
 private:
     static bool IsLevel(int level) { return level >= -1 && level <= 255; }
     int EffectiveLevel() const { return GetLayerValue(255); }
+    void TickNow(int elapsedMs);
+    void OutputNow();
+    void OutputToNodes(const tbPatchProperty* part, int channel, int level);
     void EndDirectFade() { m_FadeDone = true; }
     void EndTestFade() { m_TestFadeDone = true; }
     void StartDirectFade(int start, int target, int fadeMs, bool release, bool raiseFixtureFade = true);
