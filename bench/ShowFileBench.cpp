@@ -3,7 +3,10 @@
 // same run: wxXmlDocument alone parsing the same file. The open (read, check,
 // make the objects inside one bulk change) should stay within 3x of that parse
 // and grow near-linearly from 1k to 10k.
+#include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
+#include "common/Preferences.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/ShowFile.h"
 #include "common/TembraObjects/Fixture.h"
@@ -47,6 +50,26 @@ double Time(int runs, const std::function<void()>& before, const std::function<v
     return Median(t);
 }
 
+tbLibFixture* g_Spot = nullptr;
+
+// A library of one fixture of 12 parameters, which every fixture of the
+// show is: an open binds each fixture read to its library fixture.
+bool MakeLibrary()
+{
+    const wxString file = wxFileName::CreateTempFileName(wxT("tembra-bench-library"));
+    FILE* out = std::fopen(file.utf8_str(), "w");
+    if (!out)
+        return false;
+    std::fputs("manufacturer = Acme\nfixture = Spot, Std\n", out);
+    for (int i = 0; i < 12; ++i)
+        std::fprintf(out, "parameter = P%d\n", i);
+    std::fclose(out);
+    tbPreferences::ms_FixtureLibraryLocation = file;
+    g_FixtureLibrary = new tbFixtureLibrary(nullptr);
+    g_Spot = g_FixtureLibrary->GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Std"));
+    return g_Spot != nullptr;
+}
+
 void Fill(pqPool& pool, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -71,6 +94,10 @@ void Fill(pqPool& pool, int n)
             default:
             {
                 tbFixture* f = new tbFixture();
+                f->SetLibraryFixture(g_Spot);
+                f->m_Manufacturer.SetValue(wxT("Acme"));
+                f->m_Type.SetValue(wxT("Spot"));
+                f->m_Mode.SetValue(wxT("Std"));
                 f->m_Name.SetValue(wxString::Format(wxT("Spot & Wash %d"), i));
                 pool.Add(f, false);
                 break;
@@ -91,6 +118,18 @@ int main()
 {
     wxInitializer toolkit;
     wxLogNull quiet;
+    tbPreferences::ms_LogEnable = false;
+    if (!MakeLibrary())
+    {
+        std::fprintf(stderr, "could not make the fixture library\n");
+        return 1;
+    }
+    // A message (say, fixtures the library does not know) would end the
+    // figures: print it instead of waiting for a person.
+    pqSetModalHandler([](const pqModalRequest& request) {
+        std::fprintf(stderr, "message: %s\n", (const char*)request.message.utf8_str());
+        return wxOK;
+    });
     const wxString path = wxFileName::CreateTempFileName(wxT("tembra-bench"));
     const wxString show = path + wxT(".tmb");
     std::vector<Row> rows;
