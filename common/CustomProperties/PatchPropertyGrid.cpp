@@ -121,16 +121,31 @@ bool RowNumber(wxPGProperty* row, long& number)
     return true;
 }
 
+// Sets a row's value as SetValue does by default, except that the row is
+// painted with the grid's next paint rather than at once: painting at once
+// waits for the display, row by row, and a typed patch writes a dozen rows.
+void SetRowValue(wxPGProperty* row, const wxVariant& value)
+{
+    row->SetValue(value, nullptr, 0);
+    wxPropertyGrid* grid = row->GetGridIfDisplayed();
+    if (!grid)
+        return;
+    wxPGProperty* selected = grid->GetSelectedProperty();
+    if (selected && (selected == row || selected == row->GetMainParent()))
+        selected->RefreshEditor();
+    grid->Refresh();
+}
+
 void SetRowText(wxPGProperty* row, const wxString& text)
 {
     if (row)
-        row->SetValue(wxVariant(text));
+        SetRowValue(row, wxVariant(text));
 }
 
 void SetRowNumber(wxPGProperty* row, long number)
 {
     if (row)
-        row->SetValue(wxVariant(number));
+        SetRowValue(row, wxVariant(number));
 }
 
 void ShowRow(wxPGProperty* row, bool show)
@@ -514,7 +529,7 @@ void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited, con
     // The row being edited keeps its text: the fixtures after this one read it.
     auto unspecified = [edited](wxPGProperty* row) {
         if (row != edited)
-            row->SetValueToUnspecified();
+            SetRowValue(row, wxVariant());
     };
     wxPGProperty* mode = DetailRow(partRow, ROW_MODE);
     if (!DetailRow(partRow, ROW_ADDRESS) || mode->IsValueUnspecified())

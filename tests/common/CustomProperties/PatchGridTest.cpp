@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 using tbtest::PatchShow;
 
@@ -270,4 +271,44 @@ TEST_F(PatchGrid, APartNameWithAFullStopTakesNoEdits)
     EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("Unpatched | 1 sACN.9"));
     Type(wxString(), wxVariant(wxT("2.1,2.5")));
     EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("2 sACN.1 | 2 sACN.5"));
+}
+
+TEST_F(PatchGrid, TheSelectedRowsEditorShowsWhatATypedPatchWrites)
+{
+    // Rows are painted later, but the editor of a selected row follows its
+    // value at once.
+    struct Case
+    {
+        const wxChar* selected;
+        const wxChar* typedInto;
+        const wxChar* typed;
+        const wxChar* shown;
+    };
+    const Case cases[] = {
+        {wxT(".All"), wxT(""), wxT("1.30"), wxT("1 sACN.30")},
+        {wxT(".All"), wxT(""), wxT("12.B.7"), wxT("Node Id 12 Port B.7")},
+        {wxT(".All"), wxT(".All"), wxT("2.40"), wxT("2.40")},
+        {wxT(".All"), wxT(".All.Address"), wxT("60"), wxT("1 sACN.60")},
+        {wxT(""), wxT(""), wxT("3.9"), wxT("3.9")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(wxString(c.typedInto) + wxT(" ") + c.typed);
+        tbFixture* f = MakeBound(wxT("Spot"), 1);
+        ASSERT_TRUE(f->m_Patch.SetFromText(wxT("1.10"), nullptr));
+        Select({f});
+        // The grid's timer rebuilds its rows after the last case's edits: it
+        // runs first, and nothing runs between the selection and the edit.
+        tbtest::PumpEvents(150);
+        ASSERT_FALSE(m_Grid->IsRefillPending());
+        ASSERT_TRUE(m_Grid->SelectProperty(Row(c.selected), false));
+        ASSERT_TRUE(wxDynamicCast(m_Grid->GetEditorControl(), wxTextCtrl));
+        Type(c.typedInto, wxVariant(wxString(c.typed)));
+        EXPECT_EQ(Text(c.selected), c.shown);
+        auto* editor = wxDynamicCast(m_Grid->GetEditorControl(), wxTextCtrl);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->GetValue(), c.shown);
+        tbtest::PumpEvents(5);
+        m_Grid->ClearSelection();
+    }
 }
