@@ -220,6 +220,31 @@ pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
     if (m_NameIndex.size() != m_Properties.GetCount())
         return FindPropertyByWalk(name);
     const size_t hash = NameHash(name);
+    // A multi property has a child name only of the form "its name.child":
+    // only one whose name hashes as a piece of name before a "." is asked,
+    // so the properties in front of the one looked for are not read. With
+    // more full stops than are kept here every multi property is asked.
+    const std::wstring_view text(name.wc_str(), name.length());
+    size_t prefixes[4];
+    size_t prefixCount = 0;
+    bool askEvery = false;
+    for (size_t at = text.find(L'.'); at != std::wstring_view::npos; at = text.find(L'.', at + 1))
+    {
+        if (prefixCount == 4)
+        {
+            askEvery = true;
+            break;
+        }
+        prefixes[prefixCount++] = std::hash<std::wstring_view>()(text.substr(0, at));
+    }
+    auto mayHaveChild = [&](size_t entryHash) {
+        if (askEvery)
+            return true;
+        for (size_t i = 0; i < prefixCount; ++i)
+            if (prefixes[i] == entryHash)
+                return true;
+        return false;
+    };
     for (const NameEntry& entry : m_NameIndex)
     {
         pqProperty* p = entry.property;
@@ -227,7 +252,7 @@ pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
             continue;
         if (entry.hash == hash && p->GetName() == name)
             return p;
-        if (entry.multi && static_cast<pqMultiProperty*>(p)->HasChildName(name))
+        if (entry.multi && mayHaveChild(entry.hash) && static_cast<pqMultiProperty*>(p)->HasChildName(name))
             return p;
     }
     return nullptr;

@@ -114,6 +114,7 @@ bool pqPropertyGrid::RemoveShown(const wxObject* object)
 {
     if (!m_ObjectSet.erase(object))
         return false;
+    ++m_Removals;
     for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
     {
         if (static_cast<const wxObject*>(node->GetData()) == object)
@@ -135,6 +136,15 @@ void pqPropertyGrid::ClearObjects()
     Clear();
     m_Objects.Clear();
     m_ObjectSet.clear();
+    ++m_Removals;
+}
+
+void pqPropertyGrid::CopyShown(std::vector<pqObjectWithProperties*>& objects) const
+{
+    objects.clear();
+    objects.reserve(m_Objects.GetCount());
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        objects.push_back(static_cast<pqObjectWithProperties*>(node->GetData()));
 }
 
 void pqPropertyGrid::GetObjects(pqObjectWithPropertiesPool& list) const
@@ -362,12 +372,16 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
         return;
     const wxString name = row->GetName();
 
+    // A copy: a listener or hook may change the selection while we apply.
+    std::vector<pqObjectWithProperties*> objects;
+    CopyShown(objects);
+
     // The question comes before any object changes, so that Cancel leaves
     // every object as it was and opens no undo step.
     m_Applying = true;
-    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+    for (pqObjectWithProperties* object : objects)
     {
-        pqProperty* property = static_cast<pqObjectWithProperties*>(node->GetData())->FindProperty(name);
+        pqProperty* property = object->FindProperty(name);
         if (!property || !property->HasFlag(pqPROPERTY_CONFIRM))
             continue;
         const int answer = pqMessageBox(property->GetChangeConfirmation(row), wxGetTranslation(wxT("Warning")),
@@ -378,24 +392,27 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
             m_Applying = false;
             return;
         }
+        // The selection may have changed while the question was open.
+        CopyShown(objects);
         break;
     }
+    if (objects.empty())
+    {
+        m_Applying = false;
+        return;
+    }
 
-    auto* firstObject = static_cast<pqObjectWithProperties*>(m_Objects.GetFirst()->GetData());
+    pqObjectWithProperties* firstObject = objects.front();
     if (m_UndoController && firstObject->GetUndoController())
         m_UndoController->BeginUndoStep();
 
     int index = 0;
     pqProperty* previous = nullptr;
-    // A copy: a listener or hook may change the selection while we apply.
-    std::vector<pqObjectWithProperties*> objects;
-    objects.reserve(m_Objects.GetCount());
-    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
-        objects.push_back(static_cast<pqObjectWithProperties*>(node->GetData()));
-
+    // While no object has left the shown ones, each is still shown.
+    const unsigned long removals = m_Removals;
     for (pqObjectWithProperties* object : objects)
     {
-        if (!m_ObjectSet.count(object))
+        if (m_Removals != removals && !m_ObjectSet.count(object))
             continue;  // deselected or deleted by an earlier object's hook
         pqProperty* property = object->FindProperty(name);
         if (!property)

@@ -19,6 +19,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -655,4 +656,67 @@ TEST_F(PropertyGridTest, AnEditTellsTheOwnerOnlyForPropertiesThatAskForIt)
     EXPECT_EQ(a->told, expected);
     EXPECT_EQ(b->told, expected);
     m_Undo.Clear();
+}
+
+namespace
+{
+// Runs a hook once, the first time it is told of an edit.
+class HookObject : public TestObject
+{
+public:
+    using TestObject::TestObject;
+    void OnPropertyChanged(const wxString& name) override
+    {
+        TestObject::OnPropertyChanged(name);
+        if (hook)
+        {
+            auto run = std::move(hook);
+            hook = nullptr;
+            run();
+        }
+    }
+    std::function<void()> hook;
+};
+}  // namespace
+
+TEST_F(PropertyGridTest, AnObjectThatLeavesTheSelectionDuringAnEditIsPassedOver)
+{
+    enum How
+    {
+        Deselected,
+        Deleted,
+        DeselectedAndSelectedAgain,
+    };
+    for (How how : {Deselected, Deleted, DeselectedAndSelectedAgain})
+    {
+        SCOPED_TRACE(how);
+        m_Undo.Clear();
+        m_Objects.clear();
+        m_Objects.push_back(std::make_unique<HookObject>(m_Grid, &m_Undo, wxT("a"), false, pqPROPERTY_TELL_OWNER));
+        auto* a = static_cast<HookObject*>(m_Objects.back().get());
+        TestObject* b = Make(wxT("b"));
+        TestObject* c = Make(wxT("c"));
+        for (auto* o : {static_cast<TestObject*>(a), b, c})
+            o->SetSelected(true);
+        Settle();
+        // The first object's hook takes the second out of the shown objects.
+        a->hook = [&, b] {
+            if (how == Deleted)
+                m_Objects.erase(m_Objects.begin() + 1);
+            else
+                b->SetSelected(false);
+            if (how == DeselectedAndSelectedAgain)
+                b->SetSelected(true);
+        };
+        Change(wxT("GenericNote"), wxT("typed"));
+        EXPECT_EQ(a->m_Note.GetValue(), wxT("typed"));
+        if (how == DeselectedAndSelectedAgain)
+            EXPECT_EQ(b->m_Note.GetValue(), wxT("typed")) << "shown again before its turn";
+        else if (how == Deselected)
+            EXPECT_EQ(b->m_Note.GetValue(), wxT("n"));
+        EXPECT_EQ(c->m_Note.GetValue(), wxT("typed"));
+        m_Undo.Clear();
+        tbtest::PumpEvents();
+    }
+    m_Objects.clear();
 }
