@@ -161,7 +161,10 @@ void pqObjectWithProperties::IndexInsert(size_t place, pqProperty* property)
     // through GetProperties) is left alone and lookups walk instead.
     if (m_NameIndex.size() + 1 != m_Properties.GetCount() || place > m_NameIndex.size())
         return;
-    m_NameIndex.insert(m_NameIndex.begin() + (std::ptrdiff_t)place, NameEntry{NameHash(property->GetName()), property, property->IsMulti()});
+    const bool multi = property->IsMulti();
+    const bool anyName = multi && !static_cast<pqMultiProperty*>(property)->ChildNamesFollowName();
+    m_NameIndex.insert(m_NameIndex.begin() + (std::ptrdiff_t)place,
+                       NameEntry{NameHash(property->GetName()), property, multi, anyName});
     property->m_IndexLink.object = this;
 }
 
@@ -220,10 +223,11 @@ pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
     if (m_NameIndex.size() != m_Properties.GetCount())
         return FindPropertyByWalk(name);
     const size_t hash = NameHash(name);
-    // A multi property has a child name only of the form "its name.child":
-    // only one whose name hashes as a piece of name before a "." is asked,
-    // so the properties in front of the one looked for are not read. With
-    // more full stops than are kept here every multi property is asked.
+    // A multi property has a child name only of the form "its name.child"
+    // (unless it says otherwise): only one whose name hashes as a piece of
+    // name before a "." is asked, so the properties in front of the one
+    // looked for are not read. With more full stops than are kept here every
+    // multi property is asked.
     const std::wstring_view text(name.wc_str(), name.length());
     size_t prefixes[4];
     size_t prefixCount = 0;
@@ -252,7 +256,8 @@ pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
             continue;
         if (entry.hash == hash && p->GetName() == name)
             return p;
-        if (entry.multi && mayHaveChild(entry.hash) && static_cast<pqMultiProperty*>(p)->HasChildName(name))
+        if (entry.multi && (entry.anyName || mayHaveChild(entry.hash)) &&
+            static_cast<pqMultiProperty*>(p)->HasChildName(name))
             return p;
     }
     return nullptr;

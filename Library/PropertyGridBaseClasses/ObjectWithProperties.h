@@ -158,6 +158,7 @@ private:
         size_t hash;
         pqProperty* property;  // null once the property is gone
         bool multi;            // asked for child names
+        bool anyName;          // a multi property whose child names do not follow its name
     };
     std::vector<NameEntry> m_NameIndex;
     static size_t NameHash(const wxString& name);

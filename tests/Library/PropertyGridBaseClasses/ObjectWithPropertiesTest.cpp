@@ -240,9 +240,22 @@ TEST(ObjectWithProperties, InsertPropertyPlacesACategoryAfterAnother)
     EXPECT_EQ(Names(t).back(), wxT("Orphan"));
 }
 
+// Child names of its own choosing, not under its name (as a switch unit's ports).
+class AnyNameProperty : public PairProperty
+{
+public:
+    using PairProperty::PairProperty;
+    bool HasChildName(const wxString& name) const override { return m_ChildNames.Index(name) != wxNOT_FOUND; }
+    bool ChildNamesFollowName() const override { return false; }
+};
+
 TEST(ObjectWithProperties, FindPropertyOfChildNamesWithFullStops)
 {
     pqObjectWithProperties o;
+    AnyNameProperty ports(&o, wxT("Unit"));
+    ports.SetChildName(0, wxT("Port1"));
+    ports.SetChildName(1, wxT("Port1.Mode"));
+    o.AddProperty(&ports);
     PairProperty plain(&o, wxT("P"));
     PairProperty dotted(&o, wxT("A.B"));      // a full stop in its own name
     PairProperty deep(&o, wxT("a.b.c.d.e"));  // more full stops than a lookup keeps
@@ -272,6 +285,9 @@ TEST(ObjectWithProperties, FindPropertyOfChildNamesWithFullStops)
         {wxT("New"), &renamed},
         {wxT("New.x"), &renamed},
         {wxT("Old.x"), nullptr},
+        {wxT("Port1"), &ports},
+        {wxT("Port1.Mode"), &ports},
+        {wxT("Unit.x"), nullptr},
     };
     for (const auto& c : cases)
         EXPECT_EQ(o.FindProperty(c.name), c.found) << c.name;
