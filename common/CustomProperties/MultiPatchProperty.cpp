@@ -241,6 +241,10 @@ bool tbMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previ
 
 void tbMultiPatchProperty::ApplyTopRow(wxPGProperty* row, pqProperty* previous)
 {
+    // Each fixture of a large selection comes to this from far away in
+    // memory: its parts are asked for together, not one miss after another.
+    for (const auto& part : m_Parts)
+        part->Prefetch();
     auto* previousPatch = previous && previous->IsKindOf(wxCLASSINFO(tbMultiPatchProperty))
                               ? static_cast<tbMultiPatchProperty*>(previous)
                               : nullptr;

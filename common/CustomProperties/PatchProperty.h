@@ -103,6 +103,14 @@ public:
     // The value a universe choice carries for that universe.
     static int UniverseChoiceValue(int universeId, int universeType);
 
+    // Asks for the memory that applying a patch reads, ahead of its use.
+    void Prefetch() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_PatchMode);
+        __builtin_prefetch(&m_PatchPart);
+    }
+
     void SetParent(tbMultiPatchProperty* parent) { m_Parent = parent; }
     tbMultiPatchProperty* GetParent() const { return m_Parent; }
     bool IsOnUniverse(int universeId, int universeType) const
