@@ -157,6 +157,7 @@ size_t pqObjectWithProperties::NameHash(const wxString& name)
 
 void pqObjectWithProperties::IndexInsert(size_t place, pqProperty* property)
 {
+    ++m_LookupVersion;
     // The index mirrors the list; one that lost step (the list edited
     // through GetProperties) is left alone and lookups walk instead.
     if (m_NameIndex.size() + 1 != m_Properties.GetCount() || place > m_NameIndex.size())
@@ -165,13 +166,18 @@ void pqObjectWithProperties::IndexInsert(size_t place, pqProperty* property)
     const bool anyName = multi && !static_cast<pqMultiProperty*>(property)->ChildNamesFollowName();
     m_NameIndex.insert(m_NameIndex.begin() + (std::ptrdiff_t)place,
                        NameEntry{NameHash(property->GetName()), property, multi, anyName});
+    if (anyName)
+        ++m_AnyNameEntries;
     property->m_IndexLink.object = this;
 }
 
 void pqObjectWithProperties::IndexErase(size_t place)
 {
+    ++m_LookupVersion;
     if (m_NameIndex.size() != m_Properties.GetCount() + 1 || place >= m_NameIndex.size())
         return;
+    if (m_NameIndex[place].anyName)
+        --m_AnyNameEntries;
     pqProperty* property = m_NameIndex[place].property;
     m_NameIndex.erase(m_NameIndex.begin() + (std::ptrdiff_t)place);
     if (property && property->m_IndexLink.object == this)
@@ -187,6 +193,7 @@ void pqObjectWithProperties::IndexErase(size_t place)
 
 void pqObjectWithProperties::ReindexProperty(pqProperty* property)
 {
+    ++m_LookupVersion;
     const size_t hash = NameHash(property->GetName());
     for (NameEntry& entry : m_NameIndex)
         if (entry.property == property)
@@ -195,6 +202,7 @@ void pqObjectWithProperties::ReindexProperty(pqProperty* property)
 
 void pqObjectWithProperties::ForgetIndexedProperty(pqProperty* property)
 {
+    ++m_LookupVersion;
     // The list keeps its node (the object is going, or its owner erases the
     // node); the entry keeps the place but names nothing.
     for (NameEntry& entry : m_NameIndex)
@@ -263,6 +271,18 @@ pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
     return nullptr;
 }
 
+pqProperty* pqObjectWithProperties::FindPropertyAgain(const wxString& name, pqProperty* found,
+                                                     unsigned long version) const
+{
+    // Without a full stop only the properties' own names answer (and those
+    // multi properties that answer any name, whose child names may have
+    // changed unseen), so an unchanged index gives the same answer.
+    if (version == m_LookupVersion && m_AnyNameEntries == 0 && m_NameIndex.size() == m_Properties.GetCount() &&
+        name.find(wxT('.')) == wxString::npos)
+        return found;
+    return FindProperty(name);
+}
+
 pqProperty* pqObjectWithProperties::FindPropertyByWalk(const wxString& name) const
 {
     for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
@@ -307,7 +327,10 @@ pqProperty* pqObjectWithProperties::GetProperty(size_t index) const
 pqPropertyList* pqObjectWithProperties::GetProperties(pqPropertyList* list)
 {
     if (!list)
+    {
+        ++m_LookupVersion;  // the list may be edited through it
         return &m_Properties;
+    }
     list->Clear();
     for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
         list->Append(node->GetData());

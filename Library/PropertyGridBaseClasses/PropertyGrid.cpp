@@ -11,6 +11,7 @@
 #include <wx/propgrid/props.h>
 
 #include <memory>
+#include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqPropertyGrid, wxPropertyGrid);
 
@@ -375,6 +376,10 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
     // A copy: a listener or hook may change the selection while we apply.
     std::vector<pqObjectWithProperties*> objects;
     CopyShown(objects);
+    // Each object's property as found here, and the object's lookup version
+    // then: the edit looks again only where the answer may have changed.
+    std::vector<std::pair<pqProperty*, unsigned long>> found;
+    found.reserve(objects.size());
 
     // The question comes before any object changes, so that Cancel leaves
     // every object as it was and opens no undo step.
@@ -382,6 +387,7 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
     for (pqObjectWithProperties* object : objects)
     {
         pqProperty* property = object->FindProperty(name);
+        found.emplace_back(property, object->GetLookupVersion());
         if (!property || !property->HasFlag(pqPROPERTY_CONFIRM))
             continue;
         const int answer = pqMessageBox(property->GetChangeConfirmation(row), wxGetTranslation(wxT("Warning")),
@@ -394,6 +400,7 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
         }
         // The selection may have changed while the question was open.
         CopyShown(objects);
+        found.clear();
         break;
     }
     if (objects.empty())
@@ -410,11 +417,13 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
     pqProperty* previous = nullptr;
     // While no object has left the shown ones, each is still shown.
     const unsigned long removals = m_Removals;
-    for (pqObjectWithProperties* object : objects)
+    for (size_t i = 0; i < objects.size(); ++i)
     {
+        pqObjectWithProperties* object = objects[i];
         if (m_Removals != removals && !m_ObjectSet.count(object))
             continue;  // deselected or deleted by an earlier object's hook
-        pqProperty* property = object->FindProperty(name);
+        pqProperty* property = i < found.size() ? object->FindPropertyAgain(name, found[i].first, found[i].second)
+                                                : object->FindProperty(name);
         if (!property)
             continue;
         if (pqUndoController* undo = object->GetUndoController())

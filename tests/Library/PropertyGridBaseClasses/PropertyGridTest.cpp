@@ -720,3 +720,41 @@ TEST_F(PropertyGridTest, AnObjectThatLeavesTheSelectionDuringAnEditIsPassedOver)
     }
     m_Objects.clear();
 }
+
+TEST_F(PropertyGridTest, AnEditFollowsAPropertyThatAnEarlierObjectsHookRemovedOrRenamed)
+{
+    enum How
+    {
+        Removed,
+        Renamed,
+        AnotherTakesTheName,
+    };
+    for (How how : {Removed, Renamed, AnotherTakesTheName})
+    {
+        SCOPED_TRACE(how);
+        m_Undo.Clear();
+        m_Objects.clear();
+        m_Objects.push_back(std::make_unique<HookObject>(m_Grid, &m_Undo, wxT("a"), false, pqPROPERTY_TELL_OWNER));
+        auto* a = static_cast<HookObject*>(m_Objects.back().get());
+        TestObject* c = Make(wxT("c"), true);
+        a->SetSelected(true);
+        c->SetSelected(true);
+        Settle();
+        // Between the lookup for the question and the edit of c.
+        a->hook = [how, c] {
+            if (how == Renamed)
+                c->m_Note.SetName(wxT("GenericOther"));
+            else
+                c->RemoveProperty(&c->m_Note);
+            if (how == AnotherTakesTheName)
+                c->m_Level.SetName(wxT("GenericNote"));
+        };
+        Change(wxT("GenericNote"), wxT("typed"));
+        EXPECT_EQ(a->m_Note.GetValue(), wxT("typed"));
+        EXPECT_EQ(c->m_Note.GetValue(), wxT("n"));
+        EXPECT_EQ(c->m_Level.GetValue(), how == AnotherTakesTheName ? wxT("typed") : wxT("5"));
+        m_Undo.Clear();
+        tbtest::PumpEvents();
+    }
+    m_Objects.clear();
+}
