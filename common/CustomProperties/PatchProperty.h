@@ -141,7 +141,8 @@ private:
     // Moves the universe fields and the owner's registration. True when the
     // owner was registered, with the universe it was registered with (null
     // when there is none) in *registered.
-    bool MoveToUniverse(int universeId, int universeType, tbUniverse** registered = nullptr);
+    bool MoveToUniverse(int universeId, int universeType, tbUniverse** registered = nullptr,
+                        tbPatchFoundUniverse* found = nullptr);
     void Touch();
     // Brings every row of the part up to date after a typed patch.
     void RefreshRows(wxPGProperty* partRow, const wxString& typed, bool nodeForm);
