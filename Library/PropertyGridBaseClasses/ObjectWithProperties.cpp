@@ -277,8 +277,7 @@ pqProperty* pqObjectWithProperties::FindPropertyAgain(const wxString& name, pqPr
     // Without a full stop only the properties' own names answer (and those
     // multi properties that answer any name, whose child names may have
     // changed unseen), so an unchanged index gives the same answer.
-    if (version == m_LookupVersion && m_AnyNameEntries == 0 && m_NameIndex.size() == m_Properties.GetCount() &&
-        name.find(wxT('.')) == wxString::npos)
+    if (IsLookupUnchanged(version) && m_AnyNameEntries == 0 && name.find(wxT('.')) == wxString::npos)
         return found;
     return FindProperty(name);
 }

@@ -95,6 +95,13 @@ public:
     // otherwise: a property of the list added, removed, renamed or gone, or
     // the list handed out by GetProperties.
     unsigned long GetLookupVersion() const { return m_LookupVersion; }
+    // True while no property of the list has been added, removed, renamed or
+    // gone since GetLookupVersion() was version: a property found then is
+    // still there.
+    bool IsLookupUnchanged(unsigned long version) const
+    {
+        return version == m_LookupVersion && m_NameIndex.size() == m_Properties.GetCount();
+    }
     // FindProperty(name), given what it answered when GetLookupVersion() was
     // version: that answer while it still holds, else a new lookup.
     pqProperty* FindPropertyAgain(const wxString& name, pqProperty* found, unsigned long version) const;

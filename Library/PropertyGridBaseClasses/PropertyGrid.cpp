@@ -417,8 +417,19 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
     pqProperty* previous = nullptr;
     // While no object has left the shown ones, each is still shown.
     const unsigned long removals = m_Removals;
+    // A large selection walks objects far apart in memory: a few objects
+    // ahead, each property found before is asked for the memory its edit
+    // reads, in stages (see pqProperty::PrefetchEdit), while its object is
+    // shown and still holds it.
+    const size_t ahead[] = {8, 4, 2};
     for (size_t i = 0; i < objects.size(); ++i)
     {
+        for (int stage = 0; stage < 3 && m_Removals == removals; ++stage)
+        {
+            const size_t later = i + ahead[stage];
+            if (later < found.size() && found[later].first && objects[later]->IsLookupUnchanged(found[later].second))
+                found[later].first->PrefetchEdit(stage);
+        }
         pqObjectWithProperties* object = objects[i];
         if (m_Removals != removals && !m_ObjectSet.count(object))
             continue;  // deselected or deleted by an earlier object's hook

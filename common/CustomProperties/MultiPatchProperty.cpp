@@ -239,12 +239,28 @@ bool tbMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previ
     return false;
 }
 
+void tbMultiPatchProperty::PrefetchEdit(int stage) const
+{
+    switch (stage)
+    {
+    case 0:
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_Parts);
+        break;
+    case 1:
+        __builtin_prefetch(m_Parts.data());
+        break;
+    case 2:
+        for (const auto& part : m_Parts)
+            part->Prefetch();
+        break;
+    default:
+        break;
+    }
+}
+
 void tbMultiPatchProperty::ApplyTopRow(wxPGProperty* row, pqProperty* previous)
 {
-    // Each fixture of a large selection comes to this from far away in
-    // memory: its parts are asked for together, not one miss after another.
-    for (const auto& part : m_Parts)
-        part->Prefetch();
     auto* previousPatch = previous && previous->IsKindOf(wxCLASSINFO(tbMultiPatchProperty))
                               ? static_cast<tbMultiPatchProperty*>(previous)
                               : nullptr;

@@ -109,6 +109,7 @@ public:
         __builtin_prefetch(this);
         __builtin_prefetch(&m_PatchMode);
         __builtin_prefetch(&m_PatchPart);
+        __builtin_prefetch(&m_Parent);
     }
 
     void SetParent(tbMultiPatchProperty* parent) { m_Parent = parent; }

@@ -758,3 +758,62 @@ TEST_F(PropertyGridTest, AnEditFollowsAPropertyThatAnEarlierObjectsHookRemovedOr
     }
     m_Objects.clear();
 }
+
+namespace
+{
+// A hook object with a property of its own on the heap, which a hook can free.
+class DynObject : public HookObject
+{
+public:
+    DynObject(pqPropertyGrid* grid, pqUndoController* undo, const wxString& name)
+        : HookObject(grid, undo, name), dyn(std::make_unique<pqStringProperty>(this, wxT("Dyn"), wxPG_LABEL,
+                                                                                 pqPROPERTY_TELL_OWNER, wxT("d")))
+    {
+        AddProperty(dyn.get());
+    }
+    void Free()
+    {
+        RemoveProperty(dyn.get());
+        dyn.reset();
+    }
+    std::unique_ptr<pqStringProperty> dyn;
+};
+}  // namespace
+
+TEST_F(PropertyGridTest, AnEditOfALargeSelectionOutlivesWhatAnEarlierHookFreesOrDeletes)
+{
+    // Enough objects that the edit looks ahead of the one it edits: the
+    // first one's hook frees the property of, or deletes, every later object
+    // but the last few. Under the sanitizers nothing freed may be read.
+    for (bool deleteObjects : {false, true})
+    {
+        SCOPED_TRACE(deleteObjects);
+        m_Undo.Clear();
+        m_Objects.clear();
+        std::vector<DynObject*> shown;
+        for (int i = 0; i < 16; ++i)
+        {
+            m_Objects.push_back(std::make_unique<DynObject>(m_Grid, &m_Undo, wxString::Format(wxT("o%d"), i)));
+            shown.push_back(static_cast<DynObject*>(m_Objects.back().get()));
+            shown.back()->SetSelected(true);
+        }
+        Settle();
+        ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("GenericDyn")));
+        shown[0]->hook = [this, deleteObjects, shown] {
+            for (int i = 1; i < 13; ++i)
+            {
+                if (deleteObjects)
+                    m_Objects[(size_t)i].reset();
+                else
+                    shown[(size_t)i]->Free();
+            }
+        };
+        Change(wxT("GenericDyn"), wxT("typed"));
+        EXPECT_EQ(shown[0]->dyn->GetValue(), wxT("typed"));
+        for (int i = 13; i < 16; ++i)
+            EXPECT_EQ(shown[(size_t)i]->dyn->GetValue(), wxT("typed")) << i;
+        m_Undo.Clear();
+        tbtest::PumpEvents();
+    }
+    m_Objects.clear();
+}

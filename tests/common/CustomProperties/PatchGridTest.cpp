@@ -10,6 +10,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 using tbtest::PatchShow;
 
 namespace
@@ -311,4 +313,44 @@ TEST_F(PatchGrid, TheSelectedRowsEditorShowsWhatATypedPatchWrites)
         tbtest::PumpEvents(5);
         m_Grid->ClearSelection();
     }
+}
+
+TEST_F(PatchGrid, ALargeSelectionTakesATypedPatchUndoRedoAndANewUniverse)
+{
+    // Enough fixtures that the grid looks ahead of the one it edits.
+    std::vector<tbFixture*> fixtures;
+    for (unsigned i = 0; i < 20; ++i)
+        fixtures.push_back(Make({{wxT("Dimmer"), 2}, {wxT("Color"), 1}}, true, i + 1));
+    Select(fixtures);
+    Type(wxString(), wxVariant(wxT("3.1,3.3")));
+    tbUniverse* u3 = tbUniverse::FindInPool(3, tbUNIVERSE_SACN);
+    ASSERT_TRUE(u3);
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        EXPECT_EQ(fixtures[i]->m_Patch.GetAddress(0), 1 + 2 * (int)i) << i;
+        EXPECT_EQ(fixtures[i]->m_Patch.GetAddress(1), 3 + (int)i) << i;
+    }
+    EXPECT_EQ(u3->GetUsers()->GetCount(), fixtures.size());
+
+    m_Undo.Undo();
+    for (tbFixture* f : fixtures)
+        EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("Unpatched | Unpatched"));
+    m_Undo.Redo();
+    EXPECT_EQ(fixtures.back()->m_Patch.GetValueAsString(), wxT("3 sACN.39 | 3 sACN.22"));
+
+    // The universe goes, and so does a fixture in the middle: the next edit
+    // makes the universe again for the rest.
+    m_Undo.Clear();
+    g_Pool->Remove(u3, true, false, true);
+    m_Grid->ObjectDeselected(fixtures[7], true);
+    m_Shown.erase(std::find(m_Shown.begin(), m_Shown.end(), fixtures[7]));
+    g_Pool->Remove(fixtures[7], true, false, true);
+    fixtures.erase(fixtures.begin() + 7);
+    tbtest::PumpEvents(150);
+    Type(wxString(), wxVariant(wxT("3.1/0,3.3/0")));
+    u3 = tbUniverse::FindInPool(3, tbUNIVERSE_SACN);
+    ASSERT_TRUE(u3);
+    EXPECT_EQ(u3->GetUsers()->GetCount(), fixtures.size());
+    for (tbFixture* f : fixtures)
+        EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("3 sACN.1 | 3 sACN.3"));
 }
