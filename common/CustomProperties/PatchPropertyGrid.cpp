@@ -148,10 +148,24 @@ void SetRowNumber(wxPGProperty* row, long number)
         SetRowValue(row, wxVariant(number));
 }
 
+// A row without child rows that is already as asked and not selected is
+// left alone: hiding or showing it again would only lay the grid out anew.
+// (A selected row goes through Hide, which deselects it, as always.)
 void ShowRow(wxPGProperty* row, bool show)
 {
-    if (row)
-        row->Hide(!show, wxPG_RECURSE);
+    if (!row)
+        return;
+    if (row->GetChildCount() == 0 && (row->HasFlag(wxPG_PROP_HIDDEN) != 0) == !show)
+    {
+        wxPropertyGrid* grid = row->GetGrid();
+        bool selected = false;
+        if (grid)
+            for (wxPGProperty* s : grid->GetSelectedProperties())
+                selected = selected || s == row;
+        if (!selected)
+            return;
+    }
+    row->Hide(!show, wxPG_RECURSE);
 }
 
 // The full name of a row split at ".", empty pieces kept.

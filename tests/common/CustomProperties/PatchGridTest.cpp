@@ -315,6 +315,26 @@ TEST_F(PatchGrid, TheSelectedRowsEditorShowsWhatATypedPatchWrites)
     }
 }
 
+TEST_F(PatchGrid, ASelectedDetailRowIsLeftByATypedPatch)
+{
+    // The detail rows are hidden or shown at every typed patch; one that is
+    // selected loses its selection, whether its state changes or not.
+    for (const wxChar* detail : {wxT(".All.Patch Mode"), wxT(".All.Address"), wxT(".All.Universe")})
+    {
+        SCOPED_TRACE(detail);
+        tbFixture* f = MakeBound(wxT("Spot"), 1);
+        ASSERT_TRUE(f->m_Patch.SetFromText(wxT("1.10"), nullptr));
+        Select({f});
+        tbtest::PumpEvents(150);
+        ASSERT_TRUE(m_Grid->SelectProperty(Row(detail), false));
+        Type(wxT(".All"), wxVariant(wxString(wxT("1.30"))));
+        EXPECT_EQ(m_Grid->GetSelection(), nullptr);
+        EXPECT_EQ(Shown(wxT(".All")), "11001");
+        EXPECT_EQ(Text(wxT(".All.Address")), wxT("30"));
+        tbtest::PumpEvents(5);
+    }
+}
+
 TEST_F(PatchGrid, ALargeSelectionTakesATypedPatchUndoRedoAndANewUniverse)
 {
     // Enough fixtures that the grid looks ahead of the one it edits.
