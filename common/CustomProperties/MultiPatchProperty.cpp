@@ -282,7 +282,9 @@ void tbMultiPatchProperty::ApplyTopRow(wxPGProperty* row, pqProperty* previous)
             text = row->GetValue().GetString();
         m_Typed = std::make_shared<const tbPatchText>(tbReadPatchText(text));
     }
-    m_TypedFrom = value;
+    // Shares the value's data (all the test above compares) without copying
+    // the variant's name, a text of its own for every fixture.
+    m_TypedFrom.Ref(value);
     // The first fixture edited writes the rows; every later one merges
     // into them, so rows that differ show no value.
     const bool first = previous == nullptr;
