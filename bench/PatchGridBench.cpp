@@ -4,7 +4,7 @@
 // Each fixture follows the one before ("1.1/0": the same address, so every
 // fixture takes the patch; "1.1": they run out of channels after 512 and the
 // rest are refused). Needs a display (run under xvfb-run). Prints
-// milliseconds per edit and the ratio to the floor.
+// milliseconds per edit (the median of 11 runs) and the ratio to the floor.
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
@@ -86,9 +86,9 @@ int main(int argc, char** argv)
             fixtures.push_back(f);
         }
         grid->FillFromSelection();
-        const double floor = Milliseconds(grid, wxT("GenericName"), wxT("Renamed"), 5);
-        const double same = Milliseconds(grid, wxT("Patch_InformationPatch"), wxT("1.1/0,1.3/0"), 5);
-        const double chained = Milliseconds(grid, wxT("Patch_InformationPatch"), wxT("1.1,1.3"), 5);
+        const double floor = Milliseconds(grid, wxT("GenericName"), wxT("Renamed"), 11);
+        const double same = Milliseconds(grid, wxT("Patch_InformationPatch"), wxT("1.1/0,1.3/0"), 11);
+        const double chained = Milliseconds(grid, wxT("Patch_InformationPatch"), wxT("1.1,1.3"), 11);
         printf("%8d %12.2f %12.2f %12.2f %8.2fx %8.2fx\n", count, floor, same, chained, same / floor, chained / floor);
         fflush(stdout);
         for (tbFixture* f : fixtures)

@@ -20,6 +20,11 @@ pqObjectWithReference::~pqObjectWithReference()
 void pqObjectWithReference::AddReference(wxEvtHandler* handler)
 {
     wxCHECK_RET(handler, wxT("null listener"));
+    // The listener added last is asked again most often (a universe at each
+    // patch edit of its users): it is looked at before the list is walked.
+    const auto last = m_References.GetLast();
+    if (last && last->GetData() == handler)
+        return;
     if (!m_References.Find(handler))
         m_References.Append(handler);
 }

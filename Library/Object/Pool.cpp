@@ -91,6 +91,18 @@ bool pqPool::Insert(pqObjectWithProperties* object, bool notify, bool allowDupli
     // The capacity test comes first: re-adding to a full pool fails too.
     if (static_cast<long long>(m_Objects.GetCount()) >= m_Capacity)
         return false;
+    // An object whose one entry stands where it would go already keeps its
+    // entry: taking it out and putting it back would leave the same list
+    // (a universe's users re-add a fixture at each edit of its patch).
+    Node end = atFront ? m_Objects.GetFirst() : m_Objects.GetLast();
+    if (!allowDuplicates && end && end->GetData() == object && IndexCount(object) == 1)
+    {
+        ++m_Revision;
+        ++m_AddRevision;
+        if (notify)
+            Notify(pqPOOL_OBJECT_ADDED, object);
+        return true;
+    }
     if (!allowDuplicates)
         while (Node node = FirstNode(object))
             EraseEntry(node);

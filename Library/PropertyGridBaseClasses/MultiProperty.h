@@ -16,7 +16,12 @@ public:
     bool IsCategory() const override;
 
     // True when name is exactly this property's name, "." and a child name.
+    // An override that answers other names overrides ChildNamesFollowName too.
     virtual bool HasChildName(const wxString& name) const;
+    // True when HasChildName answers only names of the form "this property's
+    // name.child": a lookup that sees from the name that it is not of that
+    // form need not ask.
+    virtual bool ChildNamesFollowName() const { return true; }
     virtual wxString GetSummaryString() const;
     // Copies the other property's values (base: nothing).
     virtual void CopyFrom(pqMultiProperty* other);

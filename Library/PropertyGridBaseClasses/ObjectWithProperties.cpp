@@ -157,18 +157,27 @@ size_t pqObjectWithProperties::NameHash(const wxString& name)
 
 void pqObjectWithProperties::IndexInsert(size_t place, pqProperty* property)
 {
+    ++m_LookupVersion;
     // The index mirrors the list; one that lost step (the list edited
     // through GetProperties) is left alone and lookups walk instead.
     if (m_NameIndex.size() + 1 != m_Properties.GetCount() || place > m_NameIndex.size())
         return;
-    m_NameIndex.insert(m_NameIndex.begin() + (std::ptrdiff_t)place, NameEntry{NameHash(property->GetName()), property, property->IsMulti()});
+    const bool multi = property->IsMulti();
+    const bool anyName = multi && !static_cast<pqMultiProperty*>(property)->ChildNamesFollowName();
+    m_NameIndex.insert(m_NameIndex.begin() + (std::ptrdiff_t)place,
+                       NameEntry{NameHash(property->GetName()), property, multi, anyName});
+    if (anyName)
+        ++m_AnyNameEntries;
     property->m_IndexLink.object = this;
 }
 
 void pqObjectWithProperties::IndexErase(size_t place)
 {
+    ++m_LookupVersion;
     if (m_NameIndex.size() != m_Properties.GetCount() + 1 || place >= m_NameIndex.size())
         return;
+    if (m_NameIndex[place].anyName)
+        --m_AnyNameEntries;
     pqProperty* property = m_NameIndex[place].property;
     m_NameIndex.erase(m_NameIndex.begin() + (std::ptrdiff_t)place);
     if (property && property->m_IndexLink.object == this)
@@ -184,6 +193,7 @@ void pqObjectWithProperties::IndexErase(size_t place)
 
 void pqObjectWithProperties::ReindexProperty(pqProperty* property)
 {
+    ++m_LookupVersion;
     const size_t hash = NameHash(property->GetName());
     for (NameEntry& entry : m_NameIndex)
         if (entry.property == property)
@@ -192,6 +202,7 @@ void pqObjectWithProperties::ReindexProperty(pqProperty* property)
 
 void pqObjectWithProperties::ForgetIndexedProperty(pqProperty* property)
 {
+    ++m_LookupVersion;
     // The list keeps its node (the object is going, or its owner erases the
     // node); the entry keeps the place but names nothing.
     for (NameEntry& entry : m_NameIndex)
@@ -220,6 +231,32 @@ pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
     if (m_NameIndex.size() != m_Properties.GetCount())
         return FindPropertyByWalk(name);
     const size_t hash = NameHash(name);
+    // A multi property has a child name only of the form "its name.child"
+    // (unless it says otherwise): only one whose name hashes as a piece of
+    // name before a "." is asked, so the properties in front of the one
+    // looked for are not read. With more full stops than are kept here every
+    // multi property is asked.
+    const std::wstring_view text(name.wc_str(), name.length());
+    size_t prefixes[4];
+    size_t prefixCount = 0;
+    bool askEvery = false;
+    for (size_t at = text.find(L'.'); at != std::wstring_view::npos; at = text.find(L'.', at + 1))
+    {
+        if (prefixCount == 4)
+        {
+            askEvery = true;
+            break;
+        }
+        prefixes[prefixCount++] = std::hash<std::wstring_view>()(text.substr(0, at));
+    }
+    auto mayHaveChild = [&](size_t entryHash) {
+        if (askEvery)
+            return true;
+        for (size_t i = 0; i < prefixCount; ++i)
+            if (prefixes[i] == entryHash)
+                return true;
+        return false;
+    };
     for (const NameEntry& entry : m_NameIndex)
     {
         pqProperty* p = entry.property;
@@ -227,10 +264,22 @@ pqProperty* pqObjectWithProperties::FindProperty(const wxString& name) const
             continue;
         if (entry.hash == hash && p->GetName() == name)
             return p;
-        if (entry.multi && static_cast<pqMultiProperty*>(p)->HasChildName(name))
+        if (entry.multi && (entry.anyName || mayHaveChild(entry.hash)) &&
+            static_cast<pqMultiProperty*>(p)->HasChildName(name))
             return p;
     }
     return nullptr;
+}
+
+pqProperty* pqObjectWithProperties::FindPropertyAgain(const wxString& name, pqProperty* found,
+                                                     unsigned long version) const
+{
+    // Without a full stop only the properties' own names answer (and those
+    // multi properties that answer any name, whose child names may have
+    // changed unseen), so an unchanged index gives the same answer.
+    if (IsLookupUnchanged(version) && m_AnyNameEntries == 0 && name.find(wxT('.')) == wxString::npos)
+        return found;
+    return FindProperty(name);
 }
 
 pqProperty* pqObjectWithProperties::FindPropertyByWalk(const wxString& name) const
@@ -277,7 +326,10 @@ pqProperty* pqObjectWithProperties::GetProperty(size_t index) const
 pqPropertyList* pqObjectWithProperties::GetProperties(pqPropertyList* list)
 {
     if (!list)
+    {
+        ++m_LookupVersion;  // the list may be edited through it
         return &m_Properties;
+    }
     list->Clear();
     for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
         list->Append(node->GetData());

@@ -91,6 +91,20 @@ public:
 
     // --- finding properties ---
     pqProperty* FindProperty(const wxString& name) const;
+    // Changes whenever FindProperty may answer a name without a full stop
+    // otherwise: a property of the list added, removed, renamed or gone, or
+    // the list handed out by GetProperties.
+    unsigned long GetLookupVersion() const { return m_LookupVersion; }
+    // True while no property of the list has been added, removed, renamed or
+    // gone since GetLookupVersion() was version: a property found then is
+    // still there.
+    bool IsLookupUnchanged(unsigned long version) const
+    {
+        return version == m_LookupVersion && m_NameIndex.size() == m_Properties.GetCount();
+    }
+    // FindProperty(name), given what it answered when GetLookupVersion() was
+    // version: that answer while it still holds, else a new lookup.
+    pqProperty* FindPropertyAgain(const wxString& name, pqProperty* found, unsigned long version) const;
     pqProperty* FindPropertyByLabel(const wxString& label) const;
     pqProperty* FindPropertyById(int id) const;
     pqProperty* GetChangedProperty(const wxString& name) const;
@@ -158,8 +172,12 @@ private:
         size_t hash;
         pqProperty* property;  // null once the property is gone
         bool multi;            // asked for child names
+        bool anyName;          // a multi property whose child names do not follow its name
     };
     std::vector<NameEntry> m_NameIndex;
+    unsigned long m_LookupVersion = 0;
+    // Entries of multi properties that answer names not under their own.
+    size_t m_AnyNameEntries = 0;
     static size_t NameHash(const wxString& name);
     void IndexInsert(size_t place, pqProperty* property);
     void IndexErase(size_t place);

@@ -79,6 +79,15 @@ public:
     virtual int GetValueAsInt() const;  // base: 0
     virtual wxVariant GetValueAsVariant() const = 0;
     virtual void SetExpanded(bool expanded);  // base: no effect
+    // Asks for the memory that an edit of this property reads, a few objects
+    // before the grid's edit of a selection comes to it: stage 0 first, then
+    // 1, then 2, each reading only what the stage before asked for (base:
+    // stage 0 asks for the property itself).
+    virtual void PrefetchEdit(int stage) const
+    {
+        if (stage == 0)
+            __builtin_prefetch(this);
+    }
 
     // --- plain accessors ---
     const wxString& GetLabel() const { return m_Label; }

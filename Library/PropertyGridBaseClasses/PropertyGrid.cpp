@@ -11,6 +11,7 @@
 #include <wx/propgrid/props.h>
 
 #include <memory>
+#include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqPropertyGrid, wxPropertyGrid);
 
@@ -114,6 +115,7 @@ bool pqPropertyGrid::RemoveShown(const wxObject* object)
 {
     if (!m_ObjectSet.erase(object))
         return false;
+    ++m_Removals;
     for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
     {
         if (static_cast<const wxObject*>(node->GetData()) == object)
@@ -135,6 +137,15 @@ void pqPropertyGrid::ClearObjects()
     Clear();
     m_Objects.Clear();
     m_ObjectSet.clear();
+    ++m_Removals;
+}
+
+void pqPropertyGrid::CopyShown(std::vector<pqObjectWithProperties*>& objects) const
+{
+    objects.clear();
+    objects.reserve(m_Objects.GetCount());
+    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+        objects.push_back(static_cast<pqObjectWithProperties*>(node->GetData()));
 }
 
 void pqPropertyGrid::GetObjects(pqObjectWithPropertiesPool& list) const
@@ -362,12 +373,21 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
         return;
     const wxString name = row->GetName();
 
+    // A copy: a listener or hook may change the selection while we apply.
+    std::vector<pqObjectWithProperties*> objects;
+    CopyShown(objects);
+    // Each object's property as found here, and the object's lookup version
+    // then: the edit looks again only where the answer may have changed.
+    std::vector<std::pair<pqProperty*, unsigned long>> found;
+    found.reserve(objects.size());
+
     // The question comes before any object changes, so that Cancel leaves
     // every object as it was and opens no undo step.
     m_Applying = true;
-    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+    for (pqObjectWithProperties* object : objects)
     {
-        pqProperty* property = static_cast<pqObjectWithProperties*>(node->GetData())->FindProperty(name);
+        pqProperty* property = object->FindProperty(name);
+        found.emplace_back(property, object->GetLookupVersion());
         if (!property || !property->HasFlag(pqPROPERTY_CONFIRM))
             continue;
         const int answer = pqMessageBox(property->GetChangeConfirmation(row), wxGetTranslation(wxT("Warning")),
@@ -378,26 +398,43 @@ void pqPropertyGrid::OnPropertyChanged(wxPropertyGridEvent& event)
             m_Applying = false;
             return;
         }
+        // The selection may have changed while the question was open.
+        CopyShown(objects);
+        found.clear();
         break;
     }
+    if (objects.empty())
+    {
+        m_Applying = false;
+        return;
+    }
 
-    auto* firstObject = static_cast<pqObjectWithProperties*>(m_Objects.GetFirst()->GetData());
+    pqObjectWithProperties* firstObject = objects.front();
     if (m_UndoController && firstObject->GetUndoController())
         m_UndoController->BeginUndoStep();
 
     int index = 0;
     pqProperty* previous = nullptr;
-    // A copy: a listener or hook may change the selection while we apply.
-    std::vector<pqObjectWithProperties*> objects;
-    objects.reserve(m_Objects.GetCount());
-    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
-        objects.push_back(static_cast<pqObjectWithProperties*>(node->GetData()));
-
-    for (pqObjectWithProperties* object : objects)
+    // While no object has left the shown ones, each is still shown.
+    const unsigned long removals = m_Removals;
+    // A large selection walks objects far apart in memory: a few objects
+    // ahead, each property found before is asked for the memory its edit
+    // reads, in stages (see pqProperty::PrefetchEdit), while its object is
+    // shown and still holds it.
+    const size_t ahead[] = {8, 4, 2};
+    for (size_t i = 0; i < objects.size(); ++i)
     {
-        if (!m_ObjectSet.count(object))
+        for (int stage = 0; stage < 3 && m_Removals == removals; ++stage)
+        {
+            const size_t later = i + ahead[stage];
+            if (later < found.size() && found[later].first && objects[later]->IsLookupUnchanged(found[later].second))
+                found[later].first->PrefetchEdit(stage);
+        }
+        pqObjectWithProperties* object = objects[i];
+        if (m_Removals != removals && !m_ObjectSet.count(object))
             continue;  // deselected or deleted by an earlier object's hook
-        pqProperty* property = object->FindProperty(name);
+        pqProperty* property = i < found.size() ? object->FindPropertyAgain(name, found[i].first, found[i].second)
+                                                : object->FindProperty(name);
         if (!property)
             continue;
         if (pqUndoController* undo = object->GetUndoController())

@@ -6,6 +6,7 @@
 #include <wx/timer.h>
 
 #include <unordered_set>
+#include <vector>
 
 class pqObjectWithProperties;
 class pqProperty;
@@ -85,6 +86,8 @@ protected:
     pqObjectList m_Objects;
     // Index beside m_Objects for membership tests.
     std::unordered_set<const wxObject*> m_ObjectSet;
+    // Raised whenever an object leaves m_ObjectSet.
+    unsigned long m_Removals = 0;
     pqUndoController* m_UndoController = nullptr;
     bool m_RefillPending = true;
     bool m_Applying = false;
@@ -93,6 +96,8 @@ protected:
 
 private:
     void InitFields();
+    // The shown objects in order, in one walk of their list.
+    void CopyShown(std::vector<pqObjectWithProperties*>& objects) const;
     // Refreshes a composed row and its child rows from a multi-value property.
     void RefreshComposedRow(wxPGProperty* row, pqProperty* property);
     bool m_WasShown = true;

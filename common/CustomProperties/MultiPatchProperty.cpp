@@ -239,6 +239,26 @@ bool tbMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previ
     return false;
 }
 
+void tbMultiPatchProperty::PrefetchEdit(int stage) const
+{
+    switch (stage)
+    {
+    case 0:
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_Parts);
+        break;
+    case 1:
+        __builtin_prefetch(m_Parts.data());
+        break;
+    case 2:
+        for (const auto& part : m_Parts)
+            part->Prefetch();
+        break;
+    default:
+        break;
+    }
+}
+
 void tbMultiPatchProperty::ApplyTopRow(wxPGProperty* row, pqProperty* previous)
 {
     auto* previousPatch = previous && previous->IsKindOf(wxCLASSINFO(tbMultiPatchProperty))
@@ -262,7 +282,9 @@ void tbMultiPatchProperty::ApplyTopRow(wxPGProperty* row, pqProperty* previous)
             text = row->GetValue().GetString();
         m_Typed = std::make_shared<const tbPatchText>(tbReadPatchText(text));
     }
-    m_TypedFrom = value;
+    // Shares the value's data (all the test above compares) without copying
+    // the variant's name, a text of its own for every fixture.
+    m_TypedFrom.Ref(value);
     // The first fixture edited writes the rows; every later one merges
     // into them, so rows that differ show no value.
     const bool first = previous == nullptr;

@@ -83,6 +83,9 @@ public:
     int Compare(const pqProperty* other) const override;
     wxVariant GetValueAsVariant() const override;
     void CopyFrom(pqMultiProperty* other) override;
+    // 0: this property (and the parts' array's place); 1: the parts' array;
+    // 2: the parts.
+    void PrefetchEdit(int stage) const override;
 
 private:
     void MakeChildNames();

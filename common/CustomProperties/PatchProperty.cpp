@@ -55,6 +55,24 @@ bool tbReadPatchNumber(const wxString& text, int& value)
 
 namespace
 {
+// tbUniverse::FindOrCreate, or the universe found before for the same piece
+// while the universe list has not changed since (GUI thread: the list
+// changes only there, so an unchanged revision means the universe is still
+// in the list, and alive).
+tbUniverse* FindUniverse(int id, int type, tbPatchFoundUniverse* found)
+{
+    const bool usable = found && g_UniverseList && type != tbUNIVERSE_ORBALIS && wxThread::IsMain() &&
+                        !g_UniverseList->IsBeingClearedHere();
+    if (usable && found->m_Universe && found->m_List == g_UniverseList &&
+        found->m_Revision == g_UniverseList->GetRevision() && found->m_Universe->GetId() == id &&
+        found->m_Universe->GetType() == type)
+        return found->m_Universe;
+    tbUniverse* universe = tbUniverse::FindOrCreate(id, type);
+    if (usable)
+        *found = tbPatchFoundUniverse{g_UniverseList, g_UniverseList->GetRevision(), universe};
+    return universe;
+}
+
 // The universe list's names, read under its lock.
 wxString UniverseName(int type, int id)
 {
@@ -173,7 +191,7 @@ bool tbPatchProperty::ApplyPiece(const tbPatchPiece& piece, tbMultiPatchProperty
         // The universe the owner registers with is the one the address
         // tells: looked up once.
         tbUniverse* universe = nullptr;
-        if (MoveToUniverse(piece.m_UniverseId, piece.m_UniverseType, &universe))
+        if (MoveToUniverse(piece.m_UniverseId, piece.m_UniverseType, &universe, &piece.m_Found))
             ApplyAddress(address, universe);
         else
             ApplyAddress(address);
@@ -332,7 +350,8 @@ int tbPatchProperty::SetUniverse(int universeId, int universeType)
     return 0;
 }
 
-bool tbPatchProperty::MoveToUniverse(int universeId, int universeType, tbUniverse** registered)
+bool tbPatchProperty::MoveToUniverse(int universeId, int universeType, tbUniverse** registered,
+                                     tbPatchFoundUniverse* found)
 {
     const int oldId = m_Universe;
     const int oldType = m_UniverseType;
@@ -347,7 +366,7 @@ bool tbPatchProperty::MoveToUniverse(int universeId, int universeType, tbUnivers
     if (moved && !(m_Parent && m_Parent->NamesUniverse(oldId, oldType, this)))
         tbUniverse::RemoveUserFromUniverse(m_Owner, oldId, oldType);
     // As tbUniverse::AddUserToUniverse does.
-    tbUniverse* universe = tbUniverse::FindOrCreate(universeId, universeType);
+    tbUniverse* universe = FindUniverse(universeId, universeType, found);
     if (universe)
         universe->AddUser(m_Owner, true);
     if (registered)

@@ -105,6 +105,15 @@ public:
     // The value a universe choice carries for that universe.
     static int UniverseChoiceValue(int universeId, int universeType);
 
+    // Asks for the memory that applying a patch reads, ahead of its use.
+    void Prefetch() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_PatchMode);
+        __builtin_prefetch(&m_PatchPart);
+        __builtin_prefetch(&m_Parent);
+    }
+
     void SetParent(tbMultiPatchProperty* parent) { m_Parent = parent; }
     tbMultiPatchProperty* GetParent() const { return m_Parent; }
     bool IsOnUniverse(int universeId, int universeType) const
@@ -135,7 +144,8 @@ private:
     // Moves the universe fields and the owner's registration. True when the
     // owner was registered, with the universe it was registered with (null
     // when there is none) in *registered.
-    bool MoveToUniverse(int universeId, int universeType, tbUniverse** registered = nullptr);
+    bool MoveToUniverse(int universeId, int universeType, tbUniverse** registered = nullptr,
+                        tbPatchFoundUniverse* found = nullptr);
     void Touch();
     // Brings every row of the part up to date after a typed patch.
     void RefreshRows(wxPGProperty* partRow, const wxString& typed, bool nodeForm);

@@ -121,22 +121,51 @@ bool RowNumber(wxPGProperty* row, long& number)
     return true;
 }
 
+// Sets a row's value as SetValue does by default, except that the row is
+// painted with the grid's next paint rather than at once: painting at once
+// waits for the display, row by row, and a typed patch writes a dozen rows.
+void SetRowValue(wxPGProperty* row, const wxVariant& value)
+{
+    row->SetValue(value, nullptr, 0);
+    wxPropertyGrid* grid = row->GetGridIfDisplayed();
+    if (!grid)
+        return;
+    wxPGProperty* selected = grid->GetSelectedProperty();
+    if (selected && (selected == row || selected == row->GetMainParent()))
+        selected->RefreshEditor();
+    grid->Refresh();
+}
+
 void SetRowText(wxPGProperty* row, const wxString& text)
 {
     if (row)
-        row->SetValue(wxVariant(text));
+        SetRowValue(row, wxVariant(text));
 }
 
 void SetRowNumber(wxPGProperty* row, long number)
 {
     if (row)
-        row->SetValue(wxVariant(number));
+        SetRowValue(row, wxVariant(number));
 }
 
+// A row without child rows that is already as asked and not selected is
+// left alone: hiding or showing it again would only lay the grid out anew.
+// (A selected row goes through Hide, which deselects it, as always.)
 void ShowRow(wxPGProperty* row, bool show)
 {
-    if (row)
-        row->Hide(!show, wxPG_RECURSE);
+    if (!row)
+        return;
+    if (row->GetChildCount() == 0 && (row->HasFlag(wxPG_PROP_HIDDEN) != 0) == !show)
+    {
+        wxPropertyGrid* grid = row->GetGrid();
+        bool selected = false;
+        if (grid)
+            for (wxPGProperty* s : grid->GetSelectedProperties())
+                selected = selected || s == row;
+        if (!selected)
+            return;
+    }
+    row->Hide(!show, wxPG_RECURSE);
 }
 
 // The full name of a row split at ".", empty pieces kept.
@@ -514,7 +543,7 @@ void tbPatchProperty::MergeRows(wxPGProperty* partRow, wxPGProperty* edited, con
     // The row being edited keeps its text: the fixtures after this one read it.
     auto unspecified = [edited](wxPGProperty* row) {
         if (row != edited)
-            row->SetValueToUnspecified();
+            SetRowValue(row, wxVariant());
     };
     wxPGProperty* mode = DetailRow(partRow, ROW_MODE);
     if (!DetailRow(partRow, ROW_ADDRESS) || mode->IsValueUnspecified())

@@ -27,6 +27,17 @@ enum class tbPatchForm
     Refused,          // four pieces or more
 };
 
+class tbUniverse;
+
+// The universe a piece names as the universe list gave it, kept with the
+// list and its revision then: good while the list has not changed.
+struct tbPatchFoundUniverse
+{
+    const void* m_List = nullptr;
+    unsigned long m_Revision = 0;
+    tbUniverse* m_Universe = nullptr;
+};
+
 // One part's piece of a typed patch.
 struct tbPatchPiece
 {
@@ -39,6 +50,9 @@ struct tbPatchPiece
     int m_UniverseType = -1;
     int m_UniverseId = -1;
     tbPatchAddressText m_Address;
+    // A piece applied to every fixture of a selection looks its universe up
+    // for the first one only.
+    mutable tbPatchFoundUniverse m_Found;
 };
 
 // One piece per part, in part order.

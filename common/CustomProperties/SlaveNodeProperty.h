@@ -47,6 +47,8 @@ public:
     int Compare(const pqProperty*) const override { return 0; }
     wxVariant GetValueAsVariant() const override { return wxVariant(); }
     bool HasChildName(const wxString& name) const override;
+    // Its child names are the ports' names, not under its own name.
+    bool ChildNamesFollowName() const override { return false; }
 
     int32_t m_PortCount = 8;
     int32_t m_SlaveIndex = 0;

@@ -71,6 +71,21 @@ TEST_F(PoolFixture, ReAddMovesTheObjectUnlessDuplicatesAreAllowed)
     // Moving an object held twice takes out both entries.
     pool.AddFirst(b.get(), false);
     EXPECT_EQ(Names(pool.GetList()), "B A C");
+
+    // Re-added where it stands already (last, or first to the front): the
+    // same list, told again, and a later removal still finds its entry.
+    rec.events.clear();
+    pool.Add(c.get());
+    pool.AddFirst(b.get());
+    EXPECT_EQ(Names(pool.GetList()), "B A C");
+    EXPECT_EQ(rec.events, (Events{"pool 6002 C", "pool 6002 B"}));
+    pool.Add(c.get(), false, true);  // now held twice: a re-add at the end takes out both
+    pool.Add(c.get(), false);
+    EXPECT_EQ(Names(pool.GetList()), "B A C");
+    pool.Remove(c.get(), false);
+    pool.Remove(b.get(), false);
+    EXPECT_EQ(Names(pool.GetList()), "A");
+    EXPECT_FALSE(pool.Contains(c.get()));
 }
 
 TEST_F(PoolFixture, RemoveTellsPerEntryWhileTheObjectLivesAndDeletesOnce)

@@ -240,6 +240,59 @@ TEST(ObjectWithProperties, InsertPropertyPlacesACategoryAfterAnother)
     EXPECT_EQ(Names(t).back(), wxT("Orphan"));
 }
 
+// Child names of its own choosing, not under its name (as a switch unit's ports).
+class AnyNameProperty : public PairProperty
+{
+public:
+    using PairProperty::PairProperty;
+    bool HasChildName(const wxString& name) const override { return m_ChildNames.Index(name) != wxNOT_FOUND; }
+    bool ChildNamesFollowName() const override { return false; }
+};
+
+TEST(ObjectWithProperties, FindPropertyOfChildNamesWithFullStops)
+{
+    pqObjectWithProperties o;
+    AnyNameProperty ports(&o, wxT("Unit"));
+    ports.SetChildName(0, wxT("Port1"));
+    ports.SetChildName(1, wxT("Port1.Mode"));
+    o.AddProperty(&ports);
+    PairProperty plain(&o, wxT("P"));
+    PairProperty dotted(&o, wxT("A.B"));      // a full stop in its own name
+    PairProperty deep(&o, wxT("a.b.c.d.e"));  // more full stops than a lookup keeps
+    PairProperty renamed(&o, wxT("Old"));
+    plain.SetChildName(1, wxT("y.z"));
+    for (pqProperty* p : {static_cast<pqProperty*>(&plain), static_cast<pqProperty*>(&dotted),
+                          static_cast<pqProperty*>(&deep), static_cast<pqProperty*>(&renamed)})
+        o.AddProperty(p);
+    renamed.SetName(wxT("New"));
+    const struct
+    {
+        const wxChar* name;
+        pqProperty* found;
+    } cases[] = {
+        {wxT("P"), &plain},
+        {wxT("P.x"), &plain},
+        {wxT("P.y.z"), &plain},
+        {wxT("P.y"), nullptr},
+        {wxT("P."), nullptr},
+        {wxT(".x"), nullptr},
+        {wxT("A.B"), &dotted},
+        {wxT("A.B.x"), &dotted},
+        {wxT("A.x"), nullptr},
+        {wxT("a.b.c.d.e"), &deep},
+        {wxT("a.b.c.d.e.y"), &deep},
+        {wxT("a.b.c.d.x"), nullptr},
+        {wxT("New"), &renamed},
+        {wxT("New.x"), &renamed},
+        {wxT("Old.x"), nullptr},
+        {wxT("Port1"), &ports},
+        {wxT("Port1.Mode"), &ports},
+        {wxT("Unit.x"), nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(o.FindProperty(c.name), c.found) << c.name;
+}
+
 TEST(ObjectWithProperties, FindPropertyOfAChildValue)
 {
     pqObjectWithProperties o;

@@ -19,6 +19,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -655,4 +656,164 @@ TEST_F(PropertyGridTest, AnEditTellsTheOwnerOnlyForPropertiesThatAskForIt)
     EXPECT_EQ(a->told, expected);
     EXPECT_EQ(b->told, expected);
     m_Undo.Clear();
+}
+
+namespace
+{
+// Runs a hook once, the first time it is told of an edit.
+class HookObject : public TestObject
+{
+public:
+    using TestObject::TestObject;
+    void OnPropertyChanged(const wxString& name) override
+    {
+        TestObject::OnPropertyChanged(name);
+        if (hook)
+        {
+            auto run = std::move(hook);
+            hook = nullptr;
+            run();
+        }
+    }
+    std::function<void()> hook;
+};
+}  // namespace
+
+TEST_F(PropertyGridTest, AnObjectThatLeavesTheSelectionDuringAnEditIsPassedOver)
+{
+    enum How
+    {
+        Deselected,
+        Deleted,
+        DeselectedAndSelectedAgain,
+    };
+    for (How how : {Deselected, Deleted, DeselectedAndSelectedAgain})
+    {
+        SCOPED_TRACE(how);
+        m_Undo.Clear();
+        m_Objects.clear();
+        m_Objects.push_back(std::make_unique<HookObject>(m_Grid, &m_Undo, wxT("a"), false, pqPROPERTY_TELL_OWNER));
+        auto* a = static_cast<HookObject*>(m_Objects.back().get());
+        TestObject* b = Make(wxT("b"));
+        TestObject* c = Make(wxT("c"));
+        for (auto* o : {static_cast<TestObject*>(a), b, c})
+            o->SetSelected(true);
+        Settle();
+        // The first object's hook takes the second out of the shown objects.
+        a->hook = [&, b] {
+            if (how == Deleted)
+                m_Objects.erase(m_Objects.begin() + 1);
+            else
+                b->SetSelected(false);
+            if (how == DeselectedAndSelectedAgain)
+                b->SetSelected(true);
+        };
+        Change(wxT("GenericNote"), wxT("typed"));
+        EXPECT_EQ(a->m_Note.GetValue(), wxT("typed"));
+        if (how == DeselectedAndSelectedAgain)
+            EXPECT_EQ(b->m_Note.GetValue(), wxT("typed")) << "shown again before its turn";
+        else if (how == Deselected)
+            EXPECT_EQ(b->m_Note.GetValue(), wxT("n"));
+        EXPECT_EQ(c->m_Note.GetValue(), wxT("typed"));
+        m_Undo.Clear();
+        tbtest::PumpEvents();
+    }
+    m_Objects.clear();
+}
+
+TEST_F(PropertyGridTest, AnEditFollowsAPropertyThatAnEarlierObjectsHookRemovedOrRenamed)
+{
+    enum How
+    {
+        Removed,
+        Renamed,
+        AnotherTakesTheName,
+    };
+    for (How how : {Removed, Renamed, AnotherTakesTheName})
+    {
+        SCOPED_TRACE(how);
+        m_Undo.Clear();
+        m_Objects.clear();
+        m_Objects.push_back(std::make_unique<HookObject>(m_Grid, &m_Undo, wxT("a"), false, pqPROPERTY_TELL_OWNER));
+        auto* a = static_cast<HookObject*>(m_Objects.back().get());
+        TestObject* c = Make(wxT("c"), true);
+        a->SetSelected(true);
+        c->SetSelected(true);
+        Settle();
+        // Between the lookup for the question and the edit of c.
+        a->hook = [how, c] {
+            if (how == Renamed)
+                c->m_Note.SetName(wxT("GenericOther"));
+            else
+                c->RemoveProperty(&c->m_Note);
+            if (how == AnotherTakesTheName)
+                c->m_Level.SetName(wxT("GenericNote"));
+        };
+        Change(wxT("GenericNote"), wxT("typed"));
+        EXPECT_EQ(a->m_Note.GetValue(), wxT("typed"));
+        EXPECT_EQ(c->m_Note.GetValue(), wxT("n"));
+        EXPECT_EQ(c->m_Level.GetValue(), how == AnotherTakesTheName ? wxT("typed") : wxT("5"));
+        m_Undo.Clear();
+        tbtest::PumpEvents();
+    }
+    m_Objects.clear();
+}
+
+namespace
+{
+// A hook object with a property of its own on the heap, which a hook can free.
+class DynObject : public HookObject
+{
+public:
+    DynObject(pqPropertyGrid* grid, pqUndoController* undo, const wxString& name)
+        : HookObject(grid, undo, name), dyn(std::make_unique<pqStringProperty>(this, wxT("Dyn"), wxPG_LABEL,
+                                                                                 pqPROPERTY_TELL_OWNER, wxT("d")))
+    {
+        AddProperty(dyn.get());
+    }
+    void Free()
+    {
+        RemoveProperty(dyn.get());
+        dyn.reset();
+    }
+    std::unique_ptr<pqStringProperty> dyn;
+};
+}  // namespace
+
+TEST_F(PropertyGridTest, AnEditOfALargeSelectionOutlivesWhatAnEarlierHookFreesOrDeletes)
+{
+    // Enough objects that the edit looks ahead of the one it edits: the
+    // first one's hook frees the property of, or deletes, every later object
+    // but the last few. Under the sanitizers nothing freed may be read.
+    for (bool deleteObjects : {false, true})
+    {
+        SCOPED_TRACE(deleteObjects);
+        m_Undo.Clear();
+        m_Objects.clear();
+        std::vector<DynObject*> shown;
+        for (int i = 0; i < 16; ++i)
+        {
+            m_Objects.push_back(std::make_unique<DynObject>(m_Grid, &m_Undo, wxString::Format(wxT("o%d"), i)));
+            shown.push_back(static_cast<DynObject*>(m_Objects.back().get()));
+            shown.back()->SetSelected(true);
+        }
+        Settle();
+        ASSERT_TRUE(m_Grid->GetPropertyByName(wxT("GenericDyn")));
+        shown[0]->hook = [this, deleteObjects, shown] {
+            for (int i = 1; i < 13; ++i)
+            {
+                if (deleteObjects)
+                    m_Objects[(size_t)i].reset();
+                else
+                    shown[(size_t)i]->Free();
+            }
+        };
+        Change(wxT("GenericDyn"), wxT("typed"));
+        EXPECT_EQ(shown[0]->dyn->GetValue(), wxT("typed"));
+        for (int i = 13; i < 16; ++i)
+            EXPECT_EQ(shown[(size_t)i]->dyn->GetValue(), wxT("typed")) << i;
+        m_Undo.Clear();
+        tbtest::PumpEvents();
+    }
+    m_Objects.clear();
 }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
 
 using tbtest::PatchShow;
 
@@ -270,4 +273,104 @@ TEST_F(PatchGrid, APartNameWithAFullStopTakesNoEdits)
     EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("Unpatched | 1 sACN.9"));
     Type(wxString(), wxVariant(wxT("2.1,2.5")));
     EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("2 sACN.1 | 2 sACN.5"));
+}
+
+TEST_F(PatchGrid, TheSelectedRowsEditorShowsWhatATypedPatchWrites)
+{
+    // Rows are painted later, but the editor of a selected row follows its
+    // value at once.
+    struct Case
+    {
+        const wxChar* selected;
+        const wxChar* typedInto;
+        const wxChar* typed;
+        const wxChar* shown;
+    };
+    const Case cases[] = {
+        {wxT(".All"), wxT(""), wxT("1.30"), wxT("1 sACN.30")},
+        {wxT(".All"), wxT(""), wxT("12.B.7"), wxT("Node Id 12 Port B.7")},
+        {wxT(".All"), wxT(".All"), wxT("2.40"), wxT("2.40")},
+        {wxT(".All"), wxT(".All.Address"), wxT("60"), wxT("1 sACN.60")},
+        {wxT(""), wxT(""), wxT("3.9"), wxT("3.9")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(wxString(c.typedInto) + wxT(" ") + c.typed);
+        tbFixture* f = MakeBound(wxT("Spot"), 1);
+        ASSERT_TRUE(f->m_Patch.SetFromText(wxT("1.10"), nullptr));
+        Select({f});
+        // The grid's timer rebuilds its rows after the last case's edits: it
+        // runs first, and nothing runs between the selection and the edit.
+        tbtest::PumpEvents(150);
+        ASSERT_FALSE(m_Grid->IsRefillPending());
+        ASSERT_TRUE(m_Grid->SelectProperty(Row(c.selected), false));
+        ASSERT_TRUE(wxDynamicCast(m_Grid->GetEditorControl(), wxTextCtrl));
+        Type(c.typedInto, wxVariant(wxString(c.typed)));
+        EXPECT_EQ(Text(c.selected), c.shown);
+        auto* editor = wxDynamicCast(m_Grid->GetEditorControl(), wxTextCtrl);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->GetValue(), c.shown);
+        tbtest::PumpEvents(5);
+        m_Grid->ClearSelection();
+    }
+}
+
+TEST_F(PatchGrid, ASelectedDetailRowIsLeftByATypedPatch)
+{
+    // The detail rows are hidden or shown at every typed patch; one that is
+    // selected loses its selection, whether its state changes or not.
+    for (const wxChar* detail : {wxT(".All.Patch Mode"), wxT(".All.Address"), wxT(".All.Universe")})
+    {
+        SCOPED_TRACE(detail);
+        tbFixture* f = MakeBound(wxT("Spot"), 1);
+        ASSERT_TRUE(f->m_Patch.SetFromText(wxT("1.10"), nullptr));
+        Select({f});
+        tbtest::PumpEvents(150);
+        ASSERT_TRUE(m_Grid->SelectProperty(Row(detail), false));
+        Type(wxT(".All"), wxVariant(wxString(wxT("1.30"))));
+        EXPECT_EQ(m_Grid->GetSelection(), nullptr);
+        EXPECT_EQ(Shown(wxT(".All")), "11001");
+        EXPECT_EQ(Text(wxT(".All.Address")), wxT("30"));
+        tbtest::PumpEvents(5);
+    }
+}
+
+TEST_F(PatchGrid, ALargeSelectionTakesATypedPatchUndoRedoAndANewUniverse)
+{
+    // Enough fixtures that the grid looks ahead of the one it edits.
+    std::vector<tbFixture*> fixtures;
+    for (unsigned i = 0; i < 20; ++i)
+        fixtures.push_back(Make({{wxT("Dimmer"), 2}, {wxT("Color"), 1}}, true, i + 1));
+    Select(fixtures);
+    Type(wxString(), wxVariant(wxT("3.1,3.3")));
+    tbUniverse* u3 = tbUniverse::FindInPool(3, tbUNIVERSE_SACN);
+    ASSERT_TRUE(u3);
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        EXPECT_EQ(fixtures[i]->m_Patch.GetAddress(0), 1 + 2 * (int)i) << i;
+        EXPECT_EQ(fixtures[i]->m_Patch.GetAddress(1), 3 + (int)i) << i;
+    }
+    EXPECT_EQ(u3->GetUsers()->GetCount(), fixtures.size());
+
+    m_Undo.Undo();
+    for (tbFixture* f : fixtures)
+        EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("Unpatched | Unpatched"));
+    m_Undo.Redo();
+    EXPECT_EQ(fixtures.back()->m_Patch.GetValueAsString(), wxT("3 sACN.39 | 3 sACN.22"));
+
+    // The universe goes, and so does a fixture in the middle: the next edit
+    // makes the universe again for the rest.
+    m_Undo.Clear();
+    g_Pool->Remove(u3, true, false, true);
+    m_Grid->ObjectDeselected(fixtures[7], true);
+    m_Shown.erase(std::find(m_Shown.begin(), m_Shown.end(), fixtures[7]));
+    g_Pool->Remove(fixtures[7], true, false, true);
+    fixtures.erase(fixtures.begin() + 7);
+    tbtest::PumpEvents(150);
+    Type(wxString(), wxVariant(wxT("3.1/0,3.3/0")));
+    u3 = tbUniverse::FindInPool(3, tbUNIVERSE_SACN);
+    ASSERT_TRUE(u3);
+    EXPECT_EQ(u3->GetUsers()->GetCount(), fixtures.size());
+    for (tbFixture* f : fixtures)
+        EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("3 sACN.1 | 3 sACN.3"));
 }

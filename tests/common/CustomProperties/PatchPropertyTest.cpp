@@ -436,3 +436,57 @@ TEST_F(PatchGrammar, ADeletedFixtureLeavesItsUniverses)
     EXPECT_EQ(g->m_Patch.GetUniverse(0), nullptr);
     g_Pool->Remove(g, true, false, true);
 }
+
+TEST_F(PatchGrammar, ATextAppliedToOneFixtureAfterAnotherFindsItsUniverseAfresh)
+{
+    // One text read once and applied fixture after fixture, as a grid edit
+    // of a selection does: whatever happens to the universe it found for the
+    // first fixture, the next one gets the universe the list gives then.
+    enum Between
+    {
+        Nothing,
+        UniverseDeleted,
+        UniverseRenumbered,
+        UniverseAdded,
+        FirstFixtureDeleted,
+    };
+    for (Between between : {Nothing, UniverseDeleted, UniverseRenumbered, UniverseAdded, FirstFixtureDeleted})
+    {
+        SCOPED_TRACE(between);
+        tbUniverse* u5 = Add(tbUNIVERSE_SACN, 5);
+        tbFixture* a = Make({{wxT("Dimmer"), 1}});
+        tbFixture* b = Make({{wxT("Dimmer"), 1}});
+        const tbPatchText text = tbReadPatchText(wxT("5.10"));
+        ASSERT_TRUE(a->m_Patch.ApplyText(text, nullptr));
+        EXPECT_TRUE(u5->GetUsers()->Contains(a));
+        tbMultiPatchProperty* previous = &a->m_Patch;
+        switch (between)
+        {
+        case UniverseDeleted:
+            g_Pool->Remove(u5, true, false, true);
+            u5 = nullptr;
+            break;
+        case UniverseRenumbered:
+            u5->m_Id.SetValue(7u);
+            u5->NotifyListeners(pqEVT_OBJECT_CHANGED);
+            break;
+        case UniverseAdded:
+            Add(tbUNIVERSE_SACN, 6);
+            break;
+        case FirstFixtureDeleted:
+            g_Pool->Remove(a, true, false, true);
+            previous = nullptr;
+            break;
+        default:
+            break;
+        }
+        ASSERT_TRUE(b->m_Patch.ApplyText(text, previous));
+        tbUniverse* now = tbUniverse::FindInPool(5, tbUNIVERSE_SACN);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now == u5, between != UniverseDeleted && between != UniverseRenumbered);
+        EXPECT_TRUE(now->GetUsers()->Contains(b));
+        EXPECT_EQ(UsersOf(b), (std::set<std::string>{"s5"}));
+        EXPECT_EQ(b->m_Patch.GetAddress(0), previous ? 11 : 10);
+        g_Pool->Clear(true, true);
+    }
+}
