@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -94,4 +95,41 @@ TEST(HugePageBlocks, TheProgramsBlocksOfEverySize)
         Free(block, bytes);
     }
     Free(nullptr, 10);
+}
+
+TEST(HugePageBlocks, ThreadsAllocatingAndFreeingAtOnce)
+{
+    // Blocks of a few sizes made, written and freed by four threads at once:
+    // no block is handed to two of them (each checks its bytes before freeing).
+    Arena arena;
+    auto work = [&arena](int seed) {
+        std::mt19937 random((unsigned)seed);
+        std::vector<std::pair<unsigned char*, size_t>> mine;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const size_t size = RoundedSize(64 + random() % 20000);
+            auto* block = static_cast<unsigned char*>(arena.Allocate(size));
+            std::memset(block, seed, size);
+            mine.emplace_back(block, size);
+            if (mine.size() > 20)
+            {
+                auto [old, oldSize] = mine.front();
+                mine.erase(mine.begin());
+                for (size_t at = 0; at < oldSize; at += 61)
+                    ASSERT_EQ(old[at], (unsigned char)seed);
+                arena.Free(old, oldSize);
+            }
+        }
+        for (auto [block, size] : mine)
+            arena.Free(block, size);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 4; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+    // Every program-wide entry point too.
+    std::thread other([] { Free(Allocate(320), 320); });
+    Free(Allocate(320), 320);
+    other.join();
 }
