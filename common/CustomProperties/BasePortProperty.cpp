@@ -292,6 +292,17 @@ wxString tbBasePortProperty::GetUniverseText(int number, int kind)
     return tbUniverse::GetName(universes, kind, number);
 }
 
+wxXmlNode* tbBasePortProperty::FindPortElement(wxXmlNode* parent, const wxString& portName) const
+{
+    if (!parent)
+        return nullptr;
+    const wxString name = MakeXmlName(portName);
+    for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == name)
+            return child;
+    return nullptr;
+}
+
 wxString tbBasePortProperty::GetUniverseName(int number, int kind)
 {
     pqObjectWithPropertiesPool universes = ShowUniverses();

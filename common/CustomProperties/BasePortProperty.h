@@ -197,6 +197,9 @@ public:
     static void MergeUniverseGridValue(wxPGProperty* parent, uint32_t childIndex, int kind, int number);
     static wxString GetUniverseText(int number, int kind);
     static wxString GetUniverseName(int number, int kind);
+    // The first element child of parent named as a port named portName is
+    // saved; null when there is none.
+    wxXmlNode* FindPortElement(wxXmlNode* parent, const wxString& portName) const;
     // Takes a typed universe text into (number, kind), moving this port's
     // registration. An empty text gives none; a text that doesn't parse
     // leaves none. An Art-Net number above 255 is refused with a log line

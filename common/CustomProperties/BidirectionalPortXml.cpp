@@ -183,10 +183,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
     RoutingSettingsChanged();
     if (!element)
         return true;
-    const wxString name = MakeXmlName(m_PortName);
-    wxXmlNode* e = element->GetChildren();
-    while (e && !(e->GetType() == wxXML_ELEMENT_NODE && e->GetName() == name))
-        e = e->GetNext();
+    wxXmlNode* e = FindPortElement(element, m_PortName);
     if (!e)
         return true;
     m_Alias = e->GetAttribute(wxT("Alias"), wxEmptyString);

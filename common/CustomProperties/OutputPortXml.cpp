@@ -150,10 +150,7 @@ bool tbOutputPortProperty::LoadValueFromXml(wxXmlNode* element)
     }
     if (!element)
         return true;
-    const wxString name = MakeXmlName(GetLabel());
-    wxXmlNode* e = element->GetChildren();
-    while (e && !(e->GetType() == wxXML_ELEMENT_NODE && e->GetName() == name))
-        e = e->GetNext();
+    wxXmlNode* e = FindPortElement(element, GetLabel());
     if (!e)
         return true;
     m_Alias = e->GetAttribute(wxT("Alias"), wxEmptyString);

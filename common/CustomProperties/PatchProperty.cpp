@@ -1,9 +1,9 @@
-#include "common/Platform/HugePageBlocks.h"
 #include "common/CustomProperties/PatchProperty.h"
 
 #include "Library/Object/DebugPrint.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
+#include "common/Platform/HugePageBlocks.h"
 #include "common/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Universe.h"

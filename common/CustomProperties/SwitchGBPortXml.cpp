@@ -61,11 +61,7 @@ bool tbSwitchGBPortProperty::LoadValueFromXml(wxXmlNode* parent)
 {
     if (!parent)
         return true;
-    const wxString name = MakeXmlName(m_PortName);
-    wxXmlNode* element = nullptr;
-    for (wxXmlNode* child = parent->GetChildren(); child && !element; child = child->GetNext())
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == name)
-            element = child;
+    wxXmlNode* element = FindPortElement(parent, m_PortName);
     if (!element)
         return true;
 

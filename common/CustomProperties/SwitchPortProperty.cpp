@@ -7,6 +7,7 @@
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/CustomProperties/ButtonProperty.h"
+#include "common/CustomProperties/PortRowHelpers.h"
 #include "common/Dialogs/SwitchPortArtNetFilterDialog.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -32,25 +33,8 @@ enum
 
 const char* const kModeNames[5] = {"Disabled", "Normal", "Loop", "Filter", "Monitor"};
 
-long RowLong(wxPGProperty* row)
-{
-    if (!row || row->IsValueUnspecified())
-        return 0;
-    const wxVariant v = row->GetValue();
-    if (v.GetType() == wxT("long"))
-        return v.GetLong();
-    long n = 0;
-    v.GetString().ToLong(&n);
-    return n;
-}
-
-void SetEnumValue(wxPGProperty* row, long value)
-{
-    if (row->GetChoices().Index((int)value) != wxNOT_FOUND)
-        row->SetValue(wxVariant(value));
-    else
-        row->SetValueToUnspecified();
-}
+using tbPortRows::RowLong;
+using tbPortRows::SetEnumValue;
 
 // A new element goes first among its parent's children, so the file holds
 // siblings in the reverse order of their making.
@@ -356,10 +340,7 @@ bool tbSwitchPortProperty::LoadValueFromXml(wxXmlNode* element)
 {
     if (!element)
         return true;
-    const wxString name = MakeXmlName(m_PortName);
-    wxXmlNode* e = element->GetChildren();
-    while (e && !(e->GetType() == wxXML_ELEMENT_NODE && e->GetName() == name))
-        e = e->GetNext();
+    wxXmlNode* e = FindPortElement(element, m_PortName);
     if (!e)
         return true;
     m_Alias = e->GetAttribute(wxT("Alias"), wxEmptyString);

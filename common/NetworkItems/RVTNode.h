@@ -221,6 +221,8 @@ public:
     // replace the request of a running operation: they are refused (false)
     // and the caller keeps or skips them. Any thread.
     bool SendRequest(uint8_t* packet, uint32_t length);
+    // A request of the header alone, with this opcode (as SendRequest).
+    bool SendOpcodeRequest(uint8_t opcode);
     // Clears the dismissed mark, starts at the general record and sends.
     virtual void SendPacket(uint8_t* packet, uint32_t length);
     // The RDM request a port hands over (take-over thread).

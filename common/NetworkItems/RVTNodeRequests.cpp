@@ -95,6 +95,13 @@ wxWindow* DialogParent()
 
 // ---------------------------------------------------------------- request slot
 
+bool tbRVTNode::SendOpcodeRequest(uint8_t opcode)
+{
+    uint8_t request[8] = {};
+    request[7] = opcode;
+    return SendRequest(request, sizeof(request));
+}
+
 bool tbRVTNode::SendRequest(uint8_t* packet, uint32_t length)
 {
     if (!packet || length < 8 || length > tbNODE_REQUEST_SIZE)
@@ -228,9 +235,7 @@ void tbRVTNode::StartRead()
     }
     SetOperation(tbNODE_READ, tbNODE_STEP_GENERAL);
     m_PortIndex = 0;
-    uint8_t request[8] = {};
-    request[7] = OpReadGeneral;
-    SendRequest(request, sizeof(request));
+    SendOpcodeRequest(OpReadGeneral);
 }
 
 void tbRVTNode::StartVerify()
@@ -243,9 +248,7 @@ void tbRVTNode::StartVerify()
     m_FirmwareHint = false;
     SetOperation(tbNODE_VERIFY, tbNODE_STEP_GENERAL);
     m_PortIndex = 0;
-    uint8_t request[8] = {};
-    request[7] = OpReadGeneral;
-    SendRequest(request, sizeof(request));
+    SendOpcodeRequest(OpReadGeneral);
 }
 
 void tbRVTNode::StartProgram()

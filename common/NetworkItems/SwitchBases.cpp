@@ -210,9 +210,7 @@ void tbRVTSwitchV2::StartRead()
     m_Dismissed = false;
     SetOperation(tbNODE_READ, tbNODE_STEP_GENERAL);
     m_PortIndex = 0;
-    uint8_t request[8] = {};
-    request[7] = OpReadBlock;
-    SendRequest(request, sizeof(request));
+    SendOpcodeRequest(OpReadBlock);
 }
 
 void tbRVTSwitchV2::StartVerify()
@@ -220,9 +218,7 @@ void tbRVTSwitchV2::StartVerify()
     m_FirmwareHint = false;
     SetOperation(tbNODE_VERIFY, tbNODE_STEP_GENERAL);
     m_PortIndex = 0;
-    uint8_t request[8] = {};
-    request[7] = OpReadBlock;
-    SendRequest(request, sizeof(request));
+    SendOpcodeRequest(OpReadBlock);
 }
 
 void tbRVTSwitchV2::FirmwareGate(bool verify)

@@ -133,9 +133,7 @@ void tbRVTSwitchV3::StartRead()
     m_PortIndex = 0;
     m_UnitIndex = 0;
     m_RecordIndex = 0;
-    uint8_t request[8] = {};
-    request[7] = OpReadBlock;
-    SendRequest(request, sizeof(request));
+    SendOpcodeRequest(OpReadBlock);
 }
 
 void tbRVTSwitchV3::StartVerify()
@@ -145,9 +143,7 @@ void tbRVTSwitchV3::StartVerify()
     m_PortIndex = 0;
     m_UnitIndex = 0;
     m_RecordIndex = 0;
-    uint8_t request[8] = {};
-    request[7] = OpReadBlock;
-    SendRequest(request, sizeof(request));
+    SendOpcodeRequest(OpReadBlock);
 }
 
 void tbRVTSwitchV3::RequestUnitRecord()
@@ -360,9 +356,7 @@ void tbRVTSwitchV3::OnTimer(int elapsedMs)
             return;
     }
     m_PollTime = 0;
-    uint8_t request[8] = {};
-    request[7] = OpReadBlock;
-    SendRequest(request, sizeof(request));
+    SendOpcodeRequest(OpReadBlock);
 }
 
 void tbRVTSwitchV3::HandleUnsolicitedPacket(const uint8_t* packet, uint32_t length, uint32_t sender)

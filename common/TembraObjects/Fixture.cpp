@@ -1,6 +1,7 @@
 #include "common/TembraObjects/Fixture.h"
 
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/Platform/HugePageBlocks.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibMacro.h"
@@ -8,7 +9,6 @@
 #include "common/PropertyGridWithPool.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
-#include "common/Platform/HugePageBlocks.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/xml/xml.h>

@@ -1,9 +1,9 @@
-#include "common/Platform/HugePageBlocks.h"
 #include "common/TembraObjects/Universe.h"
 
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
+#include "common/Platform/HugePageBlocks.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/SettingsDialog.h"
 #include "common/SingleTypeList.h"
