@@ -374,3 +374,22 @@ TEST_F(PatchGrid, ALargeSelectionTakesATypedPatchUndoRedoAndANewUniverse)
     for (tbFixture* f : fixtures)
         EXPECT_EQ(f->m_Patch.GetValueAsString(), wxT("3 sACN.1 | 3 sACN.3"));
 }
+
+// For a person to look at: patches typed into the grid (one fixture, then
+// two). Set TEMBRA_SCREENSHOT_HOLD to the seconds the window stays.
+TEST_F(PatchGrid, ScreenshotOfTypedPatches)
+{
+    const char* hold = getenv("TEMBRA_SCREENSHOT_HOLD");
+    if (!hold)
+        GTEST_SKIP() << "set TEMBRA_SCREENSHOT_HOLD to look at the rows";
+    tbFixture* a = MakeBound(wxT("Wash"), 1);
+    tbFixture* b = MakeBound(wxT("Wash"), 2);
+    Select({a});
+    Type(wxString(), wxVariant(wxT("1.1,1.20")));
+    Select({a, b});
+    Type(wxString(), wxVariant(wxT("3.101,12.B.7")));
+    m_Grid->ExpandAll();
+    m_GridFrame->SetPosition(wxPoint(0, 0));
+    m_GridFrame->Raise();
+    tbtest::PumpEvents(atoi(hold) * 1000);
+}
