@@ -93,6 +93,28 @@ bool CheckHeader(const void* data, std::size_t size, Header& header)
         const std::int64_t rowBytes = (h.width * bpp + 31) / 32 * 4;
         if (static_cast<std::int64_t>(offset) + rowBytes * h.height > static_cast<std::int64_t>(size))
             return false;  // truncated
+        // The toolkit's decoder looks every index up in its palette
+        // unchecked: the palette the header counts must stand whole between
+        // the headers and the pixels, and no index may go past it.
+        if (bpp <= 8)
+        {
+            const std::uint32_t colours = coloursUsed != 0 ? coloursUsed : 1u << bpp;
+            const std::uint32_t entryBytes = infoSize == 12 ? 3 : 4;
+            if (colours > (offset - kFileHeader - infoSize) / entryBytes)
+                return false;
+            for (std::int64_t y = 0; y < h.height; ++y)
+            {
+                const unsigned char* row = b + offset + y * rowBytes;
+                for (std::int64_t x = 0; x < h.width; ++x)
+                {
+                    const std::int64_t bit = x * bpp;
+                    const unsigned shift = static_cast<unsigned>(8 - bpp - bit % 8);
+                    const std::uint32_t index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
+                    if (index >= colours)
+                        return false;
+                }
+            }
+        }
     }
     header = h;
     return true;

@@ -337,6 +337,13 @@ TEST_F(ImageTest, BadFilesDrawTheMissingPictureAndGoodOnesAreReadOnce)
     bmptest::Put32(jpeg, 30, 4);  // embedded JPEG
     std::string outside = good;
     bmptest::Put32(outside, 10, 5000);  // pixel data beyond the end
+    // Indexes past the colours the palette counts (found by the fuzzer: the
+    // decoder read outside its palette).
+    const std::string pastPalette8 = bmptest::Indexed(2, 2, 8, 3, 255);
+    const std::string pastPalette1 = bmptest::Indexed(9, 3, 1, 1, 1);
+    // A header counting 24 colours with room for 4 before the pixels.
+    std::string shortPalette = bmptest::Indexed(2, 2, 8, 4, 3);
+    bmptest::Put32(shortPalette, 46, 24);
     struct Case
     {
         const char* what;
@@ -354,6 +361,9 @@ TEST_F(ImageTest, BadFilesDrawTheMissingPictureAndGoodOnesAreReadOnce)
         {"lying palette", palette},
         {"embedded JPEG", jpeg},
         {"data beyond the end", outside},
+        {"8-bit index past a palette of 3", pastPalette8},
+        {"1-bit index past a palette of 1", pastPalette1},
+        {"palette overlapping the pixels", shortPalette},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -369,6 +379,16 @@ TEST_F(ImageTest, BadFilesDrawTheMissingPictureAndGoodOnesAreReadOnce)
         image.m_File.MakeRelative();
         EXPECT_EQ(DrawnCentre(image), kMissingColour);
     }
+    // Indexes within the palette are pictures: the last of 3 colours, the
+    // last of a full 16, and a 1-bit picture of width 9 (a padded row).
+    for (const std::string& bytes : {bmptest::Indexed(2, 2, 8, 3, 2), bmptest::Indexed(5, 2, 4, 0, 15),
+                                     bmptest::Indexed(9, 3, 1, 2, 1)})
+    {
+        wxImage decoded;
+        EXPECT_TRUE(pqBmp::Decode(bytes.data(), bytes.size(), decoded));
+        EXPECT_TRUE(decoded.IsOk());
+    }
+
     // No file chosen: the show's folder itself is looked at, which is no picture.
     pqDrawObjectImage unset;
     EXPECT_EQ(unset.GetPicturePath(), m_Dir.Path() + wxT("/"));
