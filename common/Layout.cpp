@@ -398,7 +398,7 @@ void tbLayout::Apply(wxAuiManager* manager)
             wxAuiPaneInfo& pane = manager->GetPane(panel);
             if (!pane.IsOk())
                 continue;
-            pane.Show();
+            pane.Show().MinSize(150, 50);
             if (record->Floating)
                 pane.Float().FloatingSize(record->SizeX, record->SizeY);
             shown = true;
