@@ -178,10 +178,10 @@ wxWindow* tbTabPanel::MakePage(const tbTabInfo& description)
         if (description.PortNumber > 0)
         {
             // A port view follows the same port of the same node, or is not made.
-            tbRVTNode* node = FindPortViewNode(description.NodeAddress);
-            if (!node || !node->GetPort(description.PortNumber - 1))
+            view = tbUniverseCanvas::MakePortView(this, description.Name, FindPortViewNode(description.NodeAddress),
+                                                  description.PortNumber - 1);
+            if (!view)
                 return nullptr;
-            view = tbUniverseCanvas::MakePortView(this, description.Name, node, description.PortNumber - 1);
         }
         else
         {

@@ -2,7 +2,7 @@
 // generation: a port element written by a port of any generation read onto a
 // port of a node of any generation, then saved, opened and saved again.
 #include "common/CustomProperties/ChannelSettingsText.h"
-#include "common/CustomProperties/OutputPortProperty.h"
+#include "support/TwoOutputNode.h"
 #include "tests/common/CustomProperties/BidiFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +14,6 @@ using namespace tbtest;
 
 namespace
 {
-class TwoOutputs : public tbRVTNode
-{
-public:
-    explicit TwoOutputs(int generation)
-    {
-        m_NodeGeneration.SetValue((uint32_t)generation);
-        m_A.Create(this, wxT("Output 1"), wxPG_LABEL_STRING, generation, 512, 1, 0);
-        AddProperty(&m_A);
-        m_B.Create(this, wxT("Output 2"), wxPG_LABEL_STRING, generation, 512, 1, 1);
-        AddProperty(&m_B);
-        BuildPortArray();
-    }
-    ~TwoOutputs() override
-    {
-        RemoveProperty(&m_A);
-        RemoveProperty(&m_B);
-    }
-    tbOutputPortProperty m_A, m_B;
-};
-
 // The softpatch tables of the port under test, whatever its class.
 struct Tables
 {
@@ -54,11 +34,11 @@ struct PortKind
 const PortKind kKinds[] = {
     {"output",
      [](int g) {
-         auto n = std::make_unique<TwoOutputs>(g);
+         auto n = std::make_unique<TwoOutputNode>(g);
          n->m_A.FromPortString(g == 3 ? wxT("sp,s1,s2,s3") : wxT("sp,s1,s2"));
          return std::unique_ptr<tbRVTNode>(std::move(n));
      },
-     [](tbRVTNode& n) -> tbBasePortProperty& { return static_cast<TwoOutputs&>(n).m_A; }},
+     [](tbRVTNode& n) -> tbBasePortProperty& { return static_cast<TwoOutputNode&>(n).m_A; }},
     {"bidirectional output",
      [](int g) {
          auto n = std::make_unique<TwoBidiNode>(g);

@@ -2,6 +2,7 @@
 // and through a node's element.
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/TembraObjects/UniverseFixture.h"
+#include "support/TwoOutputNode.h"
 
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
@@ -12,24 +13,10 @@
 #include <string>
 #include <vector>
 
+using tbtest::TwoOutputNode;
+
 namespace
 {
-// A node of the given generation with two output ports.
-class TwoOutputNode : public tbRVTNode
-{
-public:
-    explicit TwoOutputNode(int generation)
-    {
-        m_NodeGeneration.SetValue((uint32_t)generation);
-        m_A.Create(this, wxT("Output 1"), wxPG_LABEL_STRING, generation, 512, 1, 0);
-        AddProperty(&m_A);
-        m_B.Create(this, wxT("Output 2"), wxPG_LABEL_STRING, generation, 512, 1, 1);
-        AddProperty(&m_B);
-        BuildPortArray();
-    }
-    tbOutputPortProperty m_A, m_B;
-};
-
 std::vector<std::string> ChildNames(wxXmlNode* e)
 {
     std::vector<std::string> names;

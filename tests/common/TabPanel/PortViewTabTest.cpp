@@ -3,11 +3,11 @@
 // no view adds a universe to the show; when the node goes, its view's tab
 // closes the way "Close active tab" does.
 #include "common/Canvas/UniverseCanvas.h"
-#include "common/CustomProperties/OutputPortProperty.h"
 #include "common/Dialogs/FilterList.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraObjects/UniverseFixture.h"
+#include "support/TwoOutputNode.h"
 
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
@@ -18,22 +18,6 @@ using namespace tbtest;
 
 namespace
 {
-// A node with two output ports of its own.
-class PortNode : public tbRVTNode
-{
-public:
-    PortNode()
-    {
-        for (auto& p : m_Ports)
-        {
-            m_PortArray.push_back(&p);
-            m_PortList.push_back(&p);
-        }
-        m_PortCount = 2;
-    }
-    tbOutputPortProperty m_Ports[2];
-};
-
 class PortViewTab : public UniverseShow
 {
 protected:
@@ -54,9 +38,9 @@ protected:
         PumpEvents();
         UniverseShow::TearDown();
     }
-    PortNode* AddNode(uint32_t address, const wxString& name)
+    TwoOutputNode* AddNode(uint32_t address, const wxString& name)
     {
-        auto* node = new PortNode();
+        auto* node = new TwoOutputNode(3);
         node->m_Name.SetValue(name);
         node->SetIpAddress(address);
         g_Pool->Add(node, true, false);
@@ -98,7 +82,7 @@ protected:
     }
 
     tbTabPanel* m_Panel = nullptr;
-    PortNode* m_Node = nullptr;
+    TwoOutputNode* m_Node = nullptr;
 };
 
 // The description through a layout's "TabInfo" element, as a saved and
