@@ -206,10 +206,10 @@ void tbTabPanel::LoadTabInfoXml(tbTabInfo& tab, wxXmlNode* element)
         tab.UniverseType = IntAttribute(element, wxT("Universe_Type"), wxT("0"));
         tab.Zoom = ToFloat(RealAttribute(element, wxT("Zoom"), wxT("1")));
         tab.Options = IntAttribute(element, wxT("Options"), wxT("0"));
-        // A port number below 1 or a node address that does not read is no
-        // port view; MakePage then looks for the universe.
+        // Without a port number from 1 the tab is no port view (a node
+        // alone names nothing); MakePage then looks for the universe.
         tab.PortNumber = std::max(0, IntAttribute(element, wxT("Port"), wxT("0")));
-        tab.NodeAddress = ParseIpAddress(element->GetAttribute(wxT("Node"), wxString()));
+        tab.NodeAddress = tab.PortNumber > 0 ? ParseIpAddress(element->GetAttribute(wxT("Node"), wxString())) : 0;
     }
     else if (tab.Type == wxT("tbFilterList"))
     {
