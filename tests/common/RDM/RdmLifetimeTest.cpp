@@ -243,3 +243,14 @@ TEST_F(RdmLifetime, FixtureMatchedAfterAnotherTakesTheDevice)
     Delete(second);
     EXPECT_EQ(other->m_MatchedFixture, nullptr);
 }
+
+TEST_F(RdmLifetime, RenamedNodeRenamesItsDevices)
+{
+    auto* node = new PortNode();
+    g_Pool->Add(node, true, false);
+    tbRdmDevice* device = NewDevice();
+    OnPort(device, node, &node->m_Out);
+    node->m_Name.SetValue(wxT("Truss & (left)"));
+    node->OnPropertyChanged(wxT("GenericName"));
+    EXPECT_EQ(device->GetValueText(wxT("InfoNode")), wxT("Truss & (left)"));
+}
