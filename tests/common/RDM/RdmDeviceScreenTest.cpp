@@ -151,7 +151,13 @@ TEST(RdmDeviceScreen, DeviceListWithStateIconsAndSensorRows)
     EXPECT_EQ(sensors->Item(0)->GetValueAsString(), wxT("48.50 C Normal: -10-70"));
 
     if (const char* hold = getenv("TEMBRA_SCREENSHOT_HOLD"))
-        tbtest::PumpEvents(atoi(hold) * 1000);
+    {
+        // The list first, then the grid scrolled to the sensor rows.
+        tbtest::PumpEvents(atoi(hold) * 500);
+        g_PropertyGrid->Expand(sensors);
+        g_PropertyGrid->EnsureVisible(sensors->Item(2));
+        tbtest::PumpEvents(atoi(hold) * 500);
+    }
 
     g_Pool->Clear(false, true);
     g_RdmLibrary.ResetForTests();
