@@ -83,38 +83,19 @@ wxString tbSensorProperty::FormatSensorValue(unsigned index) const
     float value = (float)m_Values[index];
     unsigned prefix = sensor->m_Prefix;
     // Large values move to the next prefix up; the limit itself stays.
-    switch (prefix)
+    static const struct
     {
-    case 0x01:
-        if (value > 10)
+        unsigned prefix;
+        float limit;
+        unsigned next;
+    } kSteps[] = {{0x01, 10, 0}, {0x02, 100, 0}, {0x03, 1000, 0}, {0x13, 1000, 0x14}};
+    for (const auto& step : kSteps)
+        if (prefix == step.prefix && value > step.limit)
         {
-            value /= 10;
-            prefix = 0;
+            value /= step.limit;
+            prefix = step.next;
+            break;
         }
-        break;
-    case 0x02:
-        if (value > 100)
-        {
-            value /= 100;
-            prefix = 0;
-        }
-        break;
-    case 0x03:
-        if (value > 1000)
-        {
-            value /= 1000;
-            prefix = 0;
-        }
-        break;
-    case 0x13:
-        if (value > 1000)
-        {
-            value /= 1000;
-            prefix = 0x14;
-        }
-        break;
-    default: break;
-    }
     wxString text = wxString::Format(wxT("%.2f "), (double)value);
     if (prefix != 0)
         text += g_RdmTextTables.GetPrefixName(prefix);

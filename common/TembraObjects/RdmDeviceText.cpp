@@ -42,6 +42,20 @@ wxString HoursLine(const wxString& label, int32_t value, bool lineEnd)
                                 : wxString::Format(wxGetTranslation(label + wxT(": %d")), (int)value);
     return lineEnd ? text + wxT("\n") : text;
 }
+
+// The two lines of the model's supported counters: the first ends its line.
+wxString HoursText(const tbRdmLibDevice* record, uint16_t firstPid, const wxString& firstLabel, int32_t first,
+                   uint16_t secondPid, const wxString& secondLabel, int32_t second)
+{
+    if (!record)
+        return wxString();
+    wxString text;
+    if (record->IsPidSupported(firstPid))
+        text += HoursLine(firstLabel, first, true);
+    if (record->IsPidSupported(secondPid))
+        text += HoursLine(secondLabel, second, false);
+    return text;
+}
 }  // namespace
 
 wxString tbRdmDevice::GetCategoryName(uint16_t category)
@@ -182,26 +196,14 @@ wxString tbRdmDevice::FormatStatusMessage() const
 
 wxString tbRdmDevice::FormatLampHours() const
 {
-    if (!m_LibDevice)
-        return wxString();
-    wxString text;
-    if (m_LibDevice->IsPidSupported(tbRDM_PID_LAMP_HOURS))
-        text += HoursLine(wxT("Lamp Hours"), m_LampHours, true);
-    if (m_LibDevice->IsPidSupported(tbRDM_PID_LAMP_STRIKES))
-        text += HoursLine(wxT("Lamp Strikes"), m_LampStrikes, false);
-    return text;
+    return HoursText(m_LibDevice, tbRDM_PID_LAMP_HOURS, wxT("Lamp Hours"), m_LampHours, tbRDM_PID_LAMP_STRIKES,
+                     wxT("Lamp Strikes"), m_LampStrikes);
 }
 
 wxString tbRdmDevice::FormatDeviceHours() const
 {
-    if (!m_LibDevice)
-        return wxString();
-    wxString text;
-    if (m_LibDevice->IsPidSupported(tbRDM_PID_DEVICE_HOURS))
-        text += HoursLine(wxT("Device Hours"), m_DeviceHours, true);
-    if (m_LibDevice->IsPidSupported(tbRDM_PID_DEVICE_POWER_CYCLES))
-        text += HoursLine(wxT("Device Power Cycles"), m_PowerCycles, false);
-    return text;
+    return HoursText(m_LibDevice, tbRDM_PID_DEVICE_HOURS, wxT("Device Hours"), m_DeviceHours,
+                     tbRDM_PID_DEVICE_POWER_CYCLES, wxT("Device Power Cycles"), m_PowerCycles);
 }
 
 wxString tbRdmDevice::FormatSensorValues() const

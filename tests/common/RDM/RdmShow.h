@@ -1,16 +1,12 @@
 #pragma once
-// A show for the RDM tests: the pool and the log (sound off), an empty RDM
-// library, highlight off, and devices made as a port's device list makes them.
-#include "Library/Object/Pool.h"
+// A show for the RDM tests: the network item show (pool, item list, log
+// with its sound off), an empty RDM library, highlight off, and devices made
+// as a port's device list makes them.
+#include "common/NetworkItems/ItemShow.h"
+#include "common/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
-#include "common/SettingsDialog.h"
-#include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
-#include <wx/frame.h>
 
 #include <functional>
 #include <string>
@@ -36,32 +32,21 @@ private:
     wxEvtHandler m_Handler;
 };
 
-class RdmShow : public ::testing::Test
+class RdmShow : public ItemShow
 {
 protected:
     void SetUp() override
     {
-        m_Sound = tbSettingsDialog::ms_UseLogSound.load();
-        tbSettingsDialog::ms_UseLogSound = false;
+        ItemShow::SetUp();
         m_SaveMatch = tbPreferences::ms_SaveRdmMatch.load();
         g_HighlightOn = false;
-        g_Pool = new pqPool(2147483647);
-        m_Frame = new wxFrame(nullptr, wxID_ANY, wxT("rdm"));
-        g_Log = new tbLog(m_Frame, wxID_ANY);
         g_RdmLibrary.ResetForTests();
     }
     void TearDown() override
     {
-        tbtest::PumpEvents();
-        g_Pool->Clear(true, true);
-        delete g_Pool;
-        g_Pool = nullptr;
+        ItemShow::TearDown();
         g_RdmLibrary.ResetForTests();
-        g_Log = nullptr;
-        m_Frame->Destroy();
-        tbtest::PumpEvents();
         g_HighlightOn = false;
-        tbSettingsDialog::ms_UseLogSound = m_Sound;
         tbPreferences::ms_SaveRdmMatch = m_SaveMatch;
     }
     // A device with the UID, in the pool.
@@ -74,15 +59,6 @@ protected:
         g_Pool->Add(device, true, false);
         return device;
     }
-    // Log messages, oldest first.
-    std::vector<std::string> Log()
-    {
-        std::vector<std::string> out;
-        const tbLogRows& rows = g_Log->GetRows();
-        for (size_t i = rows.Count(); i-- > 0;)
-            out.push_back(rows.At(i).m_Message.ToStdString());
-        return out;
-    }
     // The queued records, oldest first.
     static std::vector<tbRdmPacket> Requests(const tbRdmDevice* device)
     {
@@ -92,8 +68,6 @@ protected:
             out.push_back(p);
         return out;
     }
-    bool m_Sound = false;
     bool m_SaveMatch = false;
-    wxFrame* m_Frame = nullptr;
 };
 }  // namespace tbtest
