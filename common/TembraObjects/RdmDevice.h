@@ -24,6 +24,7 @@
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -75,6 +76,7 @@ public:
     void GetCellInfo(const wxString& name, wxListItem& cell) override;
     void SetSelected(bool select, bool notify = true, int modifiers = 0) override;
     void OnTimer(int elapsedMs) override;
+    void PrefetchTick(int stage) const override;
     wxArrayString GetSortKeys() override;
     wxString GetHtmlHeader() override;
     wxString GetHtmlRow() override;
@@ -157,6 +159,35 @@ public:
     static bool ms_LastDiscoveryFlush;
     static int ms_TodRequests;
 
+    // ------------------------------------------------ state a tick reads
+    // Side by side, right after the base, so that the tick of an idle
+    // device reads one or two cache lines of it.
+private:
+    // Written under m_RequestLock; the tick reads them without it to pass
+    // an idle device by (only the GUI thread makes the state idle or the
+    // queue longer).
+    std::atomic<int32_t> m_RequestState{tbRDM_REQUEST_IDLE};
+    std::atomic<uint32_t> m_RequestCount{0};
+    // The "Status" value last shown, so that a steady state writes no row.
+    int32_t m_StatusShown = tbRDM_STATE_OFFLINE;
+
+public:
+    int32_t m_State = tbRDM_STATE_ONLINE;
+    int32_t m_PresenceCountdown = ms_PresenceTime;
+    int32_t m_TickAccumulator = 0;
+    int32_t m_ReadStep = 1;
+    int32_t m_AckTimerCount = 0;
+    int32_t m_AckTimerDelay = 0;
+    int32_t m_IdentifyOffTimer = 0;
+    int32_t m_IdentifyBlink = -1;
+    int32_t m_TestRunning = 0;
+    bool m_PropertiesChanged = false;
+    bool m_ViaArtNet = false;
+    bool m_HasStatus = false;      // a status message is kept (see the reported values)
+    uint8_t m_StatusType = 0;
+    tbNetworkItem* m_NetworkItem = nullptr;  // not owned
+    tbBasePortProperty* m_Port = nullptr;    // not owned
+
     // ------------------------------------------------ properties
     pqCategoryProperty m_GenericCategory;
     pqStringProperty m_UidText;
@@ -200,28 +231,15 @@ public:
     uint32_t m_SubDevice = 0;
     bool m_IsSubDevice = false;
     wxString m_RootUidText;
-    tbNetworkItem* m_NetworkItem = nullptr;  // not owned
-    tbBasePortProperty* m_Port = nullptr;    // not owned
     uint32_t m_PortByte = 0;
-    bool m_ViaArtNet = false;
     tbRdmLibDevice* m_LibDevice = nullptr;   // not owned
     bool m_FullRead = false;
-    bool m_PropertiesChanged = false;
     tbFixture* m_MatchedFixture = nullptr;   // not owned; its link points back
 
-    // ------------------------------------------------ state and requests
-    int32_t m_State = tbRDM_STATE_ONLINE;
-    int32_t m_PresenceCountdown = ms_PresenceTime;
-    int32_t m_TickAccumulator = 0;
-    int32_t m_ReadStep = 1;
-    int32_t m_AckTimerCount = 0;
-    int32_t m_AckTimerDelay = 0;
-    int32_t m_IdentifyOffTimer = 0;
-    int32_t m_IdentifyBlink = -1;
-    // Connection test; the ones PopRequest updates under m_RequestLock.
+    // ------------------------------------------------ connection test
+    // The ones PopRequest updates are guarded by m_RequestLock.
     int32_t m_TestInterval = 0;
     int32_t m_TestSinceSend = 0;
-    int32_t m_TestRunning = 0;
     int32_t m_TestWait = -1;
     int32_t m_TestSent = 0;
     int32_t m_TestReceived = 0;
@@ -242,8 +260,6 @@ public:
     int32_t m_TiltInvert = -1;
     int32_t m_PanTiltSwap = -1;
     int32_t m_Clock[6] = {-1, -1, -1, -1, -1, -1};
-    bool m_HasStatus = false;
-    uint8_t m_StatusType = 0;
     uint16_t m_StatusMessageId = 0;
     uint16_t m_StatusData1 = 0;
     uint16_t m_StatusData2 = 0;
@@ -277,7 +293,6 @@ private:
 
     mutable std::mutex m_RequestLock;
     tbRdmPacketList m_Requests;
-    int32_t m_RequestState = tbRDM_REQUEST_IDLE;
     int32_t m_ResponseWait = 0;
     uint8_t m_OutstandingRequest[tbRDM_PACKET_SIZE] = {};
 

@@ -30,6 +30,7 @@ bool tbRdmDevice::QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t
         return false;
     }
     m_Requests.push_back(std::move(packet));
+    m_RequestCount.store((uint32_t)m_Requests.size(), std::memory_order_relaxed);
     return true;
 }
 
@@ -50,6 +51,7 @@ void tbRdmDevice::QueuePause(uint32_t ms)
     std::lock_guard<std::mutex> lock(m_RequestLock);
     if (m_Requests.size() < ms_MaxRequests)
         m_Requests.push_back(std::move(packet));
+    m_RequestCount.store((uint32_t)m_Requests.size(), std::memory_order_relaxed);
 }
 
 void tbRdmDevice::ClearRequests()
@@ -58,13 +60,13 @@ void tbRdmDevice::ClearRequests()
     {
         std::lock_guard<std::mutex> lock(m_RequestLock);
         gone.swap(m_Requests);
+        m_RequestCount.store(0, std::memory_order_relaxed);
     }
 }
 
 size_t tbRdmDevice::GetRequestCount() const
 {
-    std::lock_guard<std::mutex> lock(m_RequestLock);
-    return m_Requests.size();
+    return m_RequestCount.load(std::memory_order_relaxed);
 }
 
 bool tbRdmDevice::GetRequest(size_t index, tbRdmPacket& packet) const
@@ -78,14 +80,13 @@ bool tbRdmDevice::GetRequest(size_t index, tbRdmPacket& packet) const
 
 int tbRdmDevice::GetRequestState() const
 {
-    std::lock_guard<std::mutex> lock(m_RequestLock);
-    return m_RequestState;
+    return m_RequestState.load(std::memory_order_relaxed);
 }
 
 void tbRdmDevice::SetRequestIdle()
 {
     std::lock_guard<std::mutex> lock(m_RequestLock);
-    m_RequestState = tbRDM_REQUEST_IDLE;
+    m_RequestState.store(tbRDM_REQUEST_IDLE, std::memory_order_relaxed);
 }
 
 void tbRdmDevice::SendIdentify(bool on, int offAfterMs)
@@ -116,10 +117,11 @@ const uint8_t* tbRdmDevice::PopRequest()
     std::lock_guard<std::mutex> lock(m_RequestLock);
     if (m_Requests.empty() || m_Requests.front()->IsPause())
         return nullptr;
-    m_RequestState = tbRDM_REQUEST_SENT;
+    m_RequestState.store(tbRDM_REQUEST_SENT, std::memory_order_relaxed);
     m_ResponseWait = ms_ResponseTime;
     head = std::move(m_Requests.front());
     m_Requests.pop_front();
+    m_RequestCount.store((uint32_t)m_Requests.size(), std::memory_order_relaxed);
     std::memcpy(m_OutstandingRequest, head->m_Bytes, sizeof(m_OutstandingRequest));
     if (m_TestRunning && head->GetCommandClass() == tbRDM_GET_COMMAND && head->GetPid() == tbRDM_PID_IDENTIFY_DEVICE)
     {
@@ -146,6 +148,16 @@ void tbRdmDevice::SetSelected(bool select, bool notify, int modifiers)
 }
 
 // ---------------------------------------------------------------- timer
+
+void tbRdmDevice::PrefetchTick(int stage) const
+{
+    // The state a tick reads lies in two lines from its first member.
+    if (stage == 0)
+    {
+        __builtin_prefetch(&m_RequestState);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_RequestState) + 64);
+    }
+}
 
 void tbRdmDevice::OnTimer(int elapsedMs)
 {
@@ -179,19 +191,21 @@ void tbRdmDevice::OnTimer(int elapsedMs)
     if (m_TickAccumulator >= ms_PresenceTick)
         PresenceTick();
 
-    int requestState;
+    // Seen handed over while the take-over thread takes the request: the
+    // wait starts at the next tick.
+    if (m_RequestState.load(std::memory_order_relaxed) == tbRDM_REQUEST_SENT)
     {
         std::lock_guard<std::mutex> lock(m_RequestLock);
-        if (m_RequestState == tbRDM_REQUEST_SENT)
+        if (m_RequestState.load(std::memory_order_relaxed) == tbRDM_REQUEST_SENT)
         {
             if (m_ResponseWait > 0)
                 m_ResponseWait -= e;
             // An answer that comes later is still taken.
             if (m_ResponseWait <= 0)
-                m_RequestState = tbRDM_REQUEST_IDLE;
+                m_RequestState.store(tbRDM_REQUEST_IDLE, std::memory_order_relaxed);
         }
-        requestState = m_RequestState;
     }
+    const int requestState = m_RequestState.load(std::memory_order_relaxed);
 
     if (m_AckTimerCount != 0)
     {
@@ -218,16 +232,18 @@ void tbRdmDevice::PresenceTick()
 {
     const int old = m_State;
     if (m_PresenceCountdown > 0)
-    {
         m_State = m_HasStatus && m_StatusType != 0 ? tbRDM_STATE_ERROR : tbRDM_STATE_ONLINE;
-        m_StatusRow.SetValue(m_State);
-    }
     else if (old == tbRDM_STATE_ONLINE || old == tbRDM_STATE_ERROR)
     {
         m_State = tbRDM_STATE_LOST;
-        m_StatusRow.SetValue(m_State);
         if (g_Log)
             g_Log->AddLog(wxT("Lost RDM Device ") + m_UidText.GetValue(), this, true);
+    }
+    // The row takes the state; a steady one is not written again.
+    if (m_State != m_StatusShown)
+    {
+        m_StatusRow.SetValue(m_State);
+        m_StatusShown = m_State;
     }
     if (m_State != old)
         NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
@@ -238,9 +254,14 @@ void tbRdmDevice::PresenceTick()
 
 void tbRdmDevice::HandOver(int elapsedMs)
 {
+    // Only this thread makes the queue longer or the state idle: an empty
+    // queue or a request in flight seen here is no stale view to wait on.
+    if (m_RequestCount.load(std::memory_order_relaxed) == 0 ||
+        m_RequestState.load(std::memory_order_relaxed) != tbRDM_REQUEST_IDLE)
+        return;
     {
         std::lock_guard<std::mutex> lock(m_RequestLock);
-        if (m_Requests.empty() || m_RequestState != tbRDM_REQUEST_IDLE)
+        if (m_Requests.empty() || m_RequestState.load(std::memory_order_relaxed) != tbRDM_REQUEST_IDLE)
             return;
         tbRdmPacket& head = *m_Requests.front();
         if (head.IsPause())
@@ -248,7 +269,10 @@ void tbRdmDevice::HandOver(int elapsedMs)
             // The pause runs from when it reaches the head of the queue.
             const uint16_t left = head.GetPauseMs();
             if ((int)left < elapsedMs)
+            {
                 m_Requests.pop_front();
+                m_RequestCount.store((uint32_t)m_Requests.size(), std::memory_order_relaxed);
+            }
             else
                 head.SetPauseMs((uint16_t)(left - std::max(elapsedMs, 0)));
             return;
@@ -258,7 +282,7 @@ void tbRdmDevice::HandOver(int elapsedMs)
             return;
         // Marked before the push, so that the take-over thread, which may
         // take the device as soon as it is queued, finds it handed over.
-        m_RequestState = tbRDM_REQUEST_HANDED_OVER;
+        m_RequestState.store(tbRDM_REQUEST_HANDED_OVER, std::memory_order_relaxed);
     }
     // Never into the port while holding the device's lock: the port's lock
     // comes first.
@@ -271,6 +295,6 @@ void tbRdmDevice::HandOver(int elapsedMs)
         return;
     // Not queued: idle again, to try at a later tick.
     std::lock_guard<std::mutex> lock(m_RequestLock);
-    if (m_RequestState == tbRDM_REQUEST_HANDED_OVER)
-        m_RequestState = tbRDM_REQUEST_IDLE;
+    if (m_RequestState.load(std::memory_order_relaxed) == tbRDM_REQUEST_HANDED_OVER)
+        m_RequestState.store(tbRDM_REQUEST_IDLE, std::memory_order_relaxed);
 }
