@@ -75,8 +75,10 @@ pqCanvasObjectWithProperties* pqBaseCanvas::HitTestObject(double x, double y)
         pqCanvasObjectWithProperties* o = AsCanvasObject(node->GetData());
         if (!o || (m_DrawObjectsLocked && IsDrawObject(o)))
             continue;
+        if (!o->HitTest(x, y))
+            continue;
         const int layer = PaintLayer(o);
-        if (layer > hitLayer && o->HitTest(x, y))
+        if (layer > hitLayer)
         {
             hit = o;
             hitLayer = layer;
