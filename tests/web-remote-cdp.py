@@ -33,14 +33,18 @@ class Browser:
         self.inp, from_child = os.pipe()
 
         def pipes():
-            os.dup2(to_child, 3)
-            os.dup2(from_child, 4)
+            # Copies first: either end may already sit at 3 or 4.
+            read_end, write_end = os.dup(to_child), os.dup(from_child)
+            os.dup2(read_end, 3)
+            os.dup2(write_end, 4)
 
         args = [exe, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--user-data-dir=" + self.profile, "--remote-debugging-pipe", "about:blank"]
-        self.proc = subprocess.Popen(args, pass_fds=(to_child, from_child), preexec_fn=pipes,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The pipes are moved to 3 and 4 after the descriptors to pass are
+        # settled, so nothing may close descriptors after that.
+        self.proc = subprocess.Popen(args, close_fds=False, preexec_fn=pipes,
+                                     stdout=subprocess.DEVNULL, stderr=open(os.environ.get("TEMBRA_CHROMIUM_LOG", os.devnull), "wb"))
         os.close(to_child)
         os.close(from_child)
         self.next_id = 0

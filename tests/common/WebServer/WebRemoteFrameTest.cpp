@@ -9,6 +9,7 @@
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/FixtureParameter.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/ToolBar/ToolObject.h"
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <thread>
 #include <cstdlib>
@@ -288,7 +290,8 @@ TEST_F(WebRemoteFrame, ABrowserDrivesThePage)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the driver failed";
 
     // What the browser did reached the show.
-    EXPECT_EQ(spot->m_Status.GetValue(), 2);  // locked
+    EXPECT_NE(spot->GetParameter(0)->m_Layers & tbLAYER_LOCKED, 0u);  // locked, under the running macro
+    EXPECT_NE(spot->m_RunningMacro, nullptr);
     EXPECT_EQ(spot->m_Note.GetValue(), wxT("Gel frame loose & <bent>"));
     std::vector<std::string> log;
     for (size_t i = 0; i < g_Log->GetRows().Count(); ++i)
@@ -302,7 +305,8 @@ TEST_F(WebRemoteFrame, ABrowserDrivesThePage)
     {
         // The program with its log rows, for the record.
         tbtest::PumpEvents(500);
-        const std::string command = std::string("import -window root '") + shots + "/program-log.png'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        const std::string command = std::string("command -v import >/dev/null && import -window root '") + shots + "/program-log.png'";
+        if (std::system(command.c_str()) != 0)
+            std::printf("no screenshot of the program (ImageMagick's import is missing)\n");
     }
 }
