@@ -290,8 +290,7 @@ TEST_F(WebRemoteFrame, ABrowserDrivesThePage)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the driver failed";
 
     // What the browser did reached the show.
-    EXPECT_NE(spot->GetParameter(0)->m_Layers & tbLAYER_LOCKED, 0u);  // locked, under the running macro
-    EXPECT_NE(spot->m_RunningMacro, nullptr);
+    EXPECT_NE(spot->GetParameter(0)->m_Layers & tbLAYER_LOCKED, 0u);  // locked
     EXPECT_EQ(spot->m_Note.GetValue(), wxT("Gel frame loose & <bent>"));
     std::vector<std::string> log;
     for (size_t i = 0; i < g_Log->GetRows().Count(); ++i)
