@@ -75,7 +75,7 @@ void GuiLoop(const std::atomic<bool>& done, std::vector<double>& lateMs)
     Clock::time_point due = Clock::now() + std::chrono::milliseconds(50);
     while (!done)
     {
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         const Clock::time_point now = Clock::now();
         if (now >= due)
         {

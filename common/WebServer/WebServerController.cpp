@@ -7,7 +7,9 @@
 #include "common/TembraObjects/Group.h"
 #include "common/ToolBar/ToolObject.h"
 
-#include <wx/sstream.h>
+#include <wx/stream.h>
+
+#include <string>
 #include <wx/xml/xml.h>
 
 #include <unordered_set>
@@ -157,7 +159,20 @@ void tbWebServerController::SendXml(pqWebServerConnection* connection, const wxS
     document.SetVersion(wxT("1.0"));
     document.SetFileEncoding(wxT("UTF-8"));
     document.SetRoot(root);
-    wxStringOutputStream out(nullptr, wxConvUTF8);
+    // The toolkit's string and memory streams grow by a fixed step on every
+    // small write, which makes a long list quadratic: collect the bytes here.
+    class Bytes : public wxOutputStream
+    {
+    public:
+        std::string m_Bytes;
+
+    protected:
+        size_t OnSysWrite(const void* buffer, size_t size) override
+        {
+            m_Bytes.append(static_cast<const char*>(buffer), size);
+            return size;
+        }
+    } out;
     document.Save(out, 2);
-    connection->Reply(m_Server.m_DocumentRoot + requestPath, out.GetString());
+    connection->Reply(m_Server.m_DocumentRoot + requestPath, wxString::FromUTF8(out.m_Bytes.data(), out.m_Bytes.size()));
 }
