@@ -1,10 +1,11 @@
 // Requests per second of the web remote over loopback with 16 client
 // connections at a time (each request on a connection of its own, as the
-// server closes after every reply): a static file, "/tests.xml" and
-// "/filteredlist.xml" of 5,000 fixtures, beside the floor of the same run,
-// the HTTP library answering a fixed text on its own thread. The XML
-// requests are answered by a GUI-thread loop here, which also keeps a 50 ms
-// tick whose 99th-percentile lateness is given idle and under load.
+// server closes after every reply): a static file and "/tests.xml" beside
+// the floor of the same run, the HTTP library answering a short fixed text
+// on its own thread; "/filteredlist.xml" of 5,000 fixtures beside the
+// library answering the same bytes as a fixed text. The XML requests are
+// answered by a GUI-thread loop here, run as the desktop's event loop runs,
+// which also keeps a 50 ms tick whose lateness is given idle and under load.
 // Usage: bench_WebServerBench [seconds per figure, default 2]
 #include "Library/Object/Pool.h"
 #include "Library/WebServer/WebServer.h"
@@ -69,13 +70,21 @@ struct LoadResult
     std::vector<double> lateMs;  // the tick's lateness meanwhile
 };
 
-// The GUI thread's part: queued events and a 50 ms tick, until done.
+// The GUI thread's part, as the desktop's event loop runs it: queued events,
+// then idle handlers for as long as they ask for more and the 50 ms tick is
+// not due; the tick; a short wait when there is nothing to do.
 void GuiLoop(const std::atomic<bool>& done, std::vector<double>& lateMs)
 {
+    wxAppConsole* app = wxAppConsole::GetInstance();
     Clock::time_point due = Clock::now() + std::chrono::milliseconds(50);
     while (!done)
     {
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        bool more = false;
+        do
+        {
+            app->ProcessPendingEvents();
+            more = app->ProcessIdle();
+        } while (more && Clock::now() < due);
         const Clock::time_point now = Clock::now();
         if (now >= due)
         {
@@ -84,7 +93,8 @@ void GuiLoop(const std::atomic<bool>& done, std::vector<double>& lateMs)
             if (due < now)
                 due = now + std::chrono::milliseconds(50);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (!more)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
 
@@ -116,22 +126,43 @@ LoadResult Load(int port, const std::string& target, double seconds)
     return result;
 }
 
-double P99(std::vector<double> values)
+// The given fraction's value (0.5: the median).
+double Percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(values.size() * 0.99))];
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * fraction))];
 }
 
-MHD_Result FixedText(void*, MHD_Connection* connection, const char*, const char*, const char*, const char*, size_t*, void**)
+// The floors' texts: "/" a short one, "/list" the bytes of the list reply.
+std::string g_ListBytes;
+
+MHD_Result FixedText(void*, MHD_Connection* connection, const char* url, const char*, const char*, const char*, size_t*, void**)
 {
     static const char kText[] = "fixed text of the floor";
-    MHD_Response* response = MHD_create_response_from_buffer(sizeof kText - 1, const_cast<char*>(kText), MHD_RESPMEM_PERSISTENT);
+    const bool list = std::strcmp(url, "/list") == 0;
+    MHD_Response* response = list ? MHD_create_response_from_buffer(g_ListBytes.size(), g_ListBytes.data(), MHD_RESPMEM_PERSISTENT)
+                                  : MHD_create_response_from_buffer(sizeof kText - 1, const_cast<char*>(kText), MHD_RESPMEM_PERSISTENT);
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
     MHD_destroy_response(response);
     return result;
+}
+
+const char kListQuery[] = "filter=GenericDescription%3D%3DFixture";
+
+// The list's reply as the server's owner gives it, built on this thread.
+std::string BuildList(tbWebServerController& controller)
+{
+    pqWebServerConnection connection(&controller.m_Server);
+    connection.m_Method = wxT("GET");
+    connection.m_Path = wxT("/filteredlist.xml");
+    pqWebServerConnection::SplitQuery(kListQuery, connection.m_QueryKeys, connection.m_QueryValues);
+    wxCommandEvent event(pqEVT_WEBSERVER_REQUEST, 6000);
+    event.SetEventObject(&connection);
+    controller.ProcessEvent(event);
+    return std::string(connection.m_ReplyText.utf8_str());
 }
 }  // namespace
 
@@ -144,13 +175,6 @@ int main(int argc, char** argv)
     if (!std::getenv("TEMBRA_RESOURCES"))
         setenv("TEMBRA_RESOURCES", TEMBRA_SOURCE_RESOURCES, 1);
 
-    // The floor: the library alone, a fixed text from its own thread.
-    MHD_Daemon* floorDaemon = MHD_start_daemon(MHD_USE_POLL_INTERNAL_THREAD, 0, nullptr, nullptr, &FixedText, nullptr,
-                                               MHD_OPTION_CONNECTION_LIMIT, 256u, MHD_OPTION_END);
-    if (!floorDaemon)
-        return 1;
-    const int floorPort = MHD_get_daemon_info(floorDaemon, MHD_DAEMON_INFO_BIND_PORT)->port;
-
     g_Pool = new pqPool();
     for (unsigned id = 1; id <= 5000; ++id)
     {
@@ -160,6 +184,21 @@ int main(int argc, char** argv)
         g_Pool->Add(f, false);
     }
     tbWebServerController controller(nullptr, 0);
+    // The list built alone, without sockets: what one reply costs the GUI
+    // thread.
+    g_ListBytes = BuildList(controller);
+    const int builds = 20;
+    const Clock::time_point buildStart = Clock::now();
+    for (int i = 0; i < builds; ++i)
+        BuildList(controller);
+    const double buildMs = std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count() / builds;
+
+    // The floors: the library alone answering fixed texts from its own thread.
+    MHD_Daemon* floorDaemon = MHD_start_daemon(MHD_USE_POLL_INTERNAL_THREAD, 0, nullptr, nullptr, &FixedText, nullptr,
+                                               MHD_OPTION_CONNECTION_LIMIT, 256u, MHD_OPTION_END);
+    if (!floorDaemon)
+        return 1;
+    const int floorPort = MHD_get_daemon_info(floorDaemon, MHD_DAEMON_INFO_BIND_PORT)->port;
     controller.SetPort(0);
     const int port = controller.m_Server.GetListeningPort();
     if (port <= 0)
@@ -178,21 +217,25 @@ int main(int argc, char** argv)
     const LoadResult floor = Load(floorPort, "/", seconds);
     const LoadResult file = Load(port, "/remote.css", seconds);
     const LoadResult tests = Load(port, "/tests.xml", seconds);
-    const LoadResult list = Load(port, "/filteredlist.xml?filter=GenericDescription%3D%3DFixture", seconds);
+    const LoadResult listFloor = Load(floorPort, "/list", seconds);
+    const LoadResult list = Load(port, std::string("/filteredlist.xml?") + kListQuery, seconds);
 
     std::printf("web server, %d connections on loopback, %.1f s per figure\n", kConnections, seconds);
-    std::printf("  floor: fixed text on the library's thread   %9.0f req/s\n", floor.perSecond);
-    std::printf("  static file /remote.css                     %9.0f req/s  %.2fx floor (goal >= 0.5x)\n", file.perSecond,
+    std::printf("  floor: fixed text on the library's thread          %9.0f req/s\n", floor.perSecond);
+    std::printf("  static file /remote.css                            %9.0f req/s  %.2fx floor (goal >= 0.5x)\n", file.perSecond,
                 file.perSecond / floor.perSecond);
-    std::printf("  /tests.xml (GUI thread)                     %9.0f req/s  %.2fx floor (goal >= 0.25x)\n", tests.perSecond,
+    std::printf("  /tests.xml (GUI thread)                            %9.0f req/s  %.2fx floor (goal >= 0.25x)\n", tests.perSecond,
                 tests.perSecond / floor.perSecond);
-    std::printf("  /filteredlist.xml, 5,000 fixtures           %9.1f req/s  %.4fx floor\n", list.perSecond,
-                list.perSecond / floor.perSecond);
-    std::printf("  failed requests: %ld %ld %ld %ld\n", floor.failed, file.failed, tests.failed, list.failed);
-    const double idleP99 = P99(idle), loadP99 = P99(tests.lateMs), listP99 = P99(list.lateMs);
-    std::printf("  50 ms tick, 99th-percentile lateness: idle %.2f ms, under /tests.xml %.2f ms (%.2fx, goal <= 2x), "
-                "under /filteredlist.xml %.2f ms\n",
-                idleP99, loadP99, idleP99 > 0 ? loadP99 / idleP99 : 0.0, listP99);
+    std::printf("  floor: the list's %zu bytes as a fixed text     %9.1f req/s\n", g_ListBytes.size(), listFloor.perSecond);
+    std::printf("  /filteredlist.xml, 5,000 fixtures                  %9.1f req/s  %.3fx its floor\n", list.perSecond,
+                list.perSecond / listFloor.perSecond);
+    std::printf("  the list built alone on the GUI thread             %9.2f ms per reply\n", buildMs);
+    std::printf("  failed requests: %ld %ld %ld %ld %ld\n", floor.failed, file.failed, tests.failed, listFloor.failed, list.failed);
+    const double idleP99 = Percentile(idle, 0.99), loadP99 = Percentile(tests.lateMs, 0.99);
+    std::printf("  50 ms tick lateness, median / 99th percentile: idle %.2f / %.2f ms; under /tests.xml %.2f / %.2f ms "
+                "(%.2fx, goal <= 2x); under /filteredlist.xml %.2f / %.2f ms\n",
+                Percentile(idle, 0.5), idleP99, Percentile(tests.lateMs, 0.5), loadP99, idleP99 > 0 ? loadP99 / idleP99 : 0.0,
+                Percentile(list.lateMs, 0.5), Percentile(list.lateMs, 0.99));
 
     controller.m_Server.Stop();
     MHD_stop_daemon(floorDaemon);

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a web remote request target ("path?query"): the path
 // decoded and checked as the server does, then the request dispatched as the
 // controller answers it against a small show. No file outside the web folder
-// is ever opened, and the show's tool that asks first never runs.
+// is ever opened, the show's tool that asks first never runs, and every
+// reply reads as XML.
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "Library/WebServer/WebServer.h"
@@ -13,6 +14,8 @@
 
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
 
 #include <climits>
 #include <cstddef>
@@ -40,6 +43,29 @@ void Write(const std::string& path, const char* text)
         std::fputs(text, f);
         std::fclose(f);
     }
+}
+
+// One request answered as the server's owner answers it; a reply must be
+// a document a browser can read.
+void Dispatch(const wxString& path, const std::string& query)
+{
+    pqWebServerConnection connection(&g_Controller->m_Server);
+    connection.m_Method = wxT("GET");
+    connection.m_Path = path;
+    pqWebServerConnection::SplitQuery(query, connection.m_QueryKeys, connection.m_QueryValues);
+    if (connection.m_QueryKeys.size() != connection.m_QueryValues.size())
+        __builtin_trap();
+    wxCommandEvent event(pqEVT_WEBSERVER_REQUEST, 6000);
+    event.SetEventObject(&connection);
+    g_Controller->ProcessEvent(event);
+    if (connection.m_ReplyText.empty())
+        return;
+    if (!connection.m_ReplyText.StartsWith(wxT("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")))
+        __builtin_trap();
+    wxStringInputStream in(connection.m_ReplyText);
+    wxXmlDocument document;
+    if (!document.Load(in) || !document.GetRoot())
+        __builtin_trap();
 }
 }  // namespace
 
@@ -115,17 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // The dispatch.
-    pqWebServerConnection connection(&g_Controller->m_Server);
-    connection.m_Method = wxT("GET");
-    connection.m_Path = pqWebServerConnection::FromUtf8Lenient(path);
-    pqWebServerConnection::SplitQuery(mark == std::string::npos ? std::string() : target.substr(mark + 1), connection.m_QueryKeys,
-                                      connection.m_QueryValues);
-    if (connection.m_QueryKeys.size() != connection.m_QueryValues.size())
-        __builtin_trap();
-    wxCommandEvent event(pqEVT_WEBSERVER_REQUEST, 6000);
-    event.SetEventObject(&connection);
-    g_Controller->ProcessEvent(event);
-    if (!connection.m_ReplyText.empty() && !connection.m_ReplyText.StartsWith(wxT("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")))
-        __builtin_trap();
+    const std::string query = mark == std::string::npos ? std::string() : target.substr(mark + 1);
+    Dispatch(pqWebServerConnection::FromUtf8Lenient(path), query);
+    // Whatever this input set a note to, the show still reads as XML.
+    Dispatch(wxT("/note.xml"), "object_id=1&command_type=get");
+    Dispatch(wxT("/filteredlist.xml"), "filter=");
     return 0;
 }

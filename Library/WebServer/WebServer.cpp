@@ -3,6 +3,7 @@
 #include "Library/Object/DebugPrint.h"
 
 #include <microhttpd.h>
+#include <wx/app.h>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -63,9 +64,8 @@ struct ConnectionContext
 };
 }  // namespace
 
-struct pqWebServer::Shared : std::enable_shared_from_this<pqWebServer::Shared>
+struct pqWebServer::Shared
 {
-    pqWebServer* server = nullptr;  // target of the hand-over events while the daemon runs
     Limits limits;
     std::string root;  // resolved document root; empty when it could not be resolved
     bool rootOk = false;
@@ -80,7 +80,9 @@ struct pqWebServer::Shared : std::enable_shared_from_this<pqWebServer::Shared>
 
     std::mutex mutex;
     std::condition_variable changed;
-    // Waiting requests in deadline order (finished ones leave from the front).
+    // Waiting requests in arrival order, which is the order of their
+    // deadlines and the order the GUI thread answers them in (finished ones
+    // leave from the front).
     std::deque<std::shared_ptr<Request>> waiting;
     bool stopping = false;
     std::thread watchdog;
@@ -97,6 +99,13 @@ struct pqWebServer::Shared : std::enable_shared_from_this<pqWebServer::Shared>
     {
         while (!waiting.empty() && waiting.front()->state != Request::WAITING)
             waiting.pop_front();
+    }
+    // The next request for the owner, or null.
+    std::shared_ptr<Request> Next()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        DropFinished();
+        return waiting.empty() ? nullptr : waiting.front();
     }
     void Watch()
     {
@@ -125,20 +134,6 @@ namespace
 {
 using Request = pqWebServer::Request;
 using Shared = pqWebServer::Shared;
-
-// Hands a request over to the GUI thread.
-class RequestEvent : public wxEvent
-{
-public:
-    RequestEvent(wxEventType type, std::shared_ptr<Shared> shared, std::shared_ptr<Request> request)
-        : wxEvent(0, type), m_Shared(std::move(shared)), m_Request(std::move(request))
-    {
-    }
-    wxEvent* Clone() const override { return new RequestEvent(*this); }
-    std::shared_ptr<Shared> m_Shared;
-    std::shared_ptr<Request> m_Request;
-};
-wxDEFINE_EVENT(pqEVT_WEBSERVER_HANDOVER, RequestEvent);
 
 // Every reply ends its connection.
 MHD_Result QueueResponse(MHD_Connection* connection, unsigned status, MHD_Response* response, const char* contentPath)
@@ -367,9 +362,8 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
     }
     ++shared->inFlight;
     *requestContext = new std::shared_ptr<Request>(request);
-    // The event keeps the shared state for the GUI side, which may see the
-    // request after the server was restarted.
-    wxQueueEvent(shared->server, new RequestEvent(pqEVT_WEBSERVER_HANDOVER, shared->shared_from_this(), request));
+    // The GUI thread answers in its idle time; see pqWebServer::OnIdle.
+    wxWakeUpIdle();
     return MHD_YES;
 }
 }  // namespace
@@ -377,7 +371,6 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
 pqWebServer::pqWebServer(wxEvtHandler* owner, int id, const wxString& documentRoot, int port)
     : m_DocumentRoot(documentRoot), m_Owner(owner), m_Id(id)
 {
-    Bind(pqEVT_WEBSERVER_HANDOVER, [this](RequestEvent& event) { Deliver(event.m_Shared, event.m_Request); });
     if (port != 0)
         SetPort(port);
 }
@@ -392,7 +385,6 @@ bool pqWebServer::SetPort(int port)
     Stop();
     DebugPrint(wxT("Starting WebServer..\n"));
     auto shared = std::make_shared<Shared>();
-    shared->server = this;
     shared->limits = m_Limits;
     char resolved[PATH_MAX];
     const wxScopedCharBuffer root = m_DocumentRoot.utf8_str();
@@ -424,6 +416,8 @@ bool pqWebServer::SetPort(int port)
     shared->port = info ? info->port : 0;
     shared->watchdog = std::thread([s = shared.get()] { s->Watch(); });
     m_Shared = shared;
+    if (wxTheApp)
+        wxTheApp->Bind(wxEVT_IDLE, &pqWebServer::OnIdle, this);
     DebugPrint(wxT("WebServer Socket OK!\n"));
     return true;
 }
@@ -433,6 +427,8 @@ void pqWebServer::Stop()
     if (!m_Shared)
         return;
     std::shared_ptr<Shared> shared = std::move(m_Shared);
+    if (wxTheApp)
+        wxTheApp->Unbind(wxEVT_IDLE, &pqWebServer::OnIdle, this);
     // No new connection from here on.
     const MHD_socket listening = MHD_quiesce_daemon(shared->daemon);
     if (listening != MHD_INVALID_SOCKET)
@@ -452,7 +448,6 @@ void pqWebServer::Stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     MHD_stop_daemon(shared->daemon);
     shared->daemon = nullptr;
-    shared->server = nullptr;
 }
 
 bool pqWebServer::IsListening() const
@@ -470,20 +465,62 @@ unsigned pqWebServer::GetConnectionCount() const
     return m_Shared ? m_Shared->connections.load() : 0;
 }
 
-void pqWebServer::Deliver(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Request>& request)
+unsigned pqWebServer::GetWaitingCount() const
+{
+    if (!m_Shared)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    unsigned count = 0;
+    for (const std::shared_ptr<Request>& request : m_Shared->waiting)
+        count += request->state == Request::WAITING ? 1 : 0;
+    return count;
+}
+
+void pqWebServer::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // An owner that runs an event loop of its own meets this again: the
+    // request it answers is still the first waiting.
+    if (m_Delivering || !m_Shared)
+        return;
+    m_Delivering = true;
+    // Answers for a few milliseconds at most, then lets the timers and the
+    // windows have their turn before the rest, so a host that keeps many
+    // requests coming cannot hold the GUI thread.
+    const std::shared_ptr<Shared> shared = m_Shared;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms_IdleBudgetMs);
+    bool first = true;
+    while (std::shared_ptr<Request> request = shared->Next())
+    {
+        if (!first && Clock::now() >= until)
+        {
+            event.RequestMore();
+            break;
+        }
+        first = false;
+        Deliver(*shared, *request);
+        // The owner may have stopped the server.
+        if (m_Shared != shared)
+            break;
+    }
+    m_Delivering = false;
+}
+
+void pqWebServer::Deliver(Shared& shared, Request& request)
 {
     {
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        if (request->state != Request::WAITING)
+        // Given up meanwhile: the owner never sees it.
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (request.state != Request::WAITING)
             return;
     }
     pqWebServerConnection connection(this);
-    connection.m_Method = wxString::FromUTF8(request->method);
-    connection.m_Version = wxString::FromUTF8(request->version);
-    connection.m_Path = pqWebServerConnection::FromUtf8Lenient(request->path);
+    connection.m_Method = wxString::FromUTF8(request.method);
+    connection.m_Version = wxString::FromUTF8(request.version);
+    connection.m_Path = pqWebServerConnection::FromUtf8Lenient(request.path);
     connection.m_FilePath = m_DocumentRoot + connection.m_Path;
-    pqWebServerConnection::SplitQuery(request->query, connection.m_QueryKeys, connection.m_QueryValues);
-    for (const std::string& line : request->headers)
+    pqWebServerConnection::SplitQuery(request.query, connection.m_QueryKeys, connection.m_QueryValues);
+    for (const std::string& line : request.headers)
         connection.m_Headers.Add(pqWebServerConnection::FromBytes(line));
     if (m_Owner)
     {
@@ -492,19 +529,19 @@ void pqWebServer::Deliver(const std::shared_ptr<Shared>& shared, const std::shar
         m_Owner->ProcessEvent(event);
     }
     {
-        std::lock_guard<std::mutex> lock(shared->mutex);
+        std::lock_guard<std::mutex> lock(shared.mutex);
         // The file, when no text came, is the request's own path below the
         // root, whatever the owner left in m_FilePath.
-        request->hasText = !connection.m_ReplyText.empty();
-        if (request->hasText)
+        request.hasText = !connection.m_ReplyText.empty();
+        if (request.hasText)
         {
             const wxScopedCharBuffer text = connection.m_ReplyText.utf8_str();
-            request->replyText.assign(text.data(), text.length());
+            request.replyText.assign(text.data(), text.length());
         }
         const wxScopedCharBuffer path = connection.m_Path.utf8_str();
-        request->replyPath.assign(path.data(), path.length());
-        shared->Finish(*request, Request::ANSWERED);
-        shared->DropFinished();
+        request.replyPath.assign(path.data(), path.length());
+        shared.Finish(request, Request::ANSWERED);
+        shared.DropFinished();
     }
     if (m_Owner)
     {

@@ -1,9 +1,10 @@
 #pragma once
 // A small HTTP/1.1 server for remote control from a browser. The embedded
 // HTTP library reads requests and sends files on a thread of its own; a GET
-// whose path ends in ".xml" is held there, handed to the GUI thread as a
-// pqEVT_WEBSERVER_REQUEST to the owner (a pqWebServerConnection as event
-// object), and answered with what the owner replied. Every reply closes its
+// whose path ends in ".xml" is held there and handed to the owner on the GUI
+// thread, in its idle time, as a pqEVT_WEBSERVER_REQUEST (a
+// pqWebServerConnection as event object), and answered with what the owner
+// replied. Every reply closes its
 // connection. Only files inside the document root are sent.
 #include "Library/WebServer/WebServerConnection.h"
 
@@ -50,6 +51,8 @@ public:
     int GetListeningPort() const;
     // Connections open now (any thread).
     unsigned GetConnectionCount() const;
+    // Requests held for the owner and not answered yet (any thread).
+    unsigned GetWaitingCount() const;
     // Takes effect at the next SetPort.
     void SetLimits(const Limits& limits) { m_Limits = limits; }
     const Limits& GetLimits() const { return m_Limits; }
@@ -69,13 +72,20 @@ public:
     struct Request;
     struct Shared;
 
+    // What the GUI thread spends on answering before it lets the timers
+    // and windows run.
+    static const int ms_IdleBudgetMs = 5;
+
 private:
-    // On the GUI thread: the owner answers a request that the library's
-    // thread holds, unless it was given up meanwhile.
-    void Deliver(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Request>& request);
+    // On the GUI thread, in its idle time: the owner answers the waiting
+    // requests in order.
+    void OnIdle(wxIdleEvent& event);
+    // The owner answers one request that the library's thread holds.
+    void Deliver(Shared& shared, Request& request);
 
     wxEvtHandler* m_Owner;
     int m_Id;
     Limits m_Limits;
     std::shared_ptr<Shared> m_Shared;
+    bool m_Delivering = false;
 };

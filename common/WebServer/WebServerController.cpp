@@ -1,17 +1,14 @@
 #include "common/WebServer/WebServerController.h"
 
 #include "Library/Object/Pool.h"
+#include "Library/Object/XmlText.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/FixtureIdProperty.h"
 #include "common/TembraObjects/Group.h"
 #include "common/ToolBar/ToolObject.h"
 
-#include <wx/stream.h>
-
 #include <string>
-#include <wx/xml/xml.h>
-
 #include <unordered_set>
 #include <vector>
 
@@ -153,26 +150,52 @@ tbToolObject* tbWebServerController::FindTool(std::uint32_t id)
     return FindByDescription<tbToolObject>(wxT("Tool"), id);
 }
 
-void tbWebServerController::SendXml(pqWebServerConnection* connection, const wxString& requestPath, wxXmlNode* root)
+void tbWebServerController::SendXml(pqWebServerConnection* connection, const wxString& requestPath, tbWebXmlReply& reply)
 {
-    wxXmlDocument document;
-    document.SetVersion(wxT("1.0"));
-    document.SetFileEncoding(wxT("UTF-8"));
-    document.SetRoot(root);
-    // The toolkit's string and memory streams grow by a fixed step on every
-    // small write, which makes a long list quadratic: collect the bytes here.
-    class Bytes : public wxOutputStream
-    {
-    public:
-        std::string m_Bytes;
+    const std::string& text = reply.Finish();
+    connection->Reply(m_Server.m_DocumentRoot + requestPath, wxString::FromUTF8(text.data(), text.size()));
+}
 
-    protected:
-        size_t OnSysWrite(const void* buffer, size_t size) override
-        {
-            m_Bytes.append(static_cast<const char*>(buffer), size);
-            return size;
-        }
-    } out;
-    document.Save(out, 2);
-    connection->Reply(m_Server.m_DocumentRoot + requestPath, wxString::FromUTF8(out.m_Bytes.data(), out.m_Bytes.size()));
+tbWebXmlReply::tbWebXmlReply(const char* root) : m_Root(root)
+{
+    m_Text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+}
+
+void tbWebXmlReply::Open(const char* element)
+{
+    if (!m_HasChildren)
+    {
+        m_Text += '<';
+        m_Text += m_Root;
+        m_Text += ">\n";
+        m_HasChildren = true;
+    }
+    m_Text += "  <";
+    m_Text += element;
+}
+
+void tbWebXmlReply::Attribute(const char* name, const wxString& value)
+{
+    m_Text += ' ';
+    m_Text += name;
+    m_Text += "=\"";
+    pqAppendXmlText(m_Text, value, true);
+    m_Text += '"';
+}
+
+void tbWebXmlReply::Close(const char* element, const wxString& text)
+{
+    m_Text += '>';
+    pqAppendXmlText(m_Text, text, false);
+    m_Text += "</";
+    m_Text += element;
+    m_Text += ">\n";
+}
+
+const std::string& tbWebXmlReply::Finish()
+{
+    m_Text += m_HasChildren ? "</" : "<";
+    m_Text += m_Root;
+    m_Text += m_HasChildren ? ">\n" : "/>\n";
+    return m_Text;
 }

@@ -7,12 +7,36 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string>
 
 class pqObjectWithProperties;
 class tbFixture;
 class tbGroup;
 class tbToolObject;
-class wxXmlNode;
+
+// An XML reply written straight as UTF-8, laid out as the toolkit's writer
+// lays out such a document with an indent of two: the declaration, the root
+// element, each child element on a line of its own with its attributes and
+// its text, and the root's end (or an empty root element without children).
+// Characters XML cannot carry are left out, so a note holding one cannot
+// spoil a reply.
+class tbWebXmlReply
+{
+public:
+    explicit tbWebXmlReply(const char* root);
+    // Starts a child element; its attributes follow in order.
+    void Open(const char* element);
+    void Attribute(const char* name, const wxString& value);
+    // The child's text, which ends it.
+    void Close(const char* element, const wxString& text);
+    // The document; nothing more may be added.
+    const std::string& Finish();
+
+private:
+    std::string m_Text;
+    const char* m_Root;
+    bool m_HasChildren = false;
+};
 
 class tbWebServerController : public wxEvtHandler
 {
@@ -34,7 +58,7 @@ public:
     void OnOpened(wxCommandEvent&) {}
 
     void ReplyFilteredList(pqWebServerConnection* connection);
-    static void AppendObjectXml(pqObjectWithProperties* object, wxXmlNode* parent);
+    static void AppendObjectXml(pqObjectWithProperties* object, tbWebXmlReply& parent);
     void ReplyMacros(pqWebServerConnection* connection);
     void ReplyTests(pqWebServerConnection* connection);
     void ReplyNote(pqWebServerConnection* connection);
@@ -54,8 +78,8 @@ public:
     pqWebServer m_Server;
 
 private:
-    // Answers with the document (root and its children; deleted here).
-    void SendXml(pqWebServerConnection* connection, const wxString& requestPath, wxXmlNode* root);
+    // Answers with the document.
+    void SendXml(pqWebServerConnection* connection, const wxString& requestPath, tbWebXmlReply& reply);
 
     int m_Port = 0;
     wxDECLARE_EVENT_TABLE();

@@ -14,8 +14,6 @@
 #include "common/TembraObjects/Universe.h"
 #include "common/ToolBar/ToolObject.h"
 
-#include <wx/xml/xml.h>
-
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -28,20 +26,12 @@ wxString Escaped(wxString text)
     return text;
 }
 
-// Children go first among their parent's, so callers add the last first.
-void PrependNamed(wxXmlNode* parent, const wxString& element, const wxString& attribute, const wxString& name)
+// A child with the name as text and, with its blanks as "%20", as attribute.
+void AddNamed(tbWebXmlReply& reply, const char* element, const char* attribute, const wxString& name)
 {
-    auto* node = new wxXmlNode(parent, wxXML_ELEMENT_NODE, element);
-    node->AddAttribute(attribute, Escaped(name));
-    node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, name));
-}
-
-wxXmlNode* NamedList(const wxString& root, const wxString& element, const wxString& attribute, const wxArrayString& names)
-{
-    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, root);
-    for (size_t i = names.size(); i > 0; --i)
-        PrependNamed(node, element, attribute, names[i - 1]);
-    return node;
+    reply.Open(element);
+    reply.Attribute(attribute, Escaped(name));
+    reply.Close(element, name);
 }
 
 void Log(const wxString& text, pqObjectWithProperties* sender)
@@ -182,34 +172,35 @@ void tbWebServerController::ReplyFilteredList(pqWebServerConnection* connection)
             engine.AddColumn(p->GetLabel(), p->GetName());
         columns.reset();
     }
-    pqObjectWithPropertiesPool result;
-    engine.FilterInto(result, filter);
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("objects"));
-    // Each element goes first, so the list is walked from its end.
-    for (auto node = result.GetLast(); node; node = node->GetPrevious())
-        AppendObjectXml(node->GetData(), root);
-    SendXml(connection, wxT("/filteredlist.xml"), root);
+    // The matches in pool order, gathered into an array (no list node per
+    // object of the show).
+    std::vector<pqObjectWithProperties*> result;
+    engine.ApplyCached(result, filter, nullptr);
+    tbWebXmlReply reply("objects");
+    for (pqObjectWithProperties* object : result)
+        AppendObjectXml(object, reply);
+    SendXml(connection, wxT("/filteredlist.xml"), reply);
 }
 
-void tbWebServerController::AppendObjectXml(pqObjectWithProperties* object, wxXmlNode* parent)
+void tbWebServerController::AppendObjectXml(pqObjectWithProperties* object, tbWebXmlReply& parent)
 {
     const wxString type = Escaped(object->GetValueText(wxT("GenericDescription")));
-    auto* node = new wxXmlNode(parent, wxXML_ELEMENT_NODE, wxT("object"));
-    node->AddAttribute(wxT("object_type"), type);
+    parent.Open("object");
+    parent.Attribute("object_type", type);
     const wxString id = object->GetValueByLabel(wxT("ID"));
-    node->AddAttribute(wxT("object_id"), id);
+    parent.Attribute("object_id", id);
     wxString text = id;
     if (type == wxT("Network%20Item"))
     {
         text = id == wxT("0") ? wxString(wxT("- ")) : id + wxT(". ");
         const auto* item = dynamic_cast<tbNetworkItem*>(object);
-        node->AddAttribute(wxT("object_status"), item ? NetworkItemStatus(item->m_State.load()) : wxT(""));
+        parent.Attribute("object_status", item ? NetworkItemStatus(item->m_State.load()) : wxT(""));
     }
     else if (type == wxT("Universe"))
     {
         text += wxT(". ");
         const auto* universe = dynamic_cast<tbUniverse*>(object);
-        node->AddAttribute(wxT("object_status"), universe ? UniverseStatus(universe->GetState()) : wxT(""));
+        parent.Attribute("object_status", universe ? UniverseStatus(universe->GetState()) : wxT(""));
     }
     else
         text += wxT(". ");
@@ -217,7 +208,7 @@ void tbWebServerController::AppendObjectXml(pqObjectWithProperties* object, wxXm
     const wxString note = object->GetValueText(wxT("GenericNote"));
     if (!note.empty())
         text += wxT(" (") + note + wxT(")");
-    node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, text));
+    parent.Close("object", text);
 }
 
 // ---------------------------------------------------------------- actions
@@ -238,7 +229,8 @@ void tbWebServerController::ReplyMacros(pqWebServerConnection* connection)
         // A group's macros are those of its first member.
         if (group->m_FixtureIDs.empty() || group->m_FixtureIDs[0] <= 0)
         {
-            SendXml(connection, wxT("/macros.xml"), NamedList(wxT("macros"), wxT("macro"), wxT("macro_name"), wxArrayString()));
+            tbWebXmlReply reply("macros");
+            SendXml(connection, wxT("/macros.xml"), reply);
             return;
         }
         id = std::uint32_t(group->m_FixtureIDs[0]);
@@ -247,18 +239,21 @@ void tbWebServerController::ReplyMacros(pqWebServerConnection* connection)
     if (!fixture)
         return;
     const tbLibFixture* library = fixture->GetLibraryFixture();
-    const wxArrayString names = library ? library->GetMacroNames() : wxArrayString();
-    SendXml(connection, wxT("/macros.xml"), NamedList(wxT("macros"), wxT("macro"), wxT("macro_name"), names));
+    tbWebXmlReply reply("macros");
+    if (library)
+        for (const wxString& name : library->GetMacroNames())
+            AddNamed(reply, "macro", "macro_name", name);
+    SendXml(connection, wxT("/macros.xml"), reply);
 }
 
 void tbWebServerController::ReplyTests(pqWebServerConnection* connection)
 {
-    wxArrayString names;
-    names.Add(wxT("All Parameters"));
+    tbWebXmlReply reply("tests");
+    AddNamed(reply, "test", "test_name", wxT("All Parameters"));
     if (g_FixtureLibrary)
         for (const wxString& name : g_FixtureLibrary->m_TestNames)
-            names.Add(name);
-    SendXml(connection, wxT("/tests.xml"), NamedList(wxT("tests"), wxT("test"), wxT("test_name"), names));
+            AddNamed(reply, "test", "test_name", name);
+    SendXml(connection, wxT("/tests.xml"), reply);
 }
 
 void tbWebServerController::ReplyNote(pqWebServerConnection* connection)
@@ -290,9 +285,9 @@ void tbWebServerController::ReplyNote(pqWebServerConnection* connection)
     // A request without a new note only reads: a bare one would erase it.
     if (read || !hasNote)
     {
-        wxArrayString notes;
-        notes.Add(fixture->m_Note.GetValue());
-        SendXml(connection, wxT("/note.xml"), NamedList(wxT("notes"), wxT("note"), wxT("note_name"), notes));
+        tbWebXmlReply reply("notes");
+        AddNamed(reply, "note", "note_name", fixture->m_Note.GetValue());
+        SendXml(connection, wxT("/note.xml"), reply);
         return;
     }
     fixture->m_Note.SetValue(note);
@@ -385,5 +380,6 @@ void tbWebServerController::ReplyCommand(pqWebServerConnection* connection)
             Log(wxT("Webserver Lock"), fixture);
         }
     }
-    SendXml(connection, wxT("/command.xml"), new wxXmlNode(wxXML_ELEMENT_NODE, wxT("commands")));
+    tbWebXmlReply reply("commands");
+    SendXml(connection, wxT("/command.xml"), reply);
 }

@@ -272,6 +272,37 @@ TEST_F(WebServer, ARequestTheGuiThreadDoesNotAnswerInTimeGets503)
     EXPECT_EQ(HttpReply(ExchangePumping(m_Port, Get("/a.xml"))).body, "late");
 }
 
+TEST_F(WebServer, TheGuiThreadAnswersInShortTurns)
+{
+    Start();
+    // An owner slower than the GUI thread's turn: one answer per turn, and
+    // the turn asks for another while requests wait, so the timers and the
+    // windows run between them.
+    m_Owner.m_OnRequest = [](pqWebServerConnection& c) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * pqWebServer::ms_IdleBudgetMs));
+        c.Reply(wxT("/a.xml"), wxT("slow"));
+    };
+    std::vector<std::future<std::string>> replies;
+    for (int i = 0; i < 4; ++i)
+        replies.push_back(std::async(std::launch::async, [this] { return Exchange(m_Port, Get("/a.xml")); }));
+    for (int i = 0; i < 500 && m_Server->GetWaitingCount() < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(m_Server->GetWaitingCount(), 4u);
+    for (int turn = 1; turn <= 4; ++turn)
+    {
+        wxIdleEvent idle;
+        wxTheApp->ProcessEvent(idle);
+        EXPECT_EQ(m_Owner.m_Requests, turn);
+        EXPECT_EQ(m_Server->GetWaitingCount(), unsigned(4 - turn));
+        EXPECT_EQ(idle.MoreRequested(), turn < 4) << turn;
+    }
+    for (auto& r : replies)
+        EXPECT_EQ(HttpReply(r.get()).body, "slow");
+    wxIdleEvent after;
+    wxTheApp->ProcessEvent(after);
+    EXPECT_FALSE(after.MoreRequested());
+}
+
 TEST_F(WebServer, StoppingRefusesTheRequestsStillWaiting)
 {
     Start();

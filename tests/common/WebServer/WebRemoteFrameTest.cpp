@@ -1,11 +1,10 @@
 // The web remote in a whole main frame: requests waiting on the GUI thread
 // while the show is cleared and the frame closes; and the end-to-end run in
 // which a browser drives the page (started by tests/web-remote-chromium.sh).
-#include "common/PrivateNetwork.h"
 #include "Library/Object/Pool.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/Platform/ResourceLocator.h"
-#include "common/Preferences.h"
+#include "common/PrivateNetwork.h"
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
@@ -13,6 +12,7 @@
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/ToolBar/ToolObject.h"
+#include "support/FrameHome.h"
 #include "support/HttpClient.h"
 #include "support/TestSupport.h"
 
@@ -24,12 +24,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
-#include <thread>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -43,26 +43,19 @@ protected:
     {
         if (!tbtest::EnterPrivateNetwork())
             GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        const char* home = getenv("HOME");
-        m_OldHome = home ? home : "";
-        setenv("HOME", m_Home.Path().utf8_str(), 1);
-        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
-        const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
-        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
-        tbtest::WriteFile(library, "manufacturer = Acme\n"
-                                   "fixture = Spot, Standard\n"
-                                   "parameter = Intensity\n"
-                                   "parameter = Pan\n"
-                                   "parameter = Tilt\n"
-                                   "macro = Lamp On\n"
-                                   "step = set, Intensity, 255, 0\n"
-                                   "macro = Lamp Off\n"
-                                   "step = release, Intensity\n"
-                                   "fixture = Wash, Standard\n"
-                                   "parameter = Dimmer\n");
-        tbtest::WriteFile(wxFileName(library).GetPath() + wxT("/test.txt"), "macro = Sweep\n"
-                                                                            "step = set, Intensity, 255, 1\n");
-        m_Started = true;
+        m_Home = std::make_unique<tbtest::FrameHome>("manufacturer = Acme\n"
+                                                     "fixture = Spot, Standard\n"
+                                                     "parameter = Intensity\n"
+                                                     "parameter = Pan\n"
+                                                     "parameter = Tilt\n"
+                                                     "macro = Lamp On\n"
+                                                     "step = set, Intensity, 255, 0\n"
+                                                     "macro = Lamp Off\n"
+                                                     "step = release, Intensity\n"
+                                                     "fixture = Wash, Standard\n"
+                                                     "parameter = Dimmer\n");
+        tbtest::WriteFile(m_Home->GetLibraryFolder() + wxT("/test.txt"), "macro = Sweep\n"
+                                                                         "step = set, Intensity, 255, 1\n");
         m_Frame = new tbMainFrame(nullptr, wxID_ANY);
         m_Frame->Show();
         // A free port: tests of other programs may run beside this one.
@@ -71,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_Started)
+        if (!m_Home)
             return;
         if (g_MainFrame)
         {
@@ -84,8 +77,7 @@ protected:
             tbtest::PumpEvents();
         }
         EXPECT_EQ(g_MainFrame, nullptr);
-        tbResourceLocator::SetUserDataDir(wxString());
-        setenv("HOME", m_OldHome.c_str(), 1);
+        m_Home.reset();
     }
 
     tbFixture* AddFixture(const wxString& type, unsigned id, const wxString& name)
@@ -118,9 +110,7 @@ protected:
 
     static int Status(std::future<std::string>& reply) { return tbtest::HttpReply(reply.get()).status; }
 
-    bool m_Started = false;
-    tbtest::TempDir m_Home;
-    std::string m_OldHome;
+    std::unique_ptr<tbtest::FrameHome> m_Home;
     tbMainFrame* m_Frame = nullptr;
     int m_Port = 0;
 };

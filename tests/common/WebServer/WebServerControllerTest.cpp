@@ -160,6 +160,75 @@ TEST(WebRemoteDecoding, QueryValuesAreDecodedWithoutTouchingTheirSegments)
         EXPECT_EQ(std::string(tbWebServerController::DecodeValue(wxString::FromUTF8(c.in)).utf8_str()), c.out) << c.in;
 }
 
+TEST(WebRemoteReplies, AreWrittenAsTheToolkitWritesTheSameDocument)
+{
+    // Each text as an attribute and as the text of one child, and a child
+    // without attributes: the bytes equal the toolkit's own document, which
+    // reads back to the same texts.
+    const char* texts[] = {
+        "",
+        "plain",
+        "Front & <Spot> \"4\" 'a' > b",
+        "tab\tline\nreturn\rend",
+        "%20 already + plus",
+        "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",  // two, three and four bytes
+        "\xC2\x85 next line, \x7F delete",                     // allowed though discouraged
+    };
+    for (const char* utf8 : texts)
+    {
+        const wxString text = wxString::FromUTF8(utf8);
+        tbWebXmlReply reply("root");
+        reply.Open("item");
+        reply.Attribute("name", text);
+        reply.Attribute("second", wxT("x"));
+        reply.Close("item", text);
+        reply.Open("bare");
+        reply.Close("bare", text);
+
+        auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("root"));
+        auto* bare = new wxXmlNode(root, wxXML_ELEMENT_NODE, wxT("bare"));
+        bare->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, text));
+        auto* item = new wxXmlNode(root, wxXML_ELEMENT_NODE, wxT("item"));
+        item->AddAttribute(wxT("name"), text);
+        item->AddAttribute(wxT("second"), wxT("x"));
+        item->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, text));
+        wxXmlDocument document;
+        document.SetVersion(wxT("1.0"));
+        document.SetFileEncoding(wxT("UTF-8"));
+        document.SetRoot(root);
+        wxStringOutputStream out(nullptr, wxConvUTF8);
+        document.Save(out, 2);
+        const std::string written = reply.Finish();
+        EXPECT_EQ(written, std::string(out.GetString().utf8_str())) << utf8;
+
+        wxStringInputStream in(wxString::FromUTF8(written));
+        wxXmlDocument back;
+        ASSERT_TRUE(back.Load(in)) << utf8;
+        wxXmlNode* first = back.GetRoot()->GetChildren();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetAttribute(wxT("name")), text) << utf8;
+        EXPECT_EQ(first->GetNodeContent(), text) << utf8;
+    }
+    tbWebXmlReply empty("commands");
+    EXPECT_EQ(empty.Finish(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<commands/>\n");
+}
+
+TEST(WebRemoteReplies, LeaveOutCharactersXmlCannotCarry)
+{
+    // A note may hold control characters (typed or pasted on the desk, or
+    // sent by a browser): the reply stays readable without them.
+    wxString text = wxT("a");
+    for (wxUint32 c : {0x01u, 0x08u, 0x0Bu, 0x0Cu, 0x1Fu, 0xFFFEu, 0xFFFFu, 0xD800u})
+        text += wxUniChar(c);
+    text += wxT("b");
+    tbWebXmlReply reply("notes");
+    reply.Open("note");
+    reply.Attribute("note_name", text);
+    reply.Close("note", text);
+    const std::string written = reply.Finish();
+    EXPECT_EQ(written, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<notes>\n  <note note_name=\"ab\">ab</note>\n</notes>\n");
+}
+
 TEST(WebRemoteDecoding, ObjectIdsAreDecimalNumbers)
 {
     const struct
@@ -271,6 +340,13 @@ TEST_F(WebRemote, TheObjectListNamesEachMatchingObject)
         ASSERT_TRUE(a.replied) << c.query;
         EXPECT_EQ(a.Items(), c.items) << c.query << "\n" << a.text;
     }
+    // A note holding control characters leaves the list readable.
+    m_Wash->m_Note.SetValue(wxString(wxT("bell")) + wxUniChar(7) + wxT(" ") + wxUniChar(0x1B) + wxT("[0m"));
+    const Answer control = Ask(wxT("/filteredlist.xml"), "filter=GenericDescription%3D%3DFixture,wash");
+    EXPECT_EQ(control.Items(), Items{"object object_type=Fixture object_id=2 |2. Back Wash (bell [0m)"}) << control.text;
+    EXPECT_EQ(Ask(wxT("/note.xml"), "object_type=Fixture&object_id=2&command_type=get").Items(),
+              Items{"note note_name=bell%20[0m |bell [0m"});
+    m_Wash->m_Note.SetValue(wxEmptyString);
     // An empty filter lists the whole pool in pool order.
     const Answer all = Ask(wxT("/filteredlist.xml"), "filter=");
     EXPECT_EQ(all.Items().size(), g_Pool->GetCount());
