@@ -416,8 +416,9 @@ bool pqWebServer::SetPort(int port)
     shared->port = info ? info->port : 0;
     shared->watchdog = std::thread([s = shared.get()] { s->Watch(); });
     m_Shared = shared;
-    if (wxTheApp)
-        wxTheApp->Bind(wxEVT_IDLE, &pqWebServer::OnIdle, this);
+    // The application object of a console program is no wxApp.
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->Bind(wxEVT_IDLE, &pqWebServer::OnIdle, this);
     DebugPrint(wxT("WebServer Socket OK!\n"));
     return true;
 }
@@ -427,8 +428,8 @@ void pqWebServer::Stop()
     if (!m_Shared)
         return;
     std::shared_ptr<Shared> shared = std::move(m_Shared);
-    if (wxTheApp)
-        wxTheApp->Unbind(wxEVT_IDLE, &pqWebServer::OnIdle, this);
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->Unbind(wxEVT_IDLE, &pqWebServer::OnIdle, this);
     // No new connection from here on.
     const MHD_socket listening = MHD_quiesce_daemon(shared->daemon);
     if (listening != MHD_INVALID_SOCKET)
