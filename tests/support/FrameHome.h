@@ -1,11 +1,11 @@
 #pragma once
-// A home of its own for a whole main frame under test: HOME and the user
-// data folder point into a temporary folder, where the fixture library the
-// frame reads at start is written from the given text; all is put back when
-// it goes.
+// A whole main frame under test: a home of its own, and its closing.
 #include "common/Platform/ResourceLocator.h"
 #include "common/Preferences.h"
+#include "common/TembraMainFrame.h"
 #include "support/TestSupport.h"
+
+#include <wx/app.h>
 
 #include <wx/filename.h>
 
@@ -15,6 +15,9 @@
 namespace tbtest
 {
 
+// HOME and the user data folder point into a temporary folder, where the
+// fixture library the frame reads at start is written from the given text;
+// all is put back when it goes.
 class FrameHome
 {
 public:
@@ -43,5 +46,21 @@ private:
     TempDir m_Home;
     std::string m_OldHome;
 };
+
+// Closes the frame unless it closed already (not saving the show), and
+// lets the toolkit destroy it; g_MainFrame is null afterwards.
+inline void CloseMainFrame(tbMainFrame* frame)
+{
+    if (g_MainFrame)
+    {
+        ModalRecorder answers(wxNO);
+        frame->Close(true);
+    }
+    for (int i = 0; i < 200 && g_MainFrame; ++i)
+    {
+        wxTheApp->ProcessIdle();
+        PumpEvents();
+    }
+}
 
 }  // namespace tbtest

@@ -66,16 +66,7 @@ protected:
     {
         if (!m_Home)
             return;
-        if (g_MainFrame)
-        {
-            tbtest::ModalRecorder rec(wxNO);
-            m_Frame->Close(true);
-        }
-        for (int i = 0; i < 200 && g_MainFrame; ++i)
-        {
-            wxTheApp->ProcessIdle();
-            tbtest::PumpEvents();
-        }
+        tbtest::CloseMainFrame(m_Frame);
         EXPECT_EQ(g_MainFrame, nullptr);
         m_Home.reset();
     }
