@@ -5,6 +5,7 @@
 #include "common/TembraObjects/Fixture.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbRdmDevice, pqObjectWithProperties);
+wxDEFINE_EVENT(tbEVT_RDM_REPLY, wxCommandEvent);
 
 int tbRdmDevice::ms_DiscoveryRuns = 0;
 bool tbRdmDevice::ms_LastDiscoveryFull = false;

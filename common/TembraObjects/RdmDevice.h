@@ -11,6 +11,11 @@
 class tbFixture;
 class tbNetworkItem;
 
+// Sent (or posted) by a device to its listeners after it handled a reply
+// that a control-panel page shows: the device as event object, the received
+// RDM message (PID big-endian at bytes 20-21) as client data, or none.
+wxDECLARE_EVENT(tbEVT_RDM_REPLY, wxCommandEvent);
+
 class tbRdmDevice : public pqObjectWithProperties
 {
     wxDECLARE_DYNAMIC_CLASS(tbRdmDevice);
