@@ -1,6 +1,7 @@
 #include "common/Control/ControlPanelUniverse.h"
 
 #include "common/Control/PageLabel.h"
+#include "common/Platform/KeyCharacter.h"
 #include "common/Preferences.h"
 
 #include <wx/button.h>
@@ -120,9 +121,9 @@ void tbControlPanelUniverse::OnKeypadId(int id)
     }
 }
 
-// Keys that type nothing act in the key-down event; keys that type a
-// character act by that character in the char event, so that '@' is At on
-// any keyboard layout. Nothing reaches the command line itself.
+// Keys act by the character they type, so that '@' is At on any keyboard
+// layout; Backspace, the arrows and Return by their key. Nothing reaches the
+// command line itself.
 void tbControlPanelUniverse::OnKeyDown(wxKeyEvent& event)
 {
     const bool plain = event.GetModifiers() == wxMOD_NONE;
@@ -151,10 +152,20 @@ void tbControlPanelUniverse::OnKeyDown(wxKeyEvent& event)
         return;
     default: break;
     }
-    const bool numpad = (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9) || code == WXK_NUMPAD_ADD ||
-                        code == WXK_NUMPAD_SUBTRACT;
-    if (event.GetUnicodeKey() != WXK_NONE || numpad)
-        event.Skip();
+    wxChar typed = tbTypedCharacter(event);
+    if (!typed)
+    {
+        if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9)
+            typed = (wxChar)(wxT('0') + code - WXK_NUMPAD0);
+        else if (code == WXK_NUMPAD_ADD)
+            typed = wxT('+');
+        else if (code == WXK_NUMPAD_SUBTRACT)
+            typed = wxT('-');
+    }
+    if (typed)
+        OnTypedCharacter(typed, event.GetModifiers());
+    else if (event.GetUnicodeKey() != WXK_NONE)
+        event.Skip();  // its character may still come as a character event
 }
 
 void tbControlPanelUniverse::OnChar(wxKeyEvent& event)
@@ -164,19 +175,16 @@ void tbControlPanelUniverse::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    if (event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META))
+    if (event.GetUnicodeKey() != WXK_NONE)
+        OnTypedCharacter(event.GetUnicodeKey(), event.GetModifiers());
+}
+
+void tbControlPanelUniverse::OnTypedCharacter(wxChar c, int modifiers)
+{
+    // Shift (and the key that selects a layout's third level) may be needed
+    // to type a character; Ctrl, Alt or Meta make it a shortcut instead.
+    if (modifiers & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META))
         return;
-    wxChar c = event.GetUnicodeKey();
-    if (c == WXK_NONE)
-    {
-        const int code = event.GetKeyCode();
-        if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9)
-            c = (wxChar)(wxT('0') + code - WXK_NUMPAD0);
-        else if (code == WXK_NUMPAD_ADD)
-            c = wxT('+');
-        else if (code == WXK_NUMPAD_SUBTRACT)
-            c = wxT('-');
-    }
     if (c >= wxT('0') && c <= wxT('9'))
     {
         OnKeypadId(ID_DIGIT_0 + (int)(c - wxT('0')));

@@ -54,4 +54,5 @@ protected:
 
 private:
     void CreateControls();
+    void OnTypedCharacter(wxChar c, int modifiers);
 };

@@ -253,10 +253,13 @@ TEST_F(UniversePage, CommandTextsOfUserTools)
 
 TEST_F(UniversePage, KeysActByTheCharacterTheyType)
 {
-    auto key = [this](wxEventType type, int code, wxChar unicode, int modifiers = wxMOD_NONE) {
+    // A key-down as the toolkit makes it here: the key's code, its
+    // character without Shift, and the key symbol of what it types.
+    auto key = [this](wxEventType type, int code, wxChar unicode, wxUint32 symbol, int modifiers = wxMOD_NONE) {
         wxKeyEvent event(type);
         event.m_keyCode = code;
         event.m_uniChar = unicode;
+        event.m_rawCode = symbol;
         event.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
         event.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
         event.m_altDown = (modifiers & wxMOD_ALT) != 0;
@@ -264,47 +267,68 @@ TEST_F(UniversePage, KeysActByTheCharacterTheyType)
         m_Page->m_CommandLine->GetEventHandler()->ProcessEvent(event);
         return event.GetSkipped();
     };
-    auto type = [&](const wxString& text, int modifiers = wxMOD_NONE) {
-        for (wxChar c : text)
-            key(wxEVT_CHAR, (int)c, c, modifiers);
+    // Typed on a US layout: '>' is Shift and '.', '@' Shift and '2'.
+    auto type = [&](const char* keys, int extraModifiers = wxMOD_NONE) {
+        const std::string shifted = ">@+";
+        const std::string plain = ".2=";
+        for (const char* k = keys; *k; ++k)
+        {
+            const size_t s = shifted.find(*k);
+            const char base = s == std::string::npos ? *k : plain[s];
+            const int modifiers = extraModifiers | (s == std::string::npos ? 0 : wxMOD_SHIFT);
+            key(wxEVT_KEY_DOWN, base, (wxChar)base, (wxUint32)(unsigned char)*k, modifiers);
+        }
     };
-    // '@' and '>' are At and Thru whichever keys type them (Shift here).
-    type(wxT("1>10@50"), wxMOD_SHIFT);
+    type("1>10@50");
     EXPECT_EQ(Line(), "1 Thru 10 @ 50 ");
-    EXPECT_FALSE(key(wxEVT_KEY_DOWN, WXK_RETURN, WXK_NONE));
+    EXPECT_FALSE(key(wxEVT_KEY_DOWN, WXK_RETURN, 13, 0xFF0D));
     EXPECT_EQ(SetLevels(m_Universe), Levels({{{1, 10}, 127}}));
     EXPECT_TRUE(LineIsRed());
 
     // The bare minus is "-"; "f" is Full; "r" Release.
-    type(wxT("-3"));
+    type("-3");
     EXPECT_EQ(Line(), "- 3 ");
-    key(wxEVT_KEY_DOWN, WXK_BACK, 8);
-    key(wxEVT_KEY_DOWN, WXK_BACK, 8);
+    key(wxEVT_KEY_DOWN, WXK_BACK, 8, 0xFF08);
+    key(wxEVT_KEY_DOWN, WXK_BACK, 8, 0xFF08);
     EXPECT_EQ(Line(), "");
-    type(wxT("5f"));
+    type("5f");
     EXPECT_EQ(SetLevels(m_Universe), Levels({{{1, 10}, 127}, {{5, 5}, 255}}));
-    type(wxT("r"));
+    type("r");
     EXPECT_EQ(SetLevels(m_Universe), (std::map<int, int>{}));
 
     // The arrows walk the highlight; with a modifier a key does nothing.
-    key(wxEVT_KEY_DOWN, WXK_RIGHT, WXK_NONE);
+    key(wxEVT_KEY_DOWN, WXK_RIGHT, WXK_NONE, 0xFF53);
     EXPECT_EQ(Line(), "Highlight Channel 1 @ 80");
-    key(wxEVT_KEY_DOWN, WXK_LEFT, WXK_NONE, wxMOD_SHIFT);
-    key(wxEVT_KEY_DOWN, WXK_RETURN, WXK_NONE, wxMOD_CONTROL);
-    type(wxT("7"), wxMOD_CONTROL);
-    type(wxT("7"), wxMOD_ALT);
-    type(wxT("F"), wxMOD_SHIFT);
+    key(wxEVT_KEY_DOWN, WXK_LEFT, WXK_NONE, 0xFF51, wxMOD_SHIFT);
+    key(wxEVT_KEY_DOWN, WXK_RETURN, 13, 0xFF0D, wxMOD_CONTROL);
+    type("7", wxMOD_CONTROL);
+    type("7", wxMOD_ALT);
+    key(wxEVT_KEY_DOWN, 'F', 'F', 'F', wxMOD_SHIFT);
     EXPECT_EQ(Line(), "Highlight Channel 1 @ 80");
-    key(wxEVT_KEY_DOWN, WXK_LEFT, WXK_NONE);
+    key(wxEVT_KEY_DOWN, WXK_LEFT, WXK_NONE, 0xFF51);
     EXPECT_EQ(Line(), "Highlight Channel 512 @ 80");
 
-    // A character key goes on to become its char event; the keys the page
-    // takes in key-down, and other keys, go no further.
-    EXPECT_TRUE(key(wxEVT_KEY_DOWN, '2', '2', wxMOD_SHIFT));
-    EXPECT_FALSE(key(wxEVT_KEY_DOWN, WXK_BACK, 8));
-    EXPECT_FALSE(key(wxEVT_KEY_DOWN, WXK_HOME, WXK_NONE));
-    EXPECT_FALSE(key(wxEVT_CHAR, 'x', 'x'));
-    EXPECT_TRUE(m_Page->m_CommandLine->GetValue().find(wxT("x")) == wxString::npos);
+    // Another layout: '@' from the key that types "q" plainly, and a digit
+    // from the keypad, which has a symbol of its own.
+    type("r");
+    key(wxEVT_KEY_DOWN, 'Q', 'Q', '@');
+    EXPECT_EQ(Line(), "@ ");
+    key(wxEVT_KEY_DOWN, WXK_NUMPAD4, WXK_NONE, 0xFFB4);
+    EXPECT_EQ(Line(), "@ 4 ");
+    // A character event, where the toolkit sends one, acts the same way.
+    key(wxEVT_CHAR, '0', '0', 0);
+    EXPECT_EQ(Line(), "@ 40 ");
+
+    // Nothing goes on to the command line but a key whose character is
+    // not known yet, and Tab for the focus.
+    EXPECT_FALSE(key(wxEVT_KEY_DOWN, WXK_BACK, 8, 0xFF08));
+    EXPECT_EQ(Line(), "@ 4 ");
+    EXPECT_FALSE(key(wxEVT_KEY_DOWN, WXK_HOME, WXK_NONE, 0xFF50));
+    EXPECT_FALSE(key(wxEVT_KEY_DOWN, 'X', 'X', 'x'));
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, '2', '2', 0, wxMOD_SHIFT));
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, WXK_TAB, 9, 0xFF09));
+    EXPECT_FALSE(key(wxEVT_CHAR, 'x', 'x', 0));
+    EXPECT_EQ(Line(), "@ 4 ");
 }
 
 TEST_F(UniversePage, KeypadRowsFollowThePreference)
