@@ -117,10 +117,10 @@ int main(int argc, char** argv)
         Best band;
         for (int r = 0; r < 21; ++r)
         {
-            listenWith(panel, &listener);
+            listenWith(panel->GetListener(), &listener);
             band.floor = std::min(band.floor, TimeMs(select));
             pool.DeselectAll(false);
-            listenWith(&listener, panel);
+            listenWith(&listener, panel->GetListener());
             panel->OnTimer(100);
             band.figure = std::min(band.figure, TimeMs([&] {
                                        select();

@@ -17,26 +17,34 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbControlPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(tbControlPanel, wxPanel)
-    EVT_COMMAND(wxID_ANY, pqEVT_POOL_CHANGED, tbControlPanel::OnPoolEvent)
-    EVT_COMMAND(wxID_ANY, pqEVT_OBJECT_CHANGED, tbControlPanel::OnObjectChanged)
-    EVT_COMMAND(wxID_ANY, pqEVT_OBJECT_SELECTED, tbControlPanel::OnObjectSelected)
-    EVT_COMMAND(wxID_ANY, pqEVT_OBJECT_DESELECTED, tbControlPanel::OnObjectDeselected)
-    EVT_COMMAND(wxID_ANY, tbEVT_RDM_REPLY, tbControlPanel::OnRdmReply)
-wxEND_EVENT_TABLE()
+bool tbControlPanel::Listener::ProcessEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == pqEVT_OBJECT_SELECTED)
+        m_Panel->OnObjectSelected(static_cast<wxCommandEvent&>(event));
+    else if (type == pqEVT_OBJECT_DESELECTED)
+        m_Panel->OnObjectDeselected(static_cast<wxCommandEvent&>(event));
+    else if (type == pqEVT_POOL_CHANGED)
+        m_Panel->OnPoolEvent(static_cast<wxCommandEvent&>(event));
+    else if (type == tbEVT_RDM_REPLY)
+        m_Panel->OnRdmReply(static_cast<wxCommandEvent&>(event));
+    else if (type == pqEVT_OBJECT_CHANGED)
+        m_Panel->OnObjectChanged(static_cast<wxCommandEvent&>(event));
+    return true;
+}
 
 tbControlPanel::tbControlPanel() = default;
 
 tbControlPanel::tbControlPanel(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"))
 {
-    // The notices of every show object come here; none goes on to the frame.
-    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     if (g_Pool)
-        g_Pool->AddReference(this);
+        g_Pool->AddReference(&m_Listener);
     SetGreyForeground(this);
     SetDarkBackground(this);
     m_EmptyPage = new wxPanel(this, wxID_ANY);
@@ -49,9 +57,9 @@ tbControlPanel::~tbControlPanel()
 {
     if (!m_Sizer || !g_Pool)
         return;
-    g_Pool->RemoveReference(this);
+    g_Pool->RemoveReference(&m_Listener);
     for (pqObjectWithProperties* object : g_Pool->GetList())
-        object->RemoveReference(this);
+        object->RemoveReference(&m_Listener);
 }
 
 // ------------------------------------------------------------------ tick
@@ -77,24 +85,8 @@ void tbControlPanel::Rebuild()
 {
     if (!m_Sizer || !IsShown() || !g_Pool)
         return;
-    // The first selected object in pool order; whether it is the only one
-    // matters for the 8-port switch alone.
-    pqObjectWithProperties* first = nullptr;
     bool alone = true;
-    const wxString falcon = wxT("tbRVTFalcon");
-    for (pqObjectWithProperties* object : g_Pool->GetList())
-    {
-        if (!object->IsSelected())
-            continue;
-        if (first)
-        {
-            alone = false;
-            break;
-        }
-        first = object;
-        if (first->GetClassInfo()->GetClassName() != falcon)
-            break;
-    }
+    pqObjectWithProperties* first = FindFirstSelected(alone);
     if (!first)
     {
         if (m_CurrentPage)
@@ -102,6 +94,66 @@ void tbControlPanel::Rebuild()
         return;
     }
     SetCurrentPage(ShowObject(first, alone));
+}
+
+namespace
+{
+size_t SlotOf(const void* object, size_t mask)
+{
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return static_cast<size_t>(h) & mask;
+}
+}  // namespace
+
+pqObjectWithProperties* tbControlPanel::FindFirstSelected(bool& alone)
+{
+    // The selection is known as a set; the pool's order is an array of
+    // pointers. Walking the array and asking the set reads no object that is
+    // not selected, where a walk asking each object would read them all. The
+    // set is a table of pointers kept between rebuilds: small enough to stay
+    // in the cache while the walk asks it.
+    const std::vector<pqObjectWithProperties*>& selected = pqObjectWithProperties::GetSelectedObjects();
+    alone = true;
+    if (selected.empty())
+        return nullptr;
+    size_t capacity = 16;
+    while (capacity < selected.size() * 2)
+        capacity *= 2;
+    const size_t mask = capacity - 1;
+    m_SelectedTable.assign(capacity, nullptr);
+    for (const pqObjectWithProperties* object : selected)
+    {
+        size_t i = SlotOf(object, mask);
+        while (m_SelectedTable[i] && m_SelectedTable[i] != object)
+            i = (i + 1) & mask;
+        m_SelectedTable[i] = object;
+    }
+    auto isSelected = [&](const pqObjectWithProperties* object) {
+        for (size_t i = SlotOf(object, mask); m_SelectedTable[i]; i = (i + 1) & mask)
+            if (m_SelectedTable[i] == object)
+                return true;
+        return false;
+    };
+    const wxString falcon = wxT("tbRVTFalcon");
+    pqObjectWithProperties* first = nullptr;
+    for (pqObjectWithProperties* object : g_Pool->GetSnapshot())
+    {
+        if (!isSelected(object))
+            continue;
+        if (first)
+        {
+            alone = false;
+            break;
+        }
+        first = object;
+        // Only the 8-port switch needs to know whether it is the only one.
+        if (selected.size() == 1 || first->GetClassInfo()->GetClassName() != falcon)
+            break;
+    }
+    return first;
 }
 
 wxWindow* tbControlPanel::ShowObject(pqObjectWithProperties* object, bool alone)
@@ -167,6 +219,10 @@ wxWindow* tbControlPanel::ShowObject(pqObjectWithProperties* object, bool alone)
 
 void tbControlPanel::SetCurrentPage(wxWindow* page)
 {
+    // The page shown already stays where it is: no new layout.
+    if (m_CurrentPage == page && page->IsShown() && m_Sizer->GetItemCount() == 1 &&
+        m_Sizer->GetItem((size_t)0)->GetWindow() == page)
+        return;
     m_CurrentPage = page;
     page->Show();
     m_Sizer->Clear(false);
@@ -226,7 +282,7 @@ void tbControlPanel::OnPoolEvent(wxCommandEvent& event)
     case pqPOOL_OBJECT_REMOVED:
         if (m_BulkUpdate || !object)
             break;
-        object->RemoveReference(this);
+        object->RemoveReference(&m_Listener);
         FollowSingleChange(-1, object);
         break;
     case pqPOOL_CLEARED:
@@ -251,7 +307,7 @@ void tbControlPanel::OnPoolEvent(wxCommandEvent& event)
 
 void tbControlPanel::Register(pqObjectWithProperties* object)
 {
-    object->AddReference(this);
+    object->AddReference(&m_Listener);
 }
 
 void tbControlPanel::MarkRegistered()
@@ -304,7 +360,7 @@ void tbControlPanel::RegisterAdded()
         for (size_t added = count - m_RegisteredCount; added > 0 && walked; --added)
         {
             pqObjectWithProperties* object = node ? node->GetData() : nullptr;
-            walked = object && !object->HasReference(this);
+            walked = object && !object->HasReference(&m_Listener);
             if (walked)
                 Register(object);
             node = node ? node->GetPrevious() : node;

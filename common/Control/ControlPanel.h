@@ -7,6 +7,9 @@
 // and keeps it. GUI thread.
 #include <wx/panel.h>
 
+#include <cstddef>
+#include <vector>
+
 class tbControlPanelFixture;
 class tbControlPanelRVTFalcon;
 class tbControlPanelRVTNode;
@@ -19,7 +22,6 @@ class wxBoxSizer;
 class tbControlPanel : public wxPanel
 {
     wxDECLARE_DYNAMIC_CLASS(tbControlPanel);
-    wxDECLARE_EVENT_TABLE();
 
 public:
     // Made so only for the run-time class information: no pages, no sizer,
@@ -32,6 +34,8 @@ public:
     void OnTimer(int elapsedMs);
     // Shows the page of the current selection (nothing while the pane is closed).
     void Rebuild();
+    // What the pool and its objects hold to reach the container.
+    wxEvtHandler* GetListener() { return &m_Listener; }
 
     void OnPoolEvent(wxCommandEvent& event);
     void OnObjectSelected(wxCommandEvent& event);
@@ -53,6 +57,22 @@ public:
     bool m_BulkUpdate = false;
 
 private:
+    // Every notice of the pool and its objects ends here: selection changes
+    // only mark the rebuild, without the window's event search, since a
+    // rubber band brings thousands of them.
+    class Listener : public wxEvtHandler
+    {
+    public:
+        explicit Listener(tbControlPanel* panel) : m_Panel(panel) {}
+        bool ProcessEvent(wxEvent& event) override;
+
+    private:
+        tbControlPanel* m_Panel;
+    };
+
+    // The first selected object in pool order, and whether it is the only
+    // selected object of the pool; found without reading unselected objects.
+    pqObjectWithProperties* FindFirstSelected(bool& alone);
     void Register(pqObjectWithProperties* object);
     // Every object of the pool holds the container once.
     void RegisterAll();
@@ -67,6 +87,9 @@ private:
     wxWindow* ShowObject(pqObjectWithProperties* object, bool alone);
     void SetCurrentPage(wxWindow* page);
 
+    Listener m_Listener{this};
+    // The selected objects as an open-addressing table (FindFirstSelected).
+    std::vector<const pqObjectWithProperties*> m_SelectedTable;
     bool m_Registered = false;
     unsigned long m_RegisteredRevision = 0;
     size_t m_RegisteredCount = 0;

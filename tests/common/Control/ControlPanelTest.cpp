@@ -36,7 +36,7 @@ protected:
     {
         int n = 0;
         for (wxEvtHandler* h : object->GetReferences())
-            n += h == m_Panel ? 1 : 0;
+            n += h == m_Panel->GetListener() ? 1 : 0;
         return n;
     }
     wxString Title(wxWindow* page) const
@@ -378,7 +378,7 @@ TEST_F(ControlPanel, ContainerGoneBeforeTheShow)
     auto* scene = AddObject(new tbScene());
     SelectOnly({universe});
     SelectOnly({scene});
-    const wxEvtHandler* old = m_Panel;
+    const wxEvtHandler* old = m_Panel->GetListener();
     m_Panel->Destroy();
     // No object names the container any more, so their notices are safe.
     for (pqObjectWithReference* o : {(pqObjectWithReference*)universe, (pqObjectWithReference*)scene,
