@@ -14,7 +14,7 @@ tbControlPanelRdmDevice::tbControlPanelRdmDevice(wxWindow* parent, bool embedded
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_Title = tbMakePageTitle(this);
-    sizer->Add(m_Title, 0, wxALIGN_CENTRE_HORIZONTAL, 0);
+    sizer->Add(m_Title, 0, wxEXPAND, 0);
     SetSizer(sizer);
 }
 
@@ -23,8 +23,7 @@ void tbControlPanelRdmDevice::SetRdmDevice(tbRdmDevice* device)
     if (!device)
         return;
     m_Device.Set(device);
-    m_Title->SetLabel(device->m_Name.GetValue());
-    Layout();
+    m_Title->SetLabel(device->m_UidText.GetValue());
 }
 
 void tbControlPanelRdmDevice::OnRdmReply(tbRdmDevice* device, const uint8_t*)

@@ -1,5 +1,5 @@
 #pragma once
-// The RDM device page of the control panel. Stand-in: the device's name as a
+// The RDM device page of the control panel. Stand-in: the device's UID as a
 // title, until the RDM device page arrives; it counts the replies of its
 // device that reach it.
 #include "common/Control/ShownObject.h"
@@ -20,7 +20,7 @@ public:
     // embedded: the page lives in a fixture page's tab.
     tbControlPanelRdmDevice(wxWindow* parent, bool embedded);
 
-    // Shows the device's name; null keeps the device shown before.
+    // Shows the device's UID; null keeps the device shown before.
     void SetRdmDevice(tbRdmDevice* device);
     tbRdmDevice* GetRdmDevice() const { return m_Device; }
     // A reply of any device; only the shown device's count. The device is

@@ -13,6 +13,7 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanelWizard.h"
+#include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/aui/framemanager.h>
@@ -178,6 +179,8 @@ void AddListStateIcons(pqFilterList* list, const wxString& className)
         tbUniverse::AddStateIcons(*list->GetImageList());
     else if (className == wxT("tbNetworkItem"))
         LoadNetworkStatusIcons(*list->GetImageList());
+    else if (className == wxT("tbRdmDevice"))
+        tbRdmDevice::FillStateImages(*list->GetImageList());
 }
 
 void tbTabPanel::InsertTab(wxWindow* page, const wxString& caption, int index)

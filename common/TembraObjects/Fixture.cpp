@@ -505,8 +505,14 @@ tbFixture::~tbFixture()
         u->RemoveUser(this, true);
     m_Universes.clear();
     DeleteParameters();
-    if (m_RdmDevice)
-        m_RdmDevice->UnlinkFixture(false);
+    // Only the device that is matched to this fixture is told; a device
+    // matched to another fixture keeps its link.
+    if (tbRdmDevice* device = m_RdmDevice)
+    {
+        if (device->m_MatchedFixture == this)
+            device->UnlinkFixture(false);
+        m_RdmDevice = nullptr;
+    }
     UnlinkPartner();
 }
 

@@ -31,6 +31,13 @@ protected:
         g_Pool->Add(object, true);
         return object;
     }
+    tbRdmDevice* AddDevice(const wxString& uid)
+    {
+        auto* device = new tbRdmDevice();
+        device->m_UidText.SetValue(uid);
+        g_Pool->Add(device, true);
+        return device;
+    }
     // How many times the object holds the container as a listener.
     int Holds(pqObjectWithReference* object) const
     {
@@ -59,7 +66,7 @@ TEST_F(ControlPanel, PageByPoolOrder)
     // A show object of no kind the panel has a page for.
     auto* other = new pqObjectWithProperties();
     g_Pool->Add(other, true);
-    auto* device = AddObject(new tbRdmDevice(), wxT("Dimmer"));
+    auto* device = AddDevice(wxT("0102-03040506"));
     auto* node = AddObject(new tbRVTNode(), wxT("Truss"));
 
     const struct
@@ -75,8 +82,8 @@ TEST_F(ControlPanel, PageByPoolOrder)
         // A switch with anything else gets the node page.
         {{universe, falcon}, [&] { return (wxWindow*)m_Panel->m_NodePage; }, "Core"},
         {{universe}, [&] { return (wxWindow*)m_Panel->m_UniversePage; }, "Stage"},
-        {{device}, [&] { return (wxWindow*)m_Panel->m_RdmPage; }, "Dimmer"},
-        {{node, device}, [&] { return (wxWindow*)m_Panel->m_RdmPage; }, "Dimmer"},
+        {{device}, [&] { return (wxWindow*)m_Panel->m_RdmPage; }, "0102-03040506"},
+        {{node, device}, [&] { return (wxWindow*)m_Panel->m_RdmPage; }, "0102-03040506"},
         {{node}, [&] { return (wxWindow*)m_Panel->m_NodePage; }, "Truss"},
         {{other}, [&] { return (wxWindow*)m_Panel->m_EmptyPage; }, ""},
         {{other, node}, [&] { return (wxWindow*)m_Panel->m_EmptyPage; }, ""},
@@ -251,8 +258,8 @@ TEST_F(ControlPanel, ListensToEveryObjectAcrossBulkChangesAndSilentAdditions)
 
 TEST_F(ControlPanel, RdmRepliesReachOnlyTheShownPage)
 {
-    auto* device = AddObject(new tbRdmDevice(), wxT("Dimmer"));
-    auto* other = AddObject(new tbRdmDevice(), wxT("Other"));
+    auto* device = AddDevice(wxT("0102-03040506"));
+    auto* other = AddDevice(wxT("0102-03040507"));
     auto* fixture = AddObject(new tbFixture(), wxT("Spot"));
     auto* universe = Add(0, 1);
     device->MatchFixture(fixture, false);
@@ -326,7 +333,7 @@ TEST_F(ControlPanel, PagesLetGoOfDeletedObjects)
         {"scene", [&] { return AddObject(new tbScene()); }, [&] { return (void*)m_Panel->m_ScenePage->GetScene(); }},
         {"fixture", [&] { return AddObject(new tbFixture()); },
          [&] { return (void*)m_Panel->m_FixturePage->GetFixture(); }},
-        {"device", [&] { return AddObject(new tbRdmDevice()); },
+        {"device", [&] { return (pqObjectWithProperties*)AddDevice(wxT("0102-03040508")); },
          [&] { return (void*)m_Panel->m_RdmPage->GetRdmDevice(); }},
     };
     auto* bystander = new pqObjectWithProperties();
