@@ -14,7 +14,7 @@ tbControlPanelFixture::tbControlPanelFixture(wxWindow* parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_Title = tbMakePageTitle(this);
-    sizer->Add(m_Title, 0, wxALIGN_CENTRE_HORIZONTAL, 0);
+    sizer->Add(m_Title, 0, wxEXPAND, 0);
     SetSizer(sizer);
 }
 
@@ -24,7 +24,6 @@ bool tbControlPanelFixture::SetFixture(tbFixture* fixture)
         return false;
     m_Fixture.Set(fixture);
     m_Title->SetLabel(fixture->m_Name.GetValue());
-    Layout();
     return true;
 }
 

@@ -39,7 +39,7 @@ tbControlPanelRVTNode::tbControlPanelRVTNode(wxWindow* parent)
 {
     m_MainSizer = new wxBoxSizer(wxVERTICAL);
     m_Title = tbMakePageTitle(this);
-    m_MainSizer->Add(m_Title, 0, wxALIGN_CENTRE_HORIZONTAL, 0);
+    m_MainSizer->Add(m_Title, 0, wxEXPAND, 0);
     m_MainSizer->Add(new wxButton(this, ID_IDENTIFY, _("Identify")), 0, wxALL, 5);
     m_MainSizer->Add(new wxButton(this, ID_TEST_CONNECTION, _("Test Connection")), 0, wxALL, 5);
     SetSizer(m_MainSizer);
@@ -105,8 +105,8 @@ void tbControlPanelRVTNode::UpdatePortLabels()
     const tbRVTNode* node = m_Node;
     const bool unitPorts = node && wxString(node->GetClassInfo()->GetClassName()) == wxT("tbRVTSwitchV3");
     for (int i = 0; i < m_RowCount; ++i)
-        m_PortLabels[i]->SetLabel(unitPorts ? wxString::Format(wxT("Port %c-%d"), (char)('A' + i / 8), i % 8 + 1)
-                                            : wxString::Format(wxT("Port %d"), i + 1));
+        tbSetPageLabel(m_PortLabels[i], unitPorts ? wxString::Format(wxT("Port %c-%d"), (char)('A' + i / 8), i % 8 + 1)
+                                                  : wxString::Format(wxT("Port %d"), i + 1));
 }
 
 tbBasePortProperty* tbControlPanelRVTNode::RowPort(int row) const

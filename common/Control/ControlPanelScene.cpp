@@ -21,7 +21,7 @@ tbControlPanelScene::tbControlPanelScene(wxWindow* parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_Title = tbMakePageTitle(this);
-    sizer->Add(m_Title, 0, wxALIGN_CENTRE_HORIZONTAL, 0);
+    sizer->Add(m_Title, 0, wxEXPAND, 0);
     sizer->Add(new wxButton(this, ID_RELEASE, _("Release")), 0, wxALL, 5);
     sizer->Add(new wxButton(this, ID_PLAY, _("Play")), 0, wxALL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -40,7 +40,6 @@ void tbControlPanelScene::SetScene(tbScene* scene)
         return;
     m_Scene.Set(scene);
     m_Title->SetLabel(scene->m_Name.GetValue());
-    Layout();
 }
 
 int tbControlPanelScene::GetFadeTimeMs() const

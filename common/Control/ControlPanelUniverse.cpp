@@ -30,7 +30,7 @@ void tbControlPanelUniverse::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_Title = tbMakePageTitle(this);
-    sizer->Add(m_Title, 0, wxALIGN_CENTRE_HORIZONTAL, 0);
+    sizer->Add(m_Title, 0, wxEXPAND, 0);
 
     m_CommandLine = new wxTextCtrl(this, ID_COMMAND_LINE, wxEmptyString, wxDefaultPosition, wxSize(-1, 22),
                                    wxTE_READONLY | wxTE_MULTILINE | wxTE_RICH2);
@@ -77,7 +77,6 @@ void tbControlPanelUniverse::SetUniverse(tbUniverse* universe)
     SetKeypadUniverse(universe);
     if (m_Title)
         m_Title->SetLabel(universe->GetUniverseName());
-    Layout();
 }
 
 void tbControlPanelUniverse::OnDisplayChanged()
@@ -122,35 +121,30 @@ void tbControlPanelUniverse::OnKeypadId(int id)
 }
 
 // Keys act by the character they type, so that '@' is At on any keyboard
-// layout; Backspace, the arrows and Return by their key. Nothing reaches the
-// command line itself.
+// layout; Backspace, the arrows and Return by their key. Every other key goes
+// on, so that the menus' shortcuts work while the command line has the focus
+// (it is read-only: nothing is typed into it).
 void tbControlPanelUniverse::OnKeyDown(wxKeyEvent& event)
 {
     const bool plain = event.GetModifiers() == wxMOD_NONE;
     const int code = event.GetKeyCode();
+    int id = -1;
     switch (code)
     {
-    case WXK_BACK:
-        if (plain)
-            OnKeypadId(ID_ERASE);
-        return;
-    case WXK_LEFT:
-        if (plain)
-            OnKeypadId(ID_PREV);
-        return;
-    case WXK_RIGHT:
-        if (plain)
-            OnKeypadId(ID_NEXT);
-        return;
+    case WXK_BACK: id = ID_ERASE; break;
+    case WXK_LEFT: id = ID_PREV; break;
+    case WXK_RIGHT: id = ID_NEXT; break;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        if (plain)
-            OnKeypadId(ID_ENTER);
-        return;
-    case WXK_TAB:
-        event.Skip();
-        return;
+    case WXK_NUMPAD_ENTER: id = ID_ENTER; break;
     default: break;
+    }
+    if (id != -1)
+    {
+        if (plain)
+            OnKeypadId(id);
+        else
+            event.Skip();
+        return;
     }
     wxChar typed = tbTypedCharacter(event);
     if (!typed)
@@ -162,42 +156,36 @@ void tbControlPanelUniverse::OnKeyDown(wxKeyEvent& event)
         else if (code == WXK_NUMPAD_SUBTRACT)
             typed = wxT('-');
     }
-    if (typed)
-        OnTypedCharacter(typed, event.GetModifiers());
-    else if (event.GetUnicodeKey() != WXK_NONE)
-        event.Skip();  // its character may still come as a character event
+    if (!typed || !OnTypedCharacter(typed, event.GetModifiers()))
+        event.Skip();
 }
 
 void tbControlPanelUniverse::OnChar(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_TAB)
-    {
+    if (event.GetUnicodeKey() == WXK_NONE || !OnTypedCharacter(event.GetUnicodeKey(), event.GetModifiers()))
         event.Skip();
-        return;
-    }
-    if (event.GetUnicodeKey() != WXK_NONE)
-        OnTypedCharacter(event.GetUnicodeKey(), event.GetModifiers());
 }
 
-void tbControlPanelUniverse::OnTypedCharacter(wxChar c, int modifiers)
+bool tbControlPanelUniverse::OnTypedCharacter(wxChar c, int modifiers)
 {
     // Shift (and the key that selects a layout's third level) may be needed
     // to type a character; Ctrl, Alt or Meta make it a shortcut instead.
     if (modifiers & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META))
-        return;
+        return false;
+    int id = -1;
     if (c >= wxT('0') && c <= wxT('9'))
-    {
-        OnKeypadId(ID_DIGIT_0 + (int)(c - wxT('0')));
-        return;
-    }
-    switch (c)
-    {
-    case wxT('@'): OnKeypadId(ID_AT); break;
-    case wxT('>'): OnKeypadId(ID_THRU); break;
-    case wxT('+'): OnKeypadId(ID_PLUS); break;
-    case wxT('-'): OnKeypadId(ID_MINUS); break;
-    case wxT('f'): OnKeypadId(ID_FULL); break;
-    case wxT('r'): OnKeypadId(ID_RELEASE); break;
-    default: break;
-    }
+        id = ID_DIGIT_0 + (int)(c - wxT('0'));
+    else
+        switch (c)
+        {
+        case wxT('@'): id = ID_AT; break;
+        case wxT('>'): id = ID_THRU; break;
+        case wxT('+'): id = ID_PLUS; break;
+        case wxT('-'): id = ID_MINUS; break;
+        case wxT('f'): id = ID_FULL; break;
+        case wxT('r'): id = ID_RELEASE; break;
+        default: return false;
+        }
+    OnKeypadId(id);
+    return true;
 }

@@ -54,5 +54,6 @@ protected:
 
 private:
     void CreateControls();
-    void OnTypedCharacter(wxChar c, int modifiers);
+    // False when the character is no key of the keypad (or a shortcut).
+    bool OnTypedCharacter(wxChar c, int modifiers);
 };

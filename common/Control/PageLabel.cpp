@@ -11,6 +11,9 @@ wxStaticText* MakeLabel(wxWindow* parent, const wxString& text, long style)
     auto* label = new wxStaticText(parent, wxID_STATIC, text, wxDefaultPosition, wxDefaultSize, style);
     SetGreyForeground(label);
     label->SetFont(MakeBoldFont(10));
+    // The size it needs in the bold font, not the one it was made with (the
+    // toolkit measures the new font only later).
+    label->SetMinSize(label->GetTextExtent(text.empty() ? wxString(wxT("Xg")) : text));
     return label;
 }
 }  // namespace
@@ -20,7 +23,18 @@ wxStaticText* tbMakePageLabel(wxWindow* parent, const wxString& text)
     return MakeLabel(parent, text, 0);
 }
 
+void tbSetPageLabel(wxStaticText* label, const wxString& text)
+{
+    if (label->GetLabel() == text)
+        return;
+    label->SetLabel(text);
+    label->SetMinSize(label->GetTextExtent(text));
+}
+
 wxStaticText* tbMakePageTitle(wxWindow* parent)
 {
-    return MakeLabel(parent, wxString(), wxALIGN_CENTRE_HORIZONTAL);
+    // The page's width, the name centred in it: a new name needs no layout.
+    wxStaticText* title = MakeLabel(parent, wxString(), wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    title->SetMinSize(wxSize(-1, title->GetMinSize().GetHeight()));
+    return title;
 }

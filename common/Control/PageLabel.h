@@ -7,5 +7,8 @@ class wxStaticText;
 class wxWindow;
 
 wxStaticText* tbMakePageLabel(wxWindow* parent, const wxString& text);
-// A page's title: the name of its object, centred.
+// A new text for such a label, with the room it needs.
+void tbSetPageLabel(wxStaticText* label, const wxString& text);
+// A page's title: the name of its object, centred; added to the page's
+// sizer expanded.
 wxStaticText* tbMakePageTitle(wxWindow* parent);

@@ -9,6 +9,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <cstdlib>
+#include <iostream>
+
 using namespace tbtest;
 
 namespace
@@ -99,4 +102,25 @@ TEST_F(ScenePage, ButtonsBeforeAnySceneDoNothing)
     page->SetScene(nullptr);
     EXPECT_EQ(page->GetScene(), nullptr);
     page->Destroy();
+}
+
+// The page as a user sees it in the control pane, for a screen capture. Runs
+// only with TEMBRA_SCREENSHOT_HOLD set (seconds to keep it up).
+TEST_F(ScenePage, ScreenshotOfThePage)
+{
+    const char* hold = getenv("TEMBRA_SCREENSHOT_HOLD");
+    if (!hold)
+        GTEST_SKIP() << "set TEMBRA_SCREENSHOT_HOLD to look at the scene page";
+    tbScene* scene = AddScene(wxT("Act 2 Opening"));
+    m_Frame->SetTitle(wxT("Control"));
+    m_Frame->SetSize(20, 20, 420, 300);
+    m_Panel->SetSize(m_Frame->GetClientSize());
+    m_Frame->Show();
+    SelectOnly({scene});
+    m_Panel->m_ScenePage->m_FadeTime->SetValue(3);
+    m_Panel->Layout();
+    PumpEvents(300);
+    std::cout << "scene page shown" << std::endl;
+    PumpEvents(atoi(hold) * 1000);
+    m_Frame->Hide();
 }

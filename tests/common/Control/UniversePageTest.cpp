@@ -319,16 +319,19 @@ TEST_F(UniversePage, KeysActByTheCharacterTheyType)
     key(wxEVT_CHAR, '0', '0', 0);
     EXPECT_EQ(Line(), "@ 40 ");
 
-    // Nothing goes on to the command line but a key whose character is
-    // not known yet, and Tab for the focus.
+    // The keys the page takes go no further; every other key goes on (the
+    // menus' shortcuts), and none of them types into the command line.
     EXPECT_FALSE(key(wxEVT_KEY_DOWN, WXK_BACK, 8, 0xFF08));
     EXPECT_EQ(Line(), "@ 4 ");
-    EXPECT_FALSE(key(wxEVT_KEY_DOWN, WXK_HOME, WXK_NONE, 0xFF50));
-    EXPECT_FALSE(key(wxEVT_KEY_DOWN, 'X', 'X', 'x'));
-    EXPECT_TRUE(key(wxEVT_KEY_DOWN, '2', '2', 0, wxMOD_SHIFT));
+    EXPECT_FALSE(key(wxEVT_KEY_DOWN, '1', '1', '1'));
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, 'N', 'N', 'n', wxMOD_CONTROL));
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, WXK_LEFT, WXK_NONE, 0xFF51, wxMOD_CONTROL));
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, WXK_HOME, WXK_NONE, 0xFF50));
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, WXK_F5, WXK_NONE, 0xFFC2));
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, 'X', 'X', 'x'));
     EXPECT_TRUE(key(wxEVT_KEY_DOWN, WXK_TAB, 9, 0xFF09));
-    EXPECT_FALSE(key(wxEVT_CHAR, 'x', 'x', 0));
-    EXPECT_EQ(Line(), "@ 4 ");
+    EXPECT_TRUE(key(wxEVT_CHAR, 'x', 'x', 0));
+    EXPECT_EQ(Line(), "@ 41 ");
 }
 
 TEST_F(UniversePage, KeypadRowsFollowThePreference)
