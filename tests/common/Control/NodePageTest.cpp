@@ -8,7 +8,6 @@
 #include "common/Control/ControlPanelRVTNode.h"
 #include "common/Control/ControlPanelUniverse.h"
 #include "common/NetworkItems/FalconSwitch.h"
-#include "common/SingleTypeList.h"
 #include "common/Socket/TakeOverThread.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 #include "tests/common/NetworkItems/OutputNode.h"
@@ -21,38 +20,30 @@ using namespace tbtest;
 
 namespace
 {
-class NodePage : public NodeWireTest
+class NodePage : public NodeWireListsTest
 {
 protected:
     void SetUp() override
     {
-        NodeWireTest::SetUp();
+        NodeWireListsTest::SetUp();
         if (IsSkipped() || !g_Pool)
             return;
-        g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
-        g_Pool->AddReference(g_UniverseList);
-        g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
-        g_Pool->AddReference(g_NetworkItemList);
         m_RdmWasEnabled = g_RdmEnabled;
         g_RdmEnabled = false;
         m_Panel = new tbControlPanel(m_Frame, wxID_ANY);
     }
     void TearDown() override
     {
-        if (g_UniverseList)
+        if (m_Panel)
         {
+            // The show goes first, as when the program closes.
             PumpEvents();
             g_Pool->Clear(true, true);
             m_Panel->Destroy();
-            g_Pool->RemoveReference(g_UniverseList);
-            g_Pool->RemoveReference(g_NetworkItemList);
-            delete g_UniverseList;
-            g_UniverseList = nullptr;
-            delete g_NetworkItemList;
-            g_NetworkItemList = nullptr;
+            m_Panel = nullptr;
             g_RdmEnabled = m_RdmWasEnabled;
         }
-        NodeWireTest::TearDown();
+        NodeWireListsTest::TearDown();
     }
     // A node at the fake node's address with RDM and that many output ports.
     OutputNode* AddNode(size_t ports, bool rdm = true, const wxString& name = wxT("Node"))
