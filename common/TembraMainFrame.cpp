@@ -741,8 +741,7 @@ void tbMainFrame::EveryFiveSeconds()
         m_RvtnetSocket->OnUniverseListRequest();
     }
     pqObjectWithPropertiesPool items;
-    if (g_Pool)
-        g_Pool->GetFiltered(&items, wxT("GenericDescription==Network Item"));
+    tbGetObjectsOfType(g_NetworkItemList, g_Pool, wxT("Network Item"), items);
     PollAllNodes(items);
     CheckRdmMatches();
 }

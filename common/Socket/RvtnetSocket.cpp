@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/ColorProperty.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/SettingsDialog.h"
+#include "common/SingleTypeList.h"
 #include "common/Socket/ChatPanel.h"
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
@@ -472,7 +473,7 @@ void tbRvtnetSocket::OnUniverseListRequest()
     if (!g_Pool)
         return;
     pqObjectWithPropertiesPool universes;
-    g_Pool->GetFiltered(&universes, wxT("GenericDescription==Universe"));
+    tbGetObjectsOfType(g_UniverseList, g_Pool, wxT("Universe"), universes);
     if (!universes.IsEmpty())
         SendUniverseList(universes);
 }
