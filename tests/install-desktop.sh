@@ -202,7 +202,9 @@ chmod 700 "$work/run2"
 HOME="$work/home2" XDG_CONFIG_HOME="$work/home2/.config" XDG_RUNTIME_DIR="$work/run2" \
   strace -f --seccomp-bpf -e trace=%file -o "$work/files.trace" "$root/usr/bin/tembra" >"$work/unpacked.log" 2>&1 &
 programs+=("$!")
-wait_window '^Pirova' >/dev/null || { tail -30 "$work/unpacked.log"; fail "the unpacked program shows no window"; }
+win="$(wait_window '^Pirova')" || { tail -30 "$work/unpacked.log"; fail "the unpacked program shows no window"; }
+# Ended by its own id: strace leaves a traced program running when it ends.
+pid="$(xdotool getwindowpid "$win")" && programs=("$pid" "${programs[@]}")
 page=""
 for _ in $(seq 100); do
   page="$(curl -s --max-time 2 "http://127.0.0.1:$port/")" && [ -n "$page" ] && break
