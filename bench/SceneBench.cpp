@@ -3,10 +3,12 @@
 // universes) and 9,375 groups.
 // - Play and Release of a scene of 10,000 of those fixtures, beside the
 //   floor measured in the same run: SetDirectValue called on the same
-//   parameters of the same fixtures directly (goal: within 2x).
+//   parameters of the same fixtures, walked directly (goal: within 2x).
 // - Auto-group of all three kinds over the 40,000 fixtures (1,050 groups
 //   made), beside one walk of the pool reading the three texts it compares
-//   (goal: within 3x).
+//   (goal: within 3x): with the fixtures of a type together in the show, as
+//   they are added, and interleaved, each fixture of another type than the
+//   one before it.
 // Prints milliseconds, the ratios and the spread of the ratios over the
 // rounds; the machine is shared, so each figure is the median of its round.
 #include "Library/Object/Pool.h"
@@ -125,11 +127,6 @@ int main(int argc, char** argv)
         auto* f = new tbFixture();
         f->SetLibraryFixture(spot);
         f->m_Id.SetValue(std::uint32_t(i + 1));
-        const int type = i % kTypes;
-        f->m_Manufacturer.SetValue(wxString::Format(wxT("Maker %d"), type / 10));
-        f->m_Type.SetValue(wxString::Format(wxT("Type %d"), type));
-        // Each type hangs at one location, ten types to a location.
-        f->m_Location.SetValue(wxString::Format(wxT("Truss %d"), type % kLocations));
         f->m_Patch.SetFromText(wxString::Format(wxT("s%d.%d"), 1 + i / 64, 1 + (i % 64) * kParameters), nullptr);
         f->RefreshPatch();
         g_Pool->Add(f, false, false);
@@ -142,6 +139,20 @@ int main(int argc, char** argv)
             scene->AppendEntry(std::move(entry));
         }
     }
+    // Each type hangs at one location, ten types to a location. In batches
+    // the fixtures of a type stand together in the show, as the Add Fixture
+    // wizard adds them; interleaved, no fixture shares its texts with the
+    // one before it.
+    auto label = [&fixtures](bool batches) {
+        for (int i = 0; i < kFixtures; ++i)
+        {
+            const int type = batches ? (i / (kFixtures / kTypes)) : i % kTypes;
+            tbFixture* f = fixtures[size_t(i)];
+            f->m_Manufacturer.SetValue(wxString::Format(wxT("Maker %d"), type / 10));
+            f->m_Type.SetValue(wxString::Format(wxT("Type %d"), type));
+            f->m_Location.SetValue(wxString::Format(wxT("Truss %d"), type % kLocations));
+        }
+    };
     const int groups = kObjects - int(g_Pool->GetCount()) - 1;
     for (int i = 0; i < groups; ++i)
     {
@@ -153,31 +164,21 @@ int main(int argc, char** argv)
     std::printf("show: %zu objects, %d fixtures of %d parameters, a scene of %zu fixtures\n", g_Pool->GetCount(), kFixtures,
                 kParameters, scene->GetSceneFixtures().size());
 
-    // What the floor sets: the same parameters of the same fixtures.
-    struct Set
-    {
-        tbFixtureParameter* parameter;
-        int value;
-    };
-    std::vector<Set> sets;
-    std::vector<tbFixtureParameter*> sceneParameters;
+    // What the floor sets: the same parameters of the same fixtures, each
+    // fixture with its levels at hand.
+    std::vector<std::pair<tbFixture*, const std::vector<std::int32_t>*>> sets;
     for (const auto& entry : scene->GetSceneFixtures())
-    {
-        tbFixture* f = fixtures[size_t(entry->m_FixtureID - 1)];
-        for (size_t p = 0; p < entry->m_Values.size(); ++p)
-        {
-            sceneParameters.push_back(f->m_Parameters[p]);
-            if (entry->m_Values[p] != -1)
-                sets.push_back({f->m_Parameters[p], entry->m_Values[p]});
-        }
-    }
+        sets.emplace_back(fixtures[size_t(entry->m_FixtureID - 1)], &entry->m_Values);
     auto setDirectly = [&sets](int fadeMs) {
-        for (const Set& s : sets)
-            s.parameter->SetDirectValue(s.value, fadeMs);
+        for (const auto& s : sets)
+            for (size_t p = 0; p < s.second->size(); ++p)
+                if ((*s.second)[p] != -1)
+                    s.first->m_Parameters[p]->SetDirectValue((*s.second)[p], fadeMs);
     };
-    auto releaseDirectly = [&sceneParameters] {
-        for (tbFixtureParameter* p : sceneParameters)
-            p->SetDirectValue(-1, 0);
+    auto releaseDirectly = [&sets] {
+        for (const auto& s : sets)
+            for (tbFixtureParameter* p : s.first->m_Parameters)
+                p->SetDirectValue(-1, 0);
     };
     auto nothing = [] {};
 
@@ -197,8 +198,8 @@ int main(int argc, char** argv)
     };
     size_t sum = 0;
     auto readTexts = [&sum] {
-        for (pqObjectWithProperties* o : g_Pool->GetSnapshot())
-            if (tbFixture* f = tbFixture::FromObject(o))
+        for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
+            if (tbFixture* f = tbFixture::FromObject(node->GetData()))
             {
                 const wxString& m = f->m_Manufacturer.GetValue();
                 const wxString& t = f->m_Type.GetValue();
@@ -210,7 +211,8 @@ int main(int argc, char** argv)
     Figure play{"Play, at once", "SetDirectValue at once", 2, {}, {}};
     Figure fade{"Play, 3 s fade", "SetDirectValue with the fade", 2, {}, {}};
     Figure release{"Release, at once", "SetDirectValue(-1) at once", 2, {}, {}};
-    Figure group{"Auto-group, three kinds", "one walk reading Manufacturer, Type and Location", 3, {}, {}};
+    Figure group{"Auto-group, three kinds, fixtures in batches", "one walk reading Manufacturer, Type and Location", 3, {}, {}};
+    Figure interleaved{"Auto-group, three kinds, fixtures interleaved", "the same walk", 3, {}, {}};
     for (int round = 0; round < kRounds; ++round)
     {
         play.Add(Milliseconds([&] { scene->Play(0); }, nothing), Milliseconds([&] { setDirectly(0); }, nothing));
@@ -218,11 +220,21 @@ int main(int argc, char** argv)
                  Milliseconds([&] { setDirectly(3000); }, [&] { scene->Release(0); }));
         release.Add(Milliseconds([&] { scene->Release(0); }, [&] { scene->Play(0); }),
                     Milliseconds(releaseDirectly, [&] { scene->Play(0); }));
-        group.Add(Milliseconds(autoGroup, removeMadeGroups), Milliseconds(readTexts, nothing));
+        // Both start from the show as a run and the removal of its groups
+        // leave it.
+        for (bool batches : {true, false})
+        {
+            label(batches);
+            (batches ? group : interleaved)
+                .Add(Milliseconds(autoGroup, removeMadeGroups), Milliseconds(readTexts, [&] {
+                         autoGroup();
+                         removeMadeGroups();
+                     }));
+        }
     }
     removeMadeGroups();
     std::printf("auto-group made %zu groups (read %zu)\n", made, sum % 10);
-    for (const Figure* f : {&play, &fade, &release, &group})
+    for (const Figure* f : {&play, &fade, &release, &group, &interleaved})
         f->Print();
 
     g_Pool->Clear(false, true);

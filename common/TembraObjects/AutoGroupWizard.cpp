@@ -51,39 +51,29 @@ public:
     void Add(const tbFixture& fixture)
     {
         const int id = int(fixture.m_Id.GetValue());
-        const wxString& type = fixture.m_Type.GetValue();
-        const wxString& manufacturer = fixture.m_Manufacturer.GetValue();
-        std::vector<size_t>& sameType = m_KeysOfType[type];
-        size_t key = keys.size();
-        for (size_t k : sameType)
-            if (keys[k].manufacturer == manufacturer)
-                key = k;
-        if (key == keys.size())
-        {
-            keys.push_back({manufacturer, type, {}});
-            sameType.push_back(key);
-        }
+        const size_t key = KeyOf(fixture.m_Manufacturer.GetValue(), fixture.m_Type.GetValue());
         if (m_Kinds & tbAutoGroupWizard::KIND_TYPE)
             keys[key].members.push_back(id);
 
         const wxString& place = fixture.m_Location.GetValue();
         if (place.empty() || !(m_Kinds & (tbAutoGroupWizard::KIND_LOCATION | tbAutoGroupWizard::KIND_LOCATION_AND_TYPE)))
             return;
-        auto found = m_LocationIndex.find(place);
-        if (found == m_LocationIndex.end())
-        {
-            found = m_LocationIndex.emplace(place, locations.size()).first;
-            locations.push_back(Location{place, {}, {}, {}});
-        }
-        Location& location = locations[found->second];
+        Location& location = locations[LocationOf(place)];
         if (m_Kinds & tbAutoGroupWizard::KIND_LOCATION)
             location.members.push_back(id);
         if (m_Kinds & tbAutoGroupWizard::KIND_LOCATION_AND_TYPE)
         {
-            auto c = location.combinationOfKey.emplace(key, location.combinations.size());
-            if (c.second)
-                location.combinations.push_back({key, {}});
-            location.combinations[c.first->second].members.push_back(id);
+            if (m_LastCombination.first != &location || m_LastCombination.second.first != key)
+            {
+                auto c = location.combinationOfKey.find(key);
+                if (c == location.combinationOfKey.end())
+                {
+                    c = location.combinationOfKey.emplace(key, location.combinations.size()).first;
+                    location.combinations.push_back({key, {}});
+                }
+                m_LastCombination = {&location, {key, c->second}};
+            }
+            location.combinations[m_LastCombination.second.second].members.push_back(id);
         }
     }
 
@@ -91,10 +81,60 @@ public:
     std::vector<Location> locations;
 
 private:
+    // Fixtures added together often share their texts: the last answer is
+    // asked first.
+    size_t KeyOf(const wxString& manufacturer, const wxString& type)
+    {
+        if (m_LastKey < keys.size() && keys[m_LastKey].type == type && keys[m_LastKey].manufacturer == manufacturer)
+            return m_LastKey;
+        auto found = m_KeysOfType.find(type);
+        if (found == m_KeysOfType.end())
+            found = m_KeysOfType.emplace(type, std::vector<size_t>()).first;
+        for (size_t k : found->second)
+            if (keys[k].manufacturer == manufacturer)
+                return m_LastKey = k;
+        keys.push_back({manufacturer, type, {}});
+        found->second.push_back(keys.size() - 1);
+        return m_LastKey = keys.size() - 1;
+    }
+    size_t LocationOf(const wxString& place)
+    {
+        if (m_LastLocation < locations.size() && locations[m_LastLocation].name == place)
+            return m_LastLocation;
+        auto found = m_LocationIndex.find(place);
+        if (found == m_LocationIndex.end())
+        {
+            found = m_LocationIndex.emplace(place, locations.size()).first;
+            locations.push_back(Location{place, {}, {}, {}});
+        }
+        return m_LastLocation = found->second;
+    }
+
     unsigned m_Kinds;
     std::unordered_map<wxString, std::vector<size_t>, TextHash> m_KeysOfType;
     std::unordered_map<wxString, size_t, TextHash> m_LocationIndex;
+    size_t m_LastKey = size_t(-1), m_LastLocation = size_t(-1);
+    // The location, the key and its combination's index there.
+    std::pair<const Location*, std::pair<size_t, size_t>> m_LastCombination{nullptr, {0, 0}};
 };
+
+// A fixture's ID and texts (their places in the object first, then what
+// they hold), asked for before the walk reaches it.
+void PrefetchTexts(const pqObjectWithProperties* object, bool held)
+{
+    if (object->GetClassInfo() != wxCLASSINFO(tbFixture))
+        return;
+    const auto* fixture = static_cast<const tbFixture*>(object);
+    for (const pqStringProperty* text : {&fixture->m_Manufacturer, &fixture->m_Type, &fixture->m_Location})
+    {
+        if (held)
+            __builtin_prefetch(text->GetValue().wx_str());
+        else
+            __builtin_prefetch(&text->GetValue());
+    }
+    if (!held)
+        __builtin_prefetch(&fixture->m_Id);
+}
 
 bool IsShowGroup(pqObjectWithProperties* object, tbGroup*& group)
 {
@@ -110,26 +150,37 @@ public:
     GroupMaker(pqPool* pool, bool replaceByName) : m_Pool(pool), m_ReplaceByName(replaceByName) {}
 
     // One walk over the pool's objects finds the taken IDs, the groups to
-    // replace and the fixtures.
+    // replace and the fixtures. Each fixture waits on memory for its texts;
+    // asking a few fixtures ahead lets those waits overlap.
     void Walk(Survey& survey)
     {
-        for (pqObjectWithProperties* object : m_Pool->GetSnapshot())
+        const std::vector<pqObjectWithProperties*>& objects = m_Pool->GetSnapshot();
+        const size_t count = objects.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            if (tbFixture* fixture = tbFixture::FromObject(object))
+            if (i + 12 < count)
+                __builtin_prefetch(objects[i + 12]);
+            if (i + 6 < count)
+                PrefetchTexts(objects[i + 6], false);
+            if (i + 3 < count)
+                PrefetchTexts(objects[i + 3], true);
+            pqObjectWithProperties* object = objects[i];
+            // The class answers for the usual kinds without a cast.
+            const wxClassInfo* kind = object->GetClassInfo();
+            tbFixture* fixture = nullptr;
+            if (kind == wxCLASSINFO(tbFixture) || (kind != wxCLASSINFO(tbGroup) && (fixture = tbFixture::FromObject(object))))
             {
-                survey.Add(*fixture);
+                survey.Add(fixture ? *fixture : *static_cast<tbFixture*>(object));
                 continue;
             }
-            tbGroup* group = nullptr;
-            if (!IsShowGroup(object, group))
-            {
-                // Any group holds its ID, whatever its kind text says.
-                if (group)
-                    Take(group);
+            // Any group holds its ID, whatever its kind text says; the text
+            // is read only where groups are replaced by name.
+            auto* group = kind == wxCLASSINFO(tbGroup) ? static_cast<tbGroup*>(object) : dynamic_cast<tbGroup*>(object);
+            if (!group)
                 continue;
-            }
             Take(group);
-            if (m_ReplaceByName)
+            tbGroup* shown = nullptr;
+            if (m_ReplaceByName && IsShowGroup(object, shown))
                 m_Existing.emplace(group->GetName(), group);
         }
         m_KnownRevision = m_Pool->GetRevision();

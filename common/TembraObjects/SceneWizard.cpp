@@ -107,19 +107,22 @@ pqWizardPage* tbSceneWizard::CreatePage(int pageId, pqWizardPage* previous)
         return new pqWizardPageRadio(this, PAGE_DETAIL, previous, &m_FixtureChoice, _("Fixtures"), choices, wxString());
     }
     case PAGE_DETAIL:
+        // Groups and fixtures are picked in virtual lists: a show holds
+        // tens of thousands of fixtures.
         if (m_FixtureChoice == CHOICE_GROUP)
         {
             wxArrayString entries;
             for (tbGroup* group : PoolObjectsOfKind<tbGroup>(wxT("Group")))
                 entries.Add(wxString::Format(wxT("%d: "), int(group->GetId())) + group->GetName());
-            return new pqWizardPageChoice(this, PAGE_PARAMETERS, previous, &m_ChoiceText, _("Select Group"), entries, wxString());
+            return new pqWizardPageListChoice(this, PAGE_PARAMETERS, previous, &m_ChoiceText, _("Select Group"), entries, wxString());
         }
         if (m_FixtureChoice == CHOICE_FIXTURE)
         {
             wxArrayString entries;
             for (tbFixture* fixture : PoolFixtures())
                 entries.Add(wxString::Format(wxT("%d: "), int(fixture->m_Id.GetValue())) + fixture->m_Name.GetValue());
-            return new pqWizardPageChoice(this, PAGE_PARAMETERS, previous, &m_ChoiceText, _("Select Fixture"), entries, wxString());
+            return new pqWizardPageListChoice(this, PAGE_PARAMETERS, previous, &m_ChoiceText, _("Select Fixture"), entries,
+                                              wxString());
         }
         if (m_FixtureChoice == CHOICE_ALL || m_FixtureChoice == CHOICE_SELECTED || m_FixtureChoice == CHOICE_ORIGINAL)
             return new pqWizardPageRadio(this, PAGE_NAME, previous, &m_ParameterChoice, _("Parameters"), ParameterChoices(),

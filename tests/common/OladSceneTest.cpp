@@ -8,53 +8,25 @@
 // Skipped unless the script runs it (TEMBRA_OLAD_PEER names olad's address,
 // TEMBRA_OLAD_LEVELS the file of levels). With TEMBRA_SHOT_DIR it keeps
 // screenshots of the wizard's pages and of the fixture view there.
-#include "Library/ConfigFile/ConfigFile.h"
+#include "OladDriver.h"
+
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/WizardPages.h"
-#include "Library/Object/Pool.h"
-#include "common/Canvas/FilterFixtureCanvas.h"
-#include "common/Canvas/FixtureCanvas.h"
-#include "common/FixtureLibrary/LibFixture.h"
-#include "common/Preferences.h"
-#include "common/TabPanel/TabPanel.h"
-#include "common/TembraMainFrame.h"
-#include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Scene.h"
 #include "common/TembraObjects/SceneWizard.h"
-#include "common/TembraObjects/Universe.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/filename.h>
-#include <wx/graphics.h>
-#include <wx/image.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <memory>
-#include <string>
+#include <vector>
+
+using namespace tbtest;
 
 namespace
 {
-bool PumpUntil(const std::function<bool()>& condition, int ms)
-{
-    for (int i = 0; i < ms / 10 && !condition(); ++i)
-        tbtest::PumpEvents(10);
-    return condition();
-}
-
-void OladSends(int first, int second)
-{
-    const wxString path = wxString::FromUTF8(getenv("TEMBRA_OLAD_LEVELS"));
-    const wxString temporary = path + wxT(".new");
-    tbtest::WriteFile(temporary, std::to_string(first) + "," + std::to_string(second) + "\n");
-    wxRenameFile(temporary, path, true);
-}
-
 bool Shell(const wxString& command)
 {
     return system(command.utf8_str()) == 0;
@@ -75,19 +47,6 @@ void Click(wxWindow* window)
     Shell(wxString::Format(wxT("xdotool mousemove %d %d click 1"), r.x + r.width / 2, r.y + r.height / 2));
 }
 
-// Whether the columns from..to of the row at y hold grey or red text.
-void Ink(const wxImage& image, int y, int from, int to, bool* grey, bool* red)
-{
-    *grey = *red = false;
-    for (int row = y + 1; row < y + 14; ++row)
-        for (int x = from; x < to; ++x)
-        {
-            const int r = image.GetRed(x, row), g = image.GetGreen(x, row), b = image.GetBlue(x, row);
-            *red = *red || (r > 150 && g < 90 && b < 90);
-            *grey = *grey || (r > 90 && std::abs(r - g) < 20 && std::abs(g - b) < 20);
-        }
-}
-
 tbSceneWizard* OpenSceneWizard()
 {
     for (wxWindow* w : wxTopLevelWindows)
@@ -105,42 +64,14 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
         GTEST_SKIP() << "run by tests/scene-olad.sh";
     if (!Shell(wxT("command -v xdotool >/dev/null 2>&1")))
         GTEST_SKIP() << "needs xdotool";
-    tbtest::TempDir home;
-    const char* oldHome = getenv("HOME");
-    const std::string keptHome = oldHome ? oldHome : "";
-    setenv("HOME", home.Path().utf8_str(), 1);
-    const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
-    if (library.StartsWith(home.Path()))
-    {
-        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
-        tbtest::WriteFile(library, "");
-    }
-    tbtest::ModalRecorder modal(wxNO);
-    auto* frame = new tbMainFrame(nullptr, wxID_ANY);
-    frame->Show();
-
+    OladFrame show;
+    tbMainFrame* frame = show.m_Frame;
     OladSends(40, 90);
-    const int portAddress = 0x125;  // Net 1, Sub-Net 2, universe 5
-    ASSERT_TRUE(PumpUntil([&] { return tbUniverse::FindInPool(portAddress, 1) != nullptr; }, 15000))
-        << "no Art-Net universe heard from olad";
-    tbUniverse* universe = tbUniverse::FindInPool(portAddress, 1);
-
-    // A fixture of two parameters on channels 1 and 2 of that universe.
-    const wxString body = home.File(wxT("mode.txt"));
-    tbtest::WriteFile(body, "parameter = Dimmer\nparameter = Colour\n");
-    tbConfigFile reader(body);
-    auto mode = std::make_unique<tbLibFixture>(reader, wxT("Maker"), wxT("Spot"), wxT("Basic"));
-    auto* fixture = new tbFixture();
-    fixture->SetLibraryFixture(mode.get());
-    fixture->m_Id.SetValue(7);
+    tbUniverse* universe = show.WaitForOladUniverse();
+    ASSERT_NE(universe, nullptr) << "no Art-Net universe heard from olad";
+    tbFixture* fixture = show.AddFixture(universe, 7);
+    ASSERT_NE(fixture, nullptr);
     fixture->m_Name.SetValue(wxT("Spot 7"));
-    g_Pool->Add(fixture);
-    tbPatchProperty* part = fixture->m_Patch.GetPart(0);
-    ASSERT_NE(part, nullptr);
-    part->m_PatchMode = tbPATCH_UNIVERSE;
-    part->SetUniverse(universe->GetId(), universe->GetType());
-    part->m_Address = 1;
-    fixture->RefreshPatch();
     tbFixtureParameter* dimmer = fixture->GetParameter(0);
     tbFixtureParameter* colour = fixture->GetParameter(1);
     ASSERT_NE(colour, nullptr);
@@ -227,20 +158,8 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
     // olad moves on; the fixture view shows its levels.
     OladSends(200, 100);
     ASSERT_TRUE(receives(200, 100));
-    tbTabPanel* centre = nullptr;
-    for (tbTabPanel* p : FindTabPanels(&frame->m_AuiManager))
-        if (p->GetName() == wxT("0"))
-            centre = p;
-    ASSERT_NE(centre, nullptr);
-    tbTabInfo tab;
-    tab.Type = wxT("tbFilterFixtureCanvas");
-    tab.Name = wxT("Levels");
-    tab.Filter = wxT("GenericDescription==Fixture");
-    tab.Options = 0;  // decimal
-    ASSERT_TRUE(centre->AddTab(&tab, -1));
-    auto* host = dynamic_cast<tbFilterFixtureCanvas*>(centre->GetCurrentPage());
+    tbFilterFixtureCanvas* host = show.AddFixtureView();
     ASSERT_NE(host, nullptr);
-    host->Rebuild();
 
     // Play puts the stored levels on the fixture's direct layer: the
     // universe sends ours, beside what olad sends.
@@ -250,14 +169,7 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
     EXPECT_EQ(fixture->m_Status.GetValue(), int(tbLAYER_DIRECT));
     tbtest::PumpEvents(300);
     ScreenShot("fixture-view-after-play.png");
-    const wxSize size(600, 120);
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-        host->GetFixtureCanvas()->PaintOn(gc.get(), size.x, size.y);
-    }
-    const wxImage image = bitmap.ConvertToImage();
+    const wxImage image = OladFrame::PaintRows(host);
     if (const char* dir = getenv("TEMBRA_SHOT_DIR"))
         if (*dir)
         {
@@ -265,7 +177,7 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
                 wxImage::AddHandler(new wxPNGHandler);
             image.SaveFile(wxString::FromUTF8(dir) + wxT("/fixture-view-row.png"), wxBITMAP_TYPE_PNG);
         }
-    // Header at 30..60, the fixture's row at 60: olad's level, then ours.
+    // Olad's level, then ours, in each parameter's column.
     bool grey = false, red = false;
     for (int column : {53, 153})
     {
@@ -283,11 +195,4 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
                 static_cast<const char*>(trace.utf8_str()), universe->GetSenderLevel(1), universe->GetSenderLevel(2), 40, 90);
 
     g_Pool->Remove(fixture, true, false, true);
-    frame->Close(true);
-    for (int i = 0; i < 200 && g_MainFrame; ++i)
-    {
-        wxTheApp->ProcessIdle();
-        tbtest::PumpEvents();
-    }
-    setenv("HOME", keptHome.c_str(), 1);
 }

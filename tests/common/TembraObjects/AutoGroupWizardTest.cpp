@@ -1,6 +1,7 @@
 // The auto-group wizard: its pages, and the groups it makes for each kind
 // and replace mode, with the pool's notices.
 #include "common/CustomProperties/PatchShow.h"
+#include "ObjectTestKit.h"
 
 #include "Library/Dialogs/WizardPages.h"
 #include "common/TembraObjects/AutoGroupWizard.h"
@@ -18,19 +19,6 @@ using tbtest::PatchShow;
 
 namespace
 {
-// Pool notices as codes.
-class PoolCodes : public wxEvtHandler
-{
-public:
-    bool ProcessEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == pqEVT_POOL_CHANGED)
-            codes.push_back(static_cast<wxCommandEvent&>(event).GetInt());
-        return true;
-    }
-    std::vector<int> codes;
-};
-
 struct WizardCloser
 {
     void operator()(tbAutoGroupWizard* w) const
@@ -83,7 +71,7 @@ protected:
         tbAutoGroupWizard wizard(nullptr);
         wizard.m_GroupKinds = kinds;
         wizard.m_ReplaceMode = mode;
-        PoolCodes codes;
+        tbtest::PoolCodes codes;
         g_Pool->AddReference(&codes);
         wizard.Apply();
         g_Pool->RemoveReference(&codes);

@@ -2,6 +2,7 @@
 // of the show file, duplicate and update from the context menu, and what a
 // listener may do to the scene and its fixtures while it plays.
 #include "common/CustomProperties/PatchShow.h"
+#include "ObjectTestKit.h"
 
 #include "common/ShowFile.h"
 #include "common/TembraObjects/Scene.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
-#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include <functional>
@@ -21,25 +21,6 @@ using tbtest::PatchShow;
 
 namespace
 {
-std::unique_ptr<wxXmlDocument> Parse(const std::string& text)
-{
-    auto doc = std::make_unique<wxXmlDocument>();
-    wxStringInputStream in(wxString::FromUTF8(text.c_str()));
-    if (!doc->Load(in))
-        return nullptr;
-    return doc;
-}
-
-std::string Xml(wxXmlNode* root)
-{
-    wxXmlDocument doc;
-    doc.SetRoot(root);
-    wxStringOutputStream out;
-    doc.Save(out, wxXML_NO_INDENTATION);
-    std::string text(out.GetString().utf8_str());
-    return text.substr(text.find("?>") + 2);
-}
-
 // An entry with these values.
 std::unique_ptr<tbSceneFixture> Entry(int id, std::vector<std::int32_t> values)
 {
@@ -69,18 +50,6 @@ private:
     std::function<void()> m_Action;
 };
 
-// Pool notices as codes.
-class PoolCodes : public wxEvtHandler
-{
-public:
-    bool ProcessEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == pqEVT_POOL_CHANGED)
-            codes.push_back(static_cast<wxCommandEvent&>(event).GetInt());
-        return true;
-    }
-    std::vector<int> codes;
-};
 }  // namespace
 
 class SceneTest : public PatchShow
@@ -295,7 +264,7 @@ TEST_F(SceneTest, TwoEntriesOfOneFixturePlayTheFirst)
 {
     tbUniverse* s1 = Add(tbUNIVERSE_SACN, 1);
     Spot(5, wxT("1.1"));
-    auto doc = Parse("<Scenes><Scene><Generic ID=\"1\" Name=\"Twice\"/><SceneFixtures>"
+    auto doc = tbtest::ParseXml("<Scenes><Scene><Generic ID=\"1\" Name=\"Twice\"/><SceneFixtures>"
                      "<SceneFixture ID=\"5\" ParameterCount=\"1\" Val1=\"10\"/>"
                      "<SceneFixture ID=\"5\" ParameterCount=\"1\" Val1=\"20\"/>"
                      "</SceneFixtures></Scene></Scenes>");
@@ -312,7 +281,7 @@ TEST_F(SceneTest, TwoEntriesOfOneFixturePlayTheFirst)
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Scenes"));
     scene->SaveToXml(root);
     g_Pool->Remove(scene, true, false, true);
-    auto again = Parse(Xml(root));
+    auto again = tbtest::ParseXml(tbtest::XmlText(root));
     ASSERT_TRUE(again);
     tbScene::LoadScenes(again->GetRoot());
     ASSERT_EQ(Scenes().size(), 1u);
@@ -427,7 +396,7 @@ TEST_F(SceneTest, TheSceneElementAsWrittenAndItsOrder)
     scene.AppendEntry(Entry(12, {255, -1, 0}));
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Scenes"));
     scene.SaveToXml(root);
-    EXPECT_EQ(Xml(root), "\n<Scenes><Scene><Generic ID=\"3\" Name=\"Front &amp; &lt;w\xC3\xA4sh&gt;\" Description=\"Scene\" "
+    EXPECT_EQ(tbtest::XmlText(root), "\n<Scenes><Scene><Generic ID=\"3\" Name=\"Front &amp; &lt;w\xC3\xA4sh&gt;\" Description=\"Scene\" "
                          "Only_Controlled_Parameters=\"False\"/><SceneFixtures><SceneFixture ID=\"12\" ParameterCount=\"3\" "
                          "Val1=\"255\" Val2=\"-1\" Val3=\"0\"/></SceneFixtures></Scene></Scenes>\n");
 
@@ -436,20 +405,20 @@ TEST_F(SceneTest, TheSceneElementAsWrittenAndItsOrder)
     tbScene empty;
     root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Scenes"));
     empty.SaveToXml(root);
-    EXPECT_EQ(Xml(root), "\n<Scenes><Scene><Generic ID=\"1\" Name=\"New Scene\" Description=\"Scene\" "
+    EXPECT_EQ(tbtest::XmlText(root), "\n<Scenes><Scene><Generic ID=\"1\" Name=\"New Scene\" Description=\"Scene\" "
                          "Only_Controlled_Parameters=\"False\"/></Scene></Scenes>\n");
     scene.AppendEntry(Entry(4, {}));
     scene.AppendEntry(Entry(-1, {7}));
     scene.m_OnlyControlledParameters.SetValue(true);
     root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Scenes"));
     scene.SaveToXml(root);
-    const std::string written = Xml(root);
+    const std::string written = tbtest::XmlText(root);
     EXPECT_NE(written.find("Only_Controlled_Parameters=\"True\"/><SceneFixtures><SceneFixture ID=\"12\" ParameterCount=\"3\" "
                            "Val1=\"255\" Val2=\"-1\" Val3=\"0\"/><SceneFixture ID=\"4\" ParameterCount=\"0\"/>"
                            "<SceneFixture ID=\"-1\" ParameterCount=\"1\" Val1=\"7\"/></SceneFixtures>"),
               std::string::npos)
         << written;
-    auto doc = Parse(written);
+    auto doc = tbtest::ParseXml(written);
     ASSERT_TRUE(doc);
     tbScene::LoadScenes(doc->GetRoot());
     ASSERT_EQ(Scenes().size(), 1u);
@@ -460,7 +429,7 @@ TEST_F(SceneTest, TheSceneElementAsWrittenAndItsOrder)
     EXPECT_EQ(read->GetName(), scene.GetName());
     root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Scenes"));
     read->SaveToXml(root);
-    EXPECT_EQ(Xml(root), written);
+    EXPECT_EQ(tbtest::XmlText(root), written);
 }
 
 TEST_F(SceneTest, EntriesReadFromAFile)
@@ -490,7 +459,8 @@ TEST_F(SceneTest, EntriesReadFromAFile)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto doc = Parse(std::string("<Scenes><Scene><SceneFixtures><SceneFixture ") + c.element + "/></SceneFixtures></Scene></Scenes>");
+        auto doc =
+            tbtest::ParseXml(std::string("<Scenes><Scene><SceneFixtures><SceneFixture ") + c.element + "/></SceneFixtures></Scene></Scenes>");
         ASSERT_TRUE(doc);
         tbScene::LoadScenes(doc->GetRoot());
         ASSERT_EQ(Scenes().size(), 1u);
@@ -505,7 +475,7 @@ TEST_F(SceneTest, EntriesReadFromAFile)
     // are not read.
     std::string huge = "<Scenes><Scene><SceneFixtures><SceneFixture ID=\"1\" ParameterCount=\"2147483648000\" Val4096=\"9\" "
                        "Val4097=\"9\"/></SceneFixtures></Scene></Scenes>";
-    auto doc = Parse(huge);
+    auto doc = tbtest::ParseXml(huge);
     ASSERT_TRUE(doc);
     tbScene::LoadScenes(doc->GetRoot());
     ASSERT_EQ(Scenes().size(), 1u);
@@ -517,7 +487,7 @@ TEST_F(SceneTest, EntriesReadFromAFile)
 
 TEST_F(SceneTest, TheScenesSectionSkipsWhatIsNoSceneAndKeepsIdsUnique)
 {
-    auto doc = Parse("<Scenes>"
+    auto doc = tbtest::ParseXml("<Scenes>"
                      "<Scene><Generic ID=\"2\" Name=\"A\" Description=\"Not a scene\" Only_Controlled_Parameters=\"True\"/>"
                      "<Other/><SceneFixtures><SceneFixture ID=\"1\"/><Fixture ID=\"2\"/>text<SceneFixture ID=\"3\"/></SceneFixtures>"
                      "<SceneFixtures><SceneFixture ID=\"9\"/></SceneFixtures></Scene>"
@@ -526,7 +496,7 @@ TEST_F(SceneTest, TheScenesSectionSkipsWhatIsNoSceneAndKeepsIdsUnique)
                      "<Scene/>"
                      "</Scenes>");
     ASSERT_TRUE(doc);
-    PoolCodes codes;
+    tbtest::PoolCodes codes;
     g_Pool->AddReference(&codes);
     tbScene::LoadScenes(doc->GetRoot());
     g_Pool->RemoveReference(&codes);
@@ -569,7 +539,7 @@ TEST_F(SceneTest, DuplicateTwiceGivesCopiesWithFreeIds)
     tbScene* look = AddScene(1, wxT("Look"));
     AddScene(2, wxT("Other"));
     look->AppendEntry(Entry(5, {1, 2}));
-    PoolCodes codes;
+    tbtest::PoolCodes codes;
     g_Pool->AddReference(&codes);
     wxCommandEvent duplicate(wxEVT_MENU, tbScene::ID_DUPLICATE_SCENE);
     look->OnContextMenu(duplicate, nullptr);
@@ -630,7 +600,7 @@ TEST_F(SceneTest, UpdateCapturesAgainAndMovesTheSceneToTheEnd)
         EXPECT_EQ(wizard->m_FixtureChoice, tbSceneWizard::CHOICE_ORIGINAL);
         return int(wxID_OK);
     });
-    PoolCodes codes;
+    tbtest::PoolCodes codes;
     g_Pool->AddReference(&codes);
     wxCommandEvent update(wxEVT_MENU, tbScene::ID_UPDATE_SCENE);
     first->OnContextMenu(update, nullptr);

@@ -10,7 +10,7 @@
 #include "common/TembraObjects/SceneWizard.h"
 
 #include <gtest/gtest.h>
-#include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
@@ -56,9 +56,9 @@ std::vector<wxString> Labels(pqWizardPage* page)
     if (auto* r = dynamic_cast<pqWizardPageRadio*>(page))
         for (unsigned i = 0; i < r->m_RadioBox->GetCount(); ++i)
             labels.push_back(r->m_RadioBox->GetString(i));
-    if (auto* c = dynamic_cast<pqWizardPageChoice*>(page))
-        for (unsigned i = 0; i < c->m_Choice->GetCount(); ++i)
-            labels.push_back(c->m_Choice->GetString(i));
+    if (auto* c = dynamic_cast<pqWizardPageListChoice*>(page))
+        for (long i = 0; i < c->m_List->GetItemCount(); ++i)
+            labels.push_back(c->m_List->GetItemText(i));
     return labels;
 }
 
@@ -227,12 +227,12 @@ TEST_F(SceneWizardTest, WhatEachChoiceCaptures)
         Pick(first, c.choice);
         if (c.entry)
         {
-            auto* page = dynamic_cast<pqWizardPageChoice*>(Next(first));
+            auto* page = dynamic_cast<pqWizardPageListChoice*>(Next(first));
             ASSERT_NE(page, nullptr);
-            EXPECT_EQ(w->m_ChoiceText, page->m_Choice->GetString(0)) << "the first entry at once";
-            page->m_Choice->SetStringSelection(c.entry);
-            wxCommandEvent e(wxEVT_CHOICE, page->m_Choice->GetId());
-            page->m_Choice->GetEventHandler()->ProcessEvent(e);
+            EXPECT_EQ(w->m_ChoiceText, page->m_List->GetItemText(0)) << "the first entry at once";
+            wxListEvent e(wxEVT_LIST_ITEM_SELECTED, page->m_List->GetId());
+            e.m_itemIndex = page->m_Choices.Index(c.entry);
+            page->m_List->GetEventHandler()->ProcessEvent(e);
             EXPECT_EQ(w->m_ChoiceText, c.entry);
         }
         EXPECT_EQ(Ids(w->ChosenFixtures()), c.ids);
