@@ -58,12 +58,13 @@ public:
         const wxString& place = fixture.m_Location.GetValue();
         if (place.empty() || !(m_Kinds & (tbAutoGroupWizard::KIND_LOCATION | tbAutoGroupWizard::KIND_LOCATION_AND_TYPE)))
             return;
-        Location& location = locations[LocationOf(place)];
+        const size_t where = LocationOf(place);
+        Location& location = locations[where];
         if (m_Kinds & tbAutoGroupWizard::KIND_LOCATION)
             location.members.push_back(id);
         if (m_Kinds & tbAutoGroupWizard::KIND_LOCATION_AND_TYPE)
         {
-            if (m_LastCombination.first != &location || m_LastCombination.second.first != key)
+            if (m_LastCombination.location != where || m_LastCombination.key != key)
             {
                 auto c = location.combinationOfKey.find(key);
                 if (c == location.combinationOfKey.end())
@@ -71,9 +72,9 @@ public:
                     c = location.combinationOfKey.emplace(key, location.combinations.size()).first;
                     location.combinations.push_back({key, {}});
                 }
-                m_LastCombination = {&location, {key, c->second}};
+                m_LastCombination = {where, key, c->second};
             }
-            location.combinations[m_LastCombination.second.second].members.push_back(id);
+            location.combinations[m_LastCombination.index].members.push_back(id);
         }
     }
 
@@ -114,8 +115,11 @@ private:
     std::unordered_map<wxString, std::vector<size_t>, TextHash> m_KeysOfType;
     std::unordered_map<wxString, size_t, TextHash> m_LocationIndex;
     size_t m_LastKey = size_t(-1), m_LastLocation = size_t(-1);
-    // The location, the key and its combination's index there.
-    std::pair<const Location*, std::pair<size_t, size_t>> m_LastCombination{nullptr, {0, 0}};
+    // The last location and key, and their combination's index there.
+    struct
+    {
+        size_t location, key, index;
+    } m_LastCombination{size_t(-1), size_t(-1), 0};
 };
 
 // A fixture's ID and texts (their places in the object first, then what
