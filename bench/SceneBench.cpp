@@ -9,8 +9,8 @@
 //   (goal: within 3x): with the fixtures of a type together in the show, as
 //   they are added, and interleaved, each fixture of another type than the
 //   one before it.
-// Prints milliseconds, the ratios and the spread of the ratios over the
-// rounds; the machine is shared, so each figure is the median of its round.
+// Prints milliseconds (the median over seven rounds of the best of nine runs
+// in each), the ratios and the spread of the ratios over the rounds.
 #include "Library/Object/Pool.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/Preferences.h"
@@ -42,20 +42,20 @@ constexpr int kLocations = 50;
 constexpr int kObjects = 50000;
 constexpr int kRounds = 7;
 
-// The median of a few timed runs, each after its untimed reset.
+// The best of a few timed runs, each after its untimed reset: the machine
+// is shared, and the best run is the one least disturbed by others.
 template <class Work, class Reset>
 double Milliseconds(Work work, Reset reset, int repeats = 9)
 {
-    std::vector<double> times;
+    double best = 1e300;
     for (int r = 0; r < repeats; ++r)
     {
         reset();
         const auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return best;
 }
 
 struct Figure
@@ -213,23 +213,25 @@ int main(int argc, char** argv)
     Figure release{"Release, at once", "SetDirectValue(-1) at once", 2, {}, {}};
     Figure group{"Auto-group, three kinds, fixtures in batches", "one walk reading Manufacturer, Type and Location", 3, {}, {}};
     Figure interleaved{"Auto-group, three kinds, fixtures interleaved", "the same walk", 3, {}, {}};
+    // The figure, then its floor.
+    auto measure = [](Figure& figure, auto work, auto floorWork, auto reset, auto floorReset) {
+        const double measured = Milliseconds(work, reset);
+        figure.Add(measured, Milliseconds(floorWork, floorReset));
+    };
     for (int round = 0; round < kRounds; ++round)
     {
-        play.Add(Milliseconds([&] { scene->Play(0); }, nothing), Milliseconds([&] { setDirectly(0); }, nothing));
-        fade.Add(Milliseconds([&] { scene->Play(3000); }, [&] { scene->Release(0); }),
-                 Milliseconds([&] { setDirectly(3000); }, [&] { scene->Release(0); }));
-        release.Add(Milliseconds([&] { scene->Release(0); }, [&] { scene->Play(0); }),
-                    Milliseconds(releaseDirectly, [&] { scene->Play(0); }));
+        measure(play, [&] { scene->Play(0); }, [&] { setDirectly(0); }, nothing, nothing);
+        measure(fade, [&] { scene->Play(3000); }, [&] { setDirectly(3000); }, [&] { scene->Release(0); }, [&] { scene->Release(0); });
+        measure(release, [&] { scene->Release(0); }, releaseDirectly, [&] { scene->Play(0); }, [&] { scene->Play(0); });
         // Both start from the show as a run and the removal of its groups
         // leave it.
         for (bool batches : {true, false})
         {
             label(batches);
-            (batches ? group : interleaved)
-                .Add(Milliseconds(autoGroup, removeMadeGroups), Milliseconds(readTexts, [&] {
-                         autoGroup();
-                         removeMadeGroups();
-                     }));
+            measure(batches ? group : interleaved, autoGroup, readTexts, removeMadeGroups, [&] {
+                autoGroup();
+                removeMadeGroups();
+            });
         }
     }
     removeMadeGroups();

@@ -237,7 +237,13 @@ bool tbSceneWizard::Record(wxWindow* parent, tbScene* scene, int fixtureChoice)
     if (!recorded)
         return false;
     if (g_Pool && g_Pool->Add(recorded, true, false))
+    {
+        // A scene of the show changed its number, name and levels: the
+        // lists and the property grid that show it read it again.
+        if (wizard->m_UpdateMode)
+            recorded->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxString());
         return true;
+    }
     // A scene of the show stays where it is; a new one goes.
     if (!wizard->m_UpdateMode)
         delete recorded;

@@ -1,8 +1,10 @@
 // Scenes and auto-group in a real frame: Capture Scene (Alt+S), the scene
 // list with its menu, Update and Duplicate from it, Auto Generate Groups
-// (Shift+Ctrl+G), and a show with scenes saved and opened again.
+// (Shift+Ctrl+G), and a show with scenes saved and opened again. With
+// TEMBRA_SHOT_DIR set it keeps screenshots of the wizards and lists there.
 #include "PrivateNetwork.h"
 #include "Library/Dialogs/FilterList.h"
+#include "Library/Dialogs/WizardPages.h"
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/VirtualObjectList.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
@@ -19,7 +21,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/checklst.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/radiobox.h>
 
 #include <cstdlib>
 #include <memory>
@@ -112,11 +117,29 @@ protected:
             return nullptr;
         return dynamic_cast<pqFilterList*>(Centre()->GetCurrentPage());
     }
-    // Holds the frame up for an outside screenshot when asked to.
-    static void HoldForShot()
+    // With TEMBRA_SHOT_DIR set: the screen as it stands into that folder.
+    static void Shot(const char* name)
     {
-        if (const char* wait = getenv("TEMBRA_SHOT_WAIT"))
-            tbtest::PumpEvents(atoi(wait));
+        const char* dir = getenv("TEMBRA_SHOT_DIR");
+        if (!dir || !*dir)
+            return;
+        tbtest::PumpEvents(400);
+        const std::string command = std::string("import -window root '") + dir + "/" + name + "' >/dev/null 2>&1";
+        if (system(command.c_str()) != 0)
+            ADD_FAILURE() << command;
+    }
+    // With TEMBRA_SHOT_DIR set: the wizard that the modal seam is asked to
+    // run shown on its page, for a shot of it, and hidden again.
+    static void ShotOfPage(wxWizard* wizard, wxWizardPage* page, const char* name)
+    {
+        const char* dir = getenv("TEMBRA_SHOT_DIR");
+        if (!dir || !*dir || !page)
+            return;
+        wizard->Show();
+        if (wizard->GetCurrentPage() != page)
+            wizard->ShowPage(page);
+        Shot(name);
+        wizard->Hide();
     }
 
     bool m_Started = false;
@@ -165,19 +188,40 @@ TEST_F(MainFrameScenesTest, CaptureListUpdateDuplicateAndTheShowFile)
     EXPECT_EQ(menu->FindItem(6101)->GetItemLabelText(), wxT("Update Scene"));
     EXPECT_NE(menu->FindItem(6102), nullptr);
 
-    // A second scene, then the first duplicated and updated: the copy comes
-    // last, and the update moves the first after it with the next number.
+    // A second scene of one fixture picked in the wizard's list, then the
+    // first duplicated and updated: the copy comes last, and the update
+    // moves the first after it with the next number.
     {
         tbtest::ModalRecorder rec;
         rec.OnDialog([](wxDialog* d) {
             auto* wizard = dynamic_cast<tbSceneWizard*>(d);
             if (!wizard)
                 return int(wxID_CANCEL);
+            auto* fixtures = dynamic_cast<pqWizardPageRadio*>(wizard->GetCurrentPage());
+            if (!fixtures)
+                return int(wxID_CANCEL);
+            fixtures->m_RadioBox->SetSelection(tbSceneWizard::CHOICE_FIXTURE);
+            wxCommandEvent radio(wxEVT_RADIOBOX, fixtures->m_RadioBox->GetId());
+            radio.SetInt(tbSceneWizard::CHOICE_FIXTURE);
+            fixtures->m_RadioBox->GetEventHandler()->ProcessEvent(radio);
+            auto* list = dynamic_cast<pqWizardPageListChoice*>(fixtures->GetNext());
+            EXPECT_NE(list, nullptr);
+            if (!list)
+                return int(wxID_CANCEL);
+            EXPECT_EQ(std::vector<wxString>(list->m_Choices.begin(), list->m_Choices.end()),
+                      (std::vector<wxString>{wxT("1: Spot 1"), wxT("2: Wash 2")}));
+            wxListEvent pick(wxEVT_LIST_ITEM_SELECTED, list->m_List->GetId());
+            pick.m_itemIndex = 1;
+            list->m_List->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            list->m_List->GetEventHandler()->ProcessEvent(pick);
+            ShotOfPage(wizard, list, "scene-wizard-fixture-list.png");
             wizard->m_SceneName.SetValue(wxT("Back look"));
             return int(wxID_OK);
         });
         Command(6048);
     }
+    ASSERT_EQ(Objects<tbScene>().size(), 2u);
+    EXPECT_EQ(Objects<tbScene>()[1]->GetFixtureIDs(), (std::vector<std::int32_t>{2}));
     wxCommandEvent duplicate(wxEVT_MENU, tbScene::ID_DUPLICATE_SCENE);
     look->OnContextMenu(duplicate, list);
     spot->m_Parameters[1]->SetDirectValue(33, 0);
@@ -189,6 +233,7 @@ TEST_F(MainFrameScenesTest, CaptureListUpdateDuplicateAndTheShowFile)
                 return int(wxID_CANCEL);
             EXPECT_EQ(wizard->GetTitle(), wxT("Update Scene"));
             EXPECT_EQ(wizard->m_ParameterChoice, 1);
+            ShotOfPage(wizard, wizard->GetCurrentPage(), "scene-wizard-update.png");
             return int(wxID_OK);
         });
         wxCommandEvent update(wxEVT_MENU, tbScene::ID_UPDATE_SCENE);
@@ -200,8 +245,12 @@ TEST_F(MainFrameScenesTest, CaptureListUpdateDuplicateAndTheShowFile)
     EXPECT_EQ(rows, (std::vector<wxString>{wxT("2 Back look"), wxT("3 Front look (Copy)"), wxT("4 Front look")}));
     tbtest::PumpEvents(600);
     EXPECT_EQ(list->GetList()->GetItemCount(), 3);
+    // The list shows the updated scene's new number.
+    const long row = list->FindRow(look);
+    ASSERT_NE(row, -1);
+    EXPECT_EQ(list->GetList()->GetItemText(row, 0), wxT("4"));
     EXPECT_EQ(look->GetSceneFixtures()[0]->m_Values, (std::vector<std::int32_t>{180, 33}));
-    HoldForShot();
+    Shot("scene-list-after-duplicate-and-update.png");
 
     // Saved, opened and saved again: the same file; Play puts the levels back.
     const wxString path = m_Home.File(wxT("scenes.tmb"));
@@ -236,7 +285,21 @@ TEST_F(MainFrameScenesTest, AutoGenerateGroupsMakesTheGroupsOnFinishOnly)
             if (!wizard)
                 return int(wxID_CANCEL);
             EXPECT_EQ(wizard->GetTitle(), wxT("Auto Generate Groups"));
-            wizard->m_GroupKinds = 7;
+            // Every kind ticked on the first page.
+            auto* kinds = dynamic_cast<pqWizardPageCheckListBox*>(wizard->GetCurrentPage());
+            EXPECT_NE(kinds, nullptr);
+            if (!kinds)
+                return int(wxID_CANCEL);
+            kinds->m_CheckListBox->Check(1, true);
+            wxCommandEvent tick(wxEVT_CHECKLISTBOX, kinds->m_CheckListBox->GetId());
+            tick.SetInt(1);
+            kinds->m_CheckListBox->GetEventHandler()->ProcessEvent(tick);
+            EXPECT_EQ(wizard->m_GroupKinds, 7u);
+            if (answer == wxID_OK)
+            {
+                ShotOfPage(wizard, kinds, "auto-group-wizard-1-kinds.png");
+                ShotOfPage(wizard, kinds->GetNext(), "auto-group-wizard-2-replace.png");
+            }
             return answer;
         });
         Command(6051);
@@ -250,5 +313,5 @@ TEST_F(MainFrameScenesTest, AutoGenerateGroupsMakesTheGroupsOnFinishOnly)
     pqFilterList* list = AddList(wxT("Groups"), wxT("GenericDescription==Group"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetList()->GetItemCount(), 7);
-    HoldForShot();
+    Shot("auto-group-groups-made.png");
 }
