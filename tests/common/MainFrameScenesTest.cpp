@@ -8,7 +8,6 @@
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/VirtualObjectList.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
-#include "common/Platform/ResourceLocator.h"
 #include "common/Preferences.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraMainFrame.h"
@@ -17,10 +16,10 @@
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Scene.h"
 #include "common/TembraObjects/SceneWizard.h"
+#include "support/FrameHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <wx/filename.h>
 #include <wx/checklst.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -40,15 +39,9 @@ protected:
     {
         if (!tbtest::EnterPrivateNetwork())
             GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        const char* home = getenv("HOME");
-        m_OldHome = home ? home : "";
-        setenv("HOME", m_Home.Path().utf8_str(), 1);
-        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
-        const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
-        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
-        tbtest::WriteFile(library, "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n"
-                                  "fixture = Wash, Standard\nparameter = Dimmer\n");
-        m_Started = true;
+        m_Home = std::make_unique<tbtest::FrameHome>(
+            "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n"
+            "fixture = Wash, Standard\nparameter = Dimmer\n");
         m_Frame = new tbMainFrame(nullptr, wxID_ANY);
         m_Frame->Show();
         // The frame puts its first layout up once it is idle.
@@ -56,20 +49,11 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_Started)
+        if (!m_Home)
             return;
-        {
-            tbtest::ModalRecorder rec(wxNO);
-            m_Frame->Close(true);
-            for (int i = 0; i < 200 && g_MainFrame; ++i)
-            {
-                wxTheApp->ProcessIdle();
-                tbtest::PumpEvents();
-            }
-        }
+        tbtest::CloseMainFrame(m_Frame);
         EXPECT_EQ(g_MainFrame, nullptr);
-        tbResourceLocator::SetUserDataDir(wxString());
-        setenv("HOME", m_OldHome.c_str(), 1);
+        m_Home.reset();
     }
 
     tbFixture* AddFixture(unsigned id, const wxString& type, const wxString& location)
@@ -142,9 +126,9 @@ protected:
         wizard->Hide();
     }
 
-    bool m_Started = false;
-    tbtest::TempDir m_Home;
-    std::string m_OldHome;
+    std::unique_ptr<tbtest::FrameHome> m_Home;
+    // The show files the test writes.
+    tbtest::TempDir m_Shows;
     tbMainFrame* m_Frame = nullptr;
 };
 }  // namespace
@@ -253,7 +237,7 @@ TEST_F(MainFrameScenesTest, CaptureListUpdateDuplicateAndTheShowFile)
     Shot("scene-list-after-duplicate-and-update.png");
 
     // Saved, opened and saved again: the same file; Play puts the levels back.
-    const wxString path = m_Home.File(wxT("scenes.tmb"));
+    const wxString path = m_Shows.File(wxT("scenes.tmb"));
     ASSERT_TRUE(m_Frame->SaveShow(path, false));
     const std::string first = tbtest::ReadFile(path);
     ASSERT_TRUE(m_Frame->OpenShow(path));
