@@ -116,7 +116,7 @@ void tbUniverse::Build(bool detached)
     if (!detached)
     {
         m_Users = new pqPool(2147483647);
-        m_UserWatch.Bind(pqEVT_OBJECT_DELETED, &tbUniverse::OnUserDeleted, this);
+        m_UserWatch.m_Universe = this;
     }
     m_ArtNetHexSnapshot = tbSettingsDialog::ms_ArtNetHex.load() ? 1 : 0;
     SetDisplayBase();

@@ -316,7 +316,21 @@ private:
     pqPool* m_Users = nullptr;
     // Told when a user is deleted, so no dead object stays among the users;
     // the map finds the user by the identity that its deletion event carries.
-    wxEvtHandler m_UserWatch;
+    // Every other notice of a user (a fixture's status, changed by a scene
+    // for thousands of fixtures at once) is dropped without the toolkit's
+    // dispatch, which would cost more than the change itself.
+    class UserWatch : public wxEvtHandler
+    {
+    public:
+        bool ProcessEvent(wxEvent& event) override
+        {
+            if (m_Universe && event.GetEventType() == pqEVT_OBJECT_DELETED)
+                m_Universe->OnUserDeleted(static_cast<wxCommandEvent&>(event));
+            return true;
+        }
+        tbUniverse* m_Universe = nullptr;
+    };
+    UserWatch m_UserWatch;
     std::unordered_map<const wxObject*, pqObjectWithProperties*> m_UserKeys;
     void OnUserDeleted(wxCommandEvent& event);
 
