@@ -151,14 +151,29 @@ std::unique_ptr<wxXmlDocument> tbShowFileWriter::Build(tbShowContext& context, b
     return document;
 }
 
+namespace
+{
+// The toolkit's memory stream grows by each write's size, copying the whole
+// document again and again; a string grows geometrically.
+class StringOutput : public wxOutputStream
+{
+public:
+    std::string m_Bytes;
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        m_Bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+};
+}  // namespace
+
 std::string tbShowFileWriter::ToBytes(wxXmlDocument& document)
 {
-    wxMemoryOutputStream out;
+    StringOutput out;
     document.Save(out, 2);
-    std::string bytes(out.GetSize(), '\0');
-    if (!bytes.empty())
-        out.CopyTo(&bytes[0], bytes.size());
-    return bytes;
+    return std::move(out.m_Bytes);
 }
 
 bool tbShowFileWriter::Save(const wxString& path, tbShowContext& context, bool readOnly, wxString& error)

@@ -35,15 +35,16 @@ with open(os.path.join(work, "fixture.txt"), "w", encoding="utf-8") as f:
 # Every 97th spot carries a model name the library does not know.
 rows, expected = [], []
 universe, address = 1, 1
-for i in range(10000):
-    maker, fixture, mode, count = models[i % 3]
+count = int(os.environ.get("TEMBRA_CSV_E2E_ROWS", "10000"))
+for i in range(count):
+    maker, fixture, mode, channels = models[i % 3]
     written = "Spot One" if fixture == "Spot 1" and i % 97 == 0 else fixture
-    if address + count - 1 > 512:
+    if address + channels - 1 > 512:
         universe, address = universe + 1, 1
     name = ['Spot, "front" %d' % i, "Fa\u00e7ade %d" % i, "Beam %d" % i][i % 3]
     rows.append(["FX-%05d" % (i + 1), maker, written, mode, "%d.%d" % (universe, address), name, "Truss %d" % (i % 7), "row %d" % i])
     expected.append({"id": i + 1, "name": name, "universe": universe, "address": address, "type": fixture})
-    address += count
+    address += channels
 with open(os.path.join(work, "patch.csv"), "w", newline="", encoding="utf-8") as f:
     writer = csv.writer(f)  # the spreadsheet dialect: CR LF, quotes where needed
     writer.writerow(["Fixture ID", "Manufacturer", "Model", "Mode", "DMX", "Name", "Position", "Notes"])

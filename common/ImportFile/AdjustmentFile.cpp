@@ -1,5 +1,6 @@
 #include "common/ImportFile/AdjustmentFile.h"
 
+#include "common/ShowFile.h"
 #include "common/Socket/FileSharing.h"
 
 #include <wx/filename.h>
@@ -74,12 +75,7 @@ tbAdjustmentRead tbAdjustmentFile::CheckRoot(const wxXmlDocument& document, cons
 
 std::string tbAdjustmentFile::ToBytes(wxXmlDocument& document)
 {
-    wxMemoryOutputStream out;
-    document.Save(out, 2);
-    std::string bytes(out.GetSize(), '\0');
-    if (!bytes.empty())
-        out.CopyTo(&bytes[0], bytes.size());
-    return bytes;
+    return tbShowFileWriter::ToBytes(document);
 }
 
 int tbAdjustmentFile::ReadNumber(const wxString& text)

@@ -59,6 +59,9 @@ TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
     tbPreferences::ms_FixtureLibraryLocation = work + wxT("/fixture.txt");
     tbPreferences::ms_CustomFixtureLibraryLocation = wxString();
     g_FixtureLibrary->Reload();
+    // Auto Match makes sACN universes named "Universe 1", "Universe 2" ...
+    tbPreferences::ms_DefaultUniverseType = tbUNIVERSE_SACN;
+    tbPreferences::ms_UniverseEnumerateStyle = 0;
     const wxString patch = work + wxT("/patch.csv");
     const wxString adjustment = work + wxT("/patch.adj");
 
@@ -139,5 +142,8 @@ TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
         fixtures += dynamic_cast<tbFixture*>(o) != nullptr;
     std::printf("csv import: %zu fixtures imported in %.1f s\n", fixtures, seconds);
     nextPath = work + wxT("/show.tmb");
+    const auto saving = std::chrono::steady_clock::now();
     EXPECT_TRUE(m_Frame->SaveShow(work + wxT("/show.tmb"), false));
+    std::printf("csv import: show saved in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - saving).count());
 }
