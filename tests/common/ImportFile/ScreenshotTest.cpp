@@ -1,4 +1,4 @@
-// For a person to look at: the import wizard's two pages, the CSV dialog with
+// For a person to look at: the import wizard's adjustment page, the CSV dialog with
 // taught column headers and grey skipped rows, and both pick dialogs with
 // matched (green) and unmatched (red) names. Set TEMBRA_SCREENSHOT_DIR to a
 // folder; each window is captured there with ImageMagick's import.
@@ -63,7 +63,7 @@ TEST(ImportScreenshots, WizardDialogsAndPicks)
         taught.RoleColumns(role[0]).Add(role[1]);
     const wxString adjustment = show.File(wxT("stage.adj"), taught.Write(1, 2));
 
-    // The wizard's two pages, shown by the toolkit's own modal loop.
+    // The wizard's adjustment page, shown by the toolkit's own modal loop.
     {
         pqModalHandler previous = pqSetModalHandler(nullptr);
         auto* wizard = new tbImportFileWizard(nullptr);
@@ -73,7 +73,6 @@ TEST(ImportScreenshots, WizardDialogsAndPicks)
         wizard->GetPageAreaSizer()->Add(first);
         wizard->CallAfter([wizard, first] {
             wizard->SetPosition(wxPoint(20, 20));
-            Capture("wizard-patch-file");
             wizard->ShowPage(first->GetNext(), true);
             Capture("wizard-adjustment-file");
             wizard->EndModal(wxID_CANCEL);
@@ -87,7 +86,7 @@ TEST(ImportScreenshots, WizardDialogsAndPicks)
     // The CSV dialog: headers of the taught roles, one row skipped at the start and two at the end.
     {
         auto* dialog = new tbImportCSV(nullptr, patch, adjustment);
-        dialog->SetSize(wxSize(900, 720));
+        dialog->SetSize(wxSize(900, 1080));
         dialog->SetPosition(wxPoint(20, 20));
         dialog->m_Grid->AutoSizeColumns();
         dlgtest::ShowAndSettle(dialog);
@@ -114,6 +113,8 @@ TEST(ImportScreenshots, WizardDialogsAndPicks)
         wxListEvent e(wxEVT_LIST_ITEM_SELECTED, dialog->m_ImportedList->GetId());
         e.SetEventObject(dialog->m_ImportedList);
         dialog->m_ImportedList->GetEventHandler()->ProcessEvent(e);
+        // The label keeps the pick; the row shows its colour unselected.
+        dialog->m_ImportedList->SetItemState(0, 0, wxLIST_STATE_SELECTED);
         dlgtest::ShowAndSettle(dialog);
         Capture("pick-fixtures");
         dialog->Destroy();
