@@ -6,6 +6,20 @@
 #include <wx/filedlg.h>
 #include <wx/xml/xml.h>
 
+wxStaticText** tbImportRoleLabels::RoleLabelSlot(int role)
+{
+    wxStaticText** const slots[tbROLE_COUNT] = {&m_IDLabel,       &m_ManufacturerLabel, &m_TypeLabel,
+                                                &m_ModeLabel,     &m_UniverseLabel,     &m_AddressLabel,
+                                                &m_NameLabel,     &m_LocationLabel,     &m_InfoLabel};
+    return role >= 0 && role < tbROLE_COUNT ? slots[role] : nullptr;
+}
+
+wxStaticText* tbImportRoleLabels::GetRoleLabel(int role) const
+{
+    wxStaticText** slot = const_cast<tbImportRoleLabels*>(this)->RoleLabelSlot(role);
+    return slot ? *slot : nullptr;
+}
+
 tbAdjustmentRead tbLoadAdjustment(wxString& path, const std::function<tbAdjustmentRead(const wxXmlDocument&)>& read,
                                   const wxString& otherFlavourMessage)
 {

@@ -4,11 +4,10 @@
 
 namespace
 {
-// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF);
-// false at the first byte that does not fit.
+// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF)
+// appended to out; false at the first byte that does not fit.
 bool DecodeUtf8(const unsigned char* p, size_t n, std::wstring& out)
 {
-    out.clear();
     for (size_t i = 0; i < n;)
     {
         const unsigned c = p[i];
@@ -45,27 +44,25 @@ bool DecodeUtf8(const unsigned char* p, size_t n, std::wstring& out)
     return true;
 }
 
-wxString Decode(const std::string& bytes, std::wstring& scratch)
+// A field's bytes appended to the text: UTF-8 when they are, else Latin-1
+// (the byte is the code point).
+void Decode(const char* bytes, size_t size, std::wstring& text)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (!DecodeUtf8(p, bytes.size(), scratch))
-    {
-        scratch.clear();
-        for (unsigned char c : bytes)
-            scratch += wchar_t(c);  // Latin-1: the byte is the code point
-    }
-    return wxString(scratch.data(), scratch.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+    while (i < size && p[i] < 0x80)
+        ++i;
+    const size_t start = text.size();
+    if (i < size && DecodeUtf8(p, size, text))
+        return;
+    text.resize(start);
+    text.append(p, p + size);
 }
 }  // namespace
 
-const wxString& tbCsvTable::Empty()
-{
-    static const wxString empty;
-    return empty;
-}
-
 void tbCsvTable::Clear()
 {
+    m_Text.clear();
     m_Cells.clear();
     m_RowStart.assign(2, 0);
     m_Columns = 1;
@@ -73,24 +70,38 @@ void tbCsvTable::Clear()
 
 void tbCsvTable::Read(const char* data, size_t size, char separator)
 {
+    m_Text.clear();
     m_Cells.clear();
     m_RowStart.assign(1, 0);
     m_Columns = 1;
     if (!data)
         size = 0;
+    m_Text.reserve(size);
 
     const char quote = '"';
     const bool quoting = separator != quote;
-    std::string field;
-    std::wstring scratch;
+    // A field is a slice of the bytes unless it holds a quoted part; then its
+    // text is gathered in the buffer.
+    std::string buffer;
+    bool buffered = false;
+    size_t fieldBegin = 0;
     // The cells of the current row are m_Cells from m_RowStart.back() on;
-    // a cell is written at its column, the ones before it filled empty.
-    auto write = [&](size_t column) {
-        const size_t have = m_Cells.size() - m_RowStart.back();
-        if (column >= have)
-            m_Cells.resize(m_Cells.size() + (column - have) + 1);
-        m_Cells[m_RowStart.back() + column] = Decode(field, scratch);
-        field.clear();
+    // a cell is written at its column, the ones before it left empty.
+    auto write = [&](size_t column, size_t fieldEnd) {
+        const char* text = buffered ? buffer.data() : data + fieldBegin;
+        const size_t length = buffered ? buffer.size() : fieldEnd - fieldBegin;
+        if (length > 0)
+        {
+            const size_t have = m_Cells.size() - m_RowStart.back();
+            if (column >= have)
+                m_Cells.resize(m_Cells.size() + (column - have) + 1);
+            Span& span = m_Cells[m_RowStart.back() + column];
+            span.offset = m_Text.size();
+            Decode(text, length, m_Text);
+            span.length = m_Text.size() - span.offset;
+        }
+        buffered = false;
+        buffer.clear();
     };
 
     size_t i = 0;
@@ -101,6 +112,7 @@ void tbCsvTable::Read(const char* data, size_t size, char separator)
         bool lineEmpty = true;
         bool fieldStart = true;
         bool lineEnd = false;
+        fieldBegin = i;
         while (i < size)
         {
             const char c = data[i++];
@@ -111,17 +123,18 @@ void tbCsvTable::Read(const char* data, size_t size, char separator)
             }
             if (c == separator)
             {
-                if (!field.empty())
-                    write(column);
+                write(column, i - 1);
                 ++column;
                 if (column >= size_t(m_Columns))
                     m_Columns = int(column + 1);
                 fieldStart = true;
+                fieldBegin = i;
                 continue;
             }
             if (quoting && fieldStart && c == quote)
             {
                 // Up to the closing quote everything is text; "" is one quote.
+                buffered = true;
                 while (i < size)
                 {
                     const char q = data[i++];
@@ -132,26 +145,21 @@ void tbCsvTable::Read(const char* data, size_t size, char separator)
                         else
                             break;
                     }
-                    field += q;
+                    buffer += q;
                     lineEmpty = false;
                 }
                 fieldStart = false;
                 continue;
             }
-            field += c;
+            if (buffered)
+                buffer += c;
             lineEmpty = false;
             fieldStart = false;
         }
-        if (!lineEnd)
-        {
-            if (!field.empty())
-                write(column);
-            m_RowStart.push_back(m_Cells.size());
-            return;
-        }
-        if (!field.empty())
-            write(column);
+        write(column, lineEnd ? i - 1 : i);
         m_RowStart.push_back(m_Cells.size());
+        if (!lineEnd)
+            return;
         emptyLines = lineEmpty ? emptyLines + 1 : 0;
         if (emptyLines >= kMaxEmptyLines)
         {

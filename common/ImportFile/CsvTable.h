@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class tbCsvTable
@@ -30,25 +31,43 @@ public:
     int GetRowCount() const { return int(m_RowStart.size() - 1); }
     int GetColumnCount() const { return m_Columns; }
     // Empty outside the table.
-    const wxString& GetCell(int row, int column) const
+    wxString GetCell(int row, int column) const
     {
-        if (row < 0 || row >= GetRowCount() || column < 0)
-            return Empty();
-        const size_t first = m_RowStart[size_t(row)];
-        const size_t count = m_RowStart[size_t(row) + 1] - first;
-        return size_t(column) < count ? m_Cells[first + size_t(column)] : Empty();
+        const Span* span = Find(row, column);
+        return span ? wxString(m_Text.data() + span->offset, span->length) : wxString();
     }
+    bool IsEmptyCell(int row, int column) const { return Find(row, column) == nullptr; }
 
     // Lines read before reading stopped at empty lines; what follows is
     // not read.
     static const int kMaxEmptyLines = 101;
 
 private:
-    static const wxString& Empty();
+    // A cell's text in m_Text; length 0 for an empty cell.
+    struct Span
+    {
+        size_t offset = 0;
+        size_t length = 0;
+    };
+    // The cell's span when it holds text.
+    const Span* Find(int row, int column) const
+    {
+        if (row < 0 || row >= GetRowCount() || column < 0)
+            return nullptr;
+        const size_t first = m_RowStart[size_t(row)];
+        const size_t count = m_RowStart[size_t(row) + 1] - first;
+        if (size_t(column) >= count)
+            return nullptr;
+        const Span& span = m_Cells[first + size_t(column)];
+        return span.length ? &span : nullptr;
+    }
 
+    // The text of every cell, one after another: the file decoded once,
+    // without a string of its own for each cell.
+    std::wstring m_Text;
     // The cells of each row, one after another; a row's cells run from its
     // start to the next row's start. Cells past a row's last are empty.
-    std::vector<wxString> m_Cells;
+    std::vector<Span> m_Cells;
     std::vector<size_t> m_RowStart;
     int m_Columns = 1;
 };

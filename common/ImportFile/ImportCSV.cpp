@@ -42,7 +42,7 @@ public:
     int GetNumberCols() override { return m_Cols; }
     wxString GetValue(int row, int col) override { return m_Table->GetCell(row, col); }
     void SetValue(int, int, const wxString&) override {}
-    bool IsEmptyCell(int row, int col) override { return m_Table->GetCell(row, col).empty(); }
+    bool IsEmptyCell(int row, int col) override { return m_Table->IsEmptyCell(row, col); }
     wxString GetColLabelValue(int col) override
     {
         return col >= 0 && size_t(col) < m_Labels.size() ? m_Labels[size_t(col)] : wxString();
@@ -127,16 +127,14 @@ tbImportCSV::tbImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
     wxButton** buttons[tbROLE_COUNT] = {&m_IDButton,      &m_ManufacturerButton, &m_TypeButton,
                                         &m_ModeButton,    &m_UniverseButton,     &m_AddressButton,
                                         &m_NameButton,    &m_LocationButton,     &m_InfoButton};
-    wxStaticText** labels[tbROLE_COUNT] = {&m_IDLabel,      &m_ManufacturerLabel, &m_TypeLabel,
-                                           &m_ModeLabel,    &m_UniverseLabel,     &m_AddressLabel,
-                                           &m_NameLabel,    &m_LocationLabel,     &m_InfoLabel};
     for (int role = 0; role < tbROLE_COUNT; ++role)
     {
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         *buttons[role] = new wxButton(m_Panel, 6001 + role, wxT("Learn"));
         row->Add(*buttons[role], 0, wxALL, 2);
-        *labels[role] = new wxStaticText(m_Panel, wxID_ANY, kRoleLabels[role]);
-        row->Add(*labels[role], 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        wxStaticText* label = new wxStaticText(m_Panel, wxID_ANY, kRoleLabels[role]);
+        *RoleLabelSlot(role) = label;
+        row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
         sizer->Add(row, 0, role == 0 ? (wxLEFT | wxTOP) : wxLEFT, 5);
     }
 
@@ -185,14 +183,6 @@ wxButton* tbImportCSV::GetRoleButton(int role) const
                                              m_ModeButton,     m_UniverseButton,     m_AddressButton,
                                              m_NameButton,     m_LocationButton,     m_InfoButton};
     return role >= 0 && role < tbROLE_COUNT ? buttons[role] : nullptr;
-}
-
-wxStaticText* tbImportCSV::GetRoleLabel(int role) const
-{
-    wxStaticText* const labels[tbROLE_COUNT] = {m_IDLabel,       m_ManufacturerLabel, m_TypeLabel,
-                                                m_ModeLabel,     m_UniverseLabel,     m_AddressLabel,
-                                                m_NameLabel,     m_LocationLabel,     m_InfoLabel};
-    return role >= 0 && role < tbROLE_COUNT ? labels[role] : nullptr;
 }
 
 wxString tbImportCSV::InitialRoleLabel(int role)

@@ -8,6 +8,7 @@
 // runs ImportWithPicking, which creates the show's fixtures from the rows.
 #include "common/Dialogs/BaseDialog.h"
 #include "common/ImportFile/AdjustmentFile.h"
+#include "common/ImportFile/AdjustmentQuestions.h"
 #include "common/ImportFile/CsvTable.h"
 #include "common/ImportFile/ImportNames.h"
 
@@ -23,7 +24,7 @@ class wxSpinCtrl;
 class wxSpinEvent;
 class wxStaticText;
 
-class tbImportCSV : public tbBaseDialog, public tbCsvAdjustment
+class tbImportCSV : public tbBaseDialog, public tbCsvAdjustment, public tbImportRoleLabels
 {
 public:
     tbImportCSV(wxWindow* parent, const wxString& patchFile, const wxString& adjustmentFile);
@@ -82,7 +83,6 @@ public:
     int EndDataRow() const;
     const tbCsvTable& GetTable() const { return m_Table; }
     wxButton* GetRoleButton(int role) const;
-    wxStaticText* GetRoleLabel(int role) const;
     // The label of a role at construction.
     static wxString InitialRoleLabel(int role);
 
@@ -105,15 +105,6 @@ public:
     wxButton* m_NameButton = nullptr;
     wxButton* m_LocationButton = nullptr;
     wxButton* m_InfoButton = nullptr;
-    wxStaticText* m_IDLabel = nullptr;
-    wxStaticText* m_ManufacturerLabel = nullptr;
-    wxStaticText* m_TypeLabel = nullptr;
-    wxStaticText* m_ModeLabel = nullptr;
-    wxStaticText* m_UniverseLabel = nullptr;
-    wxStaticText* m_AddressLabel = nullptr;
-    wxStaticText* m_NameLabel = nullptr;
-    wxStaticText* m_LocationLabel = nullptr;
-    wxStaticText* m_InfoLabel = nullptr;
 
 private:
     // One universe column that also holds the address ("1.101", "2-1").

@@ -84,19 +84,24 @@ wxString tbImportCSV::GetRoleText(int row, int role) const
     return text;
 }
 
-wxString tbImportCSV::GetFixtureKey(int row) const
+namespace
 {
-    const wxString manufacturer = GetRoleText(row, tbROLE_MANUFACTURER);
+wxString MakeFixtureKey(const wxString& manufacturer, const wxString& type, const wxString& mode)
+{
     if (manufacturer.empty())
         return wxString();
     wxString key = manufacturer;
-    const wxString type = GetRoleText(row, tbROLE_TYPE);
     if (type != manufacturer)
         key += wxT("?") + type;
-    const wxString mode = GetRoleText(row, tbROLE_MODE);
     if (mode != manufacturer)
         key += wxT("?") + mode;
     return key;
+}
+}  // namespace
+
+wxString tbImportCSV::GetFixtureKey(int row) const
+{
+    return MakeFixtureKey(GetRoleText(row, tbROLE_MANUFACTURER), GetRoleText(row, tbROLE_TYPE), GetRoleText(row, tbROLE_MODE));
 }
 
 tbLibFixture* tbImportCSV::FindLibraryFixture(int row)
@@ -106,7 +111,7 @@ tbLibFixture* tbImportCSV::FindLibraryFixture(int row)
         return nullptr;
     wxString fixture = GetRoleText(row, tbROLE_TYPE);
     wxString mode = GetRoleText(row, tbROLE_MODE);
-    const wxString key = GetFixtureKey(row);
+    const wxString key = MakeFixtureKey(manufacturer, fixture, mode);
     const int known = m_ImportFixtureIndex.Find(key);
     if (known >= 0)
     {

@@ -23,12 +23,12 @@ tbImportXML::tbImportXML(wxWindow* parent, const wxString& patchFile, const wxSt
       m_PatchFile(patchFile), m_AdjustmentFile(adjustmentFile)
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    wxStaticText** labels[tbROLE_INFO] = {&m_IDLabel,       &m_ManufacturerLabel, &m_TypeLabel,    &m_ModeLabel,
-                                          &m_UniverseLabel, &m_AddressLabel,      &m_NameLabel,    &m_LocationLabel};
+    // No row for the Info role: its locations are kept without a label.
     for (int role = 0; role < tbROLE_INFO; ++role)
     {
-        *labels[role] = new wxStaticText(m_Panel, wxID_ANY, kRoleLabels[role]);
-        sizer->Add(*labels[role], 0, wxLEFT | wxTOP, 5);
+        wxStaticText* label = new wxStaticText(m_Panel, wxID_ANY, kRoleLabels[role]);
+        *RoleLabelSlot(role) = label;
+        sizer->Add(label, 0, wxLEFT | wxTOP, 5);
     }
     wxBoxSizer* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->AddStretchSpacer(1);
@@ -44,14 +44,6 @@ tbImportXML::tbImportXML(wxWindow* parent, const wxString& patchFile, const wxSt
 }
 
 tbImportXML::~tbImportXML() = default;
-
-wxStaticText* tbImportXML::GetRoleLabel(int role) const
-{
-    wxStaticText* const labels[tbROLE_COUNT] = {m_IDLabel,       m_ManufacturerLabel, m_TypeLabel,
-                                                m_ModeLabel,     m_UniverseLabel,     m_AddressLabel,
-                                                m_NameLabel,     m_LocationLabel,     m_InfoLabel};
-    return role >= 0 && role < tbROLE_COUNT ? labels[role] : nullptr;
-}
 
 void tbImportXML::LoadAdjustmentFile(const wxString& path)
 {

@@ -6,10 +6,9 @@
 // DoImport imports nothing yet.
 #include "common/Dialogs/BaseDialog.h"
 #include "common/ImportFile/AdjustmentFile.h"
+#include "common/ImportFile/AdjustmentQuestions.h"
 
-class wxStaticText;
-
-class tbImportXML : public tbBaseDialog, public tbXmlAdjustment
+class tbImportXML : public tbBaseDialog, public tbXmlAdjustment, public tbImportRoleLabels
 {
 public:
     tbImportXML(wxWindow* parent, const wxString& patchFile, const wxString& adjustmentFile);
@@ -23,18 +22,6 @@ public:
     wxString SaveAdjustmentFile();
     void DoImport();
 
-    // The label of a role; null for the Info role, which has no row.
-    wxStaticText* GetRoleLabel(int role) const;
-
     wxString m_PatchFile;
     wxString m_AdjustmentFile;
-    wxStaticText* m_IDLabel = nullptr;
-    wxStaticText* m_ManufacturerLabel = nullptr;
-    wxStaticText* m_TypeLabel = nullptr;
-    wxStaticText* m_ModeLabel = nullptr;
-    wxStaticText* m_UniverseLabel = nullptr;
-    wxStaticText* m_AddressLabel = nullptr;
-    wxStaticText* m_NameLabel = nullptr;
-    wxStaticText* m_LocationLabel = nullptr;
-    wxStaticText* m_InfoLabel = nullptr;
 };

@@ -6,10 +6,7 @@
 #include "common/ImportFile/ImportNames.h"
 #include "common/ImportFile/PickList.h"
 
-#include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
 #include <wx/time.h>
@@ -49,50 +46,24 @@ tbPickFixtures::tbPickFixtures(wxWindow* parent, const wxString& title, wxArrayS
     // The lists stay index for index whatever the caller gave.
     m_PickedFixtures.resize(m_ImportedFixtures.size());
 
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    wxPanel* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
-    panel->SetForegroundColour(GetDarkColour());
-    panel->SetBackgroundColour(GetGreyColour());
-    outer->Add(panel, 1, wxEXPAND);
-
-    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(panel, wxID_ANY,
-                                wxT("First select an imported fixture and the corresponding fixture from the fixture library.\n"
-                                    "Then click the 'Match' button. Unmatched fixtures will not be imported.")),
-               0, wxALL, 5);
-
-    wxBoxSizer* columns = new wxBoxSizer(wxHORIZONTAL);
-    wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(panel, wxID_ANY, wxT("Imported Fixtures")), 0);
-    m_ImportedList = new tbPickList(panel, wxID_ANY, wxSize(250, -1), wxLC_NO_HEADER | wxLC_SINGLE_SEL);
+    tbPickLayout layout(this, wxT("First select an imported fixture and the corresponding fixture from the fixture library.\n"
+                                  "Then click the 'Match' button. Unmatched fixtures will not be imported."));
+    layout.m_Left->Add(new wxStaticText(layout.m_Panel, wxID_ANY, wxT("Imported Fixtures")), 0);
+    m_ImportedList = new tbPickList(layout.m_Panel, wxID_ANY, wxSize(250, -1), wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     m_ImportedList->InsertColumn(0, _("Fixture"), wxLIST_FORMAT_LEFT, 300);
     SetDarkBackground(m_ImportedList);
-    left->Add(m_ImportedList, 1, wxEXPAND);
-    columns->Add(left, 1, wxEXPAND | wxALL, 5);
+    layout.m_Left->Add(m_ImportedList, 1, wxEXPAND);
 
-    wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(new wxStaticText(panel, wxID_ANY, wxT("Fixture Library")), 0);
-    m_SearchCtrl = new wxSearchCtrl(panel, 6004, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, wxT("searchCtrl"));
-    right->Add(m_SearchCtrl, 0, wxEXPAND);
-    m_LibraryTree = new wxTreeCtrl(panel, 6001, wxDefaultPosition, wxDefaultSize,
+    layout.m_Right->Add(new wxStaticText(layout.m_Panel, wxID_ANY, wxT("Fixture Library")), 0);
+    m_SearchCtrl = new wxSearchCtrl(layout.m_Panel, 6004, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                    wxT("searchCtrl"));
+    layout.m_Right->Add(m_SearchCtrl, 0, wxEXPAND);
+    m_LibraryTree = new wxTreeCtrl(layout.m_Panel, 6001, wxDefaultPosition, wxDefaultSize,
                                    wxTR_HAS_BUTTONS | wxTR_NO_LINES | wxTR_FULL_ROW_HIGHLIGHT, wxDefaultValidator, wxT("treeCtrl"));
     m_RootItem = m_LibraryTree->AddRoot(wxT("Manufacturers"));
     SetDarkBackground(m_LibraryTree);
     SetGreyForeground(m_LibraryTree);
-    right->Add(m_LibraryTree, 1, wxEXPAND);
-    columns->Add(right, 1, wxEXPAND | wxALL, 5);
-    sizer->Add(columns, 1, wxEXPAND);
-
-    m_MatchedLabel = new wxStaticText(panel, wxID_ANY, wxT("No fixture selected"));
-    sizer->Add(m_MatchedLabel, 0, wxALL, 5);
-
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(panel, 6002, wxT("Match")), 0, wxALL, 10);
-    buttons->Add(new wxButton(panel, 6003, wxT("Unmatch")), 0, wxALL, 10);
-    buttons->AddStretchSpacer(1);
-    buttons->Add(new wxButton(panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 10);
-    buttons->Add(new wxButton(panel, wxID_OK, _("Ok")), 0, wxALL, 10);
-    sizer->Add(buttons, 0, wxEXPAND);
+    layout.m_Right->Add(m_LibraryTree, 1, wxEXPAND);
 
     FillImportedFixtures();
     if (g_FixtureLibrary)
@@ -103,12 +74,7 @@ tbPickFixtures::tbPickFixtures(wxWindow* parent, const wxString& title, wxArrayS
     FillLibraryTree(m_AllFixtureNames, false);
     m_LibraryTree->Expand(m_RootItem);
 
-    panel->SetSizer(sizer);
-    SetSizer(outer);
-    outer->Fit(this);
-    outer->SetSizeHints(this);
-    SetSize(wxSize(700, 500));
-    Centre(wxBOTH);
+    m_MatchedLabel = layout.Finish(wxT("No fixture selected"), {{6002, wxT("Match")}, {6003, wxT("Unmatch")}});
 }
 
 tbPickFixtures::~tbPickFixtures()

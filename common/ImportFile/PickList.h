@@ -4,7 +4,14 @@
 // visible, not what the list holds.
 #include <wx/listctrl.h>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
+
+class wxBoxSizer;
+class wxDialog;
+class wxPanel;
+class wxStaticText;
 
 class tbPickList : public wxListCtrl
 {
@@ -31,4 +38,25 @@ private:
     std::vector<unsigned> m_ColourIndex;
     // One attribute per distinct colour.
     mutable std::vector<wxItemAttr> m_Attributes;
+};
+
+// The frame both pick dialogs share: a grey panel with the instructions on
+// top, two columns side by side, then the matched label and a row of buttons
+// that ends in Cancel and Ok.
+class tbPickLayout
+{
+public:
+    tbPickLayout(wxDialog* dialog, const wxString& instructions);
+    // Adds the label and the buttons (id and text, before Cancel and Ok),
+    // sizes the dialog to 700 x 500 and centres it. Returns the label.
+    wxStaticText* Finish(const wxString& label, std::initializer_list<std::pair<int, const wxChar*>> buttons);
+
+    wxPanel* m_Panel;
+    wxBoxSizer* m_Left;
+    wxBoxSizer* m_Right;
+
+private:
+    wxDialog* m_Dialog;
+    wxBoxSizer* m_Outer;
+    wxBoxSizer* m_Sizer;
 };

@@ -12,10 +12,7 @@
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseWizard.h"
 
-#include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -68,58 +65,26 @@ tbPickUniverses::tbPickUniverses(wxWindow* parent, const wxString& title, wxArra
     // The lists stay index for index whatever the caller gave.
     m_PickedUniverses.resize(m_ImportedUniverses.size());
 
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    wxPanel* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
-    panel->SetForegroundColour(GetDarkColour());
-    panel->SetBackgroundColour(GetGreyColour());
-    outer->Add(panel, 1, wxEXPAND);
-
-    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(panel, wxID_ANY,
-                                wxT("First select an imported universe and the corresponding available universe.\n"
-                                    "Then click the 'Match' button. Fixtures using unmatched universes will be left unpatched.")),
-               0, wxALL, 5);
-
-    wxBoxSizer* columns = new wxBoxSizer(wxHORIZONTAL);
-    wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(panel, wxID_ANY, wxT("Imported Universes")), 0);
-    m_ImportedList = new tbPickList(panel, 6000, wxSize(250, -1), wxLC_NO_HEADER | wxLC_SINGLE_SEL);
+    tbPickLayout layout(this, wxT("First select an imported universe and the corresponding available universe.\n"
+                                  "Then click the 'Match' button. Fixtures using unmatched universes will be left unpatched."));
+    layout.m_Left->Add(new wxStaticText(layout.m_Panel, wxID_ANY, wxT("Imported Universes")), 0);
+    m_ImportedList = new tbPickList(layout.m_Panel, 6000, wxSize(250, -1), wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     m_ImportedList->InsertColumn(0, _("Imported Universes"), wxLIST_FORMAT_LEFT, 200);
     SetDarkBackground(m_ImportedList);
     FillImportedUniverses();
-    left->Add(m_ImportedList, 1, wxEXPAND);
-    columns->Add(left, 1, wxEXPAND | wxALL, 5);
+    layout.m_Left->Add(m_ImportedList, 1, wxEXPAND);
 
-    wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(new wxStaticText(panel, wxID_ANY, wxT("Available Universes")), 0);
-    m_AvailableList = new tbPickList(panel, 6001, wxDefaultSize, wxLC_SINGLE_SEL);
+    layout.m_Right->Add(new wxStaticText(layout.m_Panel, wxID_ANY, wxT("Available Universes")), 0);
+    m_AvailableList = new tbPickList(layout.m_Panel, 6001, wxDefaultSize, wxLC_SINGLE_SEL);
     m_AvailableList->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, 200);
     m_AvailableList->InsertColumn(1, _("ID"), wxLIST_FORMAT_LEFT, 50);
     m_AvailableList->InsertColumn(2, _("Type"), wxLIST_FORMAT_LEFT, 70);
     SetDarkBackground(m_AvailableList);
     FillAvailableUniverses();
-    right->Add(m_AvailableList, 1, wxEXPAND);
-    columns->Add(right, 1, wxEXPAND | wxALL, 5);
-    sizer->Add(columns, 1, wxEXPAND);
+    layout.m_Right->Add(m_AvailableList, 1, wxEXPAND);
 
-    m_MatchedLabel = new wxStaticText(panel, wxID_ANY, wxT("No universe selected"));
-    sizer->Add(m_MatchedLabel, 0, wxALL, 5);
-
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(panel, 6003, wxT("Match")), 0, wxALL, 10);
-    buttons->Add(new wxButton(panel, 6002, wxT("Auto Match")), 0, wxALL, 10);
-    buttons->Add(new wxButton(panel, 6004, wxT("Add Universes")), 0, wxALL, 10);
-    buttons->AddStretchSpacer(1);
-    buttons->Add(new wxButton(panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 10);
-    buttons->Add(new wxButton(panel, wxID_OK, _("Ok")), 0, wxALL, 10);
-    sizer->Add(buttons, 0, wxEXPAND);
-
-    panel->SetSizer(sizer);
-    SetSizer(outer);
-    outer->Fit(this);
-    outer->SetSizeHints(this);
-    SetSize(wxSize(700, 500));
-    Centre(wxBOTH);
+    m_MatchedLabel = layout.Finish(wxT("No universe selected"),
+                                   {{6003, wxT("Match")}, {6002, wxT("Auto Match")}, {6004, wxT("Add Universes")}});
 }
 
 tbPickUniverses::~tbPickUniverses() = default;

@@ -22,15 +22,10 @@
 #include <string>
 #include <vector>
 
+using namespace imptest;
+
 namespace
 {
-std::vector<std::string> Strings(const wxArrayString& list)
-{
-    std::vector<std::string> out;
-    for (const wxString& s : list)
-        out.push_back(std::string(s.utf8_str()));
-    return out;
-}
 
 std::vector<int> Ints(const wxArrayInt& list)
 {

@@ -12,6 +12,8 @@
 #include "support/TestSupport.h"
 
 #include <wx/event.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
 
 #include <memory>
 #include <string>
@@ -19,6 +21,54 @@
 
 namespace imptest
 {
+inline std::vector<std::string> Strings(const wxArrayString& list)
+{
+    std::vector<std::string> out;
+    for (const wxString& s : list)
+        out.push_back(std::string(s.utf8_str()));
+    return out;
+}
+
+// The texts of the message boxes asked so far.
+inline std::vector<std::string> Messages(const tbtest::ModalRecorder& recorder)
+{
+    std::vector<std::string> messages;
+    for (const pqModalRequest& r : recorder.Requests())
+        if (r.kind == pqModalRequest::MessageBox)
+            messages.push_back(std::string(r.message.utf8_str()));
+    return messages;
+}
+
+// How many objects of the kind the program's pool holds.
+template <typename T>
+size_t CountInPool()
+{
+    size_t n = 0;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        n += dynamic_cast<T*>(o) != nullptr;
+    return n;
+}
+
+// A list row selected by the user: the state and the list's notice.
+inline void SelectRow(wxListCtrl* list, long row)
+{
+    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    wxListEvent e(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+    e.SetEventObject(list);
+    e.m_itemIndex = row;
+    list->GetEventHandler()->ProcessEvent(e);
+}
+
+// The child of a tree item with that text; an invalid item when none.
+inline wxTreeItemId Child(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie))
+        if (tree->GetItemText(c) == text)
+            return c;
+    return wxTreeItemId();
+}
+
 // Acme's spots with two modes, a wash without modes and a bar of three
 // cells (three patch parts); a second manufacturer for the tree.
 inline const char* LibraryText()

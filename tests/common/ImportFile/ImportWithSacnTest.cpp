@@ -23,17 +23,6 @@
 #include <string>
 #include <thread>
 
-namespace
-{
-size_t CountUniverses()
-{
-    size_t n = 0;
-    for (pqObjectWithProperties* o : g_Pool->GetList())
-        n += dynamic_cast<tbUniverse*>(o) != nullptr;
-    return n;
-}
-}  // namespace
-
 using ImportWhileSacn = tbtest::SacnFrameTest;
 
 TEST_F(ImportWhileSacn, UniversesAppearDuringTheRun)
@@ -107,7 +96,7 @@ TEST_F(ImportWhileSacn, UniversesAppearDuringTheRun)
 
     EXPECT_GT(sent.load(), 0);
     EXPECT_GT(listed, 4) << "sACN universes appeared while the dialog was open";
-    EXPECT_GT(CountUniverses(), 4u);
+    EXPECT_GT(imptest::CountInPool<tbUniverse>(), 4u);
     size_t patched = 0, fixtures = 0;
     for (pqObjectWithProperties* o : g_Pool->GetList())
         if (auto* f = dynamic_cast<tbFixture*>(o))

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace imptest;
+
 namespace
 {
 struct WizardCloser
@@ -27,14 +29,6 @@ struct WizardCloser
     void operator()(tbImportFileWizard* w) const { w->Destroy(); }
 };
 
-std::vector<std::string> Messages(const tbtest::ModalRecorder& recorder)
-{
-    std::vector<std::string> messages;
-    for (const pqModalRequest& r : recorder.Requests())
-        if (r.kind == pqModalRequest::MessageBox)
-            messages.push_back(std::string(r.message.utf8_str()));
-    return messages;
-}
 
 class ImportWizardTest : public testing::Test
 {
@@ -252,10 +246,7 @@ TEST_F(ImportPatchCommand, RunsTheWizardAndImportsAfterFinish)
         });
         wxCommandEvent command(wxEVT_MENU, 6037);
         m_Frame->ProcessWindowEvent(command);
-        size_t fixtures = 0;
-        for (pqObjectWithProperties* o : g_Pool->GetList())
-            fixtures += dynamic_cast<tbFixture*>(o) != nullptr;
-        EXPECT_EQ(fixtures, answer == wxID_OK ? 2u : 0u);
+        EXPECT_EQ(CountInPool<tbFixture>(), answer == wxID_OK ? 2u : 0u);
         EXPECT_EQ(recorder.Count(), 1u) << "the wizard only";
     }
     tbPreferences::ms_FixtureLibraryLocation = savedLibrary;

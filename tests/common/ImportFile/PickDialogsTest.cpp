@@ -20,19 +20,14 @@
 #include <string>
 #include <vector>
 
+using namespace imptest;
+
 namespace
 {
 const wxString kMark(wxChar(0xA7));
 const wxColour kGreen(0, 255, 0);
 const wxColour kRed(255, 0, 0);
 
-std::vector<std::string> Strings(const wxArrayString& list)
-{
-    std::vector<std::string> out;
-    for (const wxString& s : list)
-        out.push_back(std::string(s.utf8_str()));
-    return out;
-}
 
 wxArrayString List(std::initializer_list<const char*> items)
 {
@@ -42,15 +37,6 @@ wxArrayString List(std::initializer_list<const char*> items)
     return list;
 }
 
-// A row selected by the user: the state and the list's notification.
-void SelectRow(tbPickList* list, long row)
-{
-    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    wxListEvent e(wxEVT_LIST_ITEM_SELECTED, list->GetId());
-    e.SetEventObject(list);
-    e.m_itemIndex = row;
-    list->GetEventHandler()->ProcessEvent(e);
-}
 
 wxColour RowColour(tbPickList* list, long row)
 {
@@ -75,14 +61,6 @@ std::vector<std::string> Children(wxTreeCtrl* tree, const wxTreeItemId& parent)
     return texts;
 }
 
-wxTreeItemId Child(wxTreeCtrl* tree, const wxTreeItemId& parent, const char* text)
-{
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie))
-        if (tree->GetItemText(c) == wxString::FromUTF8(text))
-            return c;
-    return wxTreeItemId();
-}
 
 void Expand(wxTreeCtrl* tree, const wxTreeItemId& item)
 {
@@ -98,14 +76,6 @@ void Type(tbPickFixtures& dialog, const char* text)
     dialog.m_SearchCtrl->GetEventHandler()->ProcessEvent(e);
 }
 
-std::vector<std::string> Messages(const tbtest::ModalRecorder& recorder)
-{
-    std::vector<std::string> messages;
-    for (const pqModalRequest& r : recorder.Requests())
-        if (r.kind == pqModalRequest::MessageBox)
-            messages.push_back(std::string(r.message.utf8_str()));
-    return messages;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- universes

@@ -5,6 +5,7 @@
 // the unknown model matched in the pick fixtures dialog, Auto Match in the
 // pick universes dialog; then the show is saved for the script to check.
 // Runs only when the script names its folder (TEMBRA_CSV_E2E_DIR).
+#include "ImportShow.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/ImportFile/ImportCSV.h"
 #include "common/ImportFile/ImportFileWizard.h"
@@ -27,26 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
-wxTreeItemId Child(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text)
-{
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie))
-        if (tree->GetItemText(c) == text)
-            return c;
-    return wxTreeItemId();
-}
-
-void SelectRow(wxListCtrl* list, long row)
-{
-    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    wxListEvent e(wxEVT_LIST_ITEM_SELECTED, list->GetId());
-    e.SetEventObject(list);
-    e.m_itemIndex = row;
-    list->GetEventHandler()->ProcessEvent(e);
-}
-}  // namespace
+using namespace imptest;
 
 using CsvImportRealInput = tbtest::SacnFrameTest;
 
@@ -137,10 +119,7 @@ TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
     EXPECT_EQ(teachings, 1);
     EXPECT_EQ(fixturePicks, 1);
     EXPECT_EQ(universePicks, 1);
-    size_t fixtures = 0;
-    for (pqObjectWithProperties* o : g_Pool->GetList())
-        fixtures += dynamic_cast<tbFixture*>(o) != nullptr;
-    std::printf("csv import: %zu fixtures imported in %.1f s\n", fixtures, seconds);
+    std::printf("csv import: %zu fixtures imported in %.1f s\n", CountInPool<tbFixture>(), seconds);
     nextPath = work + wxT("/show.tmb");
     const auto saving = std::chrono::steady_clock::now();
     EXPECT_TRUE(m_Frame->SaveShow(work + wxT("/show.tmb"), false));

@@ -19,6 +19,8 @@
 
 #include <cstdlib>
 
+using namespace imptest;
+
 namespace
 {
 void Capture(const char* name)
@@ -31,15 +33,6 @@ void Capture(const char* name)
     argv[2] = d.c_str();
     argv[5] = p.c_str();
     wxExecute(const_cast<char**>(argv), wxEXEC_SYNC);
-}
-
-wxTreeItemId Child(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text)
-{
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie))
-        if (tree->GetItemText(c) == text)
-            return c;
-    return wxTreeItemId();
 }
 }  // namespace
 
