@@ -106,7 +106,6 @@ tbImportCSV::tbImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, wxT("dialogBox")),
       m_PatchFile(patchFile), m_AdjustmentFile(adjustmentFile)
 {
-    m_Table.Read(nullptr, 0, m_Separator);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
 
     wxBoxSizer* separatorRow = new wxBoxSizer(wxHORIZONTAL);
@@ -175,7 +174,14 @@ tbImportCSV::tbImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
     SetSkippedRows(m_SkipFirst, m_SkipLast);
 }
 
-tbImportCSV::~tbImportCSV() = default;
+tbImportCSV::~tbImportCSV()
+{
+    // The grid's table reads m_Table: the grid goes before the members do.
+    if (m_Grid)
+        m_Grid->Destroy();
+    m_Grid = nullptr;
+    m_GridTable = nullptr;
+}
 
 wxButton* tbImportCSV::GetRoleButton(int role) const
 {

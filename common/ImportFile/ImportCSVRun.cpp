@@ -253,6 +253,9 @@ tbUniverse* tbImportCSV::FindShowUniverse(int row, bool split)
     if (entry < 0)
         return split ? nullptr : FindShowUniverse(row, true);
     const wxString& name = m_MatchedUniverseNames[size_t(entry)];
+    // Unmatched: no universe, even one whose name is empty too.
+    if (name.empty())
+        return nullptr;
     if (m_ShowUniversesIndexed)
     {
         const auto it = m_ShowUniverses.find(name);

@@ -395,3 +395,24 @@ TEST(AdjustmentFile, AFifoOrAFolderIsNoAdjustmentFile)
     }
     EXPECT_EQ(recorder.Count(), 0u);
 }
+
+TEST(AdjustmentFile, TheXmlDialogShowsTheLearnedLocations)
+{
+    imptest::ImportShow show;
+    tbtest::ModalRecorder recorder;
+    tbXmlAdjustment data;
+    data.m_ManufacturerAttributes.Add(wxT("~Patch~Fixture~make"));
+    data.m_ManufacturerAttributes.Add(wxT("~Patch~Fixture~brand"));
+    data.m_InfoAttributes.Add(wxT("~Patch~Fixture~info"));
+    const wxString path = show.File(wxT("xml.adj"), data.Write());
+    std::unique_ptr<tbImportXML> dialog(new tbImportXML(nullptr, wxString(), path));
+    EXPECT_EQ(dialog->m_ManufacturerLabel->GetLabel(), wxT("Manufacturer Attributes: ->Patch->Fixture->make and ->Patch->Fixture->brand"));
+    EXPECT_EQ(dialog->m_IDLabel->GetLabel(), wxT("ID Attributes: Unknown"));
+    EXPECT_EQ(dialog->m_InfoLabel, nullptr) << "no row for Info";
+    EXPECT_EQ(Strings(dialog->m_InfoAttributes), (std::vector<std::string>{"~Patch~Fixture~info"})) << "kept all the same";
+    EXPECT_EQ(dialog->SaveAdjustmentFile(), path);
+    EXPECT_EQ(tbtest::ReadFile(path), data.Write()) << "written back unchanged";
+    dialog->DoImport();
+    EXPECT_TRUE(show.Fixtures().empty());
+    EXPECT_EQ(recorder.Count(), 0u);
+}

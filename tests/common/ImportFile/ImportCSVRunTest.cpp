@@ -312,6 +312,7 @@ TEST(ImportCSVRun, UniverseAliasesPatchWithoutAPick)
 {
     imptest::ImportShow show;
     show.AddUniverse(tbUNIVERSE_SACN, 1, wxT("Universe 1"));
+    show.AddUniverse(tbUNIVERSE_SACN, 2, wxString());  // no universe of an unmatched name
     ImportRun run(show, "Acme,Wash,1.20\nAcme,Wash,9.1\n",
             {{tbROLE_MANUFACTURER, {0}}, {tbROLE_TYPE, {1}}, {tbROLE_UNIVERSE, {2}}, {tbROLE_ADDRESS, {2}}},
             AdjustmentWithAliases("", "<Alias Import_Name=\"1\" Tembra_Name=\"Universe 1\"/>"));

@@ -125,4 +125,11 @@ TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
     EXPECT_TRUE(m_Frame->SaveShow(work + wxT("/show.tmb"), false));
     std::printf("csv import: show saved in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - saving).count());
+    // Opened again and saved again: the same fixtures, the same bytes.
+    const size_t imported = CountInPool<tbFixture>();
+    ASSERT_TRUE(m_Frame->OpenShow(work + wxT("/show.tmb")));
+    EXPECT_EQ(CountInPool<tbFixture>(), imported);
+    EXPECT_TRUE(m_Frame->SaveShow(work + wxT("/again.tmb"), false));
+    EXPECT_TRUE(tbtest::ReadFile(work + wxT("/again.tmb")) == tbtest::ReadFile(work + wxT("/show.tmb")))
+        << "a second save of the opened show differs";
 }
