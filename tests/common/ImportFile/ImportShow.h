@@ -114,6 +114,27 @@ private:
     pqPool* m_Pool;
 };
 
+// The test library as the running program's library while the object
+// lives (a main frame's g_FixtureLibrary reads it from then on).
+class FrameLibrary
+{
+public:
+    FrameLibrary() : m_Saved(tbPreferences::ms_FixtureLibraryLocation)
+    {
+        tbPreferences::ms_FixtureLibraryLocation = m_Dir.File(wxT("fixture.txt"));
+        tbtest::WriteFile(tbPreferences::ms_FixtureLibraryLocation, LibraryText());
+        g_FixtureLibrary->Reload();
+    }
+    ~FrameLibrary() { tbPreferences::ms_FixtureLibraryLocation = m_Saved; }
+    FrameLibrary(const FrameLibrary&) = delete;
+    FrameLibrary& operator=(const FrameLibrary&) = delete;
+    wxString File(const wxString& name) const { return m_Dir.File(name); }
+
+private:
+    tbtest::TempDir m_Dir;
+    wxString m_Saved;
+};
+
 class ImportShow
 {
 public:

@@ -27,12 +27,7 @@ using ImportWhileSacn = tbtest::SacnFrameTest;
 
 TEST_F(ImportWhileSacn, UniversesAppearDuringTheRun)
 {
-    tbtest::TempDir dir;
-    const wxString library = dir.File(wxT("fixture.txt"));
-    tbtest::WriteFile(library, imptest::LibraryText());
-    const wxString savedLibrary = tbPreferences::ms_FixtureLibraryLocation;
-    tbPreferences::ms_FixtureLibraryLocation = library;
-    g_FixtureLibrary->Reload();
+    imptest::FrameLibrary dir;
     for (int u = 1; u <= 4; ++u)
         AddUniverse(tbUNIVERSE_SACN, u)->m_Name.SetValue(wxString::Format(wxT("Universe %d"), u));
     std::string csv;
@@ -106,5 +101,4 @@ TEST_F(ImportWhileSacn, UniversesAppearDuringTheRun)
         }
     EXPECT_EQ(fixtures, 1200u);
     EXPECT_EQ(patched, 1200u);
-    tbPreferences::ms_FixtureLibraryLocation = savedLibrary;
 }

@@ -219,12 +219,7 @@ using ImportPatchCommand = tbtest::SacnFrameTest;
 
 TEST_F(ImportPatchCommand, RunsTheWizardAndImportsAfterFinish)
 {
-    tbtest::TempDir dir;
-    const wxString library = dir.File(wxT("fixture.txt"));
-    tbtest::WriteFile(library, imptest::LibraryText());
-    const wxString savedLibrary = tbPreferences::ms_FixtureLibraryLocation;
-    tbPreferences::ms_FixtureLibraryLocation = library;
-    g_FixtureLibrary->Reload();
+    imptest::FrameLibrary dir;
     tbCsvAdjustment taught;
     taught.m_ManufacturerColumns.Add(0);
     taught.m_TypeColumns.Add(1);
@@ -249,5 +244,4 @@ TEST_F(ImportPatchCommand, RunsTheWizardAndImportsAfterFinish)
         EXPECT_EQ(CountInPool<tbFixture>(), answer == wxID_OK ? 2u : 0u);
         EXPECT_EQ(recorder.Count(), 1u) << "the wizard only";
     }
-    tbPreferences::ms_FixtureLibraryLocation = savedLibrary;
 }
