@@ -556,6 +556,8 @@ tbMainFrame::~tbMainFrame()
     // a close must not leave them reading sockets that go below.
     StopWorkerThreads();
     m_Timer.Stop();
+    // No web request is answered from a show on its way out.
+    m_WebServerController.Stop();
 
     m_FileHistory.Save(*m_Config);
     Trace("~recent files");
