@@ -688,7 +688,7 @@ void tbMainFrame::TickAll(uint32_t elapsedMs)
         g_NodeHoldOff -= tbMainTimerSchedule::ms_Interval;
     m_NodesModified = false;
     if (m_ControlPanel)
-        m_ControlPanel->OnTimer(elapsedMs);
+        m_ControlPanel->OnTimer((int)std::min<uint32_t>(elapsedMs, 0x7fffffff));
     if (m_RdmActivityCountdown > 0)
         m_RdmActivityCountdown -= (int)std::min<uint32_t>(elapsedMs, 0x7fffffff);
     if (g_Pool)
