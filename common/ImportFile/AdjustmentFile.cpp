@@ -75,6 +75,9 @@ tbAdjustmentRead tbAdjustmentFile::CheckRoot(const wxXmlDocument& document, cons
 
 std::string tbAdjustmentFile::ToBytes(wxXmlDocument& document)
 {
+    // Names come from patch files and may hold control characters; a file
+    // holding one could not be read again, and all it taught would be lost.
+    tbShowFileWriter::MakeWritable(document.GetRoot());
     return tbShowFileWriter::ToBytes(document);
 }
 

@@ -183,6 +183,10 @@ TEST(AdjustmentFile, AliasesSplitAtTheFirstTilde)
         {"Spot~Show~Name", "Spot", "Show~Name", "Spot~Show~Name"},
         {"~Show", "", "Show", "~Show"},
         {"", "", "", "~"},
+        // Characters XML cannot carry (from a patch file's cells) are left
+        // out, so the file still opens: the other aliases are not lost.
+        {"Sp\x01ot\x0B~Acme\x1F", "Spot", "Acme", "Spot~Acme"},
+        {"Wash\xEF\xBF\xBE~Acme\tWash", "Wash", "Acme&#x9;Wash", "Wash~Acme\tWash"},
     };
     for (const Case& c : cases)
     {
@@ -193,6 +197,13 @@ TEST(AdjustmentFile, AliasesSplitAtTheFirstTilde)
         const std::string attributes = std::string("<Alias Import_Name=\"") + c.importName + "\" Tembra_Name=\"" + c.showName + "\"/>";
         EXPECT_NE(bytes.find(attributes), std::string::npos) << bytes;
         EXPECT_EQ(Strings(ReadCsv(bytes).m_FixtureAliases), (std::vector<std::string>{c.readBack}));
+        tbXmlAdjustment xml;
+        xml.m_UniverseAliases.Add(wxString::FromUTF8(c.entry));
+        wxXmlDocument document;
+        ASSERT_EQ(tbAdjustmentFile::ParseDocument(xml.Write(), document), tbAdjustmentRead::Read);
+        tbXmlAdjustment back;
+        ASSERT_EQ(back.ReadDocument(document), tbAdjustmentRead::Read);
+        EXPECT_EQ(Strings(back.m_UniverseAliases), (std::vector<std::string>{c.readBack}));
     }
     // An import name with "~" in it is cut there when written.
     tbCsvAdjustment cut;
