@@ -987,7 +987,6 @@ void tbMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
         m_FileUploader->DownloadFixtureLibrary();
 }
 void tbMainFrame::ImportShowFile(wxCommandEvent&) { NotAvailable("Import .tmb File"); }
-void tbMainFrame::OnImportPatch(wxCommandEvent&) { NotAvailable("Import Patch"); }
 void tbMainFrame::ExportCsv(wxCommandEvent&) { NotAvailable("Export to csv File"); }
 void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
 void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
