@@ -46,8 +46,9 @@ namespace
 std::mutex g_LiveLock;
 std::unordered_set<tbUniverse*>& Live()
 {
-    static std::unordered_set<tbUniverse*> live;
-    return live;
+    // Never destroyed: a universe may end after the statics at exit.
+    static auto* live = new std::unordered_set<tbUniverse*>();
+    return *live;
 }
 }  // namespace
 
