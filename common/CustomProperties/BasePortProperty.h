@@ -200,9 +200,13 @@ public:
     // The first element child of parent named as a port named portName is
     // saved; null when there is none.
     wxXmlNode* FindPortElement(wxXmlNode* parent, const wxString& portName) const;
+    // Whether a port may name (number, kind): a universe of its type's range
+    // that the record's code carries (Art-Net only to 255), or none (either
+    // half -1, as a file may hold it).
+    static bool IsPortUniverse(int number, int kind);
     // Takes a typed universe text into (number, kind), moving this port's
     // registration. An empty text gives none; a text that doesn't parse
-    // leaves none. An Art-Net number above 255 is refused with a log line
+    // leaves none. A universe no port may name is refused with a log line
     // and leaves the setting as it was (false).
     bool ResolveUniverseText(const wxString& text, int& number, int& kind);
     bool ReadUniverseFromGrid(wxPGProperty* row, int& number, int& kind);

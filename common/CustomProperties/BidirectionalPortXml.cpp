@@ -205,6 +205,9 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
             k = 1;
         else if (kindText == wxT("Orbalis"))
             k = 2;
+        // A number outside its type's range is refused: the port keeps its own.
+        if (!IsPortUniverse(n, k))
+            return;
         SetUniverse(number, kind, n, k);
         // An unset universe keeps the kind it was written with, so it is
         // written back the same.

@@ -283,6 +283,9 @@ bool tbInputPortProperty::LoadValueFromXml(wxXmlNode* element)
         for (int32_t k = 0; k < 3; ++k)
             if (type == wxString::FromAscii(kKindNames[k]))
                 kind = k;
+        // A number outside its type's range is refused: the port keeps its own.
+        if (!IsPortUniverse(number, kind))
+            return true;
         m_Priority = ReadInt(u->GetAttribute(wxT("UniversePriority"), wxT("-1")));
         SetUniverse(m_UniverseNumber, m_UniverseKind, number, kind);
         DefaultPriority();

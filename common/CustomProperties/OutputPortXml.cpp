@@ -176,6 +176,9 @@ bool tbOutputPortProperty::LoadValueFromXml(wxXmlNode* element)
             k = 2;
         else if (type == wxT("Art-Net"))
             k = 1;
+        // A number outside its type's range is refused: the port keeps its own.
+        if (!IsPortUniverse(n, k))
+            return;
         SetUniverse(number, kind, n, k);
         // A universe the port keeps as set though one half is -1 is still
         // read as written.
