@@ -319,6 +319,21 @@ bool tbBasePortProperty::IsPortUniverse(int number, int kind)
     return tbUniverse::IsValidUniverse(number, kind);
 }
 
+void tbBasePortProperty::TakeSettingsOf(tbBasePortProperty& other)
+{
+    void* state = other.CreateUndoState();
+    if (!state)
+        return;
+    wxString* nameField = PortNameField();
+    const wxString name = nameField ? *nameField : wxString();
+    const int32_t generation = m_SoftpatchGeneration;
+    RestoreUndoState(state);
+    other.DeleteUndoState(state);
+    if (nameField)
+        *nameField = name;
+    m_SoftpatchGeneration = generation;
+}
+
 bool tbBasePortProperty::ResolveUniverseText(const wxString& text, int& number, int& kind)
 {
     int newKind = -1, newNumber = -1;

@@ -175,6 +175,11 @@ public:
     virtual tbUniverse* GetSourceUniverse(int source) const;
     virtual bool IsOutput() const { return false; }
     virtual wxString GetAlias() const { return wxString(); }
+    // Takes the settings of a port of the same kind as its undo snapshot
+    // carries them, but keeps what belongs to this port's place on its own
+    // node: its name (its show-file element) and the node's softpatch
+    // generation.
+    void TakeSettingsOf(tbBasePortProperty& other);
 
     // ----------------------------------------------- universe device code
     // Writes the code big-endian into a two-byte record field. An Art-Net
@@ -275,7 +280,8 @@ public:
     // 11-14 in generation 3. Another page, a short packet or a missing table
     // changes nothing and never compares equal.
     static bool IsValidSoftpatchPage(uint32_t page, uint32_t generation);
-    void BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation);
+    // False, writing nothing, when the page could not be built.
+    bool BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation);
     bool CompareSoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation);
     void ApplySoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation);
     static uint8_t GetSoftpatchByteV2(const uint32_t* primary, const uint32_t* secondary, uint32_t index);
@@ -320,6 +326,10 @@ public:
     std::atomic<bool> m_PortViewOpen{false};
     wxString m_MismatchText;
     uint32_t m_LineState = 0;
+
+protected:
+    // The kind's own name field, which its snapshot carries; null for none.
+    virtual wxString* PortNameField() { return nullptr; }
 
 private:
     void Construct(uint8_t takeOverAllowed, uint32_t portIndex);

@@ -11,6 +11,8 @@
 
 #include <wx/colour.h>
 
+#include <atomic>
+
 class wxWindow;
 
 // Port types (m_Type). The record's type byte swaps the last two.
@@ -124,7 +126,8 @@ public:
     bool UsesSoftpatch() const override { return m_Type == tbBIDI_OUTPUT && m_OutputMode == tbOUTPUT_SOFTPATCH; }
     bool CanTakeOver() const override
     {
-        return m_TakeOverAllowed && (m_Type == tbBIDI_OUTPUT || m_Type == tbBIDI_KORVALINK);
+        const int32_t type = m_Type.load(std::memory_order_relaxed);
+        return m_TakeOverAllowed && (type == tbBIDI_OUTPUT || type == tbBIDI_KORVALINK);
     }
     void FillTakeOverFrame(uint8_t* frame) override { WriteTakeOverFrame(frame); }
     void MergeUniverseDmx(const tbUniverseOutput& output) override;
@@ -143,7 +146,8 @@ public:
     wxString m_PortName;
     wxString m_Alias;
     wxString m_SoftpatchName;
-    int32_t m_Type = tbBIDI_DISABLED;
+    // The take-over thread reads it (CanTakeOver) while the grid changes it.
+    std::atomic<int32_t> m_Type{tbBIDI_DISABLED};
     int32_t m_SerialProtocol = 0;
     int32_t m_InputMode = 0;  // 0 Disabled, 1 Normal, 2 Backup
     int32_t m_OutputMode = tbOUTPUT_DISABLED;
@@ -172,6 +176,9 @@ public:
     int32_t m_FlexKind = -1;
     int32_t m_FlexChannel = 1;
     int32_t m_GroupId = 0;
+
+protected:
+    wxString* PortNameField() override { return &m_PortName; }
 
 private:
     wxString UniverseText(int number, int kind) const;

@@ -136,6 +136,9 @@ public:
     int32_t m_FlexKind = -1;
     int32_t m_FlexChannel = 1;
 
+protected:
+    wxString* PortNameField() override { return &m_PortName; }
+
 private:
     // The text of one universe in the value and compact texts.
     static wxString UniverseText(int number, int kind);

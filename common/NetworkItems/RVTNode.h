@@ -6,6 +6,7 @@
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/BoolProperty.h"
 #include "Library/PropertyGridBaseClasses/EnumProperty.h"
+#include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 
@@ -87,6 +88,14 @@ enum
     // item a node or switch menu holds (6110 is a switch's).
     tbNODE_MENU_VIEW_PORT = 6400,
     tbNODE_MENU_VIEW_PORT_LAST = 6499,
+};
+
+// "Node Generation": a show file or template gives 1, 2 or 3; any other text
+// (or none) leaves the model's value, since only those have softpatch pages.
+class tbNodeGenerationProperty : public pqUIntProperty
+{
+public:
+    bool LoadValueFromXml(wxXmlNode* element) override;
 };
 
 class tbRVTNode : public tbNetworkItem
@@ -338,7 +347,7 @@ public:
     pqCategoryProperty m_NodeInformation;
     pqStringProperty m_SoftwareVersion;
     pqBoolProperty m_Lock;
-    pqUIntProperty m_NodeGeneration;
+    tbNodeGenerationProperty m_NodeGeneration;
     pqEnumProperty m_Backlight;
     pqCategoryProperty m_PortCategory;
 

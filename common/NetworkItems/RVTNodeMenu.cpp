@@ -183,13 +183,7 @@ void tbRVTNode::MovePortSettings(const PortList& from, const PortList& to)
             if (!snapshot && !useText)
                 continue;  // no row fits: the next new port
             if (snapshot)
-            {
-                if (void* state = old->CreateUndoState())
-                {
-                    port->RestoreUndoState(state);
-                    old->DeleteUndoState(state);
-                }
-            }
+                port->TakeSettingsOf(*old);
             else
                 port->FromPortString(text);
             taken[i] = true;
