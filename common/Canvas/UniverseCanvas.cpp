@@ -388,7 +388,7 @@ void tbUniverseCanvas::SelectPort(int portIndex)
     m_Node->ClearPortStatusRequest(m_PortIndex);
     m_PortIndex = portIndex;
     SetSourceCaption();
-    if (!m_Node->GetPort(portIndex))
+    if (!m_Node->GetListedPort(portIndex))
         return;
     m_Node->SetPortStatusRequest(portIndex);
     DetachUniverse();

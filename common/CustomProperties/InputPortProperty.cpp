@@ -1,6 +1,7 @@
 #include "common/CustomProperties/InputPortProperty.h"
 
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -51,7 +52,12 @@ tbInputPortProperty::tbInputPortProperty(pqObjectWithProperties* owner, const wx
     Setup(owner, label, name, generation, flags);
 }
 
-tbInputPortProperty::~tbInputPortProperty() = default;  // the base ends the registrations
+tbInputPortProperty::~tbInputPortProperty()
+{
+    // A snapshot of this port is freed as one (the base's hook frees nothing).
+    pqForgetUndoStates(this);
+    // The base ends this port's universe registrations.
+}
 
 void tbInputPortProperty::Setup(pqObjectWithProperties* owner, const wxString& label, const wxString& name,
                                 int32_t generation, wxUint32 flags)

@@ -189,15 +189,18 @@ public:
     virtual tbBasePortProperty* GetPort(int index) const;
     virtual wxString GetFirmwareName();
     virtual PortList& GetPortList() { return m_PortList; }
-    // A port's universe views: the status request is counted per asking view
-    // and sets the port's view flag while any is open (the last one closing
-    // clears it); the view shows the port's monitor universe and offers the
-    // ports that can take over. Nothing outside the port array.
+    // A port's universe views, which name the port by its place in the port
+    // list: the status request is counted per asking view and sets the
+    // port's view flag while any is open (the last one closing clears it);
+    // the view shows the port's monitor universe and offers the ports that
+    // can take over. Nothing outside the list.
     void SetPortStatusRequest(int index);
     void ClearPortStatusRequest(int index);
-    bool HasPortStatusRequest(int index) const;
+    bool HasPortStatusRequest(int index);
     tbUniverse* GetPortMonitorUniverse(int index);
-    bool CanPortTakeOver(int index) const;
+    bool CanPortTakeOver(int index);
+    // The port at that place of the port list; null outside it.
+    tbBasePortProperty* GetListedPort(int index);
     // Fills the port array and list from the "Port" category, in order.
     virtual void BuildPortArray();
 

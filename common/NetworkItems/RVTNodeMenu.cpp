@@ -117,7 +117,7 @@ void tbRVTNode::OnContextMenu(wxCommandEvent& event, wxWindow* window)
 
 void tbRVTNode::ViewPortOutput(int portIndex, wxWindow* window)
 {
-    if (!GetPort(portIndex))
+    if (!GetListedPort(portIndex))
         return;
     tbTabPanel* panel = nullptr;
     for (wxWindow* w = window; w && !panel; w = w->GetParent())
