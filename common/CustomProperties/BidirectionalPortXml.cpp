@@ -14,11 +14,7 @@ using namespace tbPortRows;
 namespace
 {
 const char* const kInputModeNames[3] = {"Disabled", "Normal", "Backup"};
-const char* const kOutputModeNames[8] = {"Disabled", "OutZero", "Single",     "Priority",
-                                         "HTP",      "LTP",     "DualCustom", "Softpatch"};
 const char* const kSerialModeNames[2] = {"512Chnl", "3Universes"};
-const char* const kMergeNames3[7] = {"Primary", "Secondary", "Tertiary", "HTP", "HTP_Max", "Control", "Fade"};
-const char* const kMergeNames[4] = {"Primary", "Secondary", "HTP", "LTP_Flex"};
 
 wxString Name(const char* const* names, int count, int32_t value)
 {
@@ -34,22 +30,6 @@ wxXmlNode* UniverseChild(wxXmlNode* parent, const wxString& name, int number, in
     if (kind >= 0 || number == -1)
         e->AddAttribute(wxT("UniverseType"), kind == 0 ? wxT("sACN") : (kind == 2 ? wxT("Orbalis") : wxT("Art-Net")));
     return e;
-}
-
-// "F" and the low nine bits when bit 9 is set, else the source channel from 1.
-wxString SourceText(uint32_t entry)
-{
-    if (entry & 512)
-        return wxString::Format(wxT("F%u"), entry & 511);
-    return wxString::Format(wxT("%u"), (entry & 511) + 1);
-}
-
-uint32_t ReadSource(const wxString& text)
-{
-    const int f = text.Find(wxT('F'));
-    if (f != wxNOT_FOUND)
-        return (uint32_t)ReadInt(text.Mid((size_t)f + 1)) | 512u;
-    return (uint32_t)(ReadInt(text) - 1);
 }
 }  // namespace
 
@@ -101,7 +81,7 @@ void tbBidirectionalPortProperty::SaveToXml(wxXmlNode* parent)
     SaveStatusLed(e);
     e->AddAttribute(wxT("Type"), wxT("Output"));
     const int32_t mode = m_OutputMode;
-    e->AddAttribute(wxT("Mode"), Name(kOutputModeNames, 8, mode));
+    e->AddAttribute(wxT("Mode"), ModeXmlName(mode));
     if (mode == tbOUTPUT_DUAL_CUSTOM || mode == tbOUTPUT_SOFTPATCH)
         SaveChannelSettings(e);
     else if (mode == tbOUTPUT_DISABLED)
@@ -149,33 +129,6 @@ void tbBidirectionalPortProperty::SaveStatusLed(wxXmlNode* portElement)
         led->AddAttribute(wxT("LEDAddress"), Dec(m_StatusLedAddress));
 }
 
-void tbBidirectionalPortProperty::SaveChannelSettings(wxXmlNode* portElement)
-{
-    wxXmlNode* settings = new wxXmlNode(portElement, wxXML_ELEMENT_NODE, wxT("Channel_Settings"));
-    settings->AddAttribute(wxT("Name"), m_SoftpatchName);
-    const bool gen3 = m_SoftpatchGeneration == 3;
-    const bool sources = m_OutputMode != tbOUTPUT_DUAL_CUSTOM || m_Type != tbBIDI_OUTPUT;
-    for (int c = 511; c >= 0; --c)
-    {
-        wxXmlNode* out = new wxXmlNode(settings, wxXML_ELEMENT_NODE, wxT("Output"));
-        out->AddAttribute(wxT("Channel"), Dec(c + 1));
-        if (sources)
-        {
-            out->AddAttribute(wxT("Primary"), SourceText(m_Primary[c]));
-            out->AddAttribute(wxT("Secondary"), SourceText(m_Secondary[c]));
-            if (gen3)
-                out->AddAttribute(wxT("Tertiary"), SourceText(m_Tertiary[c]));
-        }
-        const uint32_t m = m_Merge[c];
-        const char* name = "Primary";
-        if (gen3 && m < 7)
-            name = kMergeNames3[m];
-        else if (!gen3 && m < 4)
-            name = kMergeNames[m];
-        out->AddAttribute(wxT("Merge"), wxString::FromAscii(name));
-    }
-}
-
 // ----------------------------------------------------------------- reading
 
 bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
@@ -195,56 +148,6 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
     }
     LoadStatusLed(e);
 
-    auto readUniverse = [this](wxXmlNode* child, int32_t& number, int32_t& kind) {
-        const int32_t n = ReadInt(child->GetAttribute(wxT("UniverseID"), wxT("-1")));
-        int32_t k = kind;
-        const wxString kindText = child->GetAttribute(wxT("UniverseType"), wxT("-1"));
-        if (kindText == wxT("sACN"))
-            k = 0;
-        else if (kindText == wxT("Art-Net"))
-            k = 1;
-        else if (kindText == wxT("Orbalis"))
-            k = 2;
-        // A number outside its type's range is refused: the port keeps its own.
-        if (!IsPortUniverse(n, k))
-            return;
-        SetUniverse(number, kind, n, k);
-        // An unset universe keeps the kind it was written with, so it is
-        // written back the same.
-        number = n;
-        kind = k;
-    };
-    auto readChildren = [&](bool output) {
-        for (wxXmlNode* child = e->GetChildren(); child; child = child->GetNext())
-        {
-            if (child->GetType() != wxXML_ELEMENT_NODE)
-                continue;
-            const wxString& n = child->GetName();
-            if (n == wxT("Primary"))
-            {
-                readUniverse(child, m_UniverseNumber[0], m_UniverseKind[0]);
-                m_PrimaryOffset = ReadInt(child->GetAttribute(wxT("Offset"), wxT("0")));
-            }
-            else if (n == wxT("Secondary"))
-            {
-                readUniverse(child, m_UniverseNumber[1], m_UniverseKind[1]);
-                m_SecondaryOffset = ReadInt(child->GetAttribute(wxT("Offset"), wxT("0")));
-            }
-            else if (n == wxT("Tertiary"))
-                readUniverse(child, m_UniverseNumber[2], m_UniverseKind[2]);
-            else if (n == wxT("Resend"))
-                readUniverse(child, m_ResendNumber, m_ResendKind);
-            else if (n == wxT("FlexSettings") && output)
-            {
-                readUniverse(child, m_FlexNumber, m_FlexKind);
-                m_FlexChannel = ReadInt(child->GetAttribute(wxT("Channel"), wxT("-1")));
-                m_FlexMode = ReadInt(child->GetAttribute(wxT("Mode"), wxT("-1")));
-            }
-            else if (n == wxT("Channel_Settings"))
-                LoadChannelSettings(child);
-        }
-    };
-
     if (type == wxT("Input"))
     {
         m_Type = tbBIDI_INPUT;
@@ -259,7 +162,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
                 first = first->GetNext();
             if (first && first->GetName() == wxT("InputUniverse"))
             {
-                readUniverse(first, m_InputNumber, m_InputKind);
+                ReadUniverseChild(first, m_InputNumber, m_InputKind);
                 m_Priority = ReadInt(first->GetAttribute(wxT("UniversePriority"), wxT("100")));
                 // An sACN input never goes out without a priority.
                 if (m_InputKind == 0 && (m_Priority < 0 || m_Priority > 255))
@@ -269,11 +172,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
     }
     else if (type == wxT("Output"))
     {
-        const wxString modeText = e->GetAttribute(wxT("Mode"), wxEmptyString);
-        int32_t mode = -1;
-        for (int32_t i = 0; i < 8; ++i)
-            if (modeText == wxString::FromAscii(kOutputModeNames[i]))
-                mode = i;
+        const int32_t mode = ModeFromXmlName(e->GetAttribute(wxT("Mode"), wxEmptyString));
         m_Type = tbBIDI_OUTPUT;
         if (mode < 0 || (mode == tbOUTPUT_DUAL_CUSTOM && m_SoftpatchGeneration != 1))
             return true;
@@ -281,7 +180,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
         m_Rate = ReadInt(e->GetAttribute(wxT("Rate"), wxT("0")));
         m_Hold = ReadInt(e->GetAttribute(wxT("Hold"), wxT("0")));
         m_RdmMode = ReadInt(e->GetAttribute(wxT("RDM"), Dec(tbPreferences::ms_RdmMode.load())));
-        readChildren(true);
+        ReadOutputChildren(e, true);
     }
     else if (type == wxT("SerialLED"))
     {
@@ -293,7 +192,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
             m_SerialLedMode = 1;
         m_Rate = ReadInt(e->GetAttribute(wxT("Rate"), wxT("0")));
         m_Hold = ReadInt(e->GetAttribute(wxT("Hold"), wxT("0")));
-        readChildren(false);
+        ReadOutputChildren(e, false);
     }
     else if (type == wxT("Korvalink"))
     {
@@ -340,36 +239,5 @@ void tbBidirectionalPortProperty::LoadStatusLed(wxXmlNode* portElement)
             if (address >= 1 && address <= 510)
                 m_StatusLedAddress = address;
         }
-    }
-}
-
-void tbBidirectionalPortProperty::LoadChannelSettings(wxXmlNode* settings)
-{
-    m_SoftpatchName = settings->GetAttribute(wxT("Name"), wxEmptyString);
-    // In Dual Custom the channels carry no sources: a missing one is kept.
-    const bool keepMissing = m_Type == tbBIDI_OUTPUT && m_OutputMode == tbOUTPUT_DUAL_CUSTOM;
-    for (wxXmlNode* out = settings->GetChildren(); out; out = out->GetNext())
-    {
-        if (out->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        const int32_t channel = ReadInt(out->GetAttribute(wxT("Channel"), wxT("-1")));
-        if (channel < 1 || channel > 512)
-            continue;
-        const size_t c = (size_t)channel - 1;
-        wxString text;
-        if (out->GetAttribute(wxT("Primary"), &text) || !keepMissing)
-            m_Primary[c] = ReadSource(out->HasAttribute(wxT("Primary")) ? text : wxString(wxT("-1")));
-        if (out->GetAttribute(wxT("Secondary"), &text) || !keepMissing)
-            m_Secondary[c] = ReadSource(out->HasAttribute(wxT("Secondary")) ? text : wxString(wxT("-1")));
-        const wxString tertiary = out->GetAttribute(wxT("Tertiary"), wxT("-1"));
-        const bool gen3 = tertiary != wxT("-1");
-        if (gen3)
-            m_Tertiary[c] = ReadSource(tertiary);
-        const wxString merge = out->GetAttribute(wxT("Merge"), wxEmptyString);
-        const char* const* names = gen3 ? kMergeNames3 : kMergeNames;
-        const uint32_t count = gen3 ? 7 : 4;
-        for (uint32_t m = 0; m < count; ++m)
-            if (merge == wxString::FromAscii(names[m]))
-                m_Merge[c] = m;
     }
 }

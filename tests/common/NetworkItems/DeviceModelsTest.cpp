@@ -5,6 +5,7 @@
 #include "common/Preferences.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseFixture.h"
+#include "tests/common/NetworkItems/ItemShow.h"
 
 #include <wx/xml/xml.h>
 
@@ -594,10 +595,7 @@ TEST_F(DeviceModelShow, PortUniversesSurviveASaveAndLoad)
     auto saveLoad = [&other](tbRVTNode* node) {
         wxXmlNode section(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
         node->SaveToXml(&section);
-        LoadNetworkItemsFromXml(&section, false, &other);
-        std::vector<tbNetworkItem*> items;
-        CollectNetworkItems(other.GetList(), items);
-        return items.size() == 1 ? dynamic_cast<tbRVTNode*>(items[0]) : nullptr;
+        return dynamic_cast<tbRVTNode*>(tbtest::LoadOneItem(section, other));
     };
     auto* thrush = new tbRVTThrush();
     g_Pool->Add(thrush, true);
@@ -661,11 +659,7 @@ TEST_F(DeviceModelShow, NodeGenerationOutsideOneToThreeKeepsTheModels)
         wxXmlNode section(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
         model->SaveToXml(&section);
         edit(section.GetChildren());
-        LoadNetworkItemsFromXml(&section, false, &other);
-        std::vector<tbNetworkItem*> items;
-        CollectNetworkItems(other.GetList(), items);
-        ASSERT_EQ(items.size(), 1u);
-        auto* loaded = dynamic_cast<tbRVTNode*>(items[0]);
+        auto* loaded = dynamic_cast<tbRVTNode*>(tbtest::LoadOneItem(section, other));
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->m_NodeGeneration.GetValue(), c.expected);
         other.Clear(false, true);

@@ -15,6 +15,7 @@
 #include "common/UpdatePropList.h"
 #include "common/TembraObjects/UniverseFixture.h"
 #include "support/TestSupport.h"
+#include "tests/common/NetworkItems/ItemShow.h"
 
 #include <gtest/gtest.h>
 
@@ -556,11 +557,7 @@ TEST_F(MovedPortShow, MovedPortsKeepTheirNameAndTheirNodesGeneration)
         pqPool other;
         wxXmlNode section(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
         to->SaveToXml(&section);
-        LoadNetworkItemsFromXml(&section, false, &other);
-        std::vector<tbNetworkItem*> items;
-        CollectNetworkItems(other.GetList(), items);
-        ASSERT_EQ(items.size(), 1u);
-        auto* loaded = dynamic_cast<tbRVTNode*>(items[0]);
+        auto* loaded = dynamic_cast<tbRVTNode*>(LoadOneItem(section, other));
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(PortTexts(*loaded), texts);
         other.Clear(false, true);

@@ -45,6 +45,14 @@ protected:
         const Lines log = Log();
         return std::find(log.begin(), log.end(), line) != log.end();
     }
+    // The first third-generation switch of the pool.
+    static tbRVTSwitchV3* FindSwitch()
+    {
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* sw = dynamic_cast<tbRVTSwitchV3*>(o))
+                return sw;
+        return nullptr;
+    }
     tbRVTPetrel* AddPetrel()
     {
         tbRVTPetrel* sw = new tbRVTPetrel();
@@ -192,10 +200,7 @@ TEST_F(SwitchUnits, UnitsSavedAndOpenedWithTheSwitch)
     tbtest::PumpEvents();
 
     LoadNetworkItemsFromXml(&section, false);
-    tbRVTSwitchV3* back = nullptr;
-    for (pqObjectWithProperties* o : g_Pool->GetList())
-        if ((back = dynamic_cast<tbRVTSwitchV3*>(o)))
-            break;
+    tbRVTSwitchV3* back = FindSwitch();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetName(), wxT("Master"));
     ASSERT_EQ(back->GetUnitCount(), 2);
@@ -219,9 +224,7 @@ TEST_F(SwitchUnits, UnitsSavedAndOpenedWithTheSwitch)
     g_Pool->Remove(back, true, true, true);
     tbtest::PumpEvents();
     LoadNetworkItemsFromXml(&section, false);
-    for (pqObjectWithProperties* o : g_Pool->GetList())
-        if ((back = dynamic_cast<tbRVTSwitchV3*>(o)))
-            break;
+    back = FindSwitch();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetUnitCount(), 1);
 }
@@ -397,10 +400,7 @@ TEST_F(SwitchUnits, UnitWithoutEightBidirectionalPortsIsRefused)
                 }
             g_Pool->Remove(sw, true, true, true);
             LoadNetworkItemsFromXml(&section, false);
-            tbRVTSwitchV3* back = nullptr;
-            for (pqObjectWithProperties* o : g_Pool->GetList())
-                if ((back = dynamic_cast<tbRVTSwitchV3*>(o)))
-                    break;
+            tbRVTSwitchV3* back = FindSwitch();
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(back->GetUnitCount(), 0);
             EXPECT_EQ(back->FindProperty(wxT("Unit A")), nullptr);
