@@ -3,8 +3,6 @@
 // text and the compact port text.
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 
-#include "Library/Object/DebugPrint.h"
-#include "Library/Object/Pool.h"
 #include "common/CustomProperties/ButtonProperty.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/TembraObjects/Universe.h"

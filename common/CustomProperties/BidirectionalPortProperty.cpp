@@ -1,13 +1,9 @@
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 
 #include "Library/PropertyGridBaseClasses/UndoController.h"
-
-#include "Library/Object/Pool.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/TembraObjects/Universe.h"
-
-#include <wx/window.h>
 
 #include <cstring>
 

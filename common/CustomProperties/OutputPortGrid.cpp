@@ -3,10 +3,8 @@
 // one-line value texts.
 #include "common/CustomProperties/OutputPortProperty.h"
 
-#include "Library/Object/Pool.h"
 #include "common/CustomProperties/ButtonProperty.h"
 #include "common/CustomProperties/PortRowHelpers.h"
-#include "common/TembraObjects/Universe.h"
 
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>

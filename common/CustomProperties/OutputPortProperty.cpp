@@ -1,13 +1,9 @@
 #include "common/CustomProperties/OutputPortProperty.h"
 
-#include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/TembraObjects/Universe.h"
 
-#include <wx/window.h>
-
-#include <algorithm>
 #include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbOutputPortProperty, pqObject);
