@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
 # so the fuzz targets share the build) and runs every test under Xvfb inside a
-# private network namespace that has only loopback. Fuzz targets then run
-# briefly on their seed corpora.
+# private network namespace that has only loopback. Fuzz targets then replay
+# their seed corpora once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -36,5 +36,6 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/chat-two-copies.sh build-test
   bash tests/file-sharing-e2e.sh build-test
   bash tests/universe-view-olad.sh build-test
+  bash tests/web-remote-chromium.sh build-test
   bash scripts/run-fuzz.sh build-test
 '
