@@ -323,6 +323,31 @@ wxString tbBasePortProperty::GetUniverseName(int number, int kind)
     return tbUniverse::GetDisplayName(universes, kind, number);
 }
 
+bool tbBasePortProperty::IsPortUniverse(int number, int kind)
+{
+    if (IsNone(number, kind))
+        return true;
+    // Past 255 the record's code names none.
+    if (kind == tbUNIVERSE_ARTNET && number > 255)
+        return false;
+    return tbUniverse::IsValidUniverse(number, kind);
+}
+
+void tbBasePortProperty::TakeSettingsOf(tbBasePortProperty& other)
+{
+    void* state = other.CreateUndoState();
+    if (!state)
+        return;
+    wxString* nameField = PortNameField();
+    const wxString name = nameField ? *nameField : wxString();
+    const int32_t generation = m_SoftpatchGeneration;
+    RestoreUndoState(state);
+    other.DeleteUndoState(state);
+    if (nameField)
+        *nameField = name;
+    m_SoftpatchGeneration = generation;
+}
+
 bool tbBasePortProperty::ResolveUniverseText(const wxString& text, int& number, int& kind)
 {
     int newKind = -1, newNumber = -1;
@@ -334,6 +359,13 @@ bool tbBasePortProperty::ResolveUniverseText(const wxString& text, int& number, 
     if (newKind == tbUNIVERSE_ARTNET && newNumber > 255)
     {
         Log(wxString::Format(_("%s: %s has no device universe code and was not taken"), GetName(),
+                             tbUniverse::MakeDefaultName(newKind, newNumber)),
+            GetOwner());
+        return false;
+    }
+    if (!IsPortUniverse(newNumber, newKind))
+    {
+        Log(wxString::Format(_("%s: %s is outside the universes of its type and was not taken"), GetName(),
                              tbUniverse::MakeDefaultName(newKind, newNumber)),
             GetOwner());
         return false;

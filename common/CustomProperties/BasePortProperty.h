@@ -173,6 +173,11 @@ public:
     virtual tbUniverse* GetSourceUniverse(int source) const;
     virtual bool IsOutput() const { return false; }
     virtual wxString GetAlias() const { return wxString(); }
+    // Takes the settings of a port of the same kind as its undo snapshot
+    // carries them, but keeps what belongs to this port's place on its own
+    // node: its name (its show-file element) and the node's softpatch
+    // generation.
+    void TakeSettingsOf(tbBasePortProperty& other);
 
     // ----------------------------------------------- universe device code
     // Writes the code big-endian into a two-byte record field. An Art-Net
@@ -198,9 +203,13 @@ public:
     // The first element child of parent named as a port named portName is
     // saved; null when there is none.
     wxXmlNode* FindPortElement(wxXmlNode* parent, const wxString& portName) const;
+    // Whether a port may name (number, kind): a universe of its type's range
+    // that the record's code carries (Art-Net only to 255), or none (either
+    // half -1, as a file may hold it).
+    static bool IsPortUniverse(int number, int kind);
     // Takes a typed universe text into (number, kind), moving this port's
     // registration. An empty text gives none; a text that doesn't parse
-    // leaves none. An Art-Net number above 255 is refused with a log line
+    // leaves none. A universe no port may name is refused with a log line
     // and leaves the setting as it was (false).
     bool ResolveUniverseText(const wxString& text, int& number, int& kind);
     bool ReadUniverseFromGrid(wxPGProperty* row, int& number, int& kind);
@@ -269,7 +278,8 @@ public:
     // 11-14 in generation 3. Another page, a short packet or a missing table
     // changes nothing and never compares equal.
     static bool IsValidSoftpatchPage(uint32_t page, uint32_t generation);
-    void BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation);
+    // False, writing nothing, when the page could not be built.
+    bool BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation);
     bool CompareSoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation);
     void ApplySoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation);
     static uint8_t GetSoftpatchByteV2(const uint32_t* primary, const uint32_t* secondary, uint32_t index);
@@ -320,6 +330,10 @@ public:
     std::atomic<bool> m_PortViewOpen{false};
     wxString m_MismatchText;
     uint32_t m_LineState = 0;
+
+protected:
+    // The kind's own name field, which its snapshot carries; null for none.
+    virtual wxString* PortNameField() { return nullptr; }
 
 private:
     void Construct(uint8_t takeOverAllowed, uint32_t portIndex);

@@ -1,5 +1,7 @@
 #include "common/NetworkItems/RVTNode.h"
 
+#include "Library/PropertyGridBaseClasses/NumberText.h"
+
 #include "common/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/RdmDevice.h"
@@ -30,6 +32,16 @@ wxPGChoices BacklightChoices()
     return c;
 }
 }  // namespace
+
+bool tbNodeGenerationProperty::LoadValueFromXml(wxXmlNode* element)
+{
+    std::int64_t value = 0;
+    if (!element || !pqReadLeadingInteger(element->GetAttribute(GetXmlName(), wxEmptyString), value) || value < 1 ||
+        value > 3)
+        return false;
+    SetValue((uint32_t)value);
+    return true;
+}
 
 tbRVTNode::tbRVTNode() : m_Dialogs(nullptr)
 {

@@ -102,7 +102,7 @@ uint32_t tbRVTNode::BuildPortPagePacket(pqProperty* property, int portIndex, uin
     buffer[6] = 0x00;
     buffer[7] = 0x32;
     buffer[8] = (uint8_t)portIndex;
-    if (tbBasePortProperty* port = AsPort(property))
-        port->BuildSoftpatchPage(buffer[9], buffer, m_NodeGeneration.GetValue());
-    return tbPORT_PAGE_LENGTH;
+    // A page that could not be built is not sent: 0.
+    tbBasePortProperty* port = AsPort(property);
+    return port && port->BuildSoftpatchPage(buffer[9], buffer, m_NodeGeneration.GetValue()) ? tbPORT_PAGE_LENGTH : 0;
 }
