@@ -96,7 +96,7 @@ float pqCanvasPositionProperty::GetValue(int index) const
 
 wxString pqCanvasPositionProperty::FormatCoordinate(float value)
 {
-    return wxString::FromCDouble(value, 2);
+    return pqFormatCDouble(value, 2);
 }
 
 wxString pqCanvasPositionProperty::GetValueAsString() const

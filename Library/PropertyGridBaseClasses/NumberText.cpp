@@ -1,5 +1,6 @@
 #include "Library/PropertyGridBaseClasses/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -179,4 +180,13 @@ float pqDoubleToFloat(double value)
     if (value < -top)
         return -std::numeric_limits<float>::max();
     return static_cast<float>(value);
+}
+
+wxString pqFormatCDouble(double value, int decimals)
+{
+    char text[400];  // the longest double in fixed notation fits
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return wxString::FromCDouble(value, decimals);
+    return wxString::FromAscii(text, (size_t)(r.ptr - text));
 }

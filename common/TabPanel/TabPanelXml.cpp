@@ -1,4 +1,5 @@
 // The "TabbedPanel" element of a layout, written and read without any window.
+#include "Library/PropertyGridBaseClasses/NumberText.h"
 #include "common/Layout.h"
 #include "common/TabPanel/TabPanel.h"
 
@@ -73,15 +74,10 @@ wxString Int(long value)
     return wxString::Format(wxT("%ld"), value);
 }
 
-// Two decimals and a point, whatever the process locale: the toolkit's own
-// C-locale formatting still writes a comma under a locale that uses one.
+// Two decimals and a point, whatever the process locale.
 wxString Fixed2(double value)
 {
-    char text[400];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    if (r.ec != std::errc())
-        return wxT("0.00");
-    return wxString::FromAscii(text, (size_t)(r.ptr - text));
+    return pqFormatCDouble(value, 2);
 }
 
 int IntAttribute(wxXmlNode* element, const wxString& name, const wxString& fallback)
