@@ -1,19 +1,40 @@
 #!/usr/bin/env bash
-# Runs every built fuzz target for a short time on its seed corpus.
+# Replays every built fuzz target over its seeds in fuzz/corpus/<target>/,
+# which also keep the inputs that once made a target fail. Each input runs
+# once and nothing is mutated, so the outcome depends only on the tree: a
+# change never fails here on a fault that a random run happened to find.
+# Exploring for new inputs is scripts/fuzz-explore.sh.
+#   bash scripts/run-fuzz.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
-secs="${FUZZ_SECONDS:-10}"
 shopt -s nullglob
+failed=()
+count=0
+empty=""
 for bin in "$dir"/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue
   name="$(basename "$bin")"; name="${name#fuzz_}"
-  corpus="fuzz/corpus/$name"
-  work="$(mktemp -d)"
-  seeds=()
-  if [ -d "$corpus" ]; then seeds=("$corpus"); fi
-  echo "fuzz: $name for ${secs}s"
-  "$bin" -max_total_time="$secs" -print_final_stats=0 "$work" "${seeds[@]}" >"$work.log" 2>&1 || {
-    cat "$work.log"; echo "fuzz target $name failed"; exit 1; }
-  rm -rf "$work" "$work.log"
+  inputs=(fuzz/corpus/"$name"/*)
+  log="$(mktemp)"
+  if [ ${#inputs[@]} -eq 0 ]; then
+    # No seeds: the empty input, once.
+    empty="$(mktemp)"
+    inputs=("$empty")
+  fi
+  echo "fuzz: $name replays ${#inputs[@]} inputs"
+  # Inputs named on the command line run once each; a hang counts as a failure.
+  if ! "$bin" -timeout=60 -rss_limit_mb=4096 "${inputs[@]}" >"$log" 2>&1; then
+    cat "$log"
+    failed+=("$name")
+  fi
+  rm -f "$log" ${empty:+"$empty"}
+  empty=""
+  count=$((count + 1))
 done
+if [ "$count" -eq 0 ]; then
+  echo "fuzz: no targets built in $dir"; exit 1
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets failed: ${failed[*]}"; exit 1
+fi
