@@ -19,6 +19,10 @@ pattern="${2:-.}"
 secs="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-1}"
 merge="${FUZZ_MERGE:-0}"
+# The sanitizers stop at their first report, as in the test run.
+export LANG=C LC_ALL=C
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -8,6 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
+# The sanitizers stop at their first report, as in the test run.
+export LANG=C LC_ALL=C
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
 shopt -s nullglob
 failed=()
 count=0

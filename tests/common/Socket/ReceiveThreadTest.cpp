@@ -220,27 +220,6 @@ TEST_F(ArtNetReceiveTest, UniverseRemovedWhileItsDataArrives)
     flood.join();
 }
 
-TEST_F(ReceiveTest, ThreadsStopWithinASecondWithoutTraffic)
-{
-    tbArtNetSocket art(nullptr, 6001);
-    tbAcnSocket acn(nullptr, 6002);
-    tbOrbalisSocket orbalis(nullptr, 6003);
-    ASSERT_TRUE(art.Open());
-    ASSERT_TRUE(orbalis.Open());
-    ASSERT_TRUE(acn.m_Socket->m_Open);
-    const std::function<tbReceiveThreadBase*()> makers[] = {
-        [&] { return new tbArtNetReceiveThread(&gui, &art); },
-        [&] { return new tbACNReceiveThread(&gui, &acn); },
-        [&] { return new tbOrbalisReceiveThread(&gui, &orbalis); },
-    };
-    for (const auto& make : makers)
-    {
-        StartThread(make());
-        wxMilliSleep(30);
-        EXPECT_LT(StopThread(), 1000);
-    }
-}
-
 namespace
 {
 // A worker thread that tells where and when it went.
@@ -277,7 +256,10 @@ private:
 };
 }  // namespace
 
-TEST_F(ReceiveTest, EveryWorkerThreadHasEndedAndIsGoneWhenItsStopReturns)
+// Every kind of worker thread, started as the main frame starts it: without
+// traffic it stops within a second, and when its stop returns it has ended
+// and is gone.
+TEST_F(ReceiveTest, ThreadsStopWithinASecondWithoutTraffic)
 {
     tbArtNetSocket art(nullptr, 6001);
     tbAcnSocket acn(nullptr, 6002);
@@ -308,7 +290,10 @@ TEST_F(ReceiveTest, EveryWorkerThreadHasEndedAndIsGoneWhenItsStopReturns)
         }
         ASSERT_EQ(t->Run(), wxTHREAD_NO_ERROR);
         ASSERT_TRUE(WaitFor([&] { return ending.tid != 0; }));
+        wxMilliSleep(30);
+        wxStopWatch sw;
         tbTembrav4App::StopWorkerThread(t);
+        EXPECT_LT(sw.Time(), 1000);
         // Deleted by the one that stopped it, once the thread had run out:
         // nothing of it runs on while exit handlers tear the toolkit down.
         EXPECT_TRUE(ending.destroyed);
