@@ -1,8 +1,10 @@
 #include "Library/PropertyGridBaseClasses/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -184,9 +186,9 @@ float pqDoubleToFloat(double value)
 
 wxString pqFormatCDouble(double value, int decimals)
 {
-    char text[400];  // the longest double in fixed notation fits
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc())
-        return wxString::FromCDouble(value, decimals);
-    return wxString::FromAscii(text, (size_t)(r.ptr - text));
+    // Room for the longest double in fixed notation: sign, 309 digits, point.
+    decimals = std::max(decimals, 0);
+    std::vector<char> text(312 + (size_t)decimals);
+    const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? wxString::FromAscii(text.data(), (size_t)(r.ptr - text.data())) : wxString();
 }
