@@ -17,6 +17,7 @@
 #include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/TakeOverThread.h"
 #include "common/TembraLog.h"
+#include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
 #include "common/UpdatePropList.h"
@@ -317,6 +318,9 @@ void tbMainFrame::ClearShow()
     if (!g_Pool)
         return;
     g_Pool->DeselectAll(true);
+    // Matched fixtures keep the UIDs the preference keeps, whatever order
+    // the objects go in.
+    tbRdmDevice::UnlinkAllFixtures();
     if (g_UndoController)
         g_UndoController->Clear();
     if (g_UniverseList)

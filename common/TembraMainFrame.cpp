@@ -680,8 +680,9 @@ void tbMainFrame::TickAll(uint32_t elapsedMs)
         m_RdmActivityCountdown -= (int)std::min<uint32_t>(elapsedMs, 0x7fffffff);
     if (g_Pool)
     {
-        // A copy, so an object's tick may add or remove objects safely.
-        const std::vector<pqObjectWithProperties*> objects(g_Pool->GetList().begin(), g_Pool->GetList().end());
+        // A copy, so an object's tick may add or remove objects safely; made
+        // from the pool's array, not by chasing the nodes of its list.
+        const std::vector<pqObjectWithProperties*> objects(g_Pool->GetSnapshot());
         pqTickObjects(objects.data(), objects.size(), (int)std::min<uint32_t>(elapsedMs, 0x7fffffff));
     }
     if (m_SacnDetection)

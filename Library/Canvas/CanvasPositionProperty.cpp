@@ -96,6 +96,7 @@ float pqCanvasPositionProperty::GetValue(int index) const
 
 wxString pqCanvasPositionProperty::FormatCoordinate(float value)
 {
+    // Two decimals and a point whatever the process locale.
     return pqFormatCDouble(value, 2);
 }
 

@@ -5,11 +5,13 @@
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "common/Preferences.h"
 #include "common/TembraLog.h"
+#include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/propgrid/property.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <tuple>
 
@@ -107,8 +109,20 @@ tbBasePortProperty::~tbBasePortProperty()
 {
     CloseSoftpatchEditor();
     UnregisterAllUniverses();
-    m_RdmDevices.clear();
-    delete m_RdmQueue;
+    {
+        // The devices it lists or holds queued forget the port.
+        wxMutexLocker lock(m_Lock);
+        for (tbRdmDevice* device : m_RdmDevices)
+            if (device->m_Port == this)
+                device->m_Port = nullptr;
+        if (m_RdmQueue)
+            for (pqObject* o : m_RdmQueue->GetQueue())
+                if (auto* device = static_cast<tbRdmDevice*>(o); device->m_Port == this)
+                    device->m_Port = nullptr;
+        m_RdmDevices.clear();
+        delete m_RdmQueue;
+        m_RdmQueue = nullptr;
+    }
     delete m_MonitorUniverse;
     tbTakeOverLayers::Free(m_Layers);
 }
@@ -492,6 +506,23 @@ bool tbBasePortProperty::ServiceRdm()
 }
 
 void tbBasePortProperty::OnRdmTimer(int) {}
+
+bool tbBasePortProperty::QueueRdmDevice(tbRdmDevice* device)
+{
+    if (!device || m_Lock.LockTimeout(50) != wxMUTEX_NO_ERROR)
+        return false;
+    const bool pushed = m_RdmQueue && m_RdmQueue->Push(device);
+    m_Lock.Unlock();
+    return pushed;
+}
+
+void tbBasePortProperty::RemoveRdmDevice(tbRdmDevice* device)
+{
+    wxMutexLocker lock(m_Lock);
+    m_RdmDevices.erase(std::remove(m_RdmDevices.begin(), m_RdmDevices.end(), device), m_RdmDevices.end());
+    if (m_RdmQueue)
+        m_RdmQueue->Remove(device, true);
+}
 
 // ------------------------------------------------------------------- list
 

@@ -14,6 +14,7 @@
 // the merged and last-sent state, so no lock is needed and a frame may carry
 // a level one update old, which the next change check sends.
 #include "Library/PropertyGridBaseClasses/MultiProperty.h"
+#include "common/RDM/RdmDeviceList.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -26,7 +27,6 @@
 #include <vector>
 
 class pqObjectFifo;
-class tbRdmDevice;
 class tbSoftpatchDialog;
 class tbUniverse;
 class wxPGChoices;
@@ -51,8 +51,6 @@ enum
     tbCHANNEL_MODES_END = 156,  // bytes 28-155 of the configuration record
     tbFLEX_SETTING_END = 26,    // bytes 24-25
 };
-
-typedef std::vector<tbRdmDevice*> tbRdmDeviceList;
 
 // The softpatch editor variants a port's grid button opens.
 enum tbSoftpatchEditorKind
@@ -298,6 +296,12 @@ public:
     // The per-port RDM transport comes later: sends nothing (false).
     virtual bool ServiceRdm();
     void OnRdmTimer(int elapsedMs);
+    // GUI thread: the device into the device queue, under the port's lock
+    // (waiting at most 50 ms); false when the lock or the queue refused.
+    bool QueueRdmDevice(tbRdmDevice* device);
+    // Under the port's lock: the device leaves the port's list and every
+    // place in the device queue.
+    void RemoveRdmDevice(tbRdmDevice* device);
 
     // ------------------------------------------------------------- fields
     int32_t m_SoftpatchGeneration = 0;

@@ -8,6 +8,7 @@
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/tokenzr.h>
@@ -46,13 +47,18 @@ tbNetworkItem::tbNetworkItem()
     AddProperty(&m_Colour);
     m_Position.Init(this, wxT("Position"), false, 0);
     AddProperty(&m_Position);
-    m_RdmPending = std::make_unique<pqObjectFifo>(1024);
+    m_RdmSendQueue = std::make_unique<pqObjectFifo>(1024);
 }
 
 tbNetworkItem::~tbNetworkItem()
 {
     m_Senders.clear();
     UnlinkPartner();
+    // Devices it still lists forget it, so their teardown never reaches it.
+    for (tbRdmDevice* device : m_RdmDevices)
+        if (device->m_NetworkItem == this)
+            device->m_NetworkItem = nullptr;
+    m_RdmDevices.clear();
     // Universes that name this item as a sender forget that record, and
     // every record that names the item at another address lets go of it.
     // Only universes still in the pool are asked: during a clear the others
@@ -62,6 +68,22 @@ tbNetworkItem::~tbNetworkItem()
             if (tbUniverse* universe = dynamic_cast<tbUniverse*>(node->GetData()))
                 universe->RemoveSender(m_IPv4);
     tbUniverse::ForgetNetworkItemEverywhere(this);
+}
+
+void tbNetworkItem::RemoveRdmDevice(tbRdmDevice* device)
+{
+    for (size_t i = 0; i < m_RdmDevices.size(); ++i)
+        if (m_RdmDevices[i] == device)
+        {
+            m_RdmDevices.erase(m_RdmDevices.begin() + (long)i);
+            if (i < m_RdmManufacturerIds.GetCount())
+                m_RdmManufacturerIds.RemoveAt(i);
+            if (i < m_RdmDeviceIds.GetCount())
+                m_RdmDeviceIds.RemoveAt(i);
+            break;
+        }
+    if (m_RdmSendQueue)
+        m_RdmSendQueue->Remove(device, true);
 }
 
 void tbNetworkItem::LinkPartner(pqObjectWithProperties* object)

@@ -7,6 +7,7 @@
 #include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "Library/Canvas/CanvasObjectWithProperties.h"
 #include "Library/Object/ObjectFifo.h"
+#include "common/RDM/RdmDeviceList.h"
 
 #include <wx/dynarray.h>
 
@@ -156,15 +157,19 @@ public:
     tbNetworkItemSenderList m_Senders;
     int32_t m_SenderTimer = 0;  // ms gathered since the last once-a-second step
 
-    // What the RDM code keeps per item: the devices found behind it, the
-    // manufacturer and device IDs heard through ArtTodData, the devices with
-    // requests pending, and its counters.
-    pqObjectWithPropertiesPool m_RdmDevices;
+    // What the RDM code keeps per item: the devices found behind it (not
+    // owned), the manufacturer and device IDs heard through ArtTodData (same
+    // index), the devices with a request ready, and its counters.
+    tbRdmDeviceList m_RdmDevices;
     wxArrayInt m_RdmManufacturerIds;
     wxArrayInt m_RdmDeviceIds;
-    std::unique_ptr<pqObjectFifo> m_RdmPending;
+    std::unique_ptr<pqObjectFifo> m_RdmSendQueue;
     int m_RdmRequestCount = 0;
     int m_RdmTimer = 0;
+
+    // A device reported over Art-Net that goes: out of the list (with its
+    // IDs) and every place in the send queue.
+    void RemoveRdmDevice(tbRdmDevice* device);
 
 private:
     void Log(const wxString& text, bool alert);

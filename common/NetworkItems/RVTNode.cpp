@@ -2,8 +2,11 @@
 
 #include "common/Preferences.h"
 #include "common/SingleTypeList.h"
+#include "common/TembraObjects/RdmDevice.h"
 
 #include <wx/propgrid/property.h>
+
+#include <algorithm>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbRVTNode, tbNetworkItem);
 
@@ -61,7 +64,18 @@ tbRVTNode::~tbRVTNode()
     // differences with it.
     CloseDialogs();
     ClearInequalities();
-    // The node only references its RDM devices and ports.
+    // The node only references its RDM devices and ports: the devices it
+    // lists forget both, so their teardown never reaches them. The ports
+    // (members of the models) are gone already and have let go of the
+    // devices they listed; only their addresses are compared here.
+    for (pqObjectWithProperties* o : m_RdmDevices.GetList())
+        if (tbRdmDevice* device = dynamic_cast<tbRdmDevice*>(o))
+        {
+            if (device->m_NetworkItem == this)
+                device->m_NetworkItem = nullptr;
+            if (std::find(m_PortList.begin(), m_PortList.end(), device->m_Port) != m_PortList.end())
+                device->m_Port = nullptr;
+        }
     m_RdmDevices.Clear(false, false);
     m_PortList.clear();
     m_PortArray.clear();

@@ -249,7 +249,7 @@ void tbRVTNode::RestartRdmCycle()
 void tbRVTNode::AddRdmDevice(tbRdmDevice* device)
 {
     if (device)
-        m_RdmDevices.Add(device, true, true);
+        m_RdmDevices.Add(device, true, false);
 }
 
 void tbRVTNode::RemoveRdmDevice(tbRdmDevice* device)

@@ -112,7 +112,7 @@ void tbRVTNode::OnPropertyChanged(const wxString& name)
         {
             if (!device || device->GetValueText(wxT("GenericDescription")) != wxT("RDM Device"))
                 continue;
-            if (pqStringProperty* node = dynamic_cast<pqStringProperty*>(device->FindProperty(wxT("Node"))))
+            if (pqStringProperty* node = dynamic_cast<pqStringProperty*>(device->FindProperty(wxT("InfoNode"))))
                 node->SetValue(GetName());
             device->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
         }

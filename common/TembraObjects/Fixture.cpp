@@ -104,6 +104,7 @@ tbFixture::tbFixture()
     AddProperty(&m_PlanView);
     m_Colour.Init(this, wxT("Color"), wxPG_LABEL_STRING, 0, wxColour(150, 150, 150));
     AddProperty(&m_Colour);
+    AddProperty(&m_Position);
 
     m_PatchInformation.Init(this, wxT("Patch Information"));
     AddProperty(&m_PatchInformation);
@@ -505,8 +506,14 @@ tbFixture::~tbFixture()
         u->RemoveUser(this, true);
     m_Universes.clear();
     DeleteParameters();
-    if (m_RdmDevice)
-        m_RdmDevice->UnlinkFixture(false);
+    // Only the device that is matched to this fixture is told; a device
+    // matched to another fixture keeps its link.
+    if (tbRdmDevice* device = m_RdmDevice)
+    {
+        if (device->m_MatchedFixture == this)
+            device->UnlinkFixture(false);
+        m_RdmDevice = nullptr;
+    }
     UnlinkPartner();
 }
 

@@ -1,54 +1,304 @@
 #pragma once
-// An RDM device behind a node. Stand-in: what the main frame and the list
-// tabs use until RDM arrives; the class-wide operations only record that they
-// were asked for.
+// An RDM responder of the network: a root device behind a native node's
+// port, one of its sub-devices, or a device an Art-Net node listed. A show
+// object of the pool (never saved) whose property tree mirrors what the
+// device reported; behind it the UID, the links to its node, port, model
+// record and matched fixture, its presence and its request queue.
+//
+// Threads: everything runs on the GUI thread except PopRequest, which the
+// take-over thread calls while it holds the port's lock. m_RequestLock
+// guards the request queue, the request state, the answer wait, the
+// outstanding request and the connection-test counters PopRequest updates;
+// the port's lock is always taken before it, and the GUI thread never calls
+// into the port while holding it.
+#include "Library/PropertyGridBaseClasses/BoolProperty.h"
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/EditEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/EnumProperty.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "Library/PropertyGridBaseClasses/UIntProperty.h"
+#include "common/RDM/RdmPacket.h"
+#include "common/RDM/SensorProperty.h"
 
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
+
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
+class tbBasePortProperty;
 class tbFixture;
 class tbNetworkItem;
+class tbRdmLibDevice;
+class wxImageList;
+
+// Sent to a device's listeners when an answer changed what its control
+// panel page shows.
+wxDECLARE_EVENT(tbEVT_RDM_REPLY, wxCommandEvent);
+
+// Device states (m_State, the "Status" choices).
+enum
+{
+    tbRDM_STATE_OFFLINE = 0,
+    tbRDM_STATE_ONLINE = 1,
+    tbRDM_STATE_LOST = 2,
+    tbRDM_STATE_ERROR = 3,
+};
+
+// Request states (m_RequestState).
+enum
+{
+    tbRDM_REQUEST_IDLE = 0,
+    tbRDM_REQUEST_HANDED_OVER = 1,
+    tbRDM_REQUEST_SENT = 2,
+};
 
 class tbRdmDevice : public pqObjectWithProperties
 {
     wxDECLARE_DYNAMIC_CLASS(tbRdmDevice);
 
 public:
+    // Times of presence and requests, in ms.
+    static constexpr int ms_PresenceTime = 32000;
+    static constexpr int ms_ResponseTime = 3000;
+    static constexpr int ms_PresenceTick = 1000;
+    // A device's queue holds at most this many records.
+    static constexpr size_t ms_MaxRequests = 1024;
+
     tbRdmDevice();
+    // Leaves the fixture, the node and port (under the port's lock) or the
+    // network item, and the model record.
     ~tbRdmDevice() override;
 
-    // Stores the automatic identify-off time; a present device would queue
-    // the identify request.
-    void SendIdentify(bool on, int timeMs);
-    // Discovery on every native node of the pool: full or additional; with
-    // flush the known devices are dropped first.
-    void RunDiscovery(bool full, bool flush);
+    // ------------------------------------------------ show object
+    void GetCellInfo(const wxString& name, wxListItem& cell) override;
+    void SetSelected(bool select, bool notify = true, int modifiers = 0) override;
+    void OnTimer(int elapsedMs) override;
+    void PrefetchTick(int stage) const override;
+    wxArrayString GetSortKeys() override;
+    wxString GetHtmlHeader() override;
+    wxString GetHtmlRow() override;
+    wxString GetHtmlFooter() override;
+    // The four state icons, in state-icon order: grey, green, amber, red.
+    static void FillStateImages(wxImageList& list);
 
-    // The match link with a fixture: both sides linked, the fixture's "RDM
-    // UID" text and number taken from this device. Asks nothing yet.
+    // ------------------------------------------------ fixture link
+    // The match link with a fixture: both sides, the fixture's "RDM UID"
+    // text and number from this device.
     void MatchFixture(tbFixture* fixture, bool notify);
-    // Drops both sides of the link; the fixture forgets the UID too unless
+    // Both sides of the link go; the fixture forgets the UID too unless
     // matches are kept (SaveRDMMatch) and force is false.
     void UnlinkFixture(bool force);
+    static void UnlinkAllFixtures();
 
-    pqCategoryProperty m_Generic;
-    pqStringProperty m_Name;
-    pqStringProperty m_Description;
-    wxString m_UidText;        // "%02X%02X-%02X%02X%02X%02X"
-    std::uint64_t m_UidNumber = 0;
-    int m_State = 1;           // 0 Offline, 1 Online, 2 Lost, 3 Error
-    int m_ReadStep = 1;        // 0: the reading has finished
-    tbFixture* m_MatchedFixture = nullptr;  // not owned; its link points back
-    bool m_IdentifyOn = false;
-    int m_IdentifyOffTime = 0;
+    // ------------------------------------------------ model record
+    // Refreshes the rows from the model record (the presence tick calls it
+    // when m_PropertiesChanged is set).
+    void UpdateProperties();
+    // The PID is supported by the record and its data is not in it yet.
+    bool IsLibPidPending(uint16_t pid) const;
+    // GET of a pending PID while Online; false when nothing was queued.
+    bool QueueGetIfPending(uint16_t pid, const uint8_t* data, uint32_t length);
+    // A manufacturer-specific PID whose value is wanted: listed once, asked
+    // for once while Online.
+    void AddManufacturerPid(uint16_t pid);
 
+    // ------------------------------------------------ requests (GUI thread)
+    // GET or SET while Online; false when nothing was queued (not Online,
+    // more than 231 data bytes, or the queue full).
+    bool QueueGet(uint16_t pid, const uint8_t* data, uint32_t length);
+    bool QueueSet(uint16_t pid, const uint8_t* data, uint32_t length);
+    // A pause of at most 65535 ms (longer is clamped), in any state.
+    void QueuePause(uint32_t ms);
+    void ClearRequests();
+    size_t GetRequestCount() const;
+    // A copy of the record at the place (tests, the control panel); false
+    // past the end.
+    bool GetRequest(size_t index, tbRdmPacket& packet) const;
+    // Sets the automatic identify-off (0: none) in any state, then queues
+    // SET IDENTIFY_DEVICE while Online.
+    void SendIdentify(bool on, int offAfterMs);
+    void QueueReset(uint8_t type);
+    // GET SENSOR_VALUE: only for a sensor row that exists, after the
+    // reading, while nothing is in flight.
+    bool QueueGetSensorValue(uint8_t sensor);
+    int GetRequestState() const;
+    // The request state goes back to idle (a refresh, an answer).
+    void SetRequestIdle();
+
+    // ------------------------------------------------ take-over thread
+    // The next request now in flight (valid until the next call), or null
+    // for an empty queue or a pause at its head.
+    const uint8_t* PopRequest();
+
+    // ------------------------------------------------ texts
+    static wxString GetCategoryName(uint16_t category);
+    static wxString GetSlotDefinitionName(uint16_t labelId);
+    static wxString GetSlotTypeName(uint8_t type);
+    wxString GetSlotLabelText(uint16_t slot) const;
+    wxString GetStatusMessageText(uint16_t messageId, uint16_t data1, uint16_t data2) const;
+    wxString FormatStatusMessage() const;
+    wxString FormatLampHours() const;
+    wxString FormatDeviceHours() const;
+    wxString FormatSensorValues() const;
+    wxString FormatSlotInfo() const;
+    // The UID as shown: "%02X%02X-%02X%02X%02X%02X".
+    static wxString FormatUid(const uint8_t uid[6]);
+    // Sets m_Uid, m_UidNumber and the "UID" text.
+    void SetUid(const uint8_t uid[6]);
+
+    // ------------------------------------------------ class-wide stand-ins
+    // Discovery on every native node of the pool: full or additional; with
+    // flush the known devices and model records are dropped first.
+    void RunDiscovery(bool full, bool flush);
     // What was asked of the class-wide operations (read by tests).
     static int ms_DiscoveryRuns;
     static bool ms_LastDiscoveryFull;
     static bool ms_LastDiscoveryFlush;
     static int ms_TodRequests;
+
+    // ------------------------------------------------ state a tick reads
+    // Side by side, right after the base, so that the tick of an idle
+    // device reads one or two cache lines of it.
+private:
+    // Written under m_RequestLock; the tick reads them without it to pass
+    // an idle device by (only the GUI thread makes the state idle or the
+    // queue longer).
+    std::atomic<int32_t> m_RequestState{tbRDM_REQUEST_IDLE};
+    std::atomic<uint32_t> m_RequestCount{0};
+    // The "Status" value last shown, so that a steady state writes no row.
+    int32_t m_StatusShown = tbRDM_STATE_OFFLINE;
+
+public:
+    int32_t m_State = tbRDM_STATE_ONLINE;
+    int32_t m_PresenceCountdown = ms_PresenceTime;
+    int32_t m_TickAccumulator = 0;
+    int32_t m_ReadStep = 1;
+    int32_t m_AckTimerCount = 0;
+    int32_t m_AckTimerDelay = 0;
+    int32_t m_IdentifyOffTimer = 0;
+    int32_t m_IdentifyBlink = -1;
+    int32_t m_TestRunning = 0;
+    bool m_PropertiesChanged = false;
+    bool m_ViaArtNet = false;
+    bool m_HasStatus = false;      // a status message is kept (see the reported values)
+    uint8_t m_StatusType = 0;
+    tbNetworkItem* m_NetworkItem = nullptr;  // not owned
+    tbBasePortProperty* m_Port = nullptr;    // not owned
+
+    // ------------------------------------------------ properties
+    pqCategoryProperty m_GenericCategory;
+    pqStringProperty m_UidText;
+    pqStringProperty m_ManufacturerText;
+    pqStringProperty m_TypeText;
+    pqStringProperty m_LabelText;
+    pqStringProperty m_VersionText;
+    pqStringProperty m_ProductCategoryText;
+    pqStringProperty m_Description;
+    pqUIntProperty m_SubdeviceCountRow;
+    pqBoolProperty m_IsSubDeviceRow;
+    pqStringProperty m_IpAddressText;
+    pqEditEnumProperty m_StatusRow;
+    pqCategoryProperty m_InfoCategory;
+    pqStringProperty m_NodeText;
+    pqStringProperty m_PortText;
+    pqUIntProperty m_AddressRow;
+    pqUIntProperty m_DmxBlockAddressRow;
+    pqUIntProperty m_DmxBlockFootprintRow;
+    pqEnumProperty m_ModeRow;
+    pqUIntProperty m_FootprintRow;
+    tbSensorProperty m_Sensors;
+    pqBoolProperty m_PowerOnSelfTestRow;
+    pqUIntProperty m_FixtureIdRow;
+    pqEnumProperty m_IdentifyModeRow;
+    pqCategoryProperty m_ConfigurationCategory;
+    pqBoolProperty m_PanInvertRow;
+    pqBoolProperty m_TiltInvertRow;
+    pqBoolProperty m_PanTiltSwapRow;
+    pqEnumProperty m_DimmerCurveRow;
+    pqCategoryProperty m_DisplayCategory;
+    pqEnumProperty m_DisplayInvertRow;
+    pqEditEnumProperty m_DisplayLevelRow;
+    pqCategoryProperty m_LampCategory;
+    pqEnumProperty m_LampStateRow;
+    pqEnumProperty m_LampOnModeRow;
+
+    // ------------------------------------------------ identity and links
+    uint8_t m_Uid[6] = {};           // wire order
+    uint64_t m_UidNumber = 0;        // manufacturer ID in bits 47-32
+    uint32_t m_SubDevice = 0;
+    bool m_IsSubDevice = false;
+    wxString m_RootUidText;
+    uint32_t m_PortByte = 0;
+    tbRdmLibDevice* m_LibDevice = nullptr;   // not owned
+    bool m_FullRead = false;
+    tbFixture* m_MatchedFixture = nullptr;   // not owned; its link points back
+
+    // ------------------------------------------------ connection test
+    // The ones PopRequest updates are guarded by m_RequestLock.
+    int32_t m_TestInterval = 0;
+    int32_t m_TestSinceSend = 0;
+    int32_t m_TestWait = -1;
+    int32_t m_TestSent = 0;
+    int32_t m_TestReceived = 0;
+    int32_t m_TestElapsed = 0;
+    bool m_TestPending = false;
+
+    // ------------------------------------------------ reported values
+    int32_t m_DeviceHours = -1;
+    int32_t m_PowerCycles = -1;
+    int32_t m_LockState = -1;
+    int32_t m_LampState = -1;
+    int32_t m_LampHours = -1;
+    int32_t m_LampOnMode = -1;
+    int32_t m_LampStrikes = -1;
+    int32_t m_DisplayLevel = -1;
+    int32_t m_DisplayInvert = -1;
+    int32_t m_PanInvert = -1;
+    int32_t m_TiltInvert = -1;
+    int32_t m_PanTiltSwap = -1;
+    int32_t m_Clock[6] = {-1, -1, -1, -1, -1, -1};
+    uint16_t m_StatusMessageId = 0;
+    uint16_t m_StatusData1 = 0;
+    uint16_t m_StatusData2 = 0;
+    char m_StatusText[33] = {};
+    uint16_t m_ProtocolVersion = 0;
+    uint16_t m_ModelId = 0;
+    uint16_t m_ProductCategory = 0;
+    uint32_t m_SoftwareVersionId = 0;
+    uint16_t m_Footprint = 0;
+    uint8_t m_CurrentPersonality = 0;
+    uint8_t m_PersonalityCount = 0;
+    uint16_t m_StartAddress = 0;
+    uint16_t m_SubDeviceCount = 0;
+    uint8_t m_SensorCount = 0;
+    wxArrayInt m_ManufacturerPids;
+    wxArrayString m_ManufacturerPidValues;
+    wxArrayString m_ManufacturerPidTexts;
+
+private:
+    // The reading sequence's next step and the connection test's step.
+    void ReadNextStep();
+    void ConnectionTestStep(int elapsedMs);
+    // Appends a record while Online (or a pause in any state).
+    bool QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, uint32_t length);
+    bool IsOnline() const { return m_State == tbRDM_STATE_ONLINE; }
+    void PresenceTick();
+    // The hand-over of a ready request to the port or network item.
+    void HandOver(int elapsedMs);
+    // Leaves the node and port (or the network item) and the model record.
+    void DetachLinks();
+
+    mutable std::mutex m_RequestLock;
+    tbRdmPacketList m_Requests;
+    int32_t m_ResponseWait = 0;
+    uint8_t m_OutstandingRequest[tbRDM_PACKET_SIZE] = {};
+
+    friend class tbBasePortProperty;
+    friend class tbNetworkItem;
+    friend class tbRVTNode;
 };
 
 // An ArtTodRequest for the item's first output port address.

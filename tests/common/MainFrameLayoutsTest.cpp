@@ -371,11 +371,21 @@ TEST_F(MainFrameLayoutsTest, HighlightAsksBeforeSwitchingOnAndSwitchesOffAtOnce)
     g_Pool->Add(other);
     selected->SetSelected(true, false);
     other->SendIdentify(true, 500);
+    // The last SET IDENTIFY_DEVICE each device queued: its data byte.
+    auto lastIdentify = [](tbRdmDevice* device) {
+        tbRdmPacket packet;
+        const size_t count = device->GetRequestCount();
+        if (count == 0 || !device->GetRequest(count - 1, packet) || packet.GetPid() != 0x1000)
+            return -1;
+        return (int)packet.GetData()[0];
+    };
+    EXPECT_EQ(lastIdentify(selected), 1);
     Command(6021);
     EXPECT_FALSE(g_HighlightOn);
-    EXPECT_FALSE(selected->m_IdentifyOn);
-    EXPECT_EQ(selected->m_IdentifyOffTime, 10000);
-    EXPECT_TRUE(other->m_IdentifyOn);
+    EXPECT_EQ(lastIdentify(selected), 0);
+    EXPECT_EQ(selected->m_IdentifyOffTimer, 10000);
+    EXPECT_EQ(lastIdentify(other), 1);
+    EXPECT_EQ(other->m_IdentifyOffTimer, 500);
     EXPECT_EQ(m_Frame->m_ToolBar->FindButton(6021)->m_OnColour, wxColour(150, 150, 150));
     EXPECT_TRUE(m_Frame->m_ToolBar->FindButton(6021)->m_State);
 }

@@ -114,7 +114,7 @@ TEST_F(FixtureContextMenu, EntriesFollowTheFixturesState)
     tbtest::ModalRecorder rec;
     tbFixture* f = MakeBound(wxT("Spot"), 1);
     auto* device = new tbRdmDevice();
-    device->m_UidText = wxT("4142-01020304");
+    device->m_UidText.SetValue(wxT("4142-01020304"));
     g_Pool->Add(device, true, false);
 
     const std::vector<int> base = {6100, 6105, 6101, 6102};
@@ -329,7 +329,7 @@ TEST_F(FixtureContextMenu, TheMatchedRdmDeviceIsSelectedOrRemoved)
     tbFixture* g = MakeBound(wxT("Spot"), 2);
     tbFixture* h = MakeBound(wxT("Spot"), 3);
     auto* device = new tbRdmDevice();
-    device->m_UidText = wxT("4142-01020304");
+    device->m_UidText.SetValue(wxT("4142-01020304"));
     device->m_UidNumber = 0x414201020304ull;
     g_Pool->Add(device, true, false);
     device->MatchFixture(f, false);

@@ -121,7 +121,7 @@ TEST_F(FixtureLoad, TheRdmLinkFollowsTheDevicesPresence)
     tbPreferences::ms_SaveRdmMatch = true;
     tbFixture* f = MakeBound(wxT("Spot"), 3);
     auto* device = new tbRdmDevice();
-    device->m_UidText = wxT("4142-01020304");
+    device->m_UidText.SetValue(wxT("4142-01020304"));
     device->m_UidNumber = 0x414201020304ull;
     device->m_ReadStep = 0;
     g_Pool->Add(device, true, false);

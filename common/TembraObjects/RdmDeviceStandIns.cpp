@@ -1,0 +1,28 @@
+// What the RDM device leaves to the work that follows it: the reading
+// sequence and the connection test steps, discovery on the nodes and the
+// ArtTodRequest. They only count that they were asked for.
+#include "common/TembraObjects/RdmDevice.h"
+
+#include "Library/Object/DebugPrint.h"
+
+int tbRdmDevice::ms_DiscoveryRuns = 0;
+bool tbRdmDevice::ms_LastDiscoveryFull = false;
+bool tbRdmDevice::ms_LastDiscoveryFlush = false;
+int tbRdmDevice::ms_TodRequests = 0;
+
+void tbRdmDevice::ReadNextStep() {}
+
+void tbRdmDevice::ConnectionTestStep(int) {}
+
+void tbRdmDevice::RunDiscovery(bool full, bool flush)
+{
+    ++ms_DiscoveryRuns;
+    ms_LastDiscoveryFull = full;
+    ms_LastDiscoveryFlush = flush;
+    DebugPrint(wxT("RDM discovery is not available yet\n"));
+}
+
+void SendTodRequest(tbNetworkItem*)
+{
+    ++tbRdmDevice::ms_TodRequests;
+}
