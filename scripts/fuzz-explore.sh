@@ -4,8 +4,8 @@
 # (scripts/run-fuzz.sh):
 #   - an input that makes the target fail is copied into fuzz/corpus/<target>/
 #     (named crash-..., timeout-..., oom-...); fix the fault, keep the input;
-#   - with FUZZ_MERGE=1 the inputs that reach new code are merged, minimised,
-#     into fuzz/corpus/<target>/ as new seeds.
+#   - with FUZZ_MERGE=1 the inputs that reach code the seeds do not are
+#     merged into fuzz/corpus/<target>/ as new seeds.
 # Run it before handing work in, on the targets the work touches.
 #   bash scripts/fuzz-explore.sh [build-dir] [target-regex]
 #   FUZZ_SECONDS   budget per target in seconds (default 60)
@@ -48,7 +48,8 @@ explore() {
   if [ "$status" -eq 0 ]; then
     echo "fuzz-explore: $name $(grep -m1 -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo '?') runs, clean"
     if [ "$merge" = 1 ] && [ -n "$(ls -A "$scratch")" ]; then
-      "$bin" -merge=1 -timeout=60 -rss_limit_mb=4096 "$corpus" "$scratch" >>"$log" 2>&1 ||
+      # Edges only, not hit counts: the seeds stay few.
+      "$bin" -merge=1 -use_counters=0 -timeout=60 -rss_limit_mb=4096 "$corpus" "$scratch" >>"$log" 2>&1 ||
         echo "fuzz-explore: $name merge failed"
     fi
   fi
