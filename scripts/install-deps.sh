@@ -15,6 +15,8 @@ PKGS=(
   libmicrohttpd-dev
   xvfb xauth xfonts-base fonts-dejavu-core
   iproute2 util-linux libxml2-utils python3
+  # The German locale's source, which the tests build to save under a decimal comma.
+  locales
   # Reference decoder of the ArtPoll check; its question whether non-root
   # users may capture takes the default (no) here, which the check does not need.
   tshark

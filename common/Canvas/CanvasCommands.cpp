@@ -10,6 +10,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DialogList.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/NumberText.h"
 #include "common/Canvas/DrawObjectWizard.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NetworkItem.h"
@@ -239,7 +240,7 @@ void tbCanvas::OnMenuCommand(wxCommandEvent& event)
     case ID_GRID_SIZE:
     {
         auto* dialog = new tbStringDialog(this, wxID_ANY, _("Set grid size"), _("Grid size"),
-                                          wxString::Format(wxT("%.2f"), m_GridSize), false);
+                                          pqFormatCDouble(m_GridSize, 2), false);
         if (pqShowModal(dialog) == wxID_OK)
             SetGridSizeText(dialog->m_Text->GetValue());
         dialog->Destroy();

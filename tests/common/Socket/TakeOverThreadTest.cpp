@@ -187,9 +187,7 @@ protected:
         wxStopWatch sw;
         tbRVTNetTakeOverThread* t = m_Running;
         m_Running = nullptr;
-        t->Delete();
-        while (tbTembrav4App::IsThreadRegistered(t) && sw.Time() < 10000)
-            wxMilliSleep(1);
+        tbTembrav4App::StopWorkerThread(t);
         return sw.Time();
     }
     tbRVTNetTakeOverThread* m_Running = nullptr;
