@@ -984,14 +984,10 @@ void tbMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
     if (m_FileUploader)
         m_FileUploader->DownloadFixtureLibrary();
 }
-void tbMainFrame::ImportShowFile(wxCommandEvent&) { NotAvailable("Import .tmb File"); }
 void tbMainFrame::OnImportPatch(wxCommandEvent&) { NotAvailable("Import Patch"); }
-void tbMainFrame::ExportCsv(wxCommandEvent&) { NotAvailable("Export to csv File"); }
-void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
 void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
 void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
-void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
 void tbMainFrame::OnRecordGroup(wxCommandEvent&) { tbFixture::CreateGroupFromSelection(this); }
 void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&) { NotAvailable("Auto Generate Groups"); }
 void tbMainFrame::OnPreferences(wxCommandEvent&)
@@ -1052,8 +1048,6 @@ void tbMainFrame::OnRedo(wxCommandEvent&)
 }
 void tbMainFrame::OnAutoMatchFixtures(wxCommandEvent&) { NotAvailable("Auto Match Fixtures"); }
 void tbMainFrame::OnManualMatchFixtures(wxCommandEvent&) { NotAvailable("Manual Match Fixtures"); }
-void tbMainFrame::OnCheckPatch(wxCommandEvent&) { NotAvailable("Check Patch"); }
-void tbMainFrame::OnGetFileInfo(wxCommandEvent&) { NotAvailable("Get File Info"); }
 void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&)
 {
     if (g_FixtureLibrary)

@@ -361,6 +361,21 @@ void tbUniverse::SaveUniverses(wxXmlNode* element, pqObjectWithPropertiesPool& u
     SaveObjectsToXml(element, universes);
 }
 
+wxString tbUniverse::AlphabeticalName(unsigned index)
+{
+    // Spreadsheet column names: each length follows on the last of the one
+    // before, so the names never run out of letters.
+    wxString name;
+    unsigned long long n = (unsigned long long)index + 1;
+    while (n > 0)
+    {
+        --n;
+        name.insert(0, 1, wxUniChar(wxT('A') + (int)(n % 26)));
+        n /= 26;
+    }
+    return name;
+}
+
 std::vector<tbUniverse*> tbUniverse::MakeCopies(tbUniverse* templ, int count, int enumerateStyle)
 {
     std::vector<tbUniverse*> copies;
@@ -374,10 +389,8 @@ std::vector<tbUniverse*> tbUniverse::MakeCopies(tbUniverse* templ, int count, in
         u->CopyPropertiesFrom(templ);
         if (enumerateStyle == 0)
             u->m_Name.SetValue(base + wxString::Format(wxT(" %d"), i + 1));
-        else if (i < 26)
-            u->m_Name.SetValue(base + wxString::Format(wxT(" %c"), (char)('A' + i)));
         else
-            u->m_Name.SetValue(base + wxString::Format(wxT(" %c%c"), (char)('A' + i / 26 - 1), (char)('A' + i % 26)));
+            u->m_Name.SetValue(base + wxT(" ") + AlphabeticalName((unsigned)i));
         const uint64_t id = (uint64_t)firstId + (uint64_t)i;
         // No wrap into the range: an ID past it must be seen and refused.
         u->m_Id.SetRange(0, UINT32_MAX);

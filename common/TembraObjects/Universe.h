@@ -126,10 +126,13 @@ public:
 
     // Universes added several at a time: count copies of the template's
     // properties, named after it with a suffix by the enumerate style (0 " 1",
-    // " 2" ...; else " A" ... " Z", " AA" ...), IDs template ID + i, colours by
+    // " 2" ...; else " " and AlphabeticalName(i)), IDs template ID + i, colours by
     // index. A copy whose ID its type's range refuses is not made. Nothing is
     // placed or added to a pool here.
     static std::vector<tbUniverse*> MakeCopies(tbUniverse* templ, int count, int enumerateStyle);
+    // The letters naming the batch member of an index: "A" ... "Z", "AA" ...
+    // "ZZ", "AAA", "AAB" ...
+    static wxString AlphabeticalName(unsigned index);
 
     // --------------------------------------------------------------- users
     static bool AddUserToUniverse(pqObjectWithProperties* object, int id, int type);
