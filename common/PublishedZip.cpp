@@ -27,11 +27,18 @@ unsigned long long tbPublishedZip::ms_SizeCap = 4ull * 1024 * 1024 * 1024;
 namespace
 {
 // Names are written in UTF-8 and say so, whatever they hold, so every
-// reader takes them the same way.
+// reader takes them the same way. Made on a Unix system with plain file
+// permissions: unpackers take the names of MS-DOS entries as code page 437
+// whatever the flag says.
 class Utf8Entry : public wxZipEntry
 {
 public:
-    explicit Utf8Entry(const wxString& name) : wxZipEntry(name) { SetFlags(GetFlags() | wxZIP_LANG_ENC_UTF8); }
+    explicit Utf8Entry(const wxString& name) : wxZipEntry(name)
+    {
+        SetFlags(GetFlags() | wxZIP_LANG_ENC_UTF8);
+        SetSystemMadeBy(wxZIP_SYSTEM_UNIX);
+        SetMode(0644);
+    }
 };
 
 wxString SystemError(int code)

@@ -352,3 +352,27 @@ TEST_F(ShowToolsFrameTest, APublishedShowOpensFromAFreshFolderWithItsLibrary)
     ASSERT_TRUE(g_FixtureLibrary);
     EXPECT_EQ(g_FixtureLibrary->GetLibraryPath(), tbPreferences::ms_FixtureLibraryLocation);
 }
+
+TEST_F(ShowToolsFrameTest, AZipMadeByAnotherProgramOpensWithItsLibraries)
+{
+    const char* made = std::getenv("TEMBRA_SHOW_TOOLS_ZIP");
+    if (!made || !*made)
+        GTEST_SKIP() << "run by tests/show-tools-e2e.sh";
+    const wxString zip = wxString::FromUTF8(made);
+    const wxString folder = wxFileName(zip).GetPathWithSep() + wxFileName(zip).GetName() + wxT("/");
+    tbPreferences::ms_CustomFixtureLibraryLocation.clear();
+    {
+        tbtest::ModalRecorder rec;
+        ASSERT_TRUE(m_Frame->OpenShow(zip));
+        EXPECT_EQ(rec.Count(), 0u);
+    }
+    EXPECT_EQ(m_Frame->m_CurrentFile, folder + wxT("Show.tmb"));
+    EXPECT_EQ(tbPreferences::ms_FixtureLibraryLocation, folder + wxT("Fixture Library/fixture.txt"));
+    EXPECT_EQ(tbPreferences::ms_CustomFixtureLibraryLocation, folder + wxT("Custom Fixture Library/fixture.txt"));
+    ASSERT_TRUE(g_FixtureLibrary);
+    EXPECT_EQ(g_FixtureLibrary->GetLibraryPath(), tbPreferences::ms_FixtureLibraryLocation);
+    std::vector<wxString> kinds;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        kinds.push_back(o->GetValueText(wxT("GenericDescription")));
+    EXPECT_EQ(kinds, (std::vector<wxString>{wxT("Universe"), wxT("Network Item"), wxT("Fixture")}));
+}
