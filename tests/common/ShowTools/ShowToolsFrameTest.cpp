@@ -43,8 +43,12 @@ void Shot(wxDialog* dialog, const char* name)
     const char* dir = std::getenv("TEMBRA_SHOT_DIR");
     if (!dir || !*dir)
         return;
+    // Mapped anew, so it stands above the frame with no window manager.
+    dialog->Hide();
+    tbtest::PumpEvents(50);
     dialog->Show();
     dialog->Raise();
+    dialog->Update();
     tbtest::PumpEvents(300);
     const std::string command = std::string("import -window root '") + dir + "/" + name + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -223,15 +227,13 @@ TEST_F(ShowToolsFrameTest, ShowInformationAndPatchErrors)
     AddFixture(5, {{universe, 3, 6}});
     AddFixture(7, {{universe, 510, 4}});
     m_Frame->OnGetFileInfo(m_Event);
-    results = TakeResults();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_NE(results[0].second.find(wxT("3 Fixture(s)\n\t(16 Parameters)")), wxString::npos) << results[0].second.utf8_string();
-    {
-        // Shown beside the window for the photograph.
-        auto* info = new pqMessageDialog(m_Frame, -1, wxT("Show Information"), results[0].second, wxOK, nullptr);
-        Shot(info, "show-information.png");
-        info->Destroy();
-    }
+    // The frame shows it beside the window.
+    auto* info = dynamic_cast<pqMessageDialog*>(m_Frame->m_DialogList.PopAny());
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->IsShown());
+    EXPECT_NE(info->GetMessage().find(wxT("3 Fixture(s)\n\t(16 Parameters)")), wxString::npos) << info->GetMessage().utf8_string();
+    Shot(info, "show-information.png");
+    info->Destroy();
 
     std::vector<wxString> rows;
     tbtest::ModalRecorder rec;
@@ -375,4 +377,51 @@ TEST_F(ShowToolsFrameTest, AZipMadeByAnotherProgramOpensWithItsLibraries)
     for (pqObjectWithProperties* o : g_Pool->GetList())
         kinds.push_back(o->GetValueText(wxT("GenericDescription")));
     EXPECT_EQ(kinds, (std::vector<wxString>{wxT("Universe"), wxT("Network Item"), wxT("Fixture")}));
+}
+
+TEST_F(ShowToolsFrameTest, CsvReportOfTheTickedListsAndAFailedWriteIsTold)
+{
+    tbUniverse* universe = AddUniverse(5);
+    AddFixture(1, {{universe, 1, 2}});
+    const wxString show = m_Shows.File(wxT("Gala.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(show, false));
+    const wxString report = m_Shows.File(wxT("Gala report.csv"));
+    std::vector<wxString> labels;
+    wxString offered;
+    auto answer = [&](const wxString& path) {
+        return [&, path](wxDialog* d) {
+            if (auto* choice = dynamic_cast<tbSelectItemsDialog*>(d))
+            {
+                labels.clear();
+                for (wxCheckBox* box : choice->m_Boxes)
+                    labels.push_back(box->GetLabel());
+                choice->m_Boxes[1]->SetValue(false);  // no network items
+                Shot(choice, "select-items-csv.png");
+                return (int)wxID_OK;
+            }
+            if (auto* f = dynamic_cast<wxFileDialog*>(d))
+                offered = f->GetFilename();
+            AnswerFile(d, path);
+            return (int)wxID_OK;
+        };
+    };
+    {
+        tbtest::ModalRecorder rec;
+        rec.OnDialog(answer(report));
+        m_Frame->ExportCsv(m_Event);
+        EXPECT_EQ(rec.Count(), 2u);
+    }
+    EXPECT_EQ(labels, (std::vector<wxString>{wxT("Universes"), wxT("Network Items"), wxT("Fixtures")}));
+    EXPECT_EQ(offered, wxT("Gala.csv"));
+    EXPECT_EQ(tbtest::ReadFile(report), "File: Gala.tmb\n\nUNIVERSES:\nName,Type,ID\nU5,Art-Net,05\n\n"
+                                        "FIXTURES:\nID,Name,Manufacturer,Type,Mode,Location,Patch Part,Universe,Address\n"
+                                        "1,Spot 1,Manufacturer,Type,,,All,U5,1\n\n");
+
+    // A folder that is not there: told, and nothing is written.
+    tbtest::ModalRecorder rec;
+    rec.OnDialog(answer(m_Shows.File(wxT("missing/report.csv"))));
+    m_Frame->ExportCsv(m_Event);
+    ASSERT_EQ(rec.Count(), 3u);
+    EXPECT_NE(rec.Requests()[2].message.find(wxT("could not be written")), wxString::npos);
+    EXPECT_FALSE(wxDirExists(m_Shows.File(wxT("missing"))));
 }
