@@ -31,7 +31,14 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -424,4 +431,81 @@ TEST_F(ShowToolsFrameTest, CsvReportOfTheTickedListsAndAFailedWriteIsTold)
     ASSERT_EQ(rec.Count(), 3u);
     EXPECT_NE(rec.Requests()[2].message.find(wxT("could not be written")), wxString::npos);
     EXPECT_FALSE(wxDirExists(m_Shows.File(wxT("missing"))));
+}
+
+namespace
+{
+void SendArtDmx(uint8_t subUni, uint8_t level)
+{
+    const uint8_t packet[] = {'A', 'r', 't', '-', 'N', 'e', 't', 0,  // ID
+                              0x00, 0x50,                            // OpDmx
+                              0x00, 0x0E,                            // protocol version 14
+                              0x01, 0x00,                            // sequence, physical
+                              subUni, 0x00,                          // SubUni, Net
+                              0x00, 0x02,                            // length 2
+                              level, level};                         // data
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(6454);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd, packet, sizeof(packet), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    close(fd);
+}
+}  // namespace
+
+TEST_F(ShowToolsFrameTest, UniversesImportedWhileArtDmxArrives)
+{
+    const int count = 40;
+    for (int id = 1; id <= count; ++id)
+        AddUniverse(id);
+    const wxString other = m_Shows.File(wxT("Universes.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(other, false));
+    ASSERT_TRUE(m_Frame->OpenShow(wxString()));  // a new show
+    ASSERT_EQ(g_Pool->GetCount(), 0u);
+
+    // The receive threads meet the universes as they come in: a bounded
+    // stream of ArtDmx to all forty port addresses from another thread.
+    std::atomic<bool> stop{false};
+    std::thread sender([&stop] {
+        for (int i = 0; i < 20000 && !stop; ++i)
+        {
+            SendArtDmx((uint8_t)(1 + i % count), (uint8_t)i);
+            if (i % 50 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    tbtest::ModalRecorder rec;
+    rec.OnDialog([&](wxDialog* d) {
+        if (auto* choice = dynamic_cast<tbSelectItemsDialog*>(d))
+        {
+            for (wxCheckBox* box : choice->m_Boxes)
+                box->SetValue(box->GetLabel() == wxT("Universes"));
+            return (int)wxID_OK;
+        }
+        AnswerFile(d, other);
+        return (int)wxID_OK;
+    });
+    for (int round = 0; round < 2; ++round)
+    {
+        m_Frame->ImportShowFile(m_Event);
+        tbtest::PumpEvents(20);
+    }
+    // Received by one of them: the imported universes stand in the tables.
+    auto received = [] {
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* u = dynamic_cast<tbUniverse*>(o))
+            {
+                std::lock_guard<std::mutex> lock(u->GetLock());
+                if (u->HasLog() && u->GetLogFillCount() > 0)
+                    return true;
+            }
+        return false;
+    };
+    for (int i = 0; i < 300 && !received(); ++i)
+        tbtest::PumpEvents(10);
+    stop = true;
+    sender.join();
+    EXPECT_EQ(g_Pool->GetCount(), 2u * count);
+    EXPECT_TRUE(received());
 }
