@@ -4,7 +4,7 @@
 //   open of the same file (read, check, load every section); goal 1.5x;
 // - Remove Selected of 10,000 of 50,000 fixtures with a list tab and a plan
 //   view open, beside the same removal with no view open; goal 3x.
-// Needs a display (run under xvfb-run).
+// Needs a display (run under xvfb-run). Usage: bench_ShowToolsBench [objects]
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "common/Canvas/FilterCanvas.h"
@@ -28,13 +28,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace
 {
-const int kShow = 50000;
-const int kRemoved = 10000;
+// The show's size and the removed part; the first argument scales both (a
+// quick look in a sanitizer build).
+int kShow = 50000;
+int kRemoved = 10000;
 
 double Ms(const std::function<void()>& work)
 {
@@ -130,6 +133,11 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "needs a display: run under xvfb-run\n");
         return 2;
+    }
+    if (argc > 1 && std::atoi(argv[1]) >= 10)
+    {
+        kShow = std::atoi(argv[1]);
+        kRemoved = kShow / 5;
     }
     wxTheApp->CallOnInit();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
