@@ -3,6 +3,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
+#include "common/BatchLetters.h"
 #include "common/Platform/HugePageBlocks.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/SettingsDialog.h"
@@ -116,7 +117,7 @@ void tbUniverse::Build(bool detached)
     if (!detached)
     {
         m_Users = new pqPool(2147483647);
-        m_UserWatch.Bind(pqEVT_OBJECT_DELETED, &tbUniverse::OnUserDeleted, this);
+        m_UserWatch.m_Universe = this;
     }
     m_ArtNetHexSnapshot = tbSettingsDialog::ms_ArtNetHex.load() ? 1 : 0;
     SetDisplayBase();
@@ -361,21 +362,6 @@ void tbUniverse::SaveUniverses(wxXmlNode* element, pqObjectWithPropertiesPool& u
     SaveObjectsToXml(element, universes);
 }
 
-wxString tbUniverse::AlphabeticalName(unsigned index)
-{
-    // Spreadsheet column names: each length follows on the last of the one
-    // before, so the names never run out of letters.
-    wxString name;
-    unsigned long long n = (unsigned long long)index + 1;
-    while (n > 0)
-    {
-        --n;
-        name.insert(0, 1, wxUniChar(wxT('A') + (int)(n % 26)));
-        n /= 26;
-    }
-    return name;
-}
-
 std::vector<tbUniverse*> tbUniverse::MakeCopies(tbUniverse* templ, int count, int enumerateStyle)
 {
     std::vector<tbUniverse*> copies;
@@ -390,7 +376,7 @@ std::vector<tbUniverse*> tbUniverse::MakeCopies(tbUniverse* templ, int count, in
         if (enumerateStyle == 0)
             u->m_Name.SetValue(base + wxString::Format(wxT(" %d"), i + 1));
         else
-            u->m_Name.SetValue(base + wxT(" ") + AlphabeticalName((unsigned)i));
+            u->m_Name.SetValue(base + wxT(" ") + tbBatchLetters(i));
         const uint64_t id = (uint64_t)firstId + (uint64_t)i;
         // No wrap into the range: an ID past it must be seen and refused.
         u->m_Id.SetRange(0, UINT32_MAX);

@@ -291,16 +291,3 @@ TEST_F(UniverseRegistry, CopiesAreNamedNumberedAndRefusedOutOfRange)
     for (tbUniverse* u : copies)
         delete u;
 }
-
-TEST(UniverseBatch, AlphabeticalNamesGoOnPastZZ)
-{
-    const struct
-    {
-        unsigned index;
-        const char* name;
-    } cases[] = {{0, "A"},     {25, "Z"},      {26, "AA"},     {51, "AZ"},           {52, "BA"},
-                 {701, "ZZ"},  {702, "AAA"},   {703, "AAB"},   {18277, "ZZZ"},       {18278, "AAAA"},
-                 {4294967295u, "MWLQKWV"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(tbUniverse::AlphabeticalName(c.index), wxString::FromUTF8(c.name)) << c.index;
-}
