@@ -975,13 +975,9 @@ void tbMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
     if (m_FileUploader)
         m_FileUploader->DownloadFixtureLibrary();
 }
-void tbMainFrame::ImportShowFile(wxCommandEvent&) { NotAvailable("Import .tmb File"); }
-void tbMainFrame::ExportCsv(wxCommandEvent&) { NotAvailable("Export to csv File"); }
-void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
 void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
 void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
-void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
 void tbMainFrame::OnRecordGroup(wxCommandEvent&) { tbFixture::CreateGroupFromSelection(this); }
 void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&)
 {
@@ -1051,8 +1047,6 @@ void tbMainFrame::OnRedo(wxCommandEvent&)
 }
 void tbMainFrame::OnAutoMatchFixtures(wxCommandEvent&) { NotAvailable("Auto Match Fixtures"); }
 void tbMainFrame::OnManualMatchFixtures(wxCommandEvent&) { NotAvailable("Manual Match Fixtures"); }
-void tbMainFrame::OnCheckPatch(wxCommandEvent&) { NotAvailable("Check Patch"); }
-void tbMainFrame::OnGetFileInfo(wxCommandEvent&) { NotAvailable("Get File Info"); }
 void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&)
 {
     if (g_FixtureLibrary)

@@ -126,6 +126,10 @@ public:
     void ClearShow();
     // A document from the command line or a second start.
     bool OpenDocument(const wxString& path);
+    // Unpacks a published zip beside it, points the two library settings at
+    // the libraries it held and reloads the library. The unpacked show file,
+    // or an empty text when it held none (failures are reported).
+    wxString OpenZipAndSetPaths(const wxString& path);
     // The show's sections with the frame's layout hooks.
     tbShowContext MakeShowContext();
 

@@ -22,6 +22,8 @@ PKGS=(
   tshark
   # An Art-Net node of another program (olad), the peer of the end-to-end check.
   ola
+  # Other programs' readers of the published show zip (zipdetails comes with perl).
+  zip unzip perl
   # Clicks and keys from outside the program in the softpatch editor's window tests.
   xdotool
   # The browser of the web remote's end-to-end check (driven headless), and

@@ -36,6 +36,7 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/rvtnet-lists-tshark.sh build-test
   bash tests/chat-two-copies.sh build-test
   bash tests/file-sharing-e2e.sh build-test
+  bash tests/show-tools-e2e.sh build-test
   bash tests/universe-view-olad.sh build-test
   bash tests/csv-import-e2e.sh build-test
   bash tests/web-remote-chromium.sh build-test

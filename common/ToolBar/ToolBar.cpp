@@ -48,6 +48,16 @@ void tbToolBar::AddTool(tbToolObject* tool)
     MarkDirty();
 }
 
+void tbToolBar::RemoveTool(const tbToolObject* tool)
+{
+    const size_t before = m_Entries.size();
+    m_Entries.erase(std::remove_if(m_Entries.begin(), m_Entries.end(),
+                                   [tool](const std::unique_ptr<tbToolBarEntry>& e) { return tool && e->m_Tool == tool; }),
+                    m_Entries.end());
+    if (m_Entries.size() != before)
+        MarkDirty();
+}
+
 std::vector<int> tbToolBar::GetHiddenToolNumbers() const
 {
     std::vector<int> numbers;

@@ -35,6 +35,9 @@ public:
                    int number);
     // Appends a button for a user tool and marks the bar for a rebuild.
     void AddTool(tbToolObject* tool);
+    // Takes out every button of the tool (before the tool is deleted) and
+    // marks the bar.
+    void RemoveTool(const tbToolObject* tool);
     tbToolBarEntry* FindButton(int id);
     // The numbers of the hidden tool buttons, in button order; fixed buttons
     // and tools without a number are never listed.
