@@ -17,11 +17,21 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
+#include <unordered_map>
+
 wxIMPLEMENT_DYNAMIC_CLASS(tbRdmDevice, pqObjectWithProperties);
 wxDEFINE_EVENT(tbEVT_RDM_REPLY, wxCommandEvent);
 
 namespace
 {
+// The devices alive, by their keys (GUI thread).
+std::unordered_map<uint64_t, tbRdmDevice*>& Devices()
+{
+    static std::unordered_map<uint64_t, tbRdmDevice*> devices;
+    return devices;
+}
+uint64_t g_LastKey = 0;
+
 wxPGChoices MakeChoices(std::initializer_list<std::pair<const wxChar*, int>> entries)
 {
     wxPGChoices choices;
@@ -33,6 +43,8 @@ wxPGChoices MakeChoices(std::initializer_list<std::pair<const wxChar*, int>> ent
 
 tbRdmDevice::tbRdmDevice()
 {
+    m_Key = ++g_LastKey;
+    Devices().emplace(m_Key, this);
     SetXmlName(wxT("RDM Device"));
     SetOwner(g_PropertyGrid);
 
@@ -135,6 +147,7 @@ tbRdmDevice::tbRdmDevice()
 
 tbRdmDevice::~tbRdmDevice()
 {
+    Devices().erase(m_Key);
     UnlinkFixture(false);
     DetachLinks();
     ClearRequests();
@@ -161,6 +174,12 @@ void tbRdmDevice::DetachLinks()
 }
 
 // ---------------------------------------------------------------- identity
+
+tbRdmDevice* tbRdmDevice::FindByKey(uint64_t key)
+{
+    const auto it = Devices().find(key);
+    return it == Devices().end() ? nullptr : it->second;
+}
 
 wxString tbRdmDevice::FormatUid(const uint8_t uid[6])
 {
