@@ -380,6 +380,9 @@ public:
     // The node whose device lists name the port (a slave unit's ports report
     // through their switch); the owner until a list arrives. Set under m_Lock.
     tbRVTNode* m_RdmNode = nullptr;
+    // Its "ID" as the trace of a send names it (the take-over thread reads
+    // no property of the node).
+    std::atomic<uint32_t> m_RdmNodeId{0};
     tbUniverse* m_MonitorUniverse = nullptr;  // owned, never in the pool
     std::atomic<bool> m_PortViewOpen{false};
     wxString m_MismatchText;

@@ -128,7 +128,7 @@ void tbBasePortProperty::SendRdmPacket(const uint8_t* request, uint8_t portByte)
         node->SendRdmRequest(packet);
     const uint8_t pdl = std::min<uint8_t>(request[tbRDM_OFFSET_PDL], tbRDM_MAX_PDL);
     wxString trace = wxString::Format(wxT("--> RDM Packet Send, Node Id: %d, Port: %X, PID: %04X, to "),
-                                      node ? (int)node->m_Id.GetValue() : 0, (unsigned)portByte,
+                                      (int)m_RdmNodeId.load(std::memory_order_relaxed), (unsigned)portByte,
                                       (unsigned)Word(request + tbRDM_OFFSET_PID));
     trace += tbRdmDevice::FormatUid(request + tbRDM_OFFSET_DEST_UID) + wxT(", ");
     trace += wxString::Format(wxT("Subdevice %d, "), (int)Word(request + tbRDM_OFFSET_SUB_DEVICE));
@@ -242,7 +242,10 @@ void tbBasePortProperty::UpdateRdmDevices(const uint8_t* packet, uint32_t length
         {
             wxMutexLocker lock(m_Lock);
             if (node)
+            {
                 m_RdmNode = node;
+                m_RdmNodeId.store(node->m_Id.GetValue(), std::memory_order_relaxed);
+            }
             m_RdmUidIndex.emplace(UidNumber(entry), (uint32_t)m_RdmDevices.size());
             m_RdmDevices.push_back(device);
             m_RdmManufacturerIds.push_back(Word(entry));
