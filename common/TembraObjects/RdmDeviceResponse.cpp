@@ -169,7 +169,8 @@ void tbRdmDevice::SendReply(const uint8_t* message)
 
 void tbRdmDevice::PostReply(const uint8_t* message)
 {
-    if (m_References.IsEmpty() || !wxTheApp)
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (m_References.IsEmpty() || !app)
         return;
     // The answer travels in a copy of its own, and the device by its key:
     // one deleted before the reply is handled is never reached.
@@ -180,7 +181,7 @@ void tbRdmDevice::PostReply(const uint8_t* message)
         std::memcpy(copy->data(), message, tbRDM_PACKET_SIZE);
     }
     const uint64_t key = m_Key;
-    wxTheApp->CallAfter([key, copy] {
+    app->CallAfter([key, copy] {
         if (tbRdmDevice* device = FindByKey(key))
             device->SendReply(copy ? copy->data() : nullptr);
     });
