@@ -23,7 +23,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -404,8 +403,11 @@ private:
     std::atomic<uint64_t> m_SentDiff{0};
     void MergeGroups(uint64_t groups);
 
-    // Root UIDs (48 bits) to their index in m_RdmDevices.
-    std::unordered_map<uint64_t, uint32_t> m_RdmUidIndex;
+    // The roots' UIDs to their index in m_RdmDevices: an open-addressing
+    // table in one block (a list cycle looks every device of the show up),
+    // each slot the UID (48 bits) and the index + 1 (16 bits), 0 empty.
+    std::vector<uint64_t> m_RdmUidSlots;
+    void InsertRdmUid(uint64_t uid, uint32_t index);
     void RebuildRdmUidIndex();
     // Root i leaves the list and the UID arrays (m_Lock held).
     void EraseRdmRoot(size_t index);

@@ -169,18 +169,62 @@ wxString tbBasePortProperty::FormatRdmPortText(uint8_t portByte)
     return wxString::Format(wxT("%d"), (int)portByte + 1);
 }
 
+namespace
+{
+constexpr uint64_t kUidBits = 0xFFFFFFFFFFFFull;
+
+size_t UidSlot(uint64_t uid, size_t mask)
+{
+    return (size_t)((uid * 0x9E3779B97F4A7C15ull) >> 29) & mask;
+}
+}  // namespace
+
 int32_t tbBasePortProperty::FindRdmUid(const uint8_t uid[6]) const
 {
-    const auto it = m_RdmUidIndex.find(UidNumber(uid));
-    return it == m_RdmUidIndex.end() ? -1 : (int32_t)it->second;
+    if (m_RdmUidSlots.empty())
+        return -1;
+    const uint64_t key = UidNumber(uid);
+    const size_t mask = m_RdmUidSlots.size() - 1;
+    for (size_t i = UidSlot(key, mask);; i = (i + 1) & mask)
+    {
+        const uint64_t slot = m_RdmUidSlots[i];
+        if (slot == 0)
+            return -1;
+        if ((slot & kUidBits) == key)
+            return (int32_t)(slot >> 48) - 1;
+    }
+}
+
+void tbBasePortProperty::InsertRdmUid(uint64_t uid, uint32_t index)
+{
+    // At most half full, so a search always meets an empty slot.
+    if (2 * (m_RdmDevices.size() + 1) > m_RdmUidSlots.size())
+    {
+        m_RdmUidSlots.assign(std::max<size_t>(64, 2 * m_RdmUidSlots.size()), 0);
+        RebuildRdmUidIndex();
+    }
+    const size_t mask = m_RdmUidSlots.size() - 1;
+    size_t i = UidSlot(uid, mask);
+    while (m_RdmUidSlots[i] != 0)
+        i = (i + 1) & mask;
+    m_RdmUidSlots[i] = (uid & kUidBits) | (uint64_t)(index + 1) << 48;
 }
 
 void tbBasePortProperty::RebuildRdmUidIndex()
 {
-    m_RdmUidIndex.clear();
+    std::fill(m_RdmUidSlots.begin(), m_RdmUidSlots.end(), 0);
+    if (m_RdmUidSlots.empty())
+        return;
+    const size_t mask = m_RdmUidSlots.size() - 1;
     const size_t n = std::min({m_RdmDevices.size(), m_RdmManufacturerIds.size(), m_RdmDeviceIds.size()});
     for (size_t i = 0; i < n; ++i)
-        m_RdmUidIndex.emplace((uint64_t)m_RdmManufacturerIds[i] << 32 | m_RdmDeviceIds[i], (uint32_t)i);
+    {
+        const uint64_t uid = (uint64_t)m_RdmManufacturerIds[i] << 32 | m_RdmDeviceIds[i];
+        size_t at = UidSlot(uid, mask);
+        while (m_RdmUidSlots[at] != 0)
+            at = (at + 1) & mask;
+        m_RdmUidSlots[at] = uid | (uint64_t)(i + 1) << 48;
+    }
 }
 
 void tbBasePortProperty::EraseRdmRoot(size_t index)
@@ -202,12 +246,30 @@ void tbBasePortProperty::UpdateRdmDevices(const uint8_t* packet, uint32_t length
     if (count == 0)
         return;
     const uint8_t portByte = packet[8];
+    // The devices known already are all looked up first and their memory
+    // asked for together: a list cycle refreshes every device of the show.
+    int32_t known[256];
+    for (uint32_t j = 0; j < count; ++j)
+    {
+        // A node lists its devices in the same order each time: the entry
+        // at the same place is tried first.
+        const uint8_t* entry = packet + kListEntries + kListEntrySize * j;
+        if (j < m_RdmDevices.size() && j < m_RdmDeviceIds.size() && m_RdmManufacturerIds[j] == Word(entry) &&
+            m_RdmDeviceIds[j] == ((uint32_t)entry[2] << 24 | (uint32_t)entry[3] << 16 | (uint32_t)entry[4] << 8 |
+                                  entry[5]))
+            known[j] = (int32_t)j;
+        else
+            known[j] = FindRdmUid(entry);
+        if (known[j] >= 0)
+            __builtin_prefetch(&m_RdmDevices[(size_t)known[j]]->m_PresenceCountdown, 1);
+    }
     std::vector<tbRdmDevice*> added;
     bool full = false;
     for (uint32_t j = 0; j < count; ++j)
     {
         const uint8_t* entry = packet + kListEntries + kListEntrySize * j;
-        const int32_t index = FindRdmUid(entry);
+        // A UID listed twice in one list is made once.
+        const int32_t index = known[j] >= 0 || added.empty() ? known[j] : FindRdmUid(entry);
         if (index >= 0)
         {
             tbRdmDevice* device = m_RdmDevices[(size_t)index];
@@ -246,7 +308,7 @@ void tbBasePortProperty::UpdateRdmDevices(const uint8_t* packet, uint32_t length
                 m_RdmNode = node;
                 m_RdmNodeId.store(node->m_Id.GetValue(), std::memory_order_relaxed);
             }
-            m_RdmUidIndex.emplace(UidNumber(entry), (uint32_t)m_RdmDevices.size());
+            InsertRdmUid(UidNumber(entry), (uint32_t)m_RdmDevices.size());
             m_RdmDevices.push_back(device);
             m_RdmManufacturerIds.push_back(Word(entry));
             m_RdmDeviceIds.push_back((uint32_t)entry[2] << 24 | (uint32_t)entry[3] << 16 | (uint32_t)entry[4] << 8 |
@@ -339,7 +401,7 @@ void tbBasePortProperty::ResetRdm()
     m_RdmSubDevices.clear();
     m_RdmManufacturerIds.clear();
     m_RdmDeviceIds.clear();
-    m_RdmUidIndex.clear();
+    m_RdmUidSlots.clear();
     m_RdmOutstandingDevice = nullptr;
     m_RdmRequestState = 0;
     while (m_RdmQueue && m_RdmQueue->Pop())

@@ -7,6 +7,7 @@
 #include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
+#include "common/Platform/HugePageBlocks.h"
 #include "common/Preferences.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/RDM/RdmLibrary.h"
@@ -40,6 +41,16 @@ wxPGChoices MakeChoices(std::initializer_list<std::pair<const wxChar*, int>> ent
     return choices;
 }
 }  // namespace
+
+void* tbRdmDevice::operator new(std::size_t bytes)
+{
+    return tbHugePageBlocks::Allocate(bytes);
+}
+
+void tbRdmDevice::operator delete(void* object, std::size_t bytes)
+{
+    tbHugePageBlocks::Free(object, bytes);
+}
 
 tbRdmDevice::tbRdmDevice()
 {

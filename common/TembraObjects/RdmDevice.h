@@ -71,6 +71,10 @@ public:
     // Leaves the fixture, the node and port (under the port's lock) or the
     // network item, and the model record.
     ~tbRdmDevice() override;
+    // Devices lie side by side in large blocks: the tick and the ports'
+    // device lists touch every device of the show.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes);
 
     // ------------------------------------------------ show object
     void GetCellInfo(const wxString& name, wxListItem& cell) override;
@@ -210,6 +214,9 @@ private:
 public:
     int32_t m_State = tbRDM_STATE_ONLINE;
     int32_t m_PresenceCountdown = ms_PresenceTime;
+    // Beside the presence: a port's device list reads both of every device
+    // it lists.
+    tbRdmLibDevice* m_LibDevice = nullptr;   // not owned
     int32_t m_TickAccumulator = 0;
     int32_t m_ReadStep = 1;
     int32_t m_AckTimerCount = 0;
@@ -218,6 +225,7 @@ public:
     int32_t m_IdentifyBlink = -1;
     int32_t m_TestRunning = 0;
     bool m_PropertiesChanged = false;
+    bool m_FullRead = false;
     bool m_SubDevicesMade = false;  // a root made its sub-devices
     bool m_ViaArtNet = false;
     bool m_HasStatus = false;      // a status message is kept (see the reported values)
@@ -269,8 +277,6 @@ public:
     bool m_IsSubDevice = false;
     wxString m_RootUidText;
     uint32_t m_PortByte = 0;
-    tbRdmLibDevice* m_LibDevice = nullptr;   // not owned
-    bool m_FullRead = false;
     tbFixture* m_MatchedFixture = nullptr;   // not owned; its link points back
 
     // ------------------------------------------------ connection test

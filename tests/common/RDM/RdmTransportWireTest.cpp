@@ -19,6 +19,7 @@ namespace
 const Uid kA = {0x41, 0x42, 0x01, 0x02, 0x03, 0x04};
 const Uid kB = {0x41, 0x42, 0x01, 0x02, 0x03, 0x05};
 const Uid kC = {0x7A, 0x70, 0xFF, 0x00, 0x00, 0x01};
+const Uid kD = {0x7A, 0x70, 0xFF, 0x00, 0x00, 0x02};
 const Uid kZero = {0, 0, 0, 0, 0, 0};
 
 // Sends a datagram to the program's RVT-Net socket from another address.
@@ -154,6 +155,8 @@ TEST_F(RdmTransportWire, DeviceListsAsATable)
         {"count past the datagram", DeviceList(0x21, {kA, kZero}, 200),
          {"4142-01020304", "4142-01020305", "7A70-FF000001"}, 0},
         {"no entries", DeviceList(0x21, {}), {"4142-01020304", "4142-01020305", "7A70-FF000001"}, 0},
+        {"a new UID twice", DeviceList(0x21, {kD, kA, kD}),
+         {"4142-01020304", "4142-01020305", "7A70-FF000001", "7A70-FF000002"}, 1},
     };
     for (const Case& c : cases)
     {

@@ -64,6 +64,68 @@ inline Bytes RdmResponse(uint8_t portByte, const RdmBytes& message, uint8_t stat
     return b;
 }
 
+// What the fake node answers: device lists from a queue, RDM requests from
+// the responders by destination UID (or from m_Raw when set).
+struct FakeRdmNode
+{
+    std::vector<Bytes> Answer(const Bytes& r)
+    {
+        if (r.size() < 8)
+            return {};
+        if (r[7] == 0xB1)
+        {
+            if (m_Lists.empty())
+                return {};
+            Bytes reply = m_Lists.front();
+            m_Lists.pop_front();
+            return {reply};
+        }
+        if (r[7] != 0xB2 || r.size() < 34)
+            return {};
+        if (m_Raw)
+            return m_Raw(r);
+        // The message from byte 10: destination UID, sub-device, class, PID.
+        Uid uid;
+        std::copy(r.begin() + 12, r.begin() + 18, uid.begin());
+        auto it = m_Responders.find(uid);
+        if (it == m_Responders.end() || it->second.silent)
+            return {};
+        FakeResponder& responder = it->second;
+        ++responder.requests;
+        if (responder.skip > 0)
+        {
+            --responder.skip;
+            return {};
+        }
+        RdmAnswerFields f;
+        f.subDevice = (uint16_t)(r[27] << 8 | r[28]);
+        f.commandClass = (uint8_t)(r[29] + 1);
+        f.pid = (uint16_t)(r[30] << 8 | r[31]);
+        const uint8_t pdl = r[32];
+        auto indexed = pdl > 0 && r.size() >= (size_t)33 + pdl
+                           ? responder.getIndexed.find({f.pid, r[32 + pdl]})
+                           : responder.getIndexed.end();
+        auto data = responder.get.find(f.pid);
+        if (r[29] == 0x20 && indexed != responder.getIndexed.end())
+            f.data = indexed->second;
+        else if (r[29] == 0x20 && data != responder.get.end())
+            f.data = data->second;
+        else if (r[29] == 0x20)
+        {
+            f.responseType = 2;  // NACK_REASON
+            f.data = {0x00, 0x00};  // unknown PID
+        }
+        ++m_Answered;
+        return {RdmResponse(r[8], RdmAnswer(uid.data(), f))};
+    }
+
+    std::deque<Bytes> m_Lists;
+    std::map<Uid, FakeResponder> m_Responders;
+    // Answers every RDM request when set, in place of the responders.
+    std::function<std::vector<Bytes>(const Bytes&)> m_Raw;
+    int m_Answered = 0;
+};
+
 class RdmWireTest : public NodeWireTest
 {
 protected:
@@ -196,64 +258,15 @@ protected:
         return out;
     }
 
-    std::vector<Bytes> Answer(const Bytes& r)
-    {
-        if (r.size() < 8)
-            return {};
-        if (r[7] == 0xB1)
-        {
-            if (m_Lists.empty())
-                return {};
-            Bytes reply = m_Lists.front();
-            m_Lists.pop_front();
-            return {reply};
-        }
-        if (r[7] != 0xB2 || r.size() < 34)
-            return {};
-        if (m_Raw)
-            return m_Raw(r);
-        // The message from byte 10: destination UID, sub-device, class, PID.
-        Uid uid;
-        std::copy(r.begin() + 12, r.begin() + 18, uid.begin());
-        auto it = m_Responders.find(uid);
-        if (it == m_Responders.end() || it->second.silent)
-            return {};
-        FakeResponder& responder = it->second;
-        ++responder.requests;
-        if (responder.skip > 0)
-        {
-            --responder.skip;
-            return {};
-        }
-        RdmAnswerFields f;
-        f.subDevice = (uint16_t)(r[27] << 8 | r[28]);
-        f.commandClass = (uint8_t)(r[29] + 1);
-        f.pid = (uint16_t)(r[30] << 8 | r[31]);
-        const uint8_t pdl = r[32];
-        auto indexed = pdl > 0 && r.size() >= (size_t)33 + pdl
-                           ? responder.getIndexed.find({f.pid, r[32 + pdl]})
-                           : responder.getIndexed.end();
-        auto data = responder.get.find(f.pid);
-        if (r[29] == 0x20 && indexed != responder.getIndexed.end())
-            f.data = indexed->second;
-        else if (r[29] == 0x20 && data != responder.get.end())
-            f.data = data->second;
-        else if (r[29] == 0x20)
-        {
-            f.responseType = 2;  // NACK_REASON
-            f.data = {0x00, 0x00};  // unknown PID
-        }
-        ++m_Answered;
-        return {RdmResponse(r[8], RdmAnswer(uid.data(), f))};
-    }
+    std::vector<Bytes> Answer(const Bytes& r) { return m_Fake.Answer(r); }
 
     tbRVTNode* m_Node = nullptr;
     tbBasePortProperty* m_Port = nullptr;
-    std::deque<Bytes> m_Lists;
-    std::map<Uid, FakeResponder> m_Responders;
-    // Answers every RDM request when set, in place of the responders.
-    std::function<std::vector<Bytes>(const Bytes&)> m_Raw;
-    int m_Answered = 0;
+    FakeRdmNode m_Fake;
+    std::deque<Bytes>& m_Lists = m_Fake.m_Lists;
+    std::map<Uid, FakeResponder>& m_Responders = m_Fake.m_Responders;
+    std::function<std::vector<Bytes>(const Bytes&)>& m_Raw = m_Fake.m_Raw;
+    int& m_Answered = m_Fake.m_Answered;
     std::string m_Trace;
     bool m_Enabled = false;
     int m_Mode = 1;
