@@ -254,7 +254,8 @@ void tbBasePortProperty::UpdateRdmDevices(const uint8_t* packet, uint32_t length
         // A node lists its devices in the same order each time: the entry
         // at the same place is tried first.
         const uint8_t* entry = packet + kListEntries + kListEntrySize * j;
-        if (j < m_RdmDevices.size() && j < m_RdmDeviceIds.size() && m_RdmManufacturerIds[j] == Word(entry) &&
+        if (j < m_RdmDevices.size() && j < m_RdmManufacturerIds.size() && j < m_RdmDeviceIds.size() &&
+            m_RdmManufacturerIds[j] == Word(entry) &&
             m_RdmDeviceIds[j] == ((uint32_t)entry[2] << 24 | (uint32_t)entry[3] << 16 | (uint32_t)entry[4] << 8 |
                                   entry[5]))
             known[j] = (int32_t)j;
