@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbLayout, pqObjectWithProperties);
 
@@ -72,15 +73,22 @@ void DestroyMarkedPanelsLater(wxWindow* window)
     });
 }
 
-// The manager's panes in the order the perspective names them (panes it does
-// not name follow in their order), so that saving the arrangement again
-// writes the perspective it was loaded from.
-void KeepPerspectiveOrder(wxAuiManager* manager, const wxString& perspective)
+// The pane names a perspective holds, in its order.
+std::vector<wxString> PerspectivePaneNames(const wxString& perspective)
 {
     std::vector<wxString> names;
     for (const wxString& part : wxSplit(perspective, '|', '\\'))
         if (part.StartsWith(wxT("name=")))
             names.push_back(part.Mid(5).BeforeFirst(';'));
+    return names;
+}
+
+// The manager's panes in the order the perspective names them (panes it does
+// not name follow in their order), so that saving the arrangement again
+// writes the perspective it was loaded from.
+void KeepPerspectiveOrder(wxAuiManager* manager, const wxString& perspective)
+{
+    const std::vector<wxString> names = PerspectivePaneNames(perspective);
     wxAuiPaneInfoArray& panes = manager->GetAllPanes();
     wxAuiPaneInfoArray ordered;
     std::vector<bool> taken(panes.GetCount(), false);
@@ -106,6 +114,39 @@ std::unique_ptr<tbTabPanelInfo> DescribePanel(tbTabPanel* panel)
     record->SelectedTab = panel->GetSelection();
     panel->StoreTabInfos(record->Tabs);
     return record;
+}
+
+// "%d" of a number from 0: the form of every panel name the program gives.
+bool IsPanelNumber(const wxString& name)
+{
+    if (name.empty() || name.length() > 9 || (name[0] == wxT('0') && name.length() > 1))
+        return false;
+    for (wxUniChar c : name)
+        if (c < wxT('0') || c > wxT('9'))
+            return false;
+    return true;
+}
+
+// Panel names read from a file are pane names of the manager: one that is no
+// panel number could be a pane of the program ("Log") or the mark of a panel
+// waiting for its deletion ("~delete~"), and a second panel of one name
+// clashes with the first. Such a panel takes the smallest number that no
+// panel of the layout bears; the first panel of a name keeps it.
+void GiveClashingPanelsFreeNumbers(tbTabPanelInfoList& panels)
+{
+    std::set<wxString> taken;
+    std::vector<tbTabPanelInfo*> renamed;
+    for (auto& record : panels)
+        if (!IsPanelNumber(record->Name) || !taken.insert(record->Name).second)
+            renamed.push_back(record.get());
+    long next = 0;
+    for (tbTabPanelInfo* record : renamed)
+    {
+        while (taken.count(wxString::Format(wxT("%ld"), next)))
+            ++next;
+        record->Name = wxString::Format(wxT("%ld"), next);
+        taken.insert(record->Name);
+    }
 }
 
 wxString ShortcutLabel(int n)
@@ -314,10 +355,12 @@ void tbLayout::Apply(wxAuiManager* manager)
         wxPoint position;
     };
     std::vector<Floating> floating;
+    std::vector<std::pair<tbTabPanel*, const tbTabPanelInfo*>> built;
     const std::vector<wxRect> displays = tbLayoutGeometry::DisplayClientAreas();
     for (auto& record : m_TabPanels)
     {
         tbTabPanel* panel = new tbTabPanel(window, -1, wxT("1000"));
+        built.emplace_back(panel, record.get());
         panel->SetName(record->Name);
         for (auto& tab : record->Tabs)
             panel->AddTab(tab.get(), -1);
@@ -342,7 +385,27 @@ void tbLayout::Apply(wxAuiManager* manager)
             floating.push_back({record->Name, wxPoint(record->PositionX, record->PositionY)});
     }
 
-    manager->LoadPerspective(m_Perspective, true);
+    if (manager->LoadPerspective(m_Perspective, true))
+    {
+        // The perspective hides every pane it does not name: a panel renamed
+        // when it was read is shown where its record puts it.
+        const std::vector<wxString> named = PerspectivePaneNames(m_Perspective);
+        bool shown = false;
+        for (const auto& [panel, record] : built)
+        {
+            if (std::find(named.begin(), named.end(), panel->GetName()) != named.end())
+                continue;
+            wxAuiPaneInfo& pane = manager->GetPane(panel);
+            if (!pane.IsOk())
+                continue;
+            pane.Show().MinSize(150, 50);
+            if (record->Floating)
+                pane.Float().FloatingSize(record->SizeX, record->SizeY);
+            shown = true;
+        }
+        if (shown)
+            manager->Update();
+    }
 
     for (const Floating& f : floating)
         for (wxWindow* child : Snapshot(window))
@@ -437,6 +500,7 @@ void tbLayout::LoadExtraXml(wxXmlNode* element)
                 bar->MarkDirty();
         }
     }
+    GiveClashingPanelsFreeNumbers(m_TabPanels);
 }
 
 void tbLayout::AppendContextMenu(wxMenu* menu)

@@ -10,13 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 
 namespace
 {
 bool SameTab(const tbTabInfo& a, const tbTabInfo& b)
 {
     return a.Name == b.Name && a.Filter == b.Filter && a.Type == b.Type && a.ColumnLabels == b.ColumnLabels &&
-           a.ColumnWidths == b.ColumnWidths && a.UniverseID == b.UniverseID && a.UniverseType == b.UniverseType && a.Options == b.Options;
+           a.ColumnWidths == b.ColumnWidths && a.UniverseID == b.UniverseID && a.UniverseType == b.UniverseType && a.Options == b.Options &&
+           a.NodeAddress == b.NodeAddress && a.PortNumber == b.PortNumber;
 }
 
 bool SamePanels(const tbTabPanelInfoList& a, const tbTabPanelInfoList& b)
@@ -37,6 +39,23 @@ bool SamePanels(const tbTabPanelInfoList& a, const tbTabPanelInfoList& b)
     }
     return true;
 }
+
+// Every panel read bears a panel number of its own: no pane of the program's
+// name, no mark of a panel waiting for deletion, no second panel of a name.
+bool NamesAreDistinctNumbers(const tbTabPanelInfoList& panels)
+{
+    std::set<wxString> seen;
+    for (const auto& record : panels)
+    {
+        const wxString& name = record->Name;
+        if (name.empty() || (name.length() > 1 && name[0] == wxT('0')) || !seen.insert(name).second)
+            return false;
+        for (wxUniChar c : name)
+            if (c < wxT('0') || c > wxT('9'))
+                return false;
+    }
+    return true;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     tbLayout layout;
     layout.LoadFromXml(doc.GetRoot());
+    if (!NamesAreDistinctNumbers(layout.m_TabPanels))
+        __builtin_trap();
     for (const auto& record : layout.m_TabPanels)
     {
         wxRect rect;

@@ -77,8 +77,10 @@ public:
     virtual bool IsRenderReady();
 
     // --- interaction ---
-    // The first canvas object of m_Objects under the point; drawing objects
-    // are passed over while they are locked.
+    // The canvas object under the point that is painted last, so on top:
+    // drawing objects on top, then the other objects from the end of
+    // m_Objects, then drawing objects below. Drawing objects are passed over
+    // while they are locked.
     pqCanvasObjectWithProperties* HitTestObject(double x, double y);
     void SelectOnlyInList(pqObjectWithProperties* object, pqObjectWithPropertiesPool& list);
     void SelectInRubberBand();

@@ -5,6 +5,7 @@
 #include "Library/Canvas/BaseCanvas.h"
 
 #include "Library/Canvas/CanvasObjectWithProperties.h"
+#include "Library/Canvas/DrawObject.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 
 #include <algorithm>
@@ -43,6 +44,17 @@ pqCanvasObjectWithProperties* AsCanvasObject(pqObjectWithProperties* o)
 {
     return pqBaseCanvas::IsCanvasObject(o) ? static_cast<pqCanvasObjectWithProperties*>(o) : nullptr;
 }
+
+// The passes that paint a canvas object, in painting order: drawing objects
+// below everything, the objects at rest, those being dragged, and drawing
+// objects on top (or being dragged).
+constexpr int kTopLayer = 3;
+int PaintLayer(pqCanvasObjectWithProperties* o)
+{
+    if (auto* drawObject = dynamic_cast<pqDrawObject*>(o))
+        return drawObject->m_DrawOnTop.GetValue() || drawObject->m_Moved ? kTopLayer : 0;
+    return o->m_Moved ? 2 : 1;
+}
 }  // namespace
 
 wxRealPoint pqBaseCanvas::PixelToWorld(const wxPoint& pixel) const
@@ -54,15 +66,25 @@ wxRealPoint pqBaseCanvas::PixelToWorld(const wxPoint& pixel) const
 
 pqCanvasObjectWithProperties* pqBaseCanvas::HitTestObject(double x, double y)
 {
-    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
+    // The object the user sees under the pointer is the one painted last:
+    // the list is walked from its end, and a later layer beats an earlier one.
+    pqCanvasObjectWithProperties* hit = nullptr;
+    int hitLayer = -1;
+    for (auto node = m_Objects.GetLast(); node && hitLayer < kTopLayer; node = node->GetPrevious())
     {
         pqCanvasObjectWithProperties* o = AsCanvasObject(node->GetData());
         if (!o || (m_DrawObjectsLocked && IsDrawObject(o)))
             continue;
-        if (o->HitTest(x, y))
-            return o;
+        if (!o->HitTest(x, y))
+            continue;
+        const int layer = PaintLayer(o);
+        if (layer > hitLayer)
+        {
+            hit = o;
+            hitLayer = layer;
+        }
     }
-    return nullptr;
+    return hit;
 }
 
 void pqBaseCanvas::OnMouseEvent(wxMouseEvent& event)

@@ -271,11 +271,7 @@ void tbUniverseCanvas::OnUniverseDeleted(wxCommandEvent& event)
         // deletion is over (a pending call dies with the view).
         CallAfter([this] {
             if (auto* panel = dynamic_cast<tbTabPanel*>(GetParent()))
-            {
-                const int page = panel->FindPage(this);
-                if (page != wxNOT_FOUND)
-                    panel->DeletePage((size_t)page);
-            }
+                panel->CloseTab(this);
         });
         return;
     }
@@ -364,6 +360,17 @@ void tbUniverseCanvas::SetSourceCaption()
         return;
     }
     m_Buttons.SetButtonLabel(2, m_Universe ? wxT("Source: ") + m_Universe->GetUniverseName() : wxString(wxT("Source: -")));
+}
+
+tbUniverseCanvas* tbUniverseCanvas::MakePortView(wxWindow* parent, const wxString& caption, tbRVTNode* node, int portIndex)
+{
+    if (!node || !node->GetPort(portIndex))
+        return nullptr;
+    auto* view = new tbUniverseCanvas(parent, wxID_ANY, caption, node->GetPortMonitorUniverse(portIndex));
+    view->SetSourcePort(node, portIndex);
+    // The view clears it when it closes.
+    node->SetPortStatusRequest(portIndex);
+    return view;
 }
 
 void tbUniverseCanvas::SetSourcePort(tbRVTNode* node, int portIndex)
@@ -681,6 +688,11 @@ void tbUniverseCanvas::StoreTabInfo(tbTabInfo* description)
     }
     description->Zoom = (float)m_ShownSpan;
     description->Options = m_DisplayMode * 16 + m_ValueView[1] * 4 + m_ValueView[0];
+    // A port view is rebuilt from its node and port, never from the port's
+    // monitor universe, which belongs to no show. A node without an address
+    // cannot be found again: such a view is not rebuilt.
+    description->NodeAddress = m_PortMode && m_Node ? (uint32_t)m_Node->m_IPv4 : 0;
+    description->PortNumber = m_PortMode ? m_PortIndex + 1 : 0;
 }
 
 void tbUniverseCanvas::RestoreTabInfo(const tbTabInfo& description)

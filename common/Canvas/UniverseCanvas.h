@@ -80,6 +80,11 @@ public:
     tbUniverseCanvas(wxWindow* parent, wxWindowID id, const wxString& caption, tbUniverse* universe);
     ~tbUniverseCanvas() override;
 
+    // A view of the node's port (its monitor universe), with the port's
+    // status asked for while the view lives; null when the node has no such
+    // port.
+    static tbUniverseCanvas* MakePortView(wxWindow* parent, const wxString& caption, tbRVTNode* node, int portIndex);
+
     void SetMode(int mode);
     void SetSourcePort(tbRVTNode* node, int portIndex);
     void SelectPort(int portIndex);

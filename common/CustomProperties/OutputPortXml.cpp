@@ -4,6 +4,7 @@
 #include "common/CustomProperties/OutputPortProperty.h"
 
 #include "Library/PropertyGridBaseClasses/NumberText.h"
+#include "common/CustomProperties/ChannelSettingsText.h"
 #include "common/NetworkItems/RVTNode.h"
 
 #include <wx/xml/xml.h>
@@ -11,8 +12,6 @@
 namespace
 {
 const char* const kModeNames[8] = {"Disabled", "OutZero", "Single", "Priority", "HTP", "LTP", "DualCustom", "Softpatch"};
-const char* const kMergeNames3[7] = {"Primary", "Secondary", "Tertiary", "HTP", "HTP_Max", "Control", "Fade"};
-const char* const kMergeNames[4] = {"Primary", "Secondary", "HTP", "LTP_Flex"};
 
 int32_t ReadInt(const wxString& text)
 {
@@ -28,22 +27,6 @@ int32_t ReadInt(const wxString& text)
 wxString Dec(long v)
 {
     return wxString::Format(wxT("%ld"), v);
-}
-
-// "F" and the low nine bits when bit 9 is set, else the source channel from 1.
-wxString SourceText(uint32_t entry)
-{
-    if (entry & 512)
-        return wxString::Format(wxT("F%u"), entry & 511);
-    return wxString::Format(wxT("%u"), (entry & 511) + 1);
-}
-
-uint32_t ReadSource(const wxString& text)
-{
-    const int f = text.Find(wxT('F'));
-    if (f != wxNOT_FOUND)
-        return (uint32_t)ReadInt(text.Mid((size_t)f + 1)) | 512u;
-    return (uint32_t)(ReadInt(text) - 1);
 }
 
 wxXmlNode* UniverseChild(wxXmlNode* parent, const wxString& name, int number, int kind)
@@ -123,18 +106,12 @@ void tbOutputPortProperty::SaveChannelSettings(wxXmlNode* portElement)
         out->AddAttribute(wxT("Channel"), Dec(c + 1));
         if (sources)
         {
-            out->AddAttribute(wxT("Primary"), SourceText(m_Primary[c]));
-            out->AddAttribute(wxT("Secondary"), SourceText(m_Secondary[c]));
+            out->AddAttribute(wxT("Primary"), tbChannelSettings::SourceText(m_Primary[c]));
+            out->AddAttribute(wxT("Secondary"), tbChannelSettings::SourceText(m_Secondary[c]));
             if (gen3)
-                out->AddAttribute(wxT("Tertiary"), SourceText(m_Tertiary[c]));
+                out->AddAttribute(wxT("Tertiary"), tbChannelSettings::SourceText(m_Tertiary[c]));
         }
-        const uint32_t m = m_Merge[c];
-        const char* name = "Primary";
-        if (gen3 && m < 7)
-            name = kMergeNames3[m];
-        else if (!gen3 && m < 4)
-            name = kMergeNames[m];
-        out->AddAttribute(wxT("Merge"), wxString::FromAscii(name));
+        out->AddAttribute(wxT("Merge"), tbChannelSettings::MergeName(m_Merge[c], m_SoftpatchGeneration));
     }
 }
 
@@ -216,8 +193,10 @@ bool tbOutputPortProperty::LoadValueFromXml(wxXmlNode* element)
 void tbOutputPortProperty::LoadChannelSettings(wxXmlNode* settings)
 {
     m_SoftpatchName = settings->GetAttribute(wxT("Name"), wxEmptyString);
-    // In Dual Custom the channels carry no sources: a missing one is kept.
+    // In Dual Custom the channels carry no sources: a missing one is kept;
+    // otherwise a missing source is none.
     const bool keepMissing = m_OutputMode == tbOUTPUT_DUAL_CUSTOM;
+    const bool gen3 = m_SoftpatchGeneration == 3;
     for (wxXmlNode* out = settings->GetChildren(); out; out = out->GetNext())
     {
         if (out->GetType() != wxXML_ELEMENT_NODE)
@@ -228,27 +207,15 @@ void tbOutputPortProperty::LoadChannelSettings(wxXmlNode* settings)
         const size_t c = (size_t)channel - 1;
         wxString text;
         if (out->GetAttribute(wxT("Primary"), &text) || !keepMissing)
-            m_Primary[c] = ReadSource(out->HasAttribute(wxT("Primary")) ? text : wxString(wxT("-1")));
+            m_Primary[c] = tbChannelSettings::ReadSource(text);
+        text.clear();
         if (out->GetAttribute(wxT("Secondary"), &text) || !keepMissing)
-            m_Secondary[c] = ReadSource(out->HasAttribute(wxT("Secondary")) ? text : wxString(wxT("-1")));
-        // The "Tertiary" attribute picks the list of merge names; the port's
-        // generation stays its node's.
-        const wxString tertiary = out->GetAttribute(wxT("Tertiary"), wxT("-1"));
-        const bool gen3 = tertiary != wxT("-1");
-        if (gen3)
-            m_Tertiary[c] = ReadSource(tertiary);
-        const wxString merge = out->GetAttribute(wxT("Merge"), wxEmptyString);
-        if (gen3)
-        {
-            for (uint32_t m = 0; m < 7; ++m)
-                if (merge == wxString::FromAscii(kMergeNames3[m]))
-                    m_Merge[c] = m;
-        }
-        else
-        {
-            for (uint32_t m = 0; m < 4; ++m)
-                if (merge == wxString::FromAscii(kMergeNames[m]))
-                    m_Merge[c] = m;
-        }
+            m_Secondary[c] = tbChannelSettings::ReadSource(text);
+        text.clear();
+        if (out->GetAttribute(wxT("Tertiary"), &text) || (gen3 && !keepMissing))
+            m_Tertiary[c] = tbChannelSettings::ReadSource(text);
+        // Merge names are those of the port's generation (its node's),
+        // whichever generation wrote the element.
+        tbChannelSettings::ReadMerge(out->GetAttribute(wxT("Merge"), wxEmptyString), m_SoftpatchGeneration, m_Merge[c]);
     }
 }

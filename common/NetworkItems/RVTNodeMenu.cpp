@@ -125,11 +125,7 @@ void tbRVTNode::ViewPortOutput(int portIndex, wxWindow* window)
     if (!panel)
         return;
     const wxString title = wxT("View ") + m_Name.GetValue() + wxString::Format(wxT(", Port %d"), portIndex + 1);
-    auto* view = new tbUniverseCanvas(panel, wxID_ANY, title, GetPortMonitorUniverse(portIndex));
-    view->SetSourcePort(this, portIndex);
-    panel->InsertTab(view, wxString(), -1);
-    // The view clears it when it closes.
-    SetPortStatusRequest(portIndex);
+    panel->InsertTab(tbUniverseCanvas::MakePortView(panel, title, this, portIndex), wxString(), -1);
 }
 
 wxString tbRVTNode::GetHtmlRow()

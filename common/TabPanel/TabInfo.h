@@ -29,6 +29,10 @@ struct tbTabInfo
     // fields its kind uses first, so the starting values are plain zeros.
     uint32_t UniverseID = 0;
     int32_t UniverseType = 0;  // 0 sACN, 1 Art-Net, 2 Orbalis
+    // A universe view of a node's port: the node's IPv4 address and the port
+    // number from 1; 0 for a view of a universe of the show.
+    uint32_t NodeAddress = 0;
+    int32_t PortNumber = 0;
     // A canvas page's view.
     double PositionX = 0;
     double PositionY = 0;

@@ -11,6 +11,8 @@
 #include "common/Dialogs/FilterList.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/NetworkItems/RVTNode.h"
+#include "common/SingleTypeList.h"
 #include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanelWizard.h"
 #include "common/TembraObjects/RdmDevice.h"
@@ -110,6 +112,24 @@ wxString TemplateClassFor(const wxString& filter)
             return kind.className;
     return wxString();
 }
+
+// The universe of the show with that ID and type, or null.
+tbUniverse* FindShowUniverse(int id, int type)
+{
+    if (!g_UniverseList)
+        return tbUniverse::FindInPool(id, type);
+    wxMutexLocker lock(g_UniverseList->GetLock());
+    return tbUniverse::FindInList(g_UniverseList->GetList(), type, id);
+}
+
+// The native node of the show at that address, or null.
+tbRVTNode* FindPortViewNode(uint32_t address)
+{
+    if (address == 0)
+        return nullptr;
+    return static_cast<tbRVTNode*>(
+        FindNetworkItemInPool(address, [](tbNetworkItem* item) { return dynamic_cast<tbRVTNode*>(item) != nullptr; }));
+}
 }  // namespace
 
 bool tbTabPanel::AddTab(tbTabInfo* description, int index)
@@ -155,10 +175,23 @@ wxWindow* tbTabPanel::MakePage(const tbTabInfo& description)
     }
     if (type == wxT("tbUniverseCanvas"))
     {
-        tbUniverse* universe = tbUniverse::FindOrCreate((int)description.UniverseID, description.UniverseType);
-        if (!universe)
-            return nullptr;
-        auto* view = new tbUniverseCanvas(this, wxID_ANY, description.Name, universe);
+        tbUniverseCanvas* view = nullptr;
+        if (description.PortNumber > 0)
+        {
+            // A port view follows the same port of the same node, or is not made.
+            view = tbUniverseCanvas::MakePortView(this, description.Name, FindPortViewNode(description.NodeAddress),
+                                                  description.PortNumber - 1);
+            if (!view)
+                return nullptr;
+        }
+        else
+        {
+            // A view never adds a universe to the show.
+            tbUniverse* universe = FindShowUniverse((int)description.UniverseID, description.UniverseType);
+            if (!universe)
+                return nullptr;
+            view = new tbUniverseCanvas(this, wxID_ANY, description.Name, universe);
+        }
         view->RestoreTabInfo(description);
         return view;
     }
@@ -181,6 +214,23 @@ void AddListStateIcons(pqFilterList* list, const wxString& className)
         LoadNetworkStatusIcons(*list->GetImageList());
     else if (className == wxT("tbRdmDevice"))
         tbRdmDevice::FillStateImages(*list->GetImageList());
+}
+
+void tbTabPanel::CloseTab(wxWindow* page)
+{
+    const int index = page && page != m_NewTabPage ? FindPage(page) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        return;
+    // The selection moves to a neighbouring tab first, so the notebook never
+    // falls on the new-tab page, whose selection runs the wizard.
+    if (GetSelection() == index && GetTabCount() > 1)
+        SetSelection(index > 0 ? (size_t)index - 1 : 1);
+    DeletePage((size_t)FindPage(page));
+    if (GetTabCount() == 0)
+        m_NewTabLocked = true;  // as a new panel: the new-tab page alone runs nothing
+    else if (GetSelection() == (int)GetPageCount() - 1)
+        ChangeSelection(0);
+    FitTabCaptions();
 }
 
 void tbTabPanel::InsertTab(wxWindow* page, const wxString& caption, int index)

@@ -65,6 +65,10 @@ public:
     // window name, in the caller's text too.
     void InsertTab(wxWindow* page, wxString& caption, int index);
     void InsertTab(wxWindow* page, const wxString& caption, int index);
+    // Removes the tab of the page and destroys the page, as "Close active
+    // tab" does: a selected tab hands the selection to the tab before it (the
+    // one after, for the first), never to the new-tab page.
+    void CloseTab(wxWindow* page);
     // Every tab's caption is its page's window name, shortened to fit.
     void FitTabCaptions();
 

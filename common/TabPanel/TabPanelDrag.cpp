@@ -99,6 +99,8 @@ void ClearDescription(tbTabInfo& record)
     record.ColumnWidths = empty.ColumnWidths;
     record.UniverseID = empty.UniverseID;
     record.UniverseType = empty.UniverseType;
+    record.NodeAddress = empty.NodeAddress;
+    record.PortNumber = empty.PortNumber;
     record.PositionX = empty.PositionX;
     record.PositionY = empty.PositionY;
     record.Zoom = empty.Zoom;
@@ -240,11 +242,7 @@ void tbTabPanel::ExecuteTabCommand(int id)
         case ID_CLOSE_TAB:
             if (pages < 3)
                 return;
-            SetSelection(sel > 0 ? (size_t)sel - 1 : 0);
-            DeletePage((size_t)FindPage(page));
-            if (GetSelection() == (int)GetPageCount() - 1 && GetPageCount() > 1)
-                ChangeSelection(0);
-            FitTabCaptions();
+            CloseTab(page);
             break;
         case ID_CHANGE_FILTER:
         {

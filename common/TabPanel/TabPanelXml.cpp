@@ -1,5 +1,6 @@
 // The "TabbedPanel" element of a layout, written and read without any window.
 #include "common/Layout.h"
+#include "common/NetworkItems/NetworkItem.h"
 #include "common/TabPanel/TabPanel.h"
 
 #include <wx/xml/xml.h>
@@ -131,6 +132,12 @@ void tbTabPanel::SaveTabInfoXml(const tbTabInfo& tab, wxXmlNode* element)
         element->AddAttribute(wxT("Universe_Type"), Int(tab.UniverseType));
         element->AddAttribute(wxT("Zoom"), Fixed2(tab.Zoom));
         element->AddAttribute(wxT("Options"), Int(tab.Options));
+        // A port view names its node by address and its port by number.
+        if (tab.PortNumber > 0)
+        {
+            element->AddAttribute(wxT("Node"), FormatIpAddress(tab.NodeAddress));
+            element->AddAttribute(wxT("Port"), Int(tab.PortNumber));
+        }
     }
     else if (tab.Type == wxT("tbFilterList"))
     {
@@ -199,6 +206,10 @@ void tbTabPanel::LoadTabInfoXml(tbTabInfo& tab, wxXmlNode* element)
         tab.UniverseType = IntAttribute(element, wxT("Universe_Type"), wxT("0"));
         tab.Zoom = ToFloat(RealAttribute(element, wxT("Zoom"), wxT("1")));
         tab.Options = IntAttribute(element, wxT("Options"), wxT("0"));
+        // Without a port number from 1 the tab is no port view (a node
+        // alone names nothing); MakePage then looks for the universe.
+        tab.PortNumber = std::max(0, IntAttribute(element, wxT("Port"), wxT("0")));
+        tab.NodeAddress = tab.PortNumber > 0 ? ParseIpAddress(element->GetAttribute(wxT("Node"), wxString())) : 0;
     }
     else if (tab.Type == wxT("tbFilterList"))
     {

@@ -104,6 +104,7 @@ tbFixture::tbFixture()
     AddProperty(&m_PlanView);
     m_Colour.Init(this, wxT("Color"), wxPG_LABEL_STRING, 0, wxColour(150, 150, 150));
     AddProperty(&m_Colour);
+    AddProperty(&m_Position);
 
     m_PatchInformation.Init(this, wxT("Patch Information"));
     AddProperty(&m_PatchInformation);

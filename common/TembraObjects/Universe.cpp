@@ -94,6 +94,7 @@ void tbUniverse::Build(bool detached)
     AddProperty(&m_PlanView);
     m_Colour.Init(this, wxT("Color"), wxPG_LABEL_STRING, 0, wxColour(210, 50, 80));
     AddProperty(&m_Colour);
+    AddProperty(&m_Position);
 
     m_Logging.Init(this, wxT("Universe Logging"));
     AddProperty(&m_Logging);

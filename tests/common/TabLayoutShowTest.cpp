@@ -8,6 +8,7 @@
 #include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraMainFrame.h"
+#include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,12 @@ TEST_F(TabLayoutShowTest, AllFourTabKindsComeBackByteIdentical)
     plan.GridSize = 25;
     plan.Options = 5;
     ASSERT_TRUE(centre->AddTab(&plan, -1));
+    // A universe view shows a universe of the show.
+    auto* truss = new tbUniverse();
+    truss->m_Id.SetValue(7);
+    truss->m_UniverseType.SetValueFromVariant(wxVariant(1L));
+    truss->m_Name.SetValue(wxT("Truss"));
+    ASSERT_TRUE(g_Pool->Add(truss, true, false));
     tbTabInfo universe;
     universe.Type = wxT("tbUniverseCanvas");
     universe.Name = wxT("View Truss");
@@ -106,8 +113,6 @@ TEST_F(TabLayoutShowTest, AllFourTabKindsComeBackByteIdentical)
     levels.Filter = wxT("GenericDescription==Fixture");
     levels.Options = 1;
     ASSERT_TRUE(centre->AddTab(&levels, -1));
-    // The universe that the view made is announced to the pool's listeners
-    // by a queued event: let it arrive before the show is replaced.
     tbtest::PumpEvents(20);
 
     const wxString first = m_Shows.File(wxT("first.tmb"));

@@ -334,3 +334,76 @@ TEST_F(CanvasMouseTest, FarRubberBandsAndHugeShapesStayWithinTheIntRange)
         EXPECT_EQ(near->IsSelected(), b.selects) << b.x1 << " " << b.x2;
     }
 }
+
+TEST_F(CanvasMouseTest, AClickOnAPileTakesTheObjectPaintedOnTop)
+{
+    // Every object of a pile covers the clicked point; they stand in the
+    // canvas's list in the order given.
+    enum Layer
+    {
+        Plain,
+        Below,  // a drawing object
+        OnTop,  // a drawing object marked "Draw On Top"
+    };
+    struct Piece
+    {
+        Layer layer;
+        wxColour colour;
+    };
+    const wxColour red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), yellow(255, 255, 0), cyan(0, 255, 255);
+    const struct
+    {
+        const char* what;
+        std::vector<Piece> pile;
+        bool drawObjectsLocked;
+        size_t picked;
+    } cases[] = {
+        {"three objects: the last", {{Plain, red}, {Plain, green}, {Plain, blue}}, false, 2},
+        {"a drawing object after them lies below", {{Plain, red}, {Plain, blue}, {Below, yellow}}, false, 1},
+        {"one on top wherever it stands", {{OnTop, yellow}, {Plain, red}, {Below, cyan}, {Plain, blue}}, false, 0},
+        {"drawing objects alone: the last", {{Below, yellow}, {Below, cyan}}, false, 1},
+        {"two on top: the last", {{OnTop, yellow}, {Plain, red}, {OnTop, cyan}}, false, 2},
+        {"locked drawing objects are passed over", {{Plain, blue}, {OnTop, yellow}, {Below, cyan}}, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::vector<pqCanvasObjectWithProperties*> pile;
+        for (const Piece& p : c.pile)
+        {
+            pqCanvasObjectWithProperties* o = nullptr;
+            if (p.layer == Plain)
+                o = Make<PlainObject>(0, 0, p.colour);
+            else
+            {
+                auto* shape = Make<canvastest::FilledShape>(0, 0, p.colour);
+                shape->m_DrawOnTop.SetValue(p.layer == OnTop);
+                shape->SetSize(false, 50, 50);
+                o = shape;
+            }
+            pile.push_back(o);
+        }
+        m_Canvas->m_DrawObjectsLocked = c.drawObjectsLocked;
+        Mouse mouse(m_Canvas);
+        mouse.Click(0, 0);
+        for (size_t i = 0; i < pile.size(); ++i)
+            EXPECT_EQ(pile[i]->IsSelected(), i == c.picked) << i;
+        // The one picked is the one the user sees there (locked drawing
+        // objects aside: they are seen but not picked).
+        m_Canvas->m_ViewChanged = true;
+        m_Canvas->RenderBuffer();
+        const wxColour seen = canvastest::PixelAt(m_Canvas->GetBuffer(), 200, 200);
+        if (!c.drawObjectsLocked)
+            EXPECT_TRUE(canvastest::IsColour(seen, c.pile[c.picked].colour)) << seen.GetAsString().ToStdString();
+        // A drag from the pile moves that one alone.
+        mouse.Drag(0, 0, 100, 0);
+        double x = 0, y = 0;
+        for (size_t i = 0; i < pile.size(); ++i)
+        {
+            pile[i]->GetPosition(x, y);
+            EXPECT_EQ(x != 0, i == c.picked) << i;
+        }
+    }
+}

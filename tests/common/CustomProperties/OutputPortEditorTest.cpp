@@ -8,6 +8,7 @@
 #include "common/NetworkItems/NodeGenerations.h"
 #include "common/Softpatch/SoftpatchDialog.h"
 #include "common/TembraObjects/UniverseFixture.h"
+#include "support/TwoOutputNode.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -22,20 +23,7 @@
 
 namespace
 {
-class PortNode : public tbRVTNode
-{
-public:
-    explicit PortNode(int generation)
-    {
-        m_NodeGeneration.SetValue((uint32_t)generation);
-        m_A.Create(this, wxT("Output 1"), wxPG_LABEL_STRING, generation, 512, 1, 0);
-        AddProperty(&m_A);
-        m_B.Create(this, wxT("Output 2"), wxPG_LABEL_STRING, generation, 512, 1, 1);
-        AddProperty(&m_B);
-        BuildPortArray();
-    }
-    tbOutputPortProperty m_A, m_B;
-};
+using PortNode = tbtest::TwoOutputNode;
 
 // A port that can go on its own while its node stays.
 class LoosePortNode : public tbRVTNode

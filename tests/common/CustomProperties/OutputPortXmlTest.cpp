@@ -2,6 +2,7 @@
 // and through a node's element.
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/TembraObjects/UniverseFixture.h"
+#include "support/TwoOutputNode.h"
 
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
@@ -12,24 +13,10 @@
 #include <string>
 #include <vector>
 
+using tbtest::TwoOutputNode;
+
 namespace
 {
-// A node of the given generation with two output ports.
-class TwoOutputNode : public tbRVTNode
-{
-public:
-    explicit TwoOutputNode(int generation)
-    {
-        m_NodeGeneration.SetValue((uint32_t)generation);
-        m_A.Create(this, wxT("Output 1"), wxPG_LABEL_STRING, generation, 512, 1, 0);
-        AddProperty(&m_A);
-        m_B.Create(this, wxT("Output 2"), wxPG_LABEL_STRING, generation, 512, 1, 1);
-        AddProperty(&m_B);
-        BuildPortArray();
-    }
-    tbOutputPortProperty m_A, m_B;
-};
-
 std::vector<std::string> ChildNames(wxXmlNode* e)
 {
     std::vector<std::string> names;
@@ -153,8 +140,8 @@ TEST_F(OutputXml, ChannelSettings)
     EXPECT_EQ(outputs[1]->GetAttribute(wxT("Merge")), wxT("Primary"));
     EXPECT_EQ(outputs[2]->GetAttribute(wxT("Primary")), wxT("F5"));
 
-    // Read: F0, F5 and 12; names by the element's own "Tertiary"; the port's
-    // generation stays its node's.
+    // Read: F0, F5 and 12; merge names and generation are the node's,
+    // whether the element has a "Tertiary" or not.
     wxXmlNode in(wxXML_ELEMENT_NODE, wxT("Channel_Settings"));
     auto add = [&in](const char* channel, const char* primary, const char* tertiary, const char* merge) {
         wxXmlNode* o = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Output"));
@@ -181,14 +168,15 @@ TEST_F(OutputXml, ChannelSettings)
     reader.m_A.LoadChannelSettings(&in);
     EXPECT_EQ(reader.m_A.m_SoftpatchName, wxT(""));
     EXPECT_EQ(reader.m_A.m_Primary[0], 512u);
-    EXPECT_EQ(reader.m_A.m_Merge[0], 2u) << "HTP is 2 without a Tertiary";
+    EXPECT_EQ(reader.m_A.m_Merge[0], 3u) << "HTP is 3 in generation 3, also without a Tertiary";
+    EXPECT_EQ(reader.m_A.m_Tertiary[0], 512u) << "a missing Tertiary is none";
     EXPECT_EQ(reader.m_A.m_Primary[1], 517u);
     EXPECT_EQ(reader.m_A.m_Tertiary[1], 3u);
     EXPECT_EQ(reader.m_A.m_Merge[1], 3u) << "HTP is 3 with a Tertiary";
     EXPECT_EQ(reader.m_A.m_Primary[2], 11u);
     EXPECT_EQ(reader.m_A.m_Tertiary[2], 512u) << "F alone";
     EXPECT_EQ(reader.m_A.m_Merge[2], 0u) << "LTP_Flex is no generation-3 name";
-    EXPECT_EQ(reader.m_A.m_Secondary[2], 0xFFFFFFFEu) << "a missing Secondary reads as -1 - 1";
+    EXPECT_EQ(reader.m_A.m_Secondary[2], 512u) << "a missing Secondary is none";
     EXPECT_EQ(reader.m_A.m_Primary[3], 7u + 0) << "the later of two elements wins";
     EXPECT_EQ(reader.m_A.m_Merge[3], 1u);
     EXPECT_EQ(reader.m_A.m_Primary[4], 4u) << "untouched";

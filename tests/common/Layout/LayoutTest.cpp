@@ -449,3 +449,68 @@ TEST_F(LayoutTest, AFloatingPanelZeroLeavesTheMainWindowAlone)
     EXPECT_EQ(m_Frame->GetSize(), before) << "the main window took the floating panel's size";
     EXPECT_NE(Panel(wxT("0")), nullptr);
 }
+
+TEST_F(LayoutTest, PanelNamesThatClashTakeFreeNumbersAndEveryTabShows)
+{
+    // Panels of a file named like the mark of a panel waiting for deletion,
+    // like a pane of the program, twice alike, empty, and as no plain number.
+    const struct
+    {
+        const char* name;
+        const char* tab;
+        bool floating;
+        const char* readAs;
+    } panels[] = {
+        {"~delete~", "A", false, "3"}, {"Log", "B", true, "4"}, {"1", "C", false, "1"}, {"1", "D", false, "5"},
+        {"0", "E", false, "0"},        {"", "F", false, "6"},   {"01", "G", false, "7"}, {"2", "H", false, "2"},
+    };
+    auto pane = [](const char* name, int dir, int pos) {
+        return wxString::Format(wxT("name=%s;caption=;state=2044;dir=%d;layer=0;row=0;pos=%d;prop=100000;bestw=150;besth=50;"
+                                    "minw=150;minh=50;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=500;floath=300|"),
+                                name, dir, pos);
+    };
+    wxString perspective = wxT("layout2|") + pane("0", 5, 0) + pane("1", 2, 0) + pane("2", 2, 1) + pane("~delete~", 3, 0) +
+                           pane("Log", 3, 1) + pane("ToolBar", 2, 2);
+    wxString xml = wxT("<Layout><Generic Name=\"Clash\" Description=\"Layout\" Shortcut=\"1\"/>");
+    for (const auto& p : panels)
+        xml += wxString::Format(wxT("<TabbedPanel><AuiInfo Name=\"%s\" SelectedTab=\"0\" Floating=\"%d\" DisplayNr=\"0\" "
+                                    "PositionX=\"150\" PositionY=\"150\" SizeX=\"300\" SizeY=\"200\"/><Tabs><TabInfo Name=\"%s\" "
+                                    "Filter=\"GenericDescription==Universe\" Type=\"tbFilterList\"/></Tabs></TabbedPanel>"),
+                                p.name, p.floating ? 1 : 0, p.tab);
+    xml += wxT("<Perspective Info=\"") + perspective + wxT("\"/></Layout>");
+    wxXmlDocument doc;
+    wxStringInputStream in(xml);
+    ASSERT_TRUE(doc.Load(in));
+    tbLayout layout;
+    layout.m_Manager = &m_Manager;
+    layout.LoadFromXml(doc.GetRoot());
+    ASSERT_EQ(layout.m_TabPanels.size(), sizeof panels / sizeof panels[0]);
+    for (size_t i = 0; i < layout.m_TabPanels.size(); ++i)
+        EXPECT_EQ(layout.m_TabPanels[i]->Name, wxString::FromUTF8(panels[i].readAs)) << "read " << panels[i].name;
+
+    layout.Apply(&m_Manager);
+    tbtest::PumpEvents(100);
+    // A layout that follows reads the arrangement: a resize and an update.
+    m_Frame->SetSize(1000, 700);
+    m_Manager.Update();
+    tbtest::PumpEvents(50);
+
+    EXPECT_EQ(m_Manager.GetPane(wxT("Log")).window, m_Log);
+    EXPECT_TRUE(m_Manager.GetPane(wxT("Log")).IsShown());
+    std::set<wxString> names;
+    for (tbTabPanel* p : Panels())
+        names.insert(p->GetName());
+    EXPECT_EQ(names.size(), sizeof panels / sizeof panels[0]);
+    for (const auto& p : panels)
+    {
+        tbTabPanel* panel = Panel(wxString::FromUTF8(p.readAs));
+        ASSERT_NE(panel, nullptr) << p.tab;
+        ASSERT_EQ(panel->GetTabCount(), 1u) << p.tab;
+        EXPECT_EQ(panel->GetPage(0)->GetName(), wxString::FromUTF8(p.tab));
+        const wxAuiPaneInfo& info = m_Manager.GetPane(panel);
+        EXPECT_TRUE(info.IsOk() && info.IsShown()) << "tab " << p.tab << " shows";
+        EXPECT_EQ(info.IsFloating(), p.floating) << p.tab;
+    }
+    for (wxWindow* w : m_Frame->GetChildren())
+        EXPECT_NE(w->GetName(), wxT("~delete~"));
+}

@@ -245,12 +245,22 @@ TEST_F(TabPanelFixture, AddTabPerType)
     EXPECT_FLOAT_EQ(back.GridSize, 25);
     EXPECT_EQ(back.Options, 3);
 
+    // A universe view shows a universe of the show; one the show lacks is not
+    // made (nor added to the show).
+    auto* three = new tbUniverse();
+    three->m_Id.SetValue(3);
+    three->m_UniverseType.SetValueFromVariant(wxVariant(1L));
+    m_Pool.Add(three);
     tbTabInfo universe = Describe(wxT("tbUniverseCanvas"), wxT("View U"));
-    universe.UniverseID = 3;
+    universe.UniverseID = 4;
     universe.UniverseType = 1;
+    EXPECT_FALSE(panel->AddTab(&universe, -1));
+    EXPECT_EQ(m_Pool.GetCount(), 1u);
+    universe.UniverseID = 3;
     universe.Options = 5;
     universe.Zoom = 2;
     ASSERT_TRUE(panel->AddTab(&universe, -1));
+    EXPECT_EQ(m_Pool.GetCount(), 1u);
     auto* view = dynamic_cast<tbUniverseCanvas*>(panel->GetPage(2));
     ASSERT_TRUE(view && view->GetUniverse());
     EXPECT_EQ(view->GetUniverse()->GetId(), 3);
@@ -321,9 +331,7 @@ TEST_F(TabPanelFixture, TabMenuPerState)
     AddPlan(panel, wxT("A"));
     // One filtered tab: change filter, name, copy.
     EXPECT_EQ(MenuIds(panel->BuildTabMenu()), (std::vector<int>{6002, 6003, 6006}));
-    tbTabInfo universe = Describe(wxT("tbUniverseCanvas"), wxT("U"));
-    universe.UniverseID = 1;
-    ASSERT_TRUE(panel->AddTab(&universe, -1));
+    panel->InsertTab(new tbUniverseCanvas(panel, wxID_ANY, wxT("U"), nullptr), wxString(), -1);
     AddPlan(panel, wxT("C"));
     panel->SetSelection(0);
     EXPECT_EQ(MenuIds(panel->BuildTabMenu()), (std::vector<int>{6001, 6002, 6003, 6006, 6007, 6005}));
@@ -461,6 +469,10 @@ TEST_F(TabPanelFixture, MovedTabClosedBeforeItIsPlacedIsNotLookedFor)
 TEST_F(TabPanelFixture, StoredDescriptionCarriesNothingOfAnEarlierTab)
 {
     tbTabPanel* panel = new tbTabPanel(m_Frame, wxID_ANY, wxT("0"));
+    auto* seven = new tbUniverse();
+    seven->m_Id.SetValue(7);
+    seven->m_UniverseType.SetValueFromVariant(wxVariant(0L));
+    m_Pool.Add(seven);
     tbTabInfo universe = Describe(wxT("tbUniverseCanvas"), wxT("U"));
     universe.UniverseID = 7;
     ASSERT_TRUE(panel->AddTab(&universe, -1));
