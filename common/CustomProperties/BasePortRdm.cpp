@@ -34,11 +34,6 @@ uint64_t UidNumber(const uint8_t* uid)
     return n;
 }
 
-uint16_t Word(const uint8_t* p)
-{
-    return (uint16_t)(p[0] << 8 | p[1]);
-}
-
 // The device whose answers these are: its UID and sub-device.
 bool IsFrom(const tbRdmDevice* device, const uint8_t* source, uint16_t subDevice)
 {
@@ -66,9 +61,8 @@ bool tbBasePortProperty::ServiceRdm()
         {
             ++m_RdmRetryCount;
             const uint8_t* r = m_RdmOutstandingRequest;
-            DebugPrint(wxString::Format(wxT("Retry [Dest UID: %04X-%06X, PID: %04X]\n"), (unsigned)Word(r + 2),
-                                        (unsigned)(r[4] << 24 | r[5] << 16 | r[6] << 8 | r[7]),
-                                        (unsigned)Word(r + tbRDM_OFFSET_PID)));
+            DebugPrint(wxString::Format(wxT("Retry [Dest UID: %04X-%06X, PID: %04X]\n"), (unsigned)tbRdmRead16(r + 2),
+                                        (unsigned)tbRdmRead32(r + 4), (unsigned)tbRdmRead16(r + tbRDM_OFFSET_PID)));
             SendRdmPacket(m_RdmOutstandingRequest, m_RdmOutstandingPortByte);
             m_Lock.Unlock();
             return true;
@@ -129,9 +123,9 @@ void tbBasePortProperty::SendRdmPacket(const uint8_t* request, uint8_t portByte)
     const uint8_t pdl = std::min<uint8_t>(request[tbRDM_OFFSET_PDL], tbRDM_MAX_PDL);
     wxString trace = wxString::Format(wxT("--> RDM Packet Send, Node Id: %d, Port: %X, PID: %04X, to "),
                                       (int)m_RdmNodeId.load(std::memory_order_relaxed), (unsigned)portByte,
-                                      (unsigned)Word(request + tbRDM_OFFSET_PID));
+                                      (unsigned)tbRdmRead16(request + tbRDM_OFFSET_PID));
     trace += tbRdmDevice::FormatUid(request + tbRDM_OFFSET_DEST_UID) + wxT(", ");
-    trace += wxString::Format(wxT("Subdevice %d, "), (int)Word(request + tbRDM_OFFSET_SUB_DEVICE));
+    trace += wxString::Format(wxT("Subdevice %d, "), (int)tbRdmRead16(request + tbRDM_OFFSET_SUB_DEVICE));
     for (uint32_t i = 0; i < pdl; ++i)
         trace += wxString::Format(wxT("%02X"), (unsigned)request[tbRDM_OFFSET_DATA + i]);
     trace += pdl == 0 ? wxT("- No Data -\n") : wxT("\n");
@@ -255,9 +249,7 @@ void tbBasePortProperty::UpdateRdmDevices(const uint8_t* packet, uint32_t length
         // at the same place is tried first.
         const uint8_t* entry = packet + kListEntries + kListEntrySize * j;
         if (j < m_RdmDevices.size() && j < m_RdmManufacturerIds.size() && j < m_RdmDeviceIds.size() &&
-            m_RdmManufacturerIds[j] == Word(entry) &&
-            m_RdmDeviceIds[j] == ((uint32_t)entry[2] << 24 | (uint32_t)entry[3] << 16 | (uint32_t)entry[4] << 8 |
-                                  entry[5]))
+            m_RdmManufacturerIds[j] == tbRdmRead16(entry) && m_RdmDeviceIds[j] == tbRdmRead32(entry + 2))
             known[j] = (int32_t)j;
         else
             known[j] = FindRdmUid(entry);
@@ -311,9 +303,8 @@ void tbBasePortProperty::UpdateRdmDevices(const uint8_t* packet, uint32_t length
             }
             InsertRdmUid(UidNumber(entry), (uint32_t)m_RdmDevices.size());
             m_RdmDevices.push_back(device);
-            m_RdmManufacturerIds.push_back(Word(entry));
-            m_RdmDeviceIds.push_back((uint32_t)entry[2] << 24 | (uint32_t)entry[3] << 16 | (uint32_t)entry[4] << 8 |
-                                     entry[5]);
+            m_RdmManufacturerIds.push_back(tbRdmRead16(entry));
+            m_RdmDeviceIds.push_back(tbRdmRead32(entry + 2));
         }
         added.push_back(device);
     }
@@ -336,7 +327,7 @@ void tbBasePortProperty::ReceiveRdmPacket(const uint8_t* packet, uint32_t length
     const uint8_t* message = packet + kResponseMessage;
     const uint32_t messageLength = length - kResponseMessage;
     const uint8_t* source = message + tbRDM_OFFSET_SOURCE_UID;
-    const uint16_t subDevice = Word(message + tbRDM_OFFSET_SUB_DEVICE);
+    const uint16_t subDevice = tbRdmRead16(message + tbRDM_OFFSET_SUB_DEVICE);
     tbRdmDevice* target = nullptr;
     {
         wxMutexLocker lock(m_Lock);
@@ -344,7 +335,7 @@ void tbBasePortProperty::ReceiveRdmPacket(const uint8_t* packet, uint32_t length
         {
             DebugPrint(wxString::Format(wxT("<-- RDM Packet Received, Port: %d, PID: %04X, from "), (int)packet[8],
                                         messageLength >= tbRDM_OFFSET_PID + 2
-                                            ? (unsigned)Word(message + tbRDM_OFFSET_PID)
+                                            ? (unsigned)tbRdmRead16(message + tbRDM_OFFSET_PID)
                                             : 0u) +
                        outstanding->m_UidText.GetValue() + wxT(", ") +
                        wxString::Format(wxT("Subdevice %d\n"), (int)subDevice));

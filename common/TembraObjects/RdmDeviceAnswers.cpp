@@ -20,16 +20,6 @@ namespace
 constexpr uint32_t kMaxSlots = 512;
 constexpr uint32_t kStatusMessageSize = 9;
 
-uint16_t Word(const uint8_t* p)
-{
-    return (uint16_t)(p[0] << 8 | p[1]);
-}
-
-uint32_t Dword(const uint8_t* p)
-{
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
 // The parameter data a PID's answer must hold for its fixed fields; an
 // answer with less is not applied.
 uint32_t FixedData(uint16_t pid)
@@ -142,7 +132,7 @@ wxString tbRdmDevice::TextFromData(const uint8_t* data, uint32_t count)
 
 bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
 {
-    const uint16_t pid = Word(message + tbRDM_OFFSET_PID);
+    const uint16_t pid = tbRdmRead16(message + tbRDM_OFFSET_PID);
     const uint8_t* d = message + tbRDM_OFFSET_DATA;
     if (pdl < FixedData(pid))
     {
@@ -260,7 +250,7 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
         return true;
     case tbRDM_PID_DMX_START_ADDRESS:
     {
-        const uint16_t address = Word(d);
+        const uint16_t address = tbRdmRead16(d);
         m_AddressRow.SetValue(address);
         if (address != 0)
             m_AddressRow.RemoveFlag(pqPROPERTY_READONLY);
@@ -271,10 +261,10 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
         {
             mark();
             for (uint32_t at = 0; at + 5 <= pdl; at += 5)
-                if (tbRdmSlot* slot = record->FindSlot(Word(d + at)))
+                if (tbRdmSlot* slot = record->FindSlot(tbRdmRead16(d + at)))
                 {
                     slot->m_Type = d[at + 2];
-                    slot->m_LabelId = Word(d + at + 3);
+                    slot->m_LabelId = tbRdmRead16(d + at + 3);
                 }
             SendReply(nullptr);
         }
@@ -283,7 +273,7 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
         if (reader)
         {
             mark();
-            if (tbRdmSlot* slot = record->FindSlot(Word(d)))
+            if (tbRdmSlot* slot = record->FindSlot(tbRdmRead16(d)))
             {
                 slot->m_Description = text(2);
                 SendReply(nullptr);
@@ -295,15 +285,15 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
         {
             mark();
             for (uint32_t at = 0; at + 3 <= pdl; at += 3)
-                if (tbRdmSlot* slot = record->FindSlot(Word(d + at)))
+                if (tbRdmSlot* slot = record->FindSlot(tbRdmRead16(d + at)))
                     slot->m_DefaultValue = d[at + 2];
             SendReply(nullptr);
         }
         return true;
     case tbRDM_PID_DMX_BLOCK_ADDRESS:
-        m_DmxBlockAddressRow.SetValue(Word(d + 2));
-        m_DmxBlockFootprintRow.SetValue(Word(d));
-        if (Word(d + 2) != 0)
+        m_DmxBlockAddressRow.SetValue(tbRdmRead16(d + 2));
+        m_DmxBlockFootprintRow.SetValue(tbRdmRead16(d));
+        if (tbRdmRead16(d + 2) != 0)
             m_DmxBlockAddressRow.RemoveFlag(pqPROPERTY_HIDDEN);
         m_DmxBlockFootprintRow.RemoveFlag(pqPROPERTY_HIDDEN);
         return true;
@@ -317,10 +307,10 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
                     sensor->m_Type = d[1];
                     sensor->m_Unit = d[2];
                     sensor->m_Prefix = d[3];
-                    sensor->m_RangeMin = (int16_t)Word(d + 4);
-                    sensor->m_RangeMax = (int16_t)Word(d + 6);
-                    sensor->m_NormalMin = (int16_t)Word(d + 8);
-                    sensor->m_NormalMax = (int16_t)Word(d + 10);
+                    sensor->m_RangeMin = (int16_t)tbRdmRead16(d + 4);
+                    sensor->m_RangeMax = (int16_t)tbRdmRead16(d + 6);
+                    sensor->m_NormalMin = (int16_t)tbRdmRead16(d + 8);
+                    sensor->m_NormalMax = (int16_t)tbRdmRead16(d + 10);
                     sensor->m_RecordedValueSupport = d[12];
                     sensor->m_Description = text(13);
                 }
@@ -328,7 +318,7 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
         }
         return true;
     case tbRDM_PID_SENSOR_VALUE:
-        m_Sensors.SetSensorValue(d[0], (double)(int16_t)Word(d + 1));
+        m_Sensors.SetSensorValue(d[0], (double)(int16_t)tbRdmRead16(d + 1));
         if ((int)d[0] + 1 == (int)m_Sensors.GetChildrenCount())
             PostReply(message);
         return true;
@@ -339,7 +329,7 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
         (pid == tbRDM_PID_DEVICE_HOURS  ? m_DeviceHours
          : pid == tbRDM_PID_LAMP_HOURS  ? m_LampHours
          : pid == tbRDM_PID_LAMP_STRIKES ? m_LampStrikes
-                                         : m_PowerCycles) = (int32_t)Dword(d);
+                                         : m_PowerCycles) = (int32_t)tbRdmRead32(d);
         PostReply(message);
         return true;
     case tbRDM_PID_LAMP_STATE:
@@ -379,7 +369,7 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
         return true;
     }
     case tbRDM_PID_REAL_TIME_CLOCK:
-        m_Clock[0] = Word(d);
+        m_Clock[0] = tbRdmRead16(d);
         for (int i = 1; i < 6; ++i)
             m_Clock[i] = d[i + 1];
         return true;
@@ -420,15 +410,15 @@ bool tbRdmDevice::ApplyGetAnswer(const uint8_t* message, uint32_t pdl)
 
 void tbRdmDevice::ApplyDeviceInfo(const uint8_t* d)
 {
-    m_ProtocolVersion = Word(d);
-    m_ModelId = Word(d + 2);
-    m_ProductCategory = Word(d + 4);
-    m_SoftwareVersionId = Dword(d + 6);
-    m_Footprint = Word(d + 10);
+    m_ProtocolVersion = tbRdmRead16(d);
+    m_ModelId = tbRdmRead16(d + 2);
+    m_ProductCategory = tbRdmRead16(d + 4);
+    m_SoftwareVersionId = tbRdmRead32(d + 6);
+    m_Footprint = tbRdmRead16(d + 10);
     m_CurrentPersonality = d[12];
     m_PersonalityCount = d[13];
-    m_StartAddress = Word(d + 14);
-    m_SubDeviceCount = Word(d + 16);
+    m_StartAddress = tbRdmRead16(d + 14);
+    m_SubDeviceCount = tbRdmRead16(d + 16);
     m_SensorCount = d[18];
 
     // From data distribution on, a device is no fixture to match.
@@ -461,7 +451,7 @@ void tbRdmDevice::ApplyDeviceInfo(const uint8_t* d)
         m_Sensors.AddSensor(wxString(), 0);
 
     tbRdmLibDevice* record =
-        g_RdmLibrary.FindOrCreateDevice(this, Word(m_Uid), m_ModelId, m_SoftwareVersionId, m_CurrentPersonality);
+        g_RdmLibrary.FindOrCreateDevice(this, tbRdmRead16(m_Uid), m_ModelId, m_SoftwareVersionId, m_CurrentPersonality);
     // A record read by another device is shared; one without a reader (or
     // read by this device before) is read by this one.
     if (record->m_Reader && record->m_Reader != this)
@@ -541,7 +531,7 @@ void tbRdmDevice::ApplySupportedParameters(const uint8_t* d, uint32_t pdl)
         wxArrayInt pids;
         for (uint32_t i = 0; i + 1 < pdl; i += 2)
         {
-            const uint16_t pid = Word(d + i);
+            const uint16_t pid = tbRdmRead16(d + i);
             pids.Add(pid);
             if (pid >= tbRDM_PID_MANUFACTURER_FIRST)
             {
@@ -562,7 +552,7 @@ void tbRdmDevice::ApplySupportedParameters(const uint8_t* d, uint32_t pdl)
 
 void tbRdmDevice::ApplyParameterDescription(const uint8_t* d, uint32_t pdl)
 {
-    tbRdmManufacturerSpecificPid* entry = m_LibDevice ? m_LibDevice->FindManufacturerPid(Word(d)) : nullptr;
+    tbRdmManufacturerSpecificPid* entry = m_LibDevice ? m_LibDevice->FindManufacturerPid(tbRdmRead16(d)) : nullptr;
     if (!entry)
         return;
     entry->m_PdlSize = d[2];
@@ -571,9 +561,9 @@ void tbRdmDevice::ApplyParameterDescription(const uint8_t* d, uint32_t pdl)
     entry->m_Type = d[5];
     entry->m_Unit = d[6];
     entry->m_Prefix = d[7];
-    entry->m_MinValue = Dword(d + 8);
-    entry->m_MaxValue = Dword(d + 12);
-    entry->m_DefaultValue = Dword(d + 16);
+    entry->m_MinValue = tbRdmRead32(d + 8);
+    entry->m_MaxValue = tbRdmRead32(d + 12);
+    entry->m_DefaultValue = tbRdmRead32(d + 16);
     // "LAMP_POWER" reads "Lamp power".
     wxString description = pdl > 20 ? TextFromData(d + 20, pdl - 20) : wxString();
     description = description.Left(1).Upper() + description.Mid(1).Lower();
@@ -591,7 +581,7 @@ void tbRdmDevice::ApplyPersonalityDescription(const uint8_t* d, uint32_t pdl)
     tbRdmLibDevice* record = m_LibDevice;
     record->MarkReceived(tbRDM_PID_DMX_PERSONALITY_DESCRIPTION);
     const uint32_t n = d[0];
-    const int footprint = Word(d + 1);
+    const int footprint = tbRdmRead16(d + 1);
     const wxString name = pdl > 3 ? TextFromData(d + 3, pdl - 3) : wxString();
     DebugPrint(wxT("PersDescr: ") + name + wxT("\n"));
     wxArrayString& names = record->m_PersonalityNames;
@@ -629,7 +619,7 @@ bool tbRdmDevice::ApplyStatusMessages(const uint8_t* message, const uint8_t* d, 
     // The root device's message, else the first.
     const uint8_t* status = d;
     for (uint32_t at = 0; at + kStatusMessageSize <= pdl; at += kStatusMessageSize)
-        if (Word(d + at) == 0)
+        if (tbRdmRead16(d + at) == 0)
         {
             status = d + at;
             break;
@@ -637,9 +627,9 @@ bool tbRdmDevice::ApplyStatusMessages(const uint8_t* message, const uint8_t* d, 
     const uint16_t before = m_StatusMessageId;
     m_HasStatus = true;
     m_StatusType = status[2];
-    m_StatusMessageId = Word(status + 3);
-    m_StatusData1 = Word(status + 5);
-    m_StatusData2 = Word(status + 7);
+    m_StatusMessageId = tbRdmRead16(status + 3);
+    m_StatusData1 = tbRdmRead16(status + 5);
+    m_StatusData2 = tbRdmRead16(status + 7);
     PostReply(message);
     if (m_StatusMessageId != before)
         std::memset(m_StatusText, 0, sizeof(m_StatusText));
@@ -667,10 +657,10 @@ wxString tbRdmDevice::ParseManufacturerValue(uint16_t pid, const uint8_t* messag
     case 0x02: value = TextFromData(d, pdl); break;
     case 0x03: value = wxString::Format(wxT("%u"), (unsigned)d[0]); break;
     case 0x04: value = wxString::Format(wxT("%d"), (int)(int8_t)d[0]); break;
-    case 0x05: value = wxString::Format(wxT("%u"), (unsigned)Word(d)); break;
-    case 0x06: value = wxString::Format(wxT("%d"), (int)(int16_t)Word(d)); break;
-    case 0x07: value = wxString::Format(wxT("%u"), (unsigned)Dword(d)); break;
-    default: value = wxString::Format(wxT("%d"), (int)(int32_t)Dword(d)); break;
+    case 0x05: value = wxString::Format(wxT("%u"), (unsigned)tbRdmRead16(d)); break;
+    case 0x06: value = wxString::Format(wxT("%d"), (int)(int16_t)tbRdmRead16(d)); break;
+    case 0x07: value = wxString::Format(wxT("%u"), (unsigned)tbRdmRead32(d)); break;
+    default: value = wxString::Format(wxT("%d"), (int)(int32_t)tbRdmRead32(d)); break;
     }
     if (entry.m_DataType == 0x02)
         display = value;

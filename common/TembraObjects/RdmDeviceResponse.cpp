@@ -26,11 +26,6 @@ enum : uint8_t
 };
 
 constexpr uint16_t kDataOutOfRange = 0x0006;
-
-uint16_t Word(const uint8_t* p)
-{
-    return (uint16_t)(p[0] << 8 | p[1]);
-}
 }  // namespace
 
 void tbRdmDevice::HandleResponse(const uint8_t* message, uint32_t length)
@@ -87,7 +82,7 @@ void tbRdmDevice::ScheduleQueuedMessagePoll(const uint8_t* data)
     // One poll owed per answer, as many as the queue could hold at most.
     if ((size_t)m_AckTimerCount < ms_MaxRequests)
         ++m_AckTimerCount;
-    int delay = Word(data) * 100 + 2000;
+    int delay = tbRdmRead16(data) * 100 + 2000;
     DebugPrint(wxString::Format(wxT("Ack Timer: %dms\n"), delay));
     if (delay > 120000)
         delay = 10000;
@@ -99,7 +94,7 @@ void tbRdmDevice::ScheduleQueuedMessagePoll(const uint8_t* data)
 void tbRdmDevice::ParseGetResponse(const uint8_t* message)
 {
     SetRequestIdle();
-    const uint16_t pid = Word(message + tbRDM_OFFSET_PID);
+    const uint16_t pid = tbRdmRead16(message + tbRDM_OFFSET_PID);
     const uint8_t* data = message + tbRDM_OFFSET_DATA;
     switch (message[tbRDM_OFFSET_PORT_ID])
     {
@@ -109,7 +104,7 @@ void tbRdmDevice::ParseGetResponse(const uint8_t* message)
         // The reading goes on past the refused step.
         if (m_ReadStep != 0)
             ++m_ReadStep;
-        const uint16_t reason = Word(data);
+        const uint16_t reason = tbRdmRead16(data);
         // Never a modal box from an answer: the wrong PIN goes to the log.
         if (reason == kDataOutOfRange && pid == tbRDM_PID_LOCK_STATE && g_Log)
             g_Log->AddLog(_("Wrong PIN Code"), this, false);
@@ -129,7 +124,7 @@ void tbRdmDevice::ParseGetResponse(const uint8_t* message)
 void tbRdmDevice::ParseSetResponse(const uint8_t* message)
 {
     SetRequestIdle();
-    const uint16_t pid = Word(message + tbRDM_OFFSET_PID);
+    const uint16_t pid = tbRdmRead16(message + tbRDM_OFFSET_PID);
     const uint8_t* data = message + tbRDM_OFFSET_DATA;
     switch (message[tbRDM_OFFSET_PORT_ID])
     {
@@ -143,7 +138,7 @@ void tbRdmDevice::ParseSetResponse(const uint8_t* message)
     case kAckTimer: ScheduleQueuedMessagePoll(data); break;
     case kNackReason:
     {
-        const uint16_t reason = Word(data);
+        const uint16_t reason = tbRdmRead16(data);
         const bool wrongPin = reason == kDataOutOfRange && pid == tbRDM_PID_LOCK_STATE;
         const wxString text = NackText(reason, wrongPin);
         if (wrongPin)

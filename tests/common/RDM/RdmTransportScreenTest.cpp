@@ -30,16 +30,6 @@ namespace
 {
 const Uid kA = {0x41, 0x42, 0x01, 0x02, 0x03, 0x04};
 const Uid kB = {0x41, 0x42, 0x01, 0x02, 0x03, 0x05};
-
-tbFilterList* FindRdmList(wxWindow* window)
-{
-    if (auto* list = dynamic_cast<tbFilterList*>(window); list && list->GetName() == wxT("RDM Device List"))
-        return list;
-    for (wxWindow* child : window->GetChildren())
-        if (tbFilterList* found = FindRdmList(child))
-            return found;
-    return nullptr;
-}
 }  // namespace
 
 TEST(RdmTransportScreen, DimmersReadThroughTheRunningProgram)
@@ -77,19 +67,7 @@ TEST(RdmTransportScreen, DimmersReadThroughTheRunningProgram)
 
     // A switch with two units; the take-over thread serves the first eight
     // ports of its list, so unit A has one.
-    const int generation = tbPreferences::ms_SoftpatchGeneration;
-    tbPreferences::ms_SoftpatchGeneration = 3;
-    auto* sw = new tbRVTPetrel();
-    sw->AddSlaveUnit(new tbRVTHarrier());
-    sw->AddSlaveUnit(new tbRVTHarrier());
-    tbPreferences::ms_SoftpatchGeneration = generation;
-    sw->m_PortCounts[0] = 1;
-    sw->m_PortCounts[1] = 4;
-    sw->BuildPortArray();
-    sw->SetIpAddress(kDevice);
-    sw->m_IpAddress.SetValue(wxT("127.0.0.5"));
-    sw->m_Name.SetValue(wxT("Truss left"));
-    sw->m_State = tbNETWORK_ITEM_ONLINE;
+    tbRVTPetrel* sw = NewUnitSwitch(1, 4, wxT("Truss left"));
     g_Pool->Add(sw, true);
     tbBasePortProperty* port = sw->GetPort(0x21);
     ASSERT_NE(port, nullptr);
@@ -161,7 +139,7 @@ TEST(RdmTransportScreen, DimmersReadThroughTheRunningProgram)
     EXPECT_EQ(a->m_Sensors.GetValue(1), 230.0);
     EXPECT_FALSE(a->m_LampCategory.HasFlag(pqPROPERTY_HIDDEN));
 
-    tbFilterList* list = FindRdmList(frame);
+    tbFilterList* list = tbtest::FindRdmList(frame);
     ASSERT_NE(list, nullptr);
     list->Refresh();
     PumpEvents(600);

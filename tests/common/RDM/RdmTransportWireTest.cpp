@@ -196,12 +196,31 @@ TEST_F(RdmTransportWire, DeviceListsAsATable)
     EXPECT_EQ(Device(1)->m_PresenceCountdown, 10);  // not listed
     g_Pool->RemoveReference(&listener);
 
-    // A port of the node itself: its number.
+    // Unit A's fourth port.
     tbBasePortProperty* port = m_Node->GetPort(0x13);
     ASSERT_NE(port, nullptr);
     List(0x13, DeviceList(0x13, {kA}));
     ASSERT_EQ(port->m_RdmDevices.size(), 1u);
     EXPECT_EQ(port->m_RdmDevices[0]->GetValueText(wxT("InfoPort")), wxT("A-4"));
+
+    // A port of a node itself: its number. The node at the fake node's
+    // address is now a Harrier of its own.
+    g_Pool->Clear(true, true);
+    const int generation = tbPreferences::ms_SoftpatchGeneration;
+    tbPreferences::ms_SoftpatchGeneration = 3;
+    auto* harrier = new tbRVTHarrier();
+    tbPreferences::ms_SoftpatchGeneration = generation;
+    harrier->SetIpAddress(kDevice);
+    harrier->m_IpAddress.SetValue(wxT("127.0.0.5"));
+    harrier->m_State = tbNETWORK_ITEM_ONLINE;
+    Add(harrier);
+    m_Node = harrier;
+    List(0x03, DeviceList(0x03, {kA}));
+    ASSERT_EQ(harrier->m_Ports[3].m_RdmDevices.size(), 1u);
+    tbRdmDevice* own = harrier->m_Ports[3].m_RdmDevices[0];
+    EXPECT_EQ(own->GetValueText(wxT("InfoPort")), wxT("4"));
+    EXPECT_EQ(own->m_PortByte, 0x03u);
+    EXPECT_EQ(own->m_NetworkItem, harrier);
     const struct
     {
         uint8_t portByte;

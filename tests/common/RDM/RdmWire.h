@@ -126,6 +126,26 @@ struct FakeRdmNode
     int m_Answered = 0;
 };
 
+// A third-generation switch at the fake node's address, online, with slave
+// units A and B of the port counts given.
+inline tbRVTPetrel* NewUnitSwitch(int unitAPorts, int unitBPorts, const wxString& name)
+{
+    const int saved = tbPreferences::ms_SoftpatchGeneration;
+    tbPreferences::ms_SoftpatchGeneration = 3;
+    auto* sw = new tbRVTPetrel();
+    sw->AddSlaveUnit(new tbRVTHarrier());
+    sw->AddSlaveUnit(new tbRVTHarrier());
+    tbPreferences::ms_SoftpatchGeneration = saved;
+    sw->m_PortCounts[0] = unitAPorts;
+    sw->m_PortCounts[1] = unitBPorts;
+    sw->BuildPortArray();
+    sw->SetIpAddress(kDevice);
+    sw->m_IpAddress.SetValue(wxT("127.0.0.5"));
+    sw->m_Name.SetValue(name);
+    sw->m_State = tbNETWORK_ITEM_ONLINE;
+    return sw;
+}
+
 class RdmWireTest : public NodeWireTest
 {
 protected:
@@ -156,19 +176,7 @@ protected:
     // port (port byte 0x21) outputs with RDM on.
     tbRVTPetrel* MakeSwitch()
     {
-        const int saved = tbPreferences::ms_SoftpatchGeneration;
-        tbPreferences::ms_SoftpatchGeneration = 3;
-        auto* sw = new tbRVTPetrel();
-        sw->AddSlaveUnit(new tbRVTHarrier());
-        sw->AddSlaveUnit(new tbRVTHarrier());
-        tbPreferences::ms_SoftpatchGeneration = saved;
-        sw->m_PortCounts[0] = 8;
-        sw->m_PortCounts[1] = 4;
-        sw->BuildPortArray();
-        sw->SetIpAddress(kDevice);
-        sw->m_IpAddress.SetValue(wxT("127.0.0.5"));
-        sw->m_Name.SetValue(wxT("Truss & (left)"));
-        sw->m_State = tbNETWORK_ITEM_ONLINE;
+        tbRVTPetrel* sw = NewUnitSwitch(8, 4, wxT("Truss & (left)"));
         Add(sw);
         m_Node = sw;
         m_Port = &static_cast<tbRVTHarrier*>(sw->GetUnitNode(1))->m_Ports[1];
