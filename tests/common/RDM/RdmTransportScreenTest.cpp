@@ -68,13 +68,15 @@ TEST(RdmTransportScreen, DimmersReadThroughTheRunningProgram)
     // A switch with two units; the take-over thread serves the first eight
     // ports of its list, so unit A has one.
     tbRVTPetrel* sw = NewUnitSwitch(1, 4, wxT("Truss left"));
-    g_Pool->Add(sw, true);
     tbBasePortProperty* port = sw->GetPort(0x21);
     ASSERT_NE(port, nullptr);
+    // An output before the take-over thread sees the switch (a port's type
+    // is read there without a lock).
     port->FromPortString(wxT("o,s,s1"));
     port->m_RdmMode = 2;
     port->m_RdmActive = true;
     ASSERT_TRUE(port->CanTakeOver());
+    g_Pool->Add(sw, true);
 
     fake.m_Lists.push_back(DeviceList(0x21, {kA, kB}));
     sw->RequestRdmDeviceList(0x21);
