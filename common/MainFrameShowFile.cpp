@@ -467,6 +467,8 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
     }
     event.Skip();
     Trace("close");
+    // Web requests still waiting are refused before anything of the show goes.
+    m_WebServerController.Stop();
     if (g_Pool)
         g_Pool->RemoveAllReferences();
     m_Config->Write(wxT("LastShow"), m_CurrentFile);

@@ -1,6 +1,7 @@
 #include "common/ShowFile.h"
 
 #include "Library/Object/Pool.h"
+#include "Library/Object/XmlText.h"
 #include "common/Platform/AtomicFile.h"
 
 #include <wx/filename.h>
@@ -39,21 +40,13 @@ private:
     wxLog* m_Previous;
 };
 
-// XML 1.0 cannot carry most control characters, not even as references; a
-// text holding one (a device name, say) would make the whole file unreadable.
-bool IsXmlChar(wxUniChar c)
-{
-    const unsigned v = c.GetValue();
-    return v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) || (v >= 0xE000 && v <= 0xFFFD) ||
-           (v >= 0x10000 && v <= 0x10FFFF);
-}
-
-// The text without the characters XML cannot carry; false when it had none.
+// The text without the characters XML cannot carry (a device name, say,
+// would make the whole file unreadable); false when it had none.
 bool DropNonXmlChars(const wxString& text, wxString& kept)
 {
     bool clean = true;
     for (wxUniChar c : text)
-        if (!IsXmlChar(c))
+        if (!pqIsXmlChar(c))
         {
             clean = false;
             break;
@@ -62,7 +55,7 @@ bool DropNonXmlChars(const wxString& text, wxString& kept)
         return false;
     kept.clear();
     for (wxUniChar c : text)
-        if (IsXmlChar(c))
+        if (pqIsXmlChar(c))
             kept += c;
     return true;
 }

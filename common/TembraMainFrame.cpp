@@ -556,6 +556,8 @@ tbMainFrame::~tbMainFrame()
     // a close must not leave them reading sockets that go below.
     StopWorkerThreads();
     m_Timer.Stop();
+    // No web request is answered from a show on its way out.
+    m_WebServerController.Stop();
 
     m_FileHistory.Save(*m_Config);
     Trace("~recent files");
@@ -686,7 +688,7 @@ void tbMainFrame::TickAll(uint32_t elapsedMs)
         g_NodeHoldOff -= tbMainTimerSchedule::ms_Interval;
     m_NodesModified = false;
     if (m_ControlPanel)
-        m_ControlPanel->OnTimer(elapsedMs);
+        m_ControlPanel->OnTimer((int)std::min<uint32_t>(elapsedMs, 0x7fffffff));
     if (m_RdmActivityCountdown > 0)
         m_RdmActivityCountdown -= (int)std::min<uint32_t>(elapsedMs, 0x7fffffff);
     if (g_Pool)

@@ -11,6 +11,8 @@ PKGS=(
   libsecret-1-dev libglib2.0-dev libx11-dev
   # Kept text layouts of the plan's fixture panels (the toolkit draws text with them).
   libpango1.0-dev
+  # The web remote's HTTP server.
+  libmicrohttpd-dev
   xvfb xauth xfonts-base fonts-dejavu-core
   iproute2 util-linux libxml2-utils python3
   # Reference decoder of the ArtPoll check; its question whether non-root
@@ -20,6 +22,9 @@ PKGS=(
   ola
   # Clicks and keys from outside the program in the softpatch editor's window tests.
   xdotool
+  # The browser of the web remote's end-to-end check (driven headless), and
+  # curl for its refusals.
+  chromium curl
 )
 
 missing=()

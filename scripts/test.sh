@@ -36,5 +36,6 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/chat-two-copies.sh build-test
   bash tests/file-sharing-e2e.sh build-test
   bash tests/universe-view-olad.sh build-test
+  bash tests/web-remote-chromium.sh build-test
   bash scripts/run-fuzz.sh build-test
 '

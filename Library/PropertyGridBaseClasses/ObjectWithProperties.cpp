@@ -297,6 +297,15 @@ pqProperty* pqObjectWithProperties::FindPropertyByWalk(const wxString& name) con
 
 pqProperty* pqObjectWithProperties::FindPropertyByLabel(const wxString& label) const
 {
+    // The index holds the same properties in the same order, one array
+    // instead of a node per property.
+    if (m_NameIndex.size() == m_Properties.GetCount())
+    {
+        for (const NameEntry& entry : m_NameIndex)
+            if (entry.property && entry.property->GetLabel() == label)
+                return entry.property;
+        return nullptr;
+    }
     for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
         if (node->GetData()->GetLabel() == label)
             return node->GetData();
@@ -359,33 +368,39 @@ wxArrayString pqObjectWithProperties::GetPropertyNames(const wxString& categoryK
 // ---------------------------------------------------------------------------
 // Texts of properties
 
-namespace
+pqProperty* pqObjectWithProperties::FindByWholeName(const wxString& name) const
 {
-// The property whose name is the name up to its first dot (lists and
-// filters call this per cell: no copy of the name is made).
-pqProperty* FindByWholeName(const pqPropertyList& list, const wxString& name)
-{
+    // Lists and filters call this per cell: no copy of the name is made, and
+    // the index is read instead of the list's nodes.
     const size_t dot = name.find(wxT('.'));
     const size_t length = dot == wxString::npos ? name.length() : dot;
-    for (auto node = list.GetFirst(); node; node = node->GetNext())
+    auto isNamed = [&](const pqProperty* p) {
+        const wxString& candidate = p->GetName();
+        return candidate.length() == length && candidate.compare(0, length, name, 0, length) == 0;
+    };
+    if (m_NameIndex.size() == m_Properties.GetCount())
     {
-        const wxString& candidate = node->GetData()->GetName();
-        if (candidate.length() == length && candidate.compare(0, length, name, 0, length) == 0)
-            return node->GetData();
+        const size_t hash = std::hash<std::wstring_view>()(std::wstring_view(name.wc_str(), length));
+        for (const NameEntry& entry : m_NameIndex)
+            if (entry.hash == hash && entry.property && isNamed(entry.property))
+                return entry.property;
+        return nullptr;
     }
+    for (auto node = m_Properties.GetFirst(); node; node = node->GetNext())
+        if (isNamed(node->GetData()))
+            return node->GetData();
     return nullptr;
 }
-}  // namespace
 
 wxString pqObjectWithProperties::GetValueText(const wxString& name) const
 {
-    pqProperty* p = FindByWholeName(m_Properties, name);
+    pqProperty* p = FindByWholeName(name);
     return p ? p->GetValueAsString() : wxString();
 }
 
 wxString pqObjectWithProperties::GetDisplayText(const wxString& name)
 {
-    pqProperty* p = FindByWholeName(m_Properties, name);
+    pqProperty* p = FindByWholeName(name);
     return p ? p->GetDisplayString() : wxString();
 }
 

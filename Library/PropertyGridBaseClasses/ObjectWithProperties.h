@@ -186,6 +186,8 @@ private:
     void ForgetIndexedProperty(pqProperty* property);
     // The walk that the index stands in for.
     pqProperty* FindPropertyByWalk(const wxString& name) const;
+    // The first property named as the name up to its first full stop.
+    pqProperty* FindByWholeName(const wxString& name) const;
 
     static unsigned long ms_SelectionSerial;
     static std::vector<pqObjectWithProperties*>& SelectedObjects();

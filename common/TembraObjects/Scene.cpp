@@ -15,6 +15,18 @@ tbScene::tbScene()
     AddProperty(&m_Description);
 }
 
+void tbScene::Play(int fadeMs)
+{
+    ++m_PlayCount;
+    m_LastFadeMs = fadeMs;
+}
+
+void tbScene::Release(int fadeMs)
+{
+    ++m_ReleaseCount;
+    m_LastFadeMs = fadeMs;
+}
+
 int tbSceneWizard::ms_LastRunFixtureChoice = -1;
 
 tbSceneWizard::tbSceneWizard(wxWindow*, tbScene* scene) : m_Scene(scene), m_ReturnCode(wxID_CANCEL)

@@ -1,6 +1,7 @@
 #pragma once
 // A scene: stored parameter values of chosen fixtures. Stand-in: the name and
-// kind that the main frame uses until the scenes arrive.
+// kind that the main frame uses, and Play and Release as the control panel
+// calls them, until the scenes arrive.
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
@@ -14,9 +15,23 @@ class tbScene : public pqObjectWithProperties
 public:
     tbScene();
 
+    // Puts the stored values on the direct layer of the scene's fixtures,
+    // fading over fadeMs (0: at once). Stand-in: counts the call and keeps
+    // its fade until the scenes arrive.
+    void Play(int fadeMs);
+    // Releases the direct layer of every parameter of the scene's fixtures
+    // (fadeMs -1: the default fade). Stand-in: counts the call and keeps its
+    // fade.
+    void Release(int fadeMs);
+
     pqCategoryProperty m_Generic;
     pqStringProperty m_Name;
     pqStringProperty m_Description;
+
+    // What Play and Release were asked (read by tests until the scenes arrive).
+    int m_PlayCount = 0;
+    int m_ReleaseCount = 0;
+    int m_LastFadeMs = -2;
 };
 
 // The scene wizard. Stand-in: it has no pages yet, so it never finishes.

@@ -524,6 +524,25 @@ pqProperty* WalkFind(pqObjectWithProperties& o, const wxString& name)
     }
     return nullptr;
 }
+
+// What GetValueText reads: the first property named as the name up to its
+// first full stop; and the first property of a label.
+pqProperty* WalkWholeName(pqObjectWithProperties& o, const wxString& name)
+{
+    const wxString whole = name.BeforeFirst(wxT('.'));
+    for (size_t i = 0; i < o.GetPropertyCount(); ++i)
+        if (o.GetProperty(i)->GetName() == whole)
+            return o.GetProperty(i);
+    return nullptr;
+}
+
+pqProperty* WalkLabel(pqObjectWithProperties& o, const wxString& label)
+{
+    for (size_t i = 0; i < o.GetPropertyCount(); ++i)
+        if (o.GetProperty(i)->GetLabel() == label)
+            return o.GetProperty(i);
+    return nullptr;
+}
 }  // namespace
 
 TEST(ObjectWithProperties, FindPropertyFollowsEveryChange)
@@ -572,12 +591,24 @@ TEST(ObjectWithProperties, FindPropertyFollowsEveryChange)
     for (const auto& step : steps)
     {
         step.second();
+        // The texts by whole name and by label read the same index.
+        auto expectTexts = [&](const wxString& name) {
+            pqProperty* whole = WalkWholeName(t, name);
+            EXPECT_EQ(t.GetValueText(name), whole ? whole->GetValueAsString() : wxString()) << step.first << ": " << name;
+            EXPECT_EQ(t.FindPropertyByLabel(name), WalkLabel(t, name)) << step.first << ": label " << name;
+        };
         for (const wxString& name : names)
+        {
             EXPECT_EQ(t.FindProperty(name), WalkFind(t, name)) << step.first << ": " << name;
+            expectTexts(name);
+        }
         for (size_t i = 0; i < t.GetPropertyCount(); ++i)
         {
             pqProperty* p = t.GetProperty(i);
             EXPECT_EQ(t.FindProperty(p->GetName()), WalkFind(t, p->GetName())) << step.first << ": " << p->GetName();
+            expectTexts(p->GetName());
+            expectTexts(p->GetName() + wxT(".x"));
+            expectTexts(p->GetLabel());
         }
     }
     EXPECT_EQ(t.FindProperty(wxT("GenericUniverse Type")), nullptr);

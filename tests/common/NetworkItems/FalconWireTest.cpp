@@ -33,18 +33,14 @@ public:
     }
 };
 
-class FalconWire : public NodeWireTest
+class FalconWire : public NodeWireListsTest
 {
 protected:
     void SetUp() override
     {
-        NodeWireTest::SetUp();
+        NodeWireListsTest::SetUp();
         if (IsSkipped() || !g_Pool)
             return;
-        g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
-        g_Pool->AddReference(g_UniverseList);
-        g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
-        g_Pool->AddReference(g_NetworkItemList);
         m_Switch.reset(new tbRVTFalcon());
         m_Previous = pqSetModalHandler([this](const pqModalRequest& r) {
             m_Messages.push_back(r.caption.ToStdString() + ": " + r.message.ToStdString());
@@ -57,16 +53,8 @@ protected:
         {
             pqSetModalHandler(m_Previous);
             m_Switch.reset();
-            PumpEvents();
-            g_Pool->Clear(true, true);
-            g_Pool->RemoveReference(g_UniverseList);
-            g_Pool->RemoveReference(g_NetworkItemList);
-            delete g_UniverseList;
-            g_UniverseList = nullptr;
-            delete g_NetworkItemList;
-            g_NetworkItemList = nullptr;
         }
-        NodeWireTest::TearDown();
+        NodeWireListsTest::TearDown();
     }
 
     // The fake switch answers from m_Switch: its block for 0x41, its merge

@@ -7,6 +7,7 @@
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/Platform/SecretStore.h"
 #include "common/Preferences.h"
+#include "common/SingleTypeList.h"
 #include "common/Socket/RvtnetSocket.h"
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
@@ -282,6 +283,38 @@ protected:
     wxFrame* m_Frame = nullptr;
     wxString m_Password;
     bool m_Sound = false;
+};
+
+// The same with the show's live lists of universes and network items, as
+// the main frame keeps them.
+class NodeWireListsTest : public NodeWireTest
+{
+protected:
+    void SetUp() override
+    {
+        NodeWireTest::SetUp();
+        if (IsSkipped() || !g_Pool)
+            return;
+        g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
+        g_Pool->AddReference(g_UniverseList);
+        g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
+        g_Pool->AddReference(g_NetworkItemList);
+    }
+    void TearDown() override
+    {
+        if (g_UniverseList)
+        {
+            PumpEvents();
+            g_Pool->Clear(true, true);
+            g_Pool->RemoveReference(g_UniverseList);
+            g_Pool->RemoveReference(g_NetworkItemList);
+            delete g_UniverseList;
+            g_UniverseList = nullptr;
+            delete g_NetworkItemList;
+            g_NetworkItemList = nullptr;
+        }
+        NodeWireTest::TearDown();
+    }
 };
 
 // A general configuration record as a device returns it (opcode 0x21).
