@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs every built fuzz target for a short time on its seed corpus.
+# Replays every built fuzz target once over its seed corpus, so a run is
+# deterministic: a fault found while exploring is kept as a seed and stays
+# fixed. FUZZ_SECONDS=N explores for N seconds per target instead (local use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
-secs="${FUZZ_SECONDS:-10}"
+secs="${FUZZ_SECONDS:-0}"
 shopt -s nullglob
 for bin in "$dir"/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue
@@ -12,8 +14,14 @@ for bin in "$dir"/fuzz/fuzz_*; do
   work="$(mktemp -d)"
   seeds=()
   if [ -d "$corpus" ]; then seeds=("$corpus"); fi
-  echo "fuzz: $name for ${secs}s"
-  "$bin" -max_total_time="$secs" -print_final_stats=0 "$work" "${seeds[@]}" >"$work.log" 2>&1 || {
+  if [ "$secs" -gt 0 ]; then
+    echo "fuzz: $name exploring for ${secs}s"
+    args=(-max_total_time="$secs" -print_final_stats=0 "$work" "${seeds[@]}")
+  else
+    echo "fuzz: $name replaying its seeds"
+    args=(-runs=0 "$work" "${seeds[@]}")
+  fi
+  "$bin" "${args[@]}" >"$work.log" 2>&1 || {
     cat "$work.log"; echo "fuzz target $name failed"; exit 1; }
   rm -rf "$work" "$work.log"
 done

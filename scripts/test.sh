@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
 # so the fuzz targets share the build) and runs every test under Xvfb inside a
-# private network namespace that has only loopback. Fuzz targets then run
-# briefly on their seed corpora.
+# private network namespace that has only loopback. Fuzz targets then replay
+# their seed corpora once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
