@@ -10,7 +10,7 @@
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/RdmDevice.h"
-#include "common/TembraObjects/Scene.h"
+#include "common/TembraObjects/SceneWizard.h"
 #include "common/ToolBar/ToolBar.h"
 #include "common/ToolBar/ToolObject.h"
 
@@ -144,15 +144,7 @@ void tbMainFrame::OnRdmAdditionalDiscovery(wxCommandEvent&)
 
 void tbMainFrame::OnCaptureScene(wxCommandEvent&)
 {
-    tbSceneWizard wizard(this, nullptr);
-    wizard.Run();
-    if (wizard.GetReturnCode() == wxID_OK)
-    {
-        tbScene* scene = wizard.Apply();
-        if (!g_Pool || !g_Pool->Add(scene, true, false))
-            delete scene;
-    }
-    wizard.Destroy();
+    tbSceneWizard::Record(this, nullptr, tbSceneWizard::CHOICE_ALL);
 }
 
 void tbMainFrame::OnAddTool(wxCommandEvent&)

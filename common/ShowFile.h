@@ -77,6 +77,12 @@ public:
     static std::unique_ptr<wxXmlDocument> Build(tbShowContext& context, bool readOnly);
     // The document's bytes as written to a show file.
     static std::string ToBytes(wxXmlDocument& document);
+    // The same, false when the toolkit could not write the whole document
+    // (no root, a text it cannot encode): those bytes must not replace a file.
+    static bool ToBytes(wxXmlDocument& document, std::string& bytes);
+    // Drops the characters XML cannot carry from every attribute and text
+    // below the node and after it, so the written file opens again.
+    static void MakeWritable(wxXmlNode* node);
     // Builds and writes the show to the path as one step (temporary file,
     // flush, rename). False with the reason when nothing was replaced.
     static bool Save(const wxString& path, tbShowContext& context, bool readOnly, wxString& error);

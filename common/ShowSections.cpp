@@ -12,6 +12,7 @@
 #include "common/NetworkItems/VLAN.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
+#include "common/TembraObjects/Scene.h"
 #include "common/TembraObjects/Universe.h"
 
 namespace
@@ -22,6 +23,7 @@ void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { LoadNetworkItemsFromXml(
 // Fixtures the library does not know are dropped, with one message.
 void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbFixture::LoadFixtures(s, c.m_Pool); }
 void ReadGroups(wxXmlNode* s, tbShowContext& c) { tbGroup::LoadGroups(s, c.m_Pool); }
+void ReadScenes(wxXmlNode* s, tbShowContext& c) { tbScene::LoadScenes(s, c.m_Pool); }
 // Last in the file: the switches whose ports link to them are read already.
 void ReadVlans(wxXmlNode* s, tbShowContext& c) { tbVLAN::LoadAll(s, c.m_Pool); }
 
@@ -66,7 +68,7 @@ const std::vector<tbShowSection>& tbGetShowSections()
         {wxT("NetworkItems"),  wxT("GenericDescription==Network Item"), nullptr,                                 20, "Loading Network Items",  ReadNetworkItems,   nullptr},
         {wxT("Fixtures"),      wxT("GenericDescription==Fixture"),      wxT("GenericDescription,GenericID"),      30, "Loading Fixtures",       ReadFixtures,       nullptr},
         {wxT("Groups"),        wxT("GenericDescription==Group"),        wxT("GenericDescription,GenericGroupID"), 60, "Loading Groups",         ReadGroups,         nullptr},
-        {wxT("Scenes"),        wxT("GenericDescription==Scene"),        nullptr,                                 70, "Loading Scenes",         nullptr,            nullptr},
+        {wxT("Scenes"),        wxT("GenericDescription==Scene"),        nullptr,                                 70, "Loading Scenes",         ReadScenes,         nullptr},
         {wxT("DrawObjects"),   wxT("GenericDescription==Draw Object"),  nullptr,                                 -1, "",                       ReadDrawObjects,    WriteDrawObjects},
         {wxT("Tools"),         wxT("GenericDescription==Tool"),         nullptr,                                 75, "Loading Tools",          nullptr,            nullptr},
         {wxT("Layouts"),       wxT("GenericDescription==Layout"),       nullptr,                                 80, "Loading Layouts",        ReadLayouts,        nullptr},

@@ -35,6 +35,7 @@
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraApp.h"
 #include "common/TembraLog.h"
+#include "common/TembraObjects/AutoGroupWizard.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
@@ -56,6 +57,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <memory>
 #include <set>
 
 tbMainFrame* g_MainFrame = nullptr;
@@ -985,7 +987,6 @@ void tbMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
         m_FileUploader->DownloadFixtureLibrary();
 }
 void tbMainFrame::ImportShowFile(wxCommandEvent&) { NotAvailable("Import .tmb File"); }
-void tbMainFrame::OnImportPatch(wxCommandEvent&) { NotAvailable("Import Patch"); }
 void tbMainFrame::ExportCsv(wxCommandEvent&) { NotAvailable("Export to csv File"); }
 void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
 void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
@@ -993,7 +994,16 @@ void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
 void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
 void tbMainFrame::OnRecordGroup(wxCommandEvent&) { tbFixture::CreateGroupFromSelection(this); }
-void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&) { NotAvailable("Auto Generate Groups"); }
+void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&)
+{
+    struct Closer
+    {
+        void operator()(tbAutoGroupWizard* w) const { w->Destroy(); }
+    };
+    std::unique_ptr<tbAutoGroupWizard, Closer> wizard(new tbAutoGroupWizard(this));
+    if (wizard->Run() && wizard->GetReturnCode() == wxID_OK)
+        wizard->Apply();
+}
 void tbMainFrame::OnPreferences(wxCommandEvent&)
 {
     m_SettingsDialog->CentreOnScreen(wxBOTH);

@@ -33,6 +33,7 @@ class tbOrbalisReceiveThread;
 class tbRVTNetTakeOverThread;
 class tbFileUploader;
 class tbsACNDetection;
+class tbUniverseWizard;
 class tbArtPollReplyEvent;
 class tbRequestUniverseEvent;
 class pqCanvasObjectWithProperties;
@@ -145,6 +146,9 @@ public:
     void OnPartialLoad(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnAddUniverse(wxCommandEvent& event);
+    // The universe or the batch of universes a finished universe wizard
+    // describes, placed, selected and added; parent parents its message.
+    void AddUniversesFromWizard(tbUniverseWizard& wizard, wxWindow* parent);
     void OnAddFixture(wxCommandEvent& event);
     void OnAddNetworkItem(wxCommandEvent& event);
     void OnAddTool(wxCommandEvent& event);

@@ -25,6 +25,11 @@ PKGS=(
   # The browser of the web remote's end-to-end check (driven headless), and
   # curl for its refusals.
   chromium curl
+  # The install check: the desktop entry's validator, the MIME database, the
+  # desktop's own opener (gio), and the package's tools (dpkg-shlibdeps,
+  # dpkg-deb, lintian), strace for the files the unpacked package reads, and
+  # a small window manager so its screenshots show window titles.
+  desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev lintian strace twm
 )
 
 missing=()

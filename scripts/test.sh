@@ -32,10 +32,13 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/artnet-olad-peer.sh build-test
   bash tests/fixture-view-olad.sh build-test
   bash tests/fixture-control-olad.sh build-test
+  bash tests/scene-olad.sh build-test
   bash tests/rvtnet-lists-tshark.sh build-test
   bash tests/chat-two-copies.sh build-test
   bash tests/file-sharing-e2e.sh build-test
   bash tests/universe-view-olad.sh build-test
+  bash tests/csv-import-e2e.sh build-test
   bash tests/web-remote-chromium.sh build-test
+  bash tests/install-desktop.sh build-test
   bash scripts/run-fuzz.sh build-test
 '

@@ -34,6 +34,18 @@ wxStaticText* AddPrompt(wxWindow* page, wxBoxSizer* sizer, const wxString& promp
     return text;
 }
 
+// The entry a choice starts on: the one equal to the answer, else the
+// first; the answer becomes its text (empty without entries).
+int StartChoice(const wxArrayString& choices, wxString* answer)
+{
+    int selected = answer ? choices.Index(*answer, true) : wxNOT_FOUND;
+    if (selected == wxNOT_FOUND && !choices.empty())
+        selected = 0;
+    if (answer)
+        *answer = selected != wxNOT_FOUND ? choices[static_cast<size_t>(selected)] : wxString();
+    return selected;
+}
+
 // What the spin pages make of an answer outside their range.
 int SpinStart(int value, int minimum, int maximum)
 {
@@ -119,7 +131,7 @@ void pqWizardPageFileSelect::OnSelectFile(wxCommandEvent&)
     wxFileDialog dialog(this, m_Message, wxEmptyString, wxEmptyString, m_Wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (pqShowModal(&dialog) != wxID_OK)
         return;
-    const wxString path = dialog.GetPath();
+    const wxString path = pqGetChosenPath(dialog);
     if (m_Answer)
         *m_Answer = path;
     m_PathText->ChangeValue(path);
@@ -139,13 +151,9 @@ pqWizardPageChoice::pqWizardPageChoice(pqWizard* wizard, int nextPageId, pqWizar
     sizer->Add(m_hintSizer, 0, wxALL, 5);
     SetSizer(sizer);
 
-    int selected = m_Answer ? m_Choices.Index(*m_Answer, true) : wxNOT_FOUND;
-    if (selected == wxNOT_FOUND && !m_Choices.empty())
-        selected = 0;
+    const int selected = StartChoice(m_Choices, m_Answer);
     if (selected != wxNOT_FOUND)
         m_Choice->SetSelection(selected);
-    if (m_Answer)
-        *m_Answer = selected != wxNOT_FOUND ? m_Choices[selected] : wxString();
     Bind(wxEVT_CHOICE, &pqWizardPageChoice::OnChoice, this);
 }
 
@@ -159,6 +167,67 @@ void pqWizardPageChoice::OnChoice(wxCommandEvent&)
 {
     if (m_Answer)
         *m_Answer = m_Choice->GetStringSelection();
+    RebuildNext();
+}
+
+// ---------------------------------------------------------------- list choice
+
+namespace
+{
+// One column of texts, asked for by row.
+class ChoiceRows : public wxListCtrl
+{
+public:
+    ChoiceRows(wxWindow* parent, const wxArrayString& texts)
+        : wxListCtrl(parent, 6000, wxDefaultPosition, wxSize(250, 200),
+                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_NO_HEADER),
+          m_Texts(texts)
+    {
+        InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, 230);
+        SetItemCount(static_cast<long>(m_Texts.size()));
+    }
+    wxString OnGetItemText(long item, long) const override
+    {
+        return item >= 0 && static_cast<size_t>(item) < m_Texts.size() ? m_Texts[static_cast<size_t>(item)] : wxString();
+    }
+
+private:
+    const wxArrayString& m_Texts;
+};
+}  // namespace
+
+pqWizardPageListChoice::pqWizardPageListChoice(pqWizard* wizard, int nextPageId, pqWizardPage* previous, wxString* answer,
+                                               const wxString& prompt, const wxArrayString& choices, const wxString& hint)
+    : pqWizardPage(wizard, nextPageId, previous, hint), m_Answer(answer), m_Choices(choices)
+{
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    AddPrompt(this, sizer, prompt);
+    m_List = new ChoiceRows(this, m_Choices);
+    sizer->Add(m_List, 1, wxALL | wxEXPAND, 5);
+    sizer->Add(m_hintSizer, 0, wxALL, 5);
+    SetSizer(sizer);
+
+    const int selected = StartChoice(m_Choices, m_Answer);
+    if (selected != wxNOT_FOUND)
+    {
+        m_List->SetItemState(selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        m_List->EnsureVisible(selected);
+    }
+    Bind(wxEVT_LIST_ITEM_SELECTED, &pqWizardPageListChoice::OnSelected, this);
+}
+
+pqWizardPageListChoice::~pqWizardPageListChoice()
+{
+    DestroyChildren();
+}
+
+void pqWizardPageListChoice::OnSelected(wxListEvent& event)
+{
+    const long item = event.GetIndex();
+    if (item < 0 || static_cast<size_t>(item) >= m_Choices.size())
+        return;
+    if (m_Answer)
+        *m_Answer = m_Choices[static_cast<size_t>(item)];
     RebuildNext();
 }
 

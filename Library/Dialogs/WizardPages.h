@@ -82,6 +82,25 @@ private:
     void OnChoice(wxCommandEvent& event);
 };
 
+// The same answer as the choice page, picked in a virtual list: a drop-down
+// of many thousands of entries (a show's fixtures) takes the toolkit minutes
+// to build, a virtual list shows only the rows in view.
+class pqWizardPageListChoice : public pqWizardPage
+{
+public:
+    pqWizardPageListChoice(pqWizard* wizard, int nextPageId, pqWizardPage* previous, wxString* answer, const wxString& prompt,
+                           const wxArrayString& choices, const wxString& hint);
+    // The list reads m_Choices: it goes first.
+    ~pqWizardPageListChoice() override;
+
+    wxListCtrl* m_List = nullptr;
+    wxString* m_Answer;
+    wxArrayString m_Choices;
+
+private:
+    void OnSelected(wxListEvent& event);
+};
+
 // A number between minimum and maximum; an answer outside the range is
 // replaced by 1 (by the minimum when 1 is outside the range) at construction.
 class pqWizardPageSpinCtrl : public pqWizardPage

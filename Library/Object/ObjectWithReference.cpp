@@ -2,6 +2,8 @@
 
 #include <wx/listimpl.cpp>
 
+#include <vector>
+
 WX_DEFINE_LIST(pqEventHandlerList);
 
 wxDEFINE_EVENT(pqEVT_OBJECT_DELETED, wxCommandEvent);
@@ -62,12 +64,22 @@ void pqObjectWithReference::NotifyListeners(wxEventType type, void* clientData, 
         return;
     wxCommandEvent event = MakeEvent(type, clientData, integer, text);
     // A listener may add or remove listeners while it handles the event.
-    std::vector<wxEvtHandler*> snapshot;
-    snapshot.reserve(m_References.GetCount());
-    for (auto node = m_References.GetFirst(); node; node = node->GetNext())
-        snapshot.push_back(node->GetData());
-    for (wxEvtHandler* handler : snapshot)
-        handler->ProcessEvent(event);
+    // Most objects have a few listeners: their copy stays on the stack (a
+    // scene tells thousands of fixtures' listeners at once).
+    const size_t count = m_References.GetCount();
+    wxEvtHandler* few[8];
+    std::vector<wxEvtHandler*> many;
+    wxEvtHandler** snapshot = few;
+    if (count > sizeof few / sizeof few[0])
+    {
+        many.resize(count);
+        snapshot = many.data();
+    }
+    size_t n = 0;
+    for (auto node = m_References.GetFirst(); node && n < count; node = node->GetNext())
+        snapshot[n++] = node->GetData();
+    for (size_t i = 0; i < n; ++i)
+        snapshot[i]->ProcessEvent(event);
 }
 
 void pqObjectWithReference::PostToListeners(wxEventType type, void* clientData, int integer,

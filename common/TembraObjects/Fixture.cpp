@@ -352,9 +352,12 @@ void tbFixture::UpdateStatus()
     std::uint32_t status = 0;
     for (tbFixtureParameter* p : m_Parameters)
         status = std::max(status, p->GetActiveLayer(255));
+    // Unchanged, the status is left alone: setting it looks its label up,
+    // and a scene or tool updates thousands of fixtures at a time.
+    if ((int)status == old)
+        return;
     m_Status.SetValue((int)status);
-    if ((int)status != old)
-        NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
+    NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
 }
 
 void tbFixture::HighlightSelected()

@@ -72,6 +72,9 @@ public:
     // The selected fixtures of g_Pool ("GenericDescription==Fixture"), in
     // pool order.
     static std::vector<tbFixture*> GetSelectedFixtures();
+    // The object as one of the show's fixtures (what
+    // "GenericDescription==Fixture" picks), else null.
+    static tbFixture* FromObject(pqObjectWithProperties* object);
 
     // Highlight mode for the selected fixtures of the pool, on and off.
     static void HighlightSelected();

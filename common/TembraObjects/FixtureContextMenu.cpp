@@ -11,13 +11,28 @@
 #include "common/Preferences.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/RdmDevice.h"
-#include "common/TembraObjects/Scene.h"
+#include "common/TembraObjects/SceneWizard.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
 
 #include <memory>
 #include <vector>
+
+tbFixture* tbFixture::FromObject(pqObjectWithProperties* object)
+{
+    // A fixture's kind text is fixed (read-only, set again when read from a
+    // file), so the class answers without the filter engine's text lookup,
+    // and without reading the text at all, which on a large show costs a
+    // cache miss per object.
+    if (!object)
+        return nullptr;
+    if (object->GetClassInfo() == wxCLASSINFO(tbFixture))
+        return static_cast<tbFixture*>(object);
+    auto* fixture = dynamic_cast<tbFixture*>(object);
+    static const wxString kind(wxT("Fixture"));
+    return fixture && fixture->m_Description.GetValue() == kind ? fixture : nullptr;
+}
 
 std::vector<tbFixture*> tbFixture::GetSelectedFixtures()
 {
@@ -28,9 +43,7 @@ std::vector<tbFixture*> tbFixture::GetSelectedFixtures()
     {
         if (!object->IsSelected())
             continue;
-        // Only fixtures carry the kind text "Fixture".
-        auto* fixture = dynamic_cast<tbFixture*>(object);
-        if (fixture && fixture->m_Description.GetValue() == wxT("Fixture"))
+        if (tbFixture* fixture = FromObject(object))
             selected.push_back(fixture);
     }
     return selected;
@@ -74,16 +87,7 @@ void tbFixture::CreateGroupFromSelection(wxWindow* parent)
 
 void tbFixture::CreateSceneFromSelection(wxWindow* parent)
 {
-    tbSceneWizard wizard(parent, nullptr);
-    wizard.m_FixtureChoice = 3;  // "Selected Fixtures"
-    wizard.Run();
-    if (wizard.GetReturnCode() == wxID_OK)
-    {
-        tbScene* scene = wizard.Apply();
-        if (!g_Pool || !g_Pool->Add(scene, true, false))
-            delete scene;
-    }
-    wizard.Destroy();
+    tbSceneWizard::Record(parent, nullptr, tbSceneWizard::CHOICE_SELECTED);
 }
 
 void tbFixture::Duplicate()

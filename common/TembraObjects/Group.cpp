@@ -1,6 +1,7 @@
 #include "common/TembraObjects/Group.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Object/ObjectTable.h"
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/Dialogs/StringDialogs.h"
@@ -22,20 +23,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbGroup, pqObjectWithProperties);
 namespace
 {
 const wxChar* const kFixtureIds = wxT("FixtureIDs");
-
-// The show's fixtures: the objects that "GenericDescription==Fixture" picks.
-// A fixture's kind text is fixed (read-only, set again when read from a
-// file), so the class answers without the filter engine's text lookup, and
-// without reading the text at all, which on a large show costs a cache miss
-// per object.
-tbFixture* AsFixture(pqObjectWithProperties* object)
-{
-    if (object->GetClassInfo() == wxCLASSINFO(tbFixture))
-        return static_cast<tbFixture*>(object);
-    auto* fixture = dynamic_cast<tbFixture*>(object);
-    static const wxString kind(wxT("Fixture"));
-    return fixture && fixture->m_Description.GetValue() == kind ? fixture : nullptr;
-}
 
 // "ID": a key column, unique among groups.
 constexpr wxUint32 kIdFlags = pqPROPERTY_KEY | pqPROPERTY_UNIQUE;
@@ -73,66 +60,6 @@ void tbGroup::Build(const wxString& name)
 
 // ---------------------------------------------------------------- selection
 
-namespace
-{
-// Objects, each with a flag, asked for once per object of a large show: open
-// addressing in one array, the flag in the pointer's low bit, so that asking
-// for an object that is not in reads neither the object nor a list node.
-class ObjectTable
-{
-public:
-    // Room for count objects at most.
-    explicit ObjectTable(size_t count)
-    {
-        size_t capacity = 16;
-        unsigned bits = 4;
-        while (capacity < 2 * count)
-        {
-            capacity *= 2;
-            ++bits;
-        }
-        m_Slots.assign(capacity, 0);
-        m_Shift = 64 - bits;
-    }
-    // An object that is in already keeps its flag.
-    void Insert(const pqObjectWithProperties* object, bool flag)
-    {
-        for (size_t i = Home(object);; i = (i + 1) & (m_Slots.size() - 1))
-        {
-            if (m_Slots[i] == 0)
-            {
-                m_Slots[i] = reinterpret_cast<std::uintptr_t>(object) | (flag ? 1u : 0u);
-                ++m_Count;
-                return;
-            }
-            if ((m_Slots[i] & ~std::uintptr_t(1)) == reinterpret_cast<std::uintptr_t>(object))
-                return;
-        }
-    }
-    // 0 not in, 1 in without the flag, 2 in with it.
-    int Find(const pqObjectWithProperties* object) const
-    {
-        for (size_t i = Home(object);; i = (i + 1) & (m_Slots.size() - 1))
-        {
-            const std::uintptr_t slot = m_Slots[i];
-            if (slot == 0)
-                return 0;
-            if ((slot & ~std::uintptr_t(1)) == reinterpret_cast<std::uintptr_t>(object))
-                return 1 + int(slot & 1);
-        }
-    }
-    size_t GetCount() const { return m_Count; }
-
-private:
-    size_t Home(const pqObjectWithProperties* object) const
-    {
-        return size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(object)) * 0x9E3779B97F4A7C15ull) >> m_Shift);
-    }
-    std::vector<std::uintptr_t> m_Slots;
-    unsigned m_Shift = 60;
-    size_t m_Count = 0;
-};
-}  // namespace
 
 void tbGroup::SetSelected(bool select, bool, int modifiers)
 {
@@ -149,11 +76,11 @@ void tbGroup::SetSelected(bool select, bool, int modifiers)
         // Selected objects of the other kinds, in pool order, go first.
         std::vector<pqObjectWithProperties*> otherKinds;
         for (pqObjectWithProperties* object : GetSelectedObjects())
-            if (!AsFixture(object))
+            if (!tbFixture::FromObject(object))
                 otherKinds.push_back(object);
         if (!otherKinds.empty())
         {
-            ObjectTable others(otherKinds.size());
+            pqObjectTable others(otherKinds.size());
             for (pqObjectWithProperties* object : otherKinds)
                 others.Insert(object, false);
             std::vector<pqObjectWithProperties*> deselect;
@@ -174,7 +101,7 @@ void tbGroup::SetSelected(bool select, bool, int modifiers)
         const std::vector<pqObjectWithProperties*>& selected = GetSelectedObjects();
         // Whether an object is a fixture is asked only where it is changed:
         // on a large show the first read of an object is a cache miss.
-        ObjectTable fixtures(found.size() + (keepOthers ? 0 : selected.size()));
+        pqObjectTable fixtures(found.size() + (keepOthers ? 0 : selected.size()));
         for (tbFixture* fixture : found)
             fixtures.Insert(fixture, true);
         if (!keepOthers)
@@ -194,7 +121,7 @@ void tbGroup::SetSelected(bool select, bool, int modifiers)
                     entries.push_back({object, in == 2});
             for (const Entry& e : entries)
             {
-                tbFixture* fixture = AsFixture(e.object);
+                tbFixture* fixture = tbFixture::FromObject(e.object);
                 if (!fixture)
                     continue;
                 if (e.member)
@@ -306,6 +233,13 @@ void tbGroup::MoveOrder(bool up)
     nearest->m_Id.SetValue(mine);
     m_Id.SetFlags(kIdFlags);
     nearest->m_Id.SetFlags(kIdFlags);
+}
+
+void tbGroup::SetFreeId(std::uint32_t id)
+{
+    m_Id.SetFlags(pqPROPERTY_KEY);
+    m_Id.SetValue(id);
+    m_Id.SetFlags(kIdFlags);
 }
 
 // ---------------------------------------------------------------- show file

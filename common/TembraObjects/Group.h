@@ -47,6 +47,9 @@ public:
     void OnContextMenu(wxCommandEvent& event, wxWindow* window = nullptr) override;
     // Swaps IDs with the nearest group below (up) or above it in ID order.
     void MoveOrder(bool up) override;
+    // Stores an ID that the caller found free (the value the uniqueness rule
+    // would give), without searching the pool again.
+    void SetFreeId(std::uint32_t id);
 
     // The members become the selected fixtures, sorted; nothing changes
     // when no fixture is selected.

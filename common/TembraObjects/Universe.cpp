@@ -3,6 +3,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
+#include "common/BatchLetters.h"
 #include "common/Platform/HugePageBlocks.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/SettingsDialog.h"
@@ -116,7 +117,7 @@ void tbUniverse::Build(bool detached)
     if (!detached)
     {
         m_Users = new pqPool(2147483647);
-        m_UserWatch.Bind(pqEVT_OBJECT_DELETED, &tbUniverse::OnUserDeleted, this);
+        m_UserWatch.m_Universe = this;
     }
     m_ArtNetHexSnapshot = tbSettingsDialog::ms_ArtNetHex.load() ? 1 : 0;
     SetDisplayBase();
@@ -374,10 +375,8 @@ std::vector<tbUniverse*> tbUniverse::MakeCopies(tbUniverse* templ, int count, in
         u->CopyPropertiesFrom(templ);
         if (enumerateStyle == 0)
             u->m_Name.SetValue(base + wxString::Format(wxT(" %d"), i + 1));
-        else if (i < 26)
-            u->m_Name.SetValue(base + wxString::Format(wxT(" %c"), (char)('A' + i)));
         else
-            u->m_Name.SetValue(base + wxString::Format(wxT(" %c%c"), (char)('A' + i / 26 - 1), (char)('A' + i % 26)));
+            u->m_Name.SetValue(base + wxT(" ") + tbBatchLetters(i));
         const uint64_t id = (uint64_t)firstId + (uint64_t)i;
         // No wrap into the range: an ID past it must be seen and refused.
         u->m_Id.SetRange(0, UINT32_MAX);

@@ -126,7 +126,7 @@ public:
 
     // Universes added several at a time: count copies of the template's
     // properties, named after it with a suffix by the enumerate style (0 " 1",
-    // " 2" ...; else " A" ... " Z", " AA" ...), IDs template ID + i, colours by
+    // " 2" ...; else " A" ... " Z", " AA" ... " ZZ", " AAA" ...), IDs template ID + i, colours by
     // index. A copy whose ID its type's range refuses is not made. Nothing is
     // placed or added to a pool here.
     static std::vector<tbUniverse*> MakeCopies(tbUniverse* templ, int count, int enumerateStyle);
@@ -316,7 +316,21 @@ private:
     pqPool* m_Users = nullptr;
     // Told when a user is deleted, so no dead object stays among the users;
     // the map finds the user by the identity that its deletion event carries.
-    wxEvtHandler m_UserWatch;
+    // Every other notice of a user (a fixture's status, changed by a scene
+    // for thousands of fixtures at once) is dropped without the toolkit's
+    // dispatch, which would cost more than the change itself.
+    class UserWatch : public wxEvtHandler
+    {
+    public:
+        bool ProcessEvent(wxEvent& event) override
+        {
+            if (m_Universe && event.GetEventType() == pqEVT_OBJECT_DELETED)
+                m_Universe->OnUserDeleted(static_cast<wxCommandEvent&>(event));
+            return true;
+        }
+        tbUniverse* m_Universe = nullptr;
+    };
+    UserWatch m_UserWatch;
     std::unordered_map<const wxObject*, pqObjectWithProperties*> m_UserKeys;
     void OnUserDeleted(wxCommandEvent& event);
 

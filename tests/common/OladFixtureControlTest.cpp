@@ -6,85 +6,27 @@
 // release with a fade, ticked by the main timer, ends on what olad sends.
 // Skipped unless the script runs it (TEMBRA_OLAD_PEER names olad's address,
 // TEMBRA_OLAD_LEVELS the file of levels).
-#include "Library/ConfigFile/ConfigFile.h"
-#include "Library/Object/Pool.h"
-#include "common/FixtureLibrary/LibFixture.h"
-#include "common/Preferences.h"
-#include "common/TembraMainFrame.h"
-#include "common/TembraObjects/Fixture.h"
-#include "common/TembraObjects/Universe.h"
-#include "support/TestSupport.h"
+#include "OladDriver.h"
 
 #include <gtest/gtest.h>
-#include <wx/filename.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
-namespace
-{
-bool PumpUntil(const std::function<bool()>& condition, int ms)
-{
-    for (int i = 0; i < ms / 10 && !condition(); ++i)
-        tbtest::PumpEvents(10);
-    return condition();
-}
-
-// What olad sends from now on, on its first two channels.
-void OladSends(int first, int second)
-{
-    const wxString path = wxString::FromUTF8(getenv("TEMBRA_OLAD_LEVELS"));
-    const wxString temporary = path + wxT(".new");
-    tbtest::WriteFile(temporary, std::to_string(first) + "," + std::to_string(second) + "\n");
-    wxRenameFile(temporary, path, true);
-}
-}  // namespace
+using namespace tbtest;
 
 TEST(OladFixtureControl, ReceivedLevelsLockAndAReleaseFadeEndingOnThem)
 {
     const char* peer = getenv("TEMBRA_OLAD_PEER");
     if (!peer || !getenv("TEMBRA_OLAD_LEVELS"))
         GTEST_SKIP() << "run by tests/fixture-control-olad.sh";
-    tbtest::TempDir home;
-    const char* oldHome = getenv("HOME");
-    const std::string keptHome = oldHome ? oldHome : "";
-    setenv("HOME", home.Path().utf8_str(), 1);
-    const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
-    if (library.StartsWith(home.Path()))
-    {
-        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
-        tbtest::WriteFile(library, "");
-    }
-    tbtest::ModalRecorder modal(wxNO);
-    auto* frame = new tbMainFrame(nullptr, wxID_ANY);
-    frame->Show();
-
+    OladFrame show;
     OladSends(40, 90);
-    // olad's output port sends Net 1, Sub-Net 2, universe 5.
-    const int portAddress = 0x125;
-    ASSERT_TRUE(PumpUntil([&] { return tbUniverse::FindInPool(portAddress, 1) != nullptr; }, 15000))
-        << "no Art-Net universe heard from olad";
-    tbUniverse* universe = tbUniverse::FindInPool(portAddress, 1);
-
-    // A fixture of two parameters on channels 1 and 2 of that universe.
-    const wxString body = home.File(wxT("mode.txt"));
-    tbtest::WriteFile(body, "parameter = Dimmer\nparameter = Colour\n");
-    tbConfigFile reader(body);
-    auto mode = std::make_unique<tbLibFixture>(reader, wxT("Maker"), wxT("Spot"), wxT("Basic"));
-    auto* fixture = new tbFixture();
-    fixture->SetLibraryFixture(mode.get());
-    fixture->m_Id.SetValue(7);
-    g_Pool->Add(fixture);
-    tbPatchProperty* part = fixture->m_Patch.GetPart(0);
-    ASSERT_NE(part, nullptr);
-    part->m_PatchMode = tbPATCH_UNIVERSE;
-    part->SetUniverse(universe->GetId(), universe->GetType());
-    part->m_Address = 1;
-    fixture->RefreshPatch();
+    tbUniverse* universe = show.WaitForOladUniverse();
+    ASSERT_NE(universe, nullptr) << "no Art-Net universe heard from olad";
+    tbFixture* fixture = show.AddFixture(universe, 7);
+    ASSERT_NE(fixture, nullptr);
     tbFixtureParameter* dimmer = fixture->GetParameter(0);
     tbFixtureParameter* colour = fixture->GetParameter(1);
     ASSERT_NE(colour, nullptr);
@@ -142,11 +84,4 @@ TEST(OladFixtureControl, ReceivedLevelsLockAndAReleaseFadeEndingOnThem)
                 200, 100, seen.front(), seen.back(), universe->GetLevel(0));
 
     g_Pool->Remove(fixture, true, false, true);
-    frame->Close(true);
-    for (int i = 0; i < 200 && g_MainFrame; ++i)
-    {
-        wxTheApp->ProcessIdle();
-        tbtest::PumpEvents();
-    }
-    setenv("HOME", keptHome.c_str(), 1);
 }

@@ -154,6 +154,50 @@ TEST(WizardPages, ChoiceTakesTheFirstEntryForAnUnknownAnswerAndWritesChanges)
     EXPECT_EQ(none, wxEmptyString);
 }
 
+TEST(WizardPages, ListChoiceAnswersAsTheChoiceDoesAndHoldsManyEntries)
+{
+    struct Case
+    {
+        const char* what;
+        wxString answer;
+        size_t count;   // entries "e0", "e1" ...
+        long selected;  // -1 none
+        wxString written;
+    } cases[] = {
+        {"an unknown answer takes the first", wxT("x"), 3, 0, wxT("e0")},
+        {"a known answer stays", wxT("e2"), 3, 2, wxT("e2")},
+        {"no entries, no answer", wxT("e1"), 0, -1, wxString()},
+        {"forty thousand entries", wxT("e39999"), 40000, 39999, wxT("e39999")},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxArrayString entries;
+        for (size_t i = 0; i < c.count; ++i)
+            entries.Add(wxString::Format(wxT("e%zu"), i));
+        WizardPtr wizard = WizardWith(
+            [&](TestWizard* w, pqWizardPage* prev) {
+                return new pqWizardPageListChoice(w, 6001, prev, &c.answer, wxT("Pick"), entries, wxT("hint"));
+            },
+            [&] { return c.answer; });
+        auto* page = static_cast<pqWizardPageListChoice*>(wizard->CreatePage(6000, nullptr));
+        EXPECT_EQ(page->m_List->GetId(), 6000);
+        EXPECT_EQ(page->m_List->GetItemCount(), long(c.count));
+        EXPECT_EQ(page->m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), c.selected);
+        EXPECT_EQ(c.answer, c.written);
+        if (c.count < 2)
+            continue;
+        // A row chosen writes its text and builds the next page again.
+        wxListEvent chosen(wxEVT_LIST_ITEM_SELECTED, page->m_List->GetId());
+        chosen.SetEventObject(page->m_List);
+        chosen.m_itemIndex = 1;
+        page->m_List->GetEventHandler()->ProcessEvent(chosen);
+        EXPECT_EQ(c.answer, wxT("e1"));
+        EXPECT_EQ(FollowerText(page), wxT("e1"));
+        EXPECT_EQ(page->m_List->GetItemText(c.count - 1), wxString::Format(wxT("e%zu"), c.count - 1));
+    }
+}
+
 TEST(WizardPages, ComboBoxWritesSelectionsAndEveryKeystroke)
 {
     wxString answer = wxT("free text");

@@ -1,7 +1,7 @@
 #pragma once
-// A show for the control-panel tests: the universe test show with a control
-// panel in its frame, the highlight preference at 80 and the keypad rows in
-// their default order.
+// A show for the control-panel tests: the universe test show (or another
+// show built on it) with a control panel in its frame, the highlight
+// preference at 80 and the keypad rows in their default order.
 #include "common/Control/ControlPanel.h"
 #include "common/Control/ControlPanelUniverse.h"
 #include "tests/common/TembraObjects/UniverseFixture.h"
@@ -11,12 +11,15 @@
 
 namespace tbtest
 {
-class ControlShow : public UniverseShow
+template <class Show>
+class ControlShowOn : public Show
 {
 protected:
+    using Show::m_Frame;
+
     void SetUp() override
     {
-        UniverseShow::SetUp();
+        Show::SetUp();
         m_Highlight = tbSettingsDialog::ms_DefaultHighlightLevel.load();
         m_KeypadOrder = tbSettingsDialog::ms_UniverseControlWindow.load();
         tbSettingsDialog::ms_DefaultHighlightLevel = 80;
@@ -32,7 +35,7 @@ protected:
         m_Panel = nullptr;
         tbSettingsDialog::ms_DefaultHighlightLevel = m_Highlight;
         tbSettingsDialog::ms_UniverseControlWindow = m_KeypadOrder;
-        UniverseShow::TearDown();
+        Show::TearDown();
     }
     // Selects only these objects, then ticks past the gathering time.
     void SelectOnly(std::initializer_list<pqObjectWithProperties*> objects)
@@ -47,6 +50,7 @@ protected:
 private:
     int m_Highlight = 80, m_KeypadOrder = 0;
 };
+using ControlShow = ControlShowOn<UniverseShow>;
 
 // The program-set levels of a universe: channel number -> level, the set
 // channels only.

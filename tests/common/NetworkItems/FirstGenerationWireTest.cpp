@@ -13,6 +13,7 @@
 #include <wx/defs.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
+#include <wx/stopwatch.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -665,12 +666,16 @@ TEST_F(FirstGeneration, EgretSoftpatchFromTheGrid)
     egret->m_Inputs[1].FromPortString(wxT("a3"));
     egret->m_Outputs[1].FromPortString(wxT("a4"));
     egret->SetSelected(true, true);
-    PumpEvents(100);
+    // The grid fills on a later tick; a loaded machine may need several.
     wxPGProperty* mode = nullptr;
-    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
-        if ((*it)->GetLabel() == wxT("Output Mode") && (*it)->GetParent() &&
-            (*it)->GetParent()->GetLabel() == wxT("Output 2"))
-            mode = *it;
+    for (wxStopWatch sw; !mode && sw.Time() < 5000;)
+    {
+        PumpEvents(20);
+        for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+            if ((*it)->GetLabel() == wxT("Output Mode") && (*it)->GetParent() &&
+                (*it)->GetParent()->GetLabel() == wxT("Output 2"))
+                mode = *it;
+    }
     ASSERT_NE(mode, nullptr);
     ASSERT_TRUE(mode->GetChoices().IsOk());
     const int softpatch = mode->GetChoices().Index(wxT("Softpatch"));

@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 TEST(ResourceLocator, EnvironmentOverrideNamesTheResourceFolder)
@@ -29,6 +30,59 @@ TEST(ResourceLocator, EnvironmentOverrideNamesTheResourceFolder)
         wxSetEnv(wxT("TEMBRA_RESOURCES"), previous);
     else
         wxUnsetEnv(wxT("TEMBRA_RESOURCES"));
+}
+
+TEST(ResourceLocator, InstalledCopiesUseTheirOwnResourcesNeverTheSourceTree)
+{
+    tbtest::TempDir root;
+    const wxString top = root.Path();
+    for (const wxChar* dir : {wxT("/src/resources"), wxT("/build/common"), wxT("/build-rel/common"), wxT("/stage/opt/t/bin"),
+                              wxT("/stage/opt/t/share/tembra"), wxT("/odd/bin"), wxT("/odd/lib/tembra-data"), wxT("/moved/bin")})
+        ASSERT_TRUE(wxFileName::Mkdir(top + dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(symlink((top + wxT("/build")).fn_str(), (top + wxT("/link")).fn_str()), 0);
+
+    tbResourceLayout layout;
+    layout.m_BuildTree = top + wxT("/build");
+    layout.m_SourceResources = top + wxT("/src/resources");
+    layout.m_FromBinDir = wxT("../share/tembra");
+    layout.m_Installed = wxT("/nonexistent/share/tembra");
+
+    struct Case
+    {
+        const wxChar* buildTree;   // null: the layout's
+        const wxChar* fromBinDir;  // null: the layout's
+        const wxChar* executable;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, wxT("/build/common/tembra"), top + wxT("/src/resources")},
+        // The build tree named through a symbolic link, the executable resolved.
+        {wxT("/link"), nullptr, wxT("/build/common/tembra"), top + wxT("/src/resources")},
+        // A sibling tree whose name starts alike is not the build tree.
+        {nullptr, nullptr, wxT("/build-rel/common/tembra"), wxT("/nonexistent/share/tembra")},
+        {nullptr, nullptr, wxT("/stage/opt/t/bin/tembra"), top + wxT("/stage/opt/t/share/tembra")},
+        {nullptr, wxT("../lib/tembra-data"), wxT("/odd/bin/tembra"), top + wxT("/odd/lib/tembra-data")},
+        // Moved alone: the configured prefix, never the source tree.
+        {nullptr, nullptr, wxT("/moved/bin/tembra"), wxT("/nonexistent/share/tembra")},
+    };
+    for (const Case& c : cases)
+    {
+        tbResourceLayout l = layout;
+        if (c.buildTree)
+            l.m_BuildTree = top + c.buildTree;
+        if (c.fromBinDir)
+            l.m_FromBinDir = c.fromBinDir;
+        EXPECT_EQ(tbResourceLocator::FindResourceDir(top + c.executable, l), c.expected) << c.executable;
+    }
+    unlink((top + wxT("/link")).fn_str());
+
+    // This test program runs inside its build tree: the source tree's resources.
+    wxString previous;
+    const bool had = wxGetEnv(wxT("TEMBRA_RESOURCES"), &previous);
+    wxUnsetEnv(wxT("TEMBRA_RESOURCES"));
+    EXPECT_EQ(tbResourceLocator::GetResourceDir(), wxString::FromUTF8(TEMBRA_SOURCE_RESOURCES));
+    if (had)
+        wxSetEnv(wxT("TEMBRA_RESOURCES"), previous);
 }
 
 TEST(ResourceLocator, UserDataFolderAndConfiguration)

@@ -252,6 +252,71 @@ TEST(ShowFile, SavedOpenedAndSavedAgainIsByteIdenticalAndXmllintAcceptsIt)
     EXPECT_NE(tbtest::ReadFile(first).find("Bühne ☀"), std::string::npos);  // UTF-8 as it stands
 }
 
+namespace
+{
+// What the toolkit itself writes to a file from the document.
+std::string ToolkitBytes(const wxXmlDocument& document)
+{
+    tbtest::TempDir dir;
+    const wxString path = dir.File(wxT("toolkit.xml"));
+    EXPECT_TRUE(document.Save(path, 2));
+    return tbtest::ReadFile(path);
+}
+}  // namespace
+
+TEST(ShowFileWriter, BytesAreTheToolkitsOwnAndACutDocumentIsRefused)
+{
+    tbtest::DefaultFixtureLibrary library;
+    OwningPool shown;
+    FillShow(shown.pool);
+    tbShowContext context;
+    context.m_Pool = &shown.pool;
+    // Many elements and long texts: the writer's buffer grows many times.
+    auto big = std::make_unique<wxXmlDocument>();
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Tembra"));
+    big->SetRoot(root);
+    for (int i = 0; i < 20000; ++i)
+    {
+        wxXmlNode* n = new wxXmlNode(root, wxXML_ELEMENT_NODE, wxT("Fixture"));
+        n->AddAttribute(wxT("Name"), wxString::Format(wxString::FromUTF8("B\xC3\xBChne \xE2\x98\x80 <%d> & \"q\""), i));
+    }
+    new wxXmlNode(root, wxXML_TEXT_NODE, wxString(), wxString(wxT('x'), 300000) + wxString::FromUTF8("\xE2\x82\xAC"));
+    struct Case
+    {
+        const char* what;
+        std::unique_ptr<wxXmlDocument> document;
+    } cases[] = {
+        {"a show", tbShowFileWriter::Build(context, false)},
+        {"a read-only show", tbShowFileWriter::Build(context, true)},
+        {"a large document", std::move(big)},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes;
+        EXPECT_TRUE(tbShowFileWriter::ToBytes(*c.document, bytes));
+        EXPECT_EQ(bytes, ToolkitBytes(*c.document));
+        EXPECT_EQ(tbShowFileWriter::ToBytes(*c.document), bytes);
+    }
+
+    // A document the toolkit cannot write whole is refused, not cut short.
+    wxXmlDocument empty;
+    std::string bytes;
+    EXPECT_FALSE(tbShowFileWriter::ToBytes(empty, bytes));
+    wxXmlDocument bad;
+    wxXmlNode* badRoot = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Tembra"));
+    bad.SetRoot(badRoot);
+    new wxXmlNode(badRoot, wxXML_ELEMENT_NODE, wxT("Universes"));
+    wxXmlNode* text = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Name"));
+    badRoot->AddChild(text);
+    new wxXmlNode(text, wxXML_TEXT_NODE, wxString(), wxString(wxT("a")) + wxUniChar(0xD800) + wxT("b"));
+    EXPECT_FALSE(tbShowFileWriter::ToBytes(bad, bytes)) << bytes;
+    // Made writable, the same document is written whole.
+    tbShowFileWriter::MakeWritable(bad.GetRoot());
+    ASSERT_TRUE(tbShowFileWriter::ToBytes(bad, bytes));
+    EXPECT_NE(bytes.find("<Name>ab</Name>"), std::string::npos) << bytes;
+}
+
 TEST(ShowFileReader, RefusesWhatIsNotAVersion4Show)
 {
     tbtest::TempDir dir;

@@ -8,6 +8,7 @@
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Scene.h"
+#include "common/TembraObjects/SceneWizard.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -382,10 +383,25 @@ TEST_F(FixtureContextMenu, GroupAndSceneFromTheSelection)
     EXPECT_EQ(group->GetName(), wxT("Spot (2x)"));
     EXPECT_EQ(std::vector<int>(group->m_FixtureIDs.begin(), group->m_FixtureIDs.end()), (std::vector<int>{2, 6}));
 
-    // The scene wizard starts on "Selected Fixtures"; unfinished, it adds nothing.
-    tbSceneWizard::ms_LastRunFixtureChoice = -1;
-    const size_t before = g_Pool->GetCount();
-    Command(f, 6105);
-    EXPECT_EQ(tbSceneWizard::ms_LastRunFixtureChoice, 3);
-    EXPECT_EQ(g_Pool->GetCount(), before);
+    // The scene wizard starts on "Selected Fixtures"; cancelled, it adds
+    // nothing; finished, the scene holds the selected fixtures.
+    for (int answer : {int(wxID_CANCEL), int(wxID_OK)})
+    {
+        int choice = -1;
+        rec.OnDialog([&](wxDialog* d) {
+            auto* wizard = dynamic_cast<tbSceneWizard*>(d);
+            if (!wizard)
+                return int(wxID_CANCEL);
+            choice = wizard->m_FixtureChoice;
+            EXPECT_EQ(wizard->GetTitle(), wxT("Add Scene"));
+            return answer;
+        });
+        const size_t before = g_Pool->GetCount();
+        Command(f, 6105);
+        EXPECT_EQ(choice, 3);
+        EXPECT_EQ(g_Pool->GetCount(), before + (answer == wxID_OK ? 1 : 0));
+    }
+    auto* scene = dynamic_cast<tbScene*>(g_Pool->GetList().GetLast()->GetData());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetFixtureIDs(), (std::vector<std::int32_t>{6, 2})) << "pool order";
 }

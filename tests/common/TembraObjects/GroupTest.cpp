@@ -2,6 +2,7 @@
 // group ID's order and uniqueness, the context commands and the "Groups"
 // section of the show file.
 #include "common/CustomProperties/PatchShow.h"
+#include "ObjectTestKit.h"
 
 #include "common/Dialogs/StringDialogs.h"
 #include "common/ShowFile.h"
@@ -35,22 +36,12 @@ std::vector<int> Ids(const wxArrayInt& ids)
 
 std::unique_ptr<wxXmlDocument> Parse(const char* text)
 {
-    auto doc = std::make_unique<wxXmlDocument>();
-    wxStringInputStream in(wxString::FromUTF8(text));
-    if (!doc->Load(in))
-        return nullptr;
-    return doc;
+    return tbtest::ParseXml(text);
 }
 
 std::string Xml(wxXmlNode* root)
 {
-    wxXmlDocument doc;
-    doc.SetRoot(root);
-    wxStringOutputStream out;
-    doc.Save(out, wxXML_NO_INDENTATION);
-    std::string text(out.GetString().utf8_str());
-    // Past the declaration.
-    return text.substr(text.find("?>") + 2);
+    return tbtest::XmlText(root);
 }
 
 // What one dialog showed, and the answer given to it.
