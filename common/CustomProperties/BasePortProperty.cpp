@@ -112,14 +112,17 @@ tbBasePortProperty::~tbBasePortProperty()
     {
         // The devices it lists or holds queued forget the port.
         wxMutexLocker lock(m_Lock);
-        for (tbRdmDevice* device : m_RdmDevices)
-            if (device->m_Port == this)
-                device->m_Port = nullptr;
+        for (const tbRdmDeviceList* list : {&m_RdmDevices, &m_RdmSubDevices})
+            for (tbRdmDevice* device : *list)
+                if (device->m_Port == this)
+                    device->m_Port = nullptr;
         if (m_RdmQueue)
             for (pqObject* o : m_RdmQueue->GetQueue())
                 if (auto* device = static_cast<tbRdmDevice*>(o); device->m_Port == this)
                     device->m_Port = nullptr;
         m_RdmDevices.clear();
+        m_RdmSubDevices.clear();
+        m_RdmOutstandingDevice = nullptr;
         delete m_RdmQueue;
         m_RdmQueue = nullptr;
     }
@@ -528,32 +531,6 @@ wxString tbBasePortProperty::ReportLineStatus(const uint8_t* reply, uint32_t len
     if (state == 0 || state >= sizeof(texts) / sizeof(texts[0]))
         return wxString();
     return wxString::Format(wxGetTranslation(wxString::FromAscii(texts[state])), (int)r[21] + 1);
-}
-
-// -------------------------------------------------------------------- RDM
-
-bool tbBasePortProperty::ServiceRdm()
-{
-    return false;
-}
-
-void tbBasePortProperty::OnRdmTimer(int) {}
-
-bool tbBasePortProperty::QueueRdmDevice(tbRdmDevice* device)
-{
-    if (!device || m_Lock.LockTimeout(50) != wxMUTEX_NO_ERROR)
-        return false;
-    const bool pushed = m_RdmQueue && m_RdmQueue->Push(device);
-    m_Lock.Unlock();
-    return pushed;
-}
-
-void tbBasePortProperty::RemoveRdmDevice(tbRdmDevice* device)
-{
-    wxMutexLocker lock(m_Lock);
-    m_RdmDevices.erase(std::remove(m_RdmDevices.begin(), m_RdmDevices.end(), device), m_RdmDevices.end());
-    if (m_RdmQueue)
-        m_RdmQueue->Remove(device, true);
 }
 
 // ------------------------------------------------------------------- list

@@ -165,8 +165,21 @@ void tbRVTNode::TickPorts(int elapsedMs)
 {
     if (m_State != tbNETWORK_ITEM_ONLINE)
         return;
-    for (tbBasePortProperty* port : m_PortList)
+    // The ports the take-over thread serves (a switch's are its units').
+    for (tbBasePortProperty* port : GetPortList())
         port->OnRdmTimer(elapsedMs);
+}
+
+void tbRVTNode::ResetRdm()
+{
+    for (tbBasePortProperty* port : GetPortList())
+        port->ResetRdm();
+}
+
+void tbRVTNode::RemoveAbsentRdmDevices()
+{
+    for (tbBasePortProperty* port : GetPortList())
+        port->RemoveLostRdmDevices();
 }
 
 tbBasePortProperty* tbRVTNode::GetPort(int index) const

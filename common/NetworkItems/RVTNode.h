@@ -332,6 +332,10 @@ public:
     void ControlRdmPort(uint32_t mode, int portIndex);
     void AddRdmDevice(tbRdmDevice* device);
     void RemoveRdmDevice(tbRdmDevice* device);
+    // Every port's RDM state starts again (a discovery with flush).
+    void ResetRdm();
+    // Every port lets go of the devices whose presence ran out.
+    void RemoveAbsentRdmDevices();
     // The local time in milliseconds the connection test stamps its packets
     // with (tests set their own clock).
     static int64_t (*ms_Clock)();

@@ -80,9 +80,21 @@ void tbRVTNode::OnPortRdmReply(pqProperty* property, const uint8_t* packet, uint
             port->m_RdmActive = true;
         if (m_RdmControlMode == 0)
             port->m_RdmActive = false;
+        return;
     }
-    // Device lists, responses and the wait after status 0x40 belong to the
-    // port's RDM transport, which does not exist yet.
+    if (packet[7] != 0xB1 && packet[7] != 0xB2)
+        return;
+    // The node is busy or in error: the port waits a little and the reply
+    // carries nothing.
+    if (status & 0x40)
+    {
+        port->m_RdmHoldOff.store(tbBasePortProperty::ms_RdmErrorHoldOffMs, std::memory_order_relaxed);
+        return;
+    }
+    if (packet[7] == 0xB1)
+        port->UpdateRdmDevices(packet, length, this);
+    else
+        port->ReceiveRdmPacket(packet, length);
 }
 
 uint32_t tbRVTNode::GetPortRdmMode(pqProperty* property)
