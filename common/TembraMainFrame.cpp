@@ -990,8 +990,6 @@ void tbMainFrame::ImportShowFile(wxCommandEvent&) { NotAvailable("Import .tmb Fi
 void tbMainFrame::OnImportPatch(wxCommandEvent&) { NotAvailable("Import Patch"); }
 void tbMainFrame::ExportCsv(wxCommandEvent&) { NotAvailable("Export to csv File"); }
 void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
-void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
-void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
 void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
 void tbMainFrame::OnRecordGroup(wxCommandEvent&) { tbFixture::CreateGroupFromSelection(this); }
