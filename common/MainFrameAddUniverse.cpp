@@ -22,18 +22,25 @@ void tbMainFrame::OnAddUniverse(wxCommandEvent&)
     std::unique_ptr<tbUniverseWizard, WizardDeleter> wizard(new tbUniverseWizard(this));
     if (!wizard->Run() || wizard->GetReturnCode() != wxID_OK)
         return;
+    AddUniversesFromWizard(*wizard, this);
+}
+
+void tbMainFrame::AddUniversesFromWizard(tbUniverseWizard& wizard, wxWindow* parent)
+{
+    if (!g_Pool)
+        return;
     wxString problem;
-    if (!wizard->CheckAnswers(problem))
+    if (!wizard.CheckAnswers(problem))
     {
         // The ID page refuses these itself; an answer that got past it
         // still makes nothing.
-        pqMessageBox(problem, wxT("Message"), wxOK, this);
+        pqMessageBox(problem, wxT("Message"), wxOK, parent);
         return;
     }
-    tbUniverse* t = wizard->MakeUniverse();
+    tbUniverse* t = wizard.MakeUniverse();
     if (!t)
         return;
-    if (wizard->m_Count <= 1)
+    if (wizard.m_Count <= 1)
     {
         PlaceNewObject(t);
         t->SetSelected(true, true);
@@ -43,7 +50,7 @@ void tbMainFrame::OnAddUniverse(wxCommandEvent&)
     }
 
     g_Pool->BeginUpdate();
-    std::vector<tbUniverse*> copies = tbUniverse::MakeCopies(t, wizard->m_Count, tbPreferences::ms_UniverseEnumerateStyle.load());
+    std::vector<tbUniverse*> copies = tbUniverse::MakeCopies(t, wizard.m_Count, tbPreferences::ms_UniverseEnumerateStyle.load());
     int firstSacn = -1;
     for (size_t i = 0; i < copies.size(); ++i)
     {

@@ -9,6 +9,7 @@
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/Layout.h"
 #include "common/LoadLastShowDialog.h"
+#include "common/MainFrameTimerHold.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/PartialFile.h"
 #include "common/ShowFile.h"
@@ -46,27 +47,6 @@ const wxChar* const kDefaultShowName = wxT("Pirova.tmb");
 // How long the GUI thread waits for a worker thread to acknowledge a pause;
 // the threads poll at least every 100 ms.
 const long kPauseAcknowledgeMs = 2000;
-
-// Holds the main timer while a modal dialog is open and starts it again with
-// its previous interval when it goes out of scope.
-class TimerHold
-{
-public:
-    explicit TimerHold(wxTimer& timer) : m_Timer(timer), m_Interval(timer.GetInterval()), m_Running(timer.IsRunning())
-    {
-        m_Timer.Stop();
-    }
-    ~TimerHold()
-    {
-        if (m_Running)
-            m_Timer.Start(m_Interval, wxTIMER_CONTINUOUS);
-    }
-
-private:
-    wxTimer& m_Timer;
-    int m_Interval;
-    bool m_Running;
-};
 
 // Resumes the network when it goes out of scope, so every path through an
 // open ends with the threads running and g_Loading false.
@@ -111,15 +91,17 @@ bool tbMainFrame::OpenShow(const wxString& path)
         NewShow();
         return true;
     }
-    tbShowReadResult checked;
     if (tbShowFileName::IsZip(path))
     {
         DebugPrint(wxT("This is a zip file!!\n"));
-        checked.m_Error = tbShowReadError::Unreadable;
-        checked.m_Reason = _("Published ZIP files cannot be opened in this version.");
+        // The unpack reports its own failures.
+        const wxString show = OpenZipAndSetPaths(path);
+        if (show.empty())
+            return false;
+        tbShowReadResult checked = tbShowFileReader::Read(show);
+        return OpenChecked(show, checked);
     }
-    else
-        checked = tbShowFileReader::Read(path);
+    tbShowReadResult checked = tbShowFileReader::Read(path);
     return OpenChecked(path, checked);
 }
 
@@ -369,7 +351,7 @@ void tbMainFrame::ClearShow()
 
 void tbMainFrame::OnNew(wxCommandEvent&)
 {
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     if (!AskSaveChanges(wxT("New File")))
         return;
     m_CurrentFile.clear();
@@ -381,7 +363,7 @@ void tbMainFrame::OnOpen(wxCommandEvent&)
     wxString path;
     {
         // With an empty show nothing is asked and the timer keeps running.
-        std::optional<TimerHold> hold;
+        std::optional<tbTimerHold> hold;
         if (g_Pool && g_Pool->GetCount() > 0)
         {
             hold.emplace(m_Timer);
@@ -398,7 +380,7 @@ void tbMainFrame::OnOpenRecent(wxCommandEvent& event)
 {
     if (g_Pool && g_Pool->GetCount() > 0)
     {
-        TimerHold hold(m_Timer);
+        tbTimerHold hold(m_Timer);
         if (!AskSaveChanges(wxT("Open File")))
             return;
     }
@@ -414,7 +396,7 @@ void tbMainFrame::OnSave(wxCommandEvent&)
         SaveShow(m_CurrentFile, false);
         return;
     }
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     const wxString path = AskShowPath(_("Save file"), kDefaultShowName, kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
         SaveShow(path, false);
@@ -422,7 +404,7 @@ void tbMainFrame::OnSave(wxCommandEvent&)
 
 void tbMainFrame::OnSaveAs(wxCommandEvent&)
 {
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     const wxString path =
         AskShowPath(_("Save file as"), wxFileName(m_CurrentFile).GetFullName(), kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
@@ -431,7 +413,7 @@ void tbMainFrame::OnSaveAs(wxCommandEvent&)
 
 void tbMainFrame::OnSaveReadOnly(wxCommandEvent&)
 {
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     const wxString path = AskShowPath(_("Save file as"), wxFileName(m_CurrentFile).GetFullName() + wxT(" (Read Only)"), kShowWildcard,
                                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
@@ -505,7 +487,7 @@ void tbMainFrame::OnPartialLoad(wxCommandEvent&)
 
 void tbMainFrame::SavePartialFile()
 {
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     // The nodes are those selected when the command was given.
     const std::string bytes = tbPartialFile::ToBytes(g_Pool);
     const wxString chosen = AskShowPath(_("Save file as"), wxT("NodeConfig.tmb"), kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -524,7 +506,7 @@ void tbMainFrame::LoadPartialFile(wxString& path)
 {
     if (path.empty())
     {
-        TimerHold hold(m_Timer);
+        tbTimerHold hold(m_Timer);
         if (!AskSaveChanges(_("Load Partial File")))
             return;
         const wxString chosen = AskShowPath(_("Open file"), m_CurrentFile, kShowWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);

@@ -60,21 +60,6 @@ bool DropNonXmlChars(const wxString& text, wxString& kept)
     return true;
 }
 
-void MakeWritable(wxXmlNode* node)
-{
-    wxString kept;
-    for (; node; node = node->GetNext())
-    {
-        for (wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
-            if (DropNonXmlChars(a->GetValue(), kept))
-                a->SetValue(kept);
-        if ((node->GetType() == wxXML_TEXT_NODE || node->GetType() == wxXML_CDATA_SECTION_NODE) &&
-            DropNonXmlChars(node->GetContent(), kept))
-            node->SetContent(kept);
-        MakeWritable(node->GetChildren());
-    }
-}
-
 tbShowReadResult Failure(tbShowReadError error, const wxString& reason)
 {
     tbShowReadResult r;
@@ -144,13 +129,51 @@ std::unique_ptr<wxXmlDocument> tbShowFileWriter::Build(tbShowContext& context, b
     return document;
 }
 
+void tbShowFileWriter::MakeWritable(wxXmlNode* node)
+{
+    wxString kept;
+    for (; node; node = node->GetNext())
+    {
+        for (wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+            if (DropNonXmlChars(a->GetValue(), kept))
+                a->SetValue(kept);
+        if ((node->GetType() == wxXML_TEXT_NODE || node->GetType() == wxXML_CDATA_SECTION_NODE) &&
+            DropNonXmlChars(node->GetContent(), kept))
+            node->SetContent(kept);
+        MakeWritable(node->GetChildren());
+    }
+}
+
+namespace
+{
+// The toolkit's memory stream grows by each write's size, copying the whole
+// document again and again; a string grows geometrically.
+class StringOutput : public wxOutputStream
+{
+public:
+    std::string m_Bytes;
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        m_Bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+};
+}  // namespace
+
+bool tbShowFileWriter::ToBytes(wxXmlDocument& document, std::string& bytes)
+{
+    StringOutput out;
+    const bool whole = document.Save(out, 2);
+    bytes = std::move(out.m_Bytes);
+    return whole;
+}
+
 std::string tbShowFileWriter::ToBytes(wxXmlDocument& document)
 {
-    wxMemoryOutputStream out;
-    document.Save(out, 2);
-    std::string bytes(out.GetSize(), '\0');
-    if (!bytes.empty())
-        out.CopyTo(&bytes[0], bytes.size());
+    std::string bytes;
+    ToBytes(document, bytes);
     return bytes;
 }
 
@@ -160,14 +183,21 @@ bool tbShowFileWriter::Save(const wxString& path, tbShowContext& context, bool r
     file.MakeAbsolute();
     context.m_ShowFolder = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     std::unique_ptr<wxXmlDocument> document = Build(context, readOnly);
-    const std::string bytes = ToBytes(*document);
+    std::string bytes;
+    const bool whole = ToBytes(*document, bytes);
     document.reset();
+    if (!whole)
+    {
+        // Never put a cut document over the show on disk.
+        error = _("The show could not be written as XML.");
+        return false;
+    }
     return tbAtomicFile::Write(path, bytes, error);
 }
 
 // ---------------------------------------------------------------- reading
 
-tbShowReadResult tbShowFileReader::Read(const wxString& path)
+tbShowReadResult tbShowFileReader::Read(const wxString& path, bool anyVersion)
 {
     const std::string name(path.utf8_string());
     struct stat st{};
@@ -191,10 +221,10 @@ tbShowReadResult tbShowFileReader::Read(const wxString& path)
     std::fclose(f);
     if (failed)
         return Failure(tbShowReadError::Unreadable, wxString::FromUTF8(std::strerror(code)));
-    return Parse(bytes);
+    return Parse(bytes, anyVersion);
 }
 
-tbShowReadResult tbShowFileReader::Parse(const std::string& bytes)
+tbShowReadResult tbShowFileReader::Parse(const std::string& bytes, bool anyVersion)
 {
     if (bytes.empty())
         return Failure(tbShowReadError::Empty, _("The file is empty."));
@@ -213,7 +243,7 @@ tbShowReadResult tbShowFileReader::Parse(const std::string& bytes)
     wxXmlNode* root = document->GetRoot();
     if (root->GetName() != kRoot)
         return Failure(tbShowReadError::WrongRoot, _("The file is not a Tembra show file."));
-    if (root->GetAttribute(wxT("version"), wxString()) != kVersion)
+    if (!anyVersion && root->GetAttribute(wxT("version"), wxString()) != kVersion)
         return Failure(tbShowReadError::WrongVersion, _("Wrong file version. Only Tembra Version 4 files can be opened"));
     tbShowReadResult r;
     r.m_ReadOnly = root->GetAttribute(wxT("read-only"), wxString()) == wxT("yes");
@@ -238,7 +268,7 @@ void tbShowFileReader::Load(wxXmlNode* root, tbShowContext& context)
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
         const tbShowSection* s = tbFindShowSection(child->GetName());
-        if (!s)
+        if (!s || (context.m_Sections && context.m_Sections->Index(s->m_Name) == wxNOT_FOUND))
             continue;
         if (s->m_Progress >= 0 && context.m_Progress)
             context.m_Progress(s->m_Progress, wxGetTranslation(wxString::FromUTF8(s->m_ProgressText)));

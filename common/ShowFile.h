@@ -3,6 +3,7 @@
 // "Tembra", "version" "4.0", an optional "read-only" "yes", and one element
 // per section in a fixed order. Everything here works on a pool and needs no
 // window, so tests and benchmarks use it without the main frame.
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -42,6 +43,8 @@ struct tbShowContext
     std::function<void(wxXmlNode* section)> m_SaveCurrentLayout;   // "CurrentLayout"
     // One step of the loading progress (value 0..100, text).
     std::function<void(int value, const wxString& text)> m_Progress;
+    // The sections that Load reads (an import's choice); null: all of them.
+    const wxArrayString* m_Sections = nullptr;
 };
 
 using tbShowSectionFunction = void (*)(wxXmlNode* section, tbShowContext& context);
@@ -80,6 +83,12 @@ public:
     static std::unique_ptr<wxXmlDocument> Build(tbShowContext& context, bool readOnly);
     // The document's bytes as written to a show file.
     static std::string ToBytes(wxXmlDocument& document);
+    // The same, false when the toolkit could not write the whole document
+    // (no root, a text it cannot encode): those bytes must not replace a file.
+    static bool ToBytes(wxXmlDocument& document, std::string& bytes);
+    // Drops the characters XML cannot carry from every attribute and text
+    // below the node and after it, so the written file opens again.
+    static void MakeWritable(wxXmlNode* node);
     // Builds and writes the show to the path as one step (temporary file,
     // flush, rename). False with the reason when nothing was replaced.
     static bool Save(const wxString& path, tbShowContext& context, bool readOnly, wxString& error);
@@ -109,10 +118,11 @@ struct tbShowReadResult
 class tbShowFileReader
 {
 public:
-    // Reads and checks the whole file; the open show is not touched.
-    static tbShowReadResult Read(const wxString& path);
+    // Reads and checks the whole file; the open show is not touched. With
+    // anyVersion the root's version is not looked at.
+    static tbShowReadResult Read(const wxString& path, bool anyVersion = false);
     // The same for bytes already in memory.
-    static tbShowReadResult Parse(const std::string& bytes);
+    static tbShowReadResult Parse(const std::string& bytes, bool anyVersion = false);
     // Hands each child of the root to its section's reader in document order,
     // inside one bulk change of the context's pool. Unknown sections are
     // skipped; a section that occurs twice is read twice.

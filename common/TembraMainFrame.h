@@ -33,6 +33,7 @@ class tbOrbalisReceiveThread;
 class tbRVTNetTakeOverThread;
 class tbFileUploader;
 class tbsACNDetection;
+class tbUniverseWizard;
 class tbArtPollReplyEvent;
 class tbRequestUniverseEvent;
 class pqCanvasObjectWithProperties;
@@ -125,6 +126,10 @@ public:
     void ClearShow();
     // A document from the command line or a second start.
     bool OpenDocument(const wxString& path);
+    // Unpacks a published zip beside it, points the two library settings at
+    // the libraries it held and reloads the library. The unpacked show file,
+    // or an empty text when it held none (failures are reported).
+    wxString OpenZipAndSetPaths(const wxString& path);
     // The show's sections with the frame's layout hooks.
     tbShowContext MakeShowContext();
     // Partial node files: the selected native nodes saved; a file's nodes
@@ -150,6 +155,9 @@ public:
     void OnPartialLoad(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnAddUniverse(wxCommandEvent& event);
+    // The universe or the batch of universes a finished universe wizard
+    // describes, placed, selected and added; parent parents its message.
+    void AddUniversesFromWizard(tbUniverseWizard& wizard, wxWindow* parent);
     void OnAddFixture(wxCommandEvent& event);
     void OnAddNetworkItem(wxCommandEvent& event);
     void OnAddTool(wxCommandEvent& event);

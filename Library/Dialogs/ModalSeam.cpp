@@ -1,6 +1,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 namespace
@@ -54,4 +55,10 @@ int pqShowModal(wxDialog* dialog)
         return code;
     }
     return dialog ? dialog->ShowModal() : wxID_CANCEL;
+}
+
+wxString pqGetChosenPath(const wxFileDialog& dialog)
+{
+    const wxString picked = dialog.GetPath();
+    return picked.empty() ? dialog.wxFileDialogBase::GetPath() : picked;
 }

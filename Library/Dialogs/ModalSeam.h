@@ -8,6 +8,7 @@
 
 class wxWindow;
 class wxDialog;
+class wxFileDialog;
 
 struct pqModalRequest
 {
@@ -41,3 +42,8 @@ int pqMessageBox(const wxString& message, const wxString& caption = wxT("Message
 // not shown; the handler may fill its controls and returns its end code, which
 // is also stored as the dialog's return code.
 int pqShowModal(wxDialog* dialog);
+
+// The path a file dialog ended with. The GTK dialog reports only what was
+// picked in its own window; a path set by the program (an answer through
+// the seam) is kept by the portable base.
+wxString pqGetChosenPath(const wxFileDialog& dialog);

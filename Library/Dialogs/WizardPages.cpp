@@ -131,7 +131,7 @@ void pqWizardPageFileSelect::OnSelectFile(wxCommandEvent&)
     wxFileDialog dialog(this, m_Message, wxEmptyString, wxEmptyString, m_Wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (pqShowModal(&dialog) != wxID_OK)
         return;
-    const wxString path = dialog.GetPath();
+    const wxString path = pqGetChosenPath(dialog);
     if (m_Answer)
         *m_Answer = path;
     m_PathText->ChangeValue(path);

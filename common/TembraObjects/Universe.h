@@ -117,6 +117,8 @@ public:
     static tbUniverse* FindByText(pqObjectWithPropertiesPool& list, const wxString& text);
     static bool IsValidUniverse(int id, int type);
     bool ApplyIdRange();
+    // Queues the pool's notice of a universe added under that key.
+    static void AnnounceLater(int id, int type);
     // The "Universes" section of the show file: reads every "Universe" child
     // into the pool (g_Pool unless given; out-of-range IDs and unknown types
     // dropped) and rebuilds g_UniverseList.
@@ -126,7 +128,7 @@ public:
 
     // Universes added several at a time: count copies of the template's
     // properties, named after it with a suffix by the enumerate style (0 " 1",
-    // " 2" ...; else " A" ... " Z", " AA" ...), IDs template ID + i, colours by
+    // " 2" ...; else " A" ... " Z", " AA" ... " ZZ", " AAA" ...), IDs template ID + i, colours by
     // index. A copy whose ID its type's range refuses is not made. Nothing is
     // placed or added to a pool here.
     static std::vector<tbUniverse*> MakeCopies(tbUniverse* templ, int count, int enumerateStyle);

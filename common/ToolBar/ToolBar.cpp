@@ -99,6 +99,14 @@ void tbToolBar::AddTool(tbToolObject* tool)
     MarkDirty();
 }
 
+void tbToolBar::RemoveTool(tbToolObject* tool)
+{
+    if (!tool)
+        return;
+    ForgetTool(tool);
+    tool->RemoveReference(&m_Listener);
+}
+
 void tbToolBar::RemoveTools()
 {
     while (!m_Entries.empty() && m_Entries.back()->m_Tool)
@@ -115,7 +123,7 @@ void tbToolBar::RemoveTools()
     MarkDirty();
 }
 
-void tbToolBar::ForgetTool(tbToolObject* tool)
+void tbToolBar::ForgetTool(const tbToolObject* tool)
 {
     const size_t before = m_Entries.size();
     m_Entries.erase(std::remove_if(m_Entries.begin(), m_Entries.end(), [tool](const auto& e) { return e->m_Tool == tool; }),

@@ -62,6 +62,9 @@ public:
     void AddTool(tbToolObject* tool);
     // The tool entries at the end of the list.
     void RemoveTools();
+    // Takes out every button of the tool (it goes anyway when the tool is
+    // deleted) and marks the bar.
+    void RemoveTool(tbToolObject* tool);
     tbToolBarEntry* FindButton(int id);
     void SetButtonState(int id, bool on);
     void MarkDirty() { m_Dirty = true; }
@@ -100,7 +103,7 @@ public:
 
 private:
     void Init();
-    void ForgetTool(tbToolObject* tool);
+    void ForgetTool(const tbToolObject* tool);
     void OnToolDeleted(wxObject* tool);
     // Hears the tools' notices; a window would pass the other notices of a
     // tool up to the main frame.

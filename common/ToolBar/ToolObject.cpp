@@ -9,6 +9,7 @@
 #include "common/PropertyGridWithPool.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/FixtureIdList.h"
 #include "common/TembraObjects/FixtureIdProperty.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Scene.h"
@@ -32,8 +33,6 @@ std::function<void(tbUniverse* universe, const wxString& command)> tbToolObject:
 
 namespace
 {
-const wxChar* const kFixtureIds = wxT("FixtureIDs");
-
 wxPGChoices Choices(std::initializer_list<const wxChar*> labels)
 {
     wxPGChoices choices;
@@ -371,35 +370,13 @@ void tbToolObject::RunGroupSelect()
 
 void tbToolObject::SaveExtraXml(wxXmlNode* element)
 {
-    if (!element || m_SelectType.GetValue() != SELECT_CUSTOM || m_FixtureIDs.empty())
-        return;
-    auto* ids = new wxXmlNode(element, wxXML_ELEMENT_NODE, kFixtureIds);
-    // Each new child goes first: made from the last ID to the first.
-    for (size_t i = m_FixtureIDs.size(); i-- > 0;)
-    {
-        auto* fixture = new wxXmlNode(ids, wxXML_ELEMENT_NODE, wxT("Fixture"));
-        fixture->AddAttribute(wxT("ID"), wxString::Format(wxT("%d"), m_FixtureIDs[i]));
-    }
+    if (m_SelectType.GetValue() == SELECT_CUSTOM && !m_FixtureIDs.empty())
+        tbFixtureIdList::Save(element, m_FixtureIDs);
 }
 
 void tbToolObject::LoadExtraXml(wxXmlNode* element)
 {
-    if (!element)
-        return;
-    wxXmlNode* ids = element->GetChildren();
-    while (ids && !(ids->GetType() == wxXML_ELEMENT_NODE && ids->GetName() == kFixtureIds))
-        ids = ids->GetNext();
-    if (!ids)
-        return;
-    for (wxXmlNode* child = ids->GetChildren(); child; child = child->GetNext())
-    {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        long value = 0;
-        const wxString text = child->GetAttribute(wxT("ID"), wxString());
-        if (!text.empty() && text.ToLong(&value, 10) && value >= INT32_MIN && value <= INT32_MAX)
-            m_FixtureIDs.Add(int(value));
-    }
+    tbFixtureIdList::Load(element, m_FixtureIDs);
 }
 
 void tbToolObject::LoadToolsFromXml(wxXmlNode* section, tbToolBar* toolBar, pqPool* pool)

@@ -1,0 +1,57 @@
+#include "common/ImportFile/AdjustmentQuestions.h"
+
+#include "Library/Dialogs/ModalSeam.h"
+#include "common/Platform/AtomicFile.h"
+
+#include <wx/filedlg.h>
+#include <wx/xml/xml.h>
+
+wxStaticText** tbImportRoleLabels::RoleLabelSlot(int role)
+{
+    wxStaticText** const slots[tbROLE_COUNT] = {&m_IDLabel,       &m_ManufacturerLabel, &m_TypeLabel,
+                                                &m_ModeLabel,     &m_UniverseLabel,     &m_AddressLabel,
+                                                &m_NameLabel,     &m_LocationLabel,     &m_InfoLabel};
+    return role >= 0 && role < tbROLE_COUNT ? slots[role] : nullptr;
+}
+
+wxStaticText* tbImportRoleLabels::GetRoleLabel(int role) const
+{
+    wxStaticText** slot = const_cast<tbImportRoleLabels*>(this)->RoleLabelSlot(role);
+    return slot ? *slot : nullptr;
+}
+
+tbAdjustmentRead tbLoadAdjustment(wxString& path, const std::function<tbAdjustmentRead(const wxXmlDocument&)>& read,
+                                  const wxString& otherFlavourMessage)
+{
+    wxXmlDocument document;
+    tbAdjustmentRead result = tbAdjustmentFile::LoadDocument(path, document);
+    if (result == tbAdjustmentRead::Read)
+        result = read(document);
+    if (result == tbAdjustmentRead::OtherFlavour)
+        pqMessageBox(otherFlavourMessage, wxT("Message"), wxOK | wxCENTRE);
+    if (result == tbAdjustmentRead::Refused || result == tbAdjustmentRead::OtherFlavour)
+        path.clear();
+    return result;
+}
+
+wxString tbSaveAdjustment(wxWindow* parent, wxString& path, const std::function<std::string()>& bytes)
+{
+    if (path.empty())
+    {
+        wxFileDialog dialog(parent, wxT("Save Adjustment File"), wxString(), tbAdjustmentFile::kDefaultName,
+                            tbAdjustmentFile::kWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                            wxDefaultSize, wxT("filedlg"));
+        if (pqShowModal(&dialog) == wxID_OK)
+            path = pqGetChosenPath(dialog);
+    }
+    if (path.empty())
+        return wxString();
+    wxString error;
+    if (!tbAtomicFile::Write(path, bytes(), error))
+    {
+        pqMessageBox(wxString::Format(wxT("The adjustment file could not be saved:\n%s\n%s"), path, error), wxT("Message"),
+                     wxOK | wxCENTRE);
+        return wxString();
+    }
+    return path;
+}

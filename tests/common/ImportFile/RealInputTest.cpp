@@ -1,0 +1,135 @@
+// The program's half of tests/csv-import-e2e.sh: a whole main frame imports
+// the patch file that Python's csv module wrote, the way a user does it: the
+// menu command, the wizard's patch-file page, a new adjustment file taught in
+// the CSV dialog (columns selected, Learn pressed, the header row skipped),
+// the unknown model matched in the pick fixtures dialog, Auto Match in the
+// pick universes dialog; then the show is saved for the script to check.
+// Runs only when the script names its folder (TEMBRA_CSV_E2E_DIR).
+#include "ImportShow.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
+#include "common/ImportFile/ImportCSV.h"
+#include "common/ImportFile/ImportFileWizard.h"
+#include "common/ImportFile/PickFixture.h"
+#include "common/ImportFile/PickList.h"
+#include "common/ImportFile/PickUniverse.h"
+#include "common/Preferences.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/SacnFrame.h"
+#include "tests/Library/Dialogs/ModalTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/grid.h>
+#include <wx/spinctrl.h>
+#include <wx/treectrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace imptest;
+
+using CsvImportRealInput = tbtest::SacnFrameTest;
+
+TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
+{
+    const char* folder = getenv("TEMBRA_CSV_E2E_DIR");
+    if (!folder)
+        GTEST_SKIP() << "run by tests/csv-import-e2e.sh";
+    const wxString work = wxString::FromUTF8(folder);
+    tbPreferences::ms_FixtureLibraryLocation = work + wxT("/fixture.txt");
+    tbPreferences::ms_CustomFixtureLibraryLocation = wxString();
+    g_FixtureLibrary->Reload();
+    // Auto Match makes sACN universes named "Universe 1", "Universe 2" ...
+    tbPreferences::ms_DefaultUniverseType = tbUNIVERSE_SACN;
+    tbPreferences::ms_UniverseEnumerateStyle = 0;
+    const wxString patch = work + wxT("/patch.csv");
+    const wxString adjustment = work + wxT("/patch.adj");
+
+    tbtest::ModalRecorder recorder;
+    wxString nextPath;
+    int wizards = 0, teachings = 0, fixturePicks = 0, universePicks = 0;
+    recorder.OnDialog([&](wxDialog* d) -> int {
+        if (auto* f = dynamic_cast<wxFileDialog*>(d))
+        {
+            f->SetPath(nextPath);
+            return wxID_OK;
+        }
+        if (auto* wizard = dynamic_cast<tbImportFileWizard*>(d))
+        {
+            ++wizards;
+            auto* first = dynamic_cast<pqWizardPage*>(wizard->GetCurrentPage());
+            nextPath = patch;
+            EXPECT_TRUE(dlgtest::Click(first, 6001));  // Select File: the patch file
+            auto* adjust = dynamic_cast<tbWizardPageEditAdjust*>(first->GetNext());
+            EXPECT_NE(adjust, nullptr);
+            nextPath = adjustment;
+            EXPECT_TRUE(dlgtest::Click(adjust, 6003));  // New Adjustment File
+            return wxID_OK;                             // Finish
+        }
+        if (auto* csv = dynamic_cast<tbImportCSV*>(d))
+        {
+            ++teachings;
+            // Columns: ID, Manufacturer, Model, Mode, DMX (universe.address), Name, Position, Notes.
+            const int roles[][2] = {{tbROLE_ID, 0},       {tbROLE_MANUFACTURER, 1}, {tbROLE_TYPE, 2}, {tbROLE_MODE, 3},
+                                    {tbROLE_UNIVERSE, 4}, {tbROLE_ADDRESS, 4},      {tbROLE_NAME, 5}, {tbROLE_LOCATION, 6},
+                                    {tbROLE_INFO, 7}};
+            for (const auto& role : roles)
+            {
+                csv->m_Grid->ClearSelection();
+                csv->m_Grid->SelectCol(role[1]);
+                EXPECT_TRUE(dlgtest::Click(csv, 6001 + role[0]));
+            }
+            csv->m_SkipFirstSpin->SetValue(1);
+            wxSpinEvent spin(wxEVT_SPINCTRL, 6011);
+            spin.SetEventObject(csv->m_SkipFirstSpin);
+            csv->m_SkipFirstSpin->GetEventHandler()->ProcessEvent(spin);
+            return wxID_OK;
+        }
+        if (auto* pick = dynamic_cast<tbPickFixtures*>(d))
+        {
+            ++fixturePicks;
+            // The misspelt model: its row, then the mode in the library tree.
+            EXPECT_EQ(pick->m_ImportedFixtures.size(), 1u);
+            SelectRow(pick->m_ImportedList, 0);
+            wxTreeCtrl* tree = pick->m_LibraryTree;
+            const wxTreeItemId maker = Child(tree, pick->m_RootItem, wxT("Acme"));
+            tree->Expand(maker);
+            const wxTreeItemId fixture = Child(tree, maker, wxT("Spot 1"));
+            tree->Expand(fixture);
+            tree->SelectItem(Child(tree, fixture, wxT("16ch (16)")));
+            EXPECT_TRUE(dlgtest::Click(pick, 6002));  // Match
+            return wxID_OK;
+        }
+        if (auto* pick = dynamic_cast<tbPickUniverses*>(d))
+        {
+            ++universePicks;
+            EXPECT_TRUE(dlgtest::Click(pick, 6002));  // Auto Match: the show has no universe yet
+            return wxID_OK;
+        }
+        return wxID_CANCEL;
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    wxCommandEvent command(wxEVT_MENU, 6037);
+    m_Frame->ProcessWindowEvent(command);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(teachings, 1);
+    EXPECT_EQ(fixturePicks, 1);
+    EXPECT_EQ(universePicks, 1);
+    std::printf("csv import: %zu fixtures imported in %.1f s\n", CountInPool<tbFixture>(), seconds);
+    nextPath = work + wxT("/show.tmb");
+    const auto saving = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_Frame->SaveShow(work + wxT("/show.tmb"), false));
+    std::printf("csv import: show saved in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - saving).count());
+    // Opened again and saved again: the same fixtures, the same bytes.
+    const size_t imported = CountInPool<tbFixture>();
+    ASSERT_TRUE(m_Frame->OpenShow(work + wxT("/show.tmb")));
+    EXPECT_EQ(CountInPool<tbFixture>(), imported);
+    EXPECT_TRUE(m_Frame->SaveShow(work + wxT("/again.tmb"), false));
+    EXPECT_TRUE(tbtest::ReadFile(work + wxT("/again.tmb")) == tbtest::ReadFile(work + wxT("/show.tmb")))
+        << "a second save of the opened show differs";
+}
