@@ -1,5 +1,5 @@
-// User tools in a show of 50,000 objects: 40,000 fixtures of 8 parameters
-// patched to 625 universes, and 10,000 groups.
+// User tools in a show of 50,000 objects: 43,392 fixtures of 8 parameters
+// patched to 678 universes, and 6,000 groups (the most group IDs there are).
 // - A Fixture tool (Release) on a group of 10,000 of those fixtures, and on
 //   a Custom Selection of the same 10,000 IDs, beside the floor measured in
 //   the same run: ApplyToParameters (release) called on the same fixtures,
@@ -27,10 +27,10 @@
 
 namespace
 {
-constexpr int kFixtures = 40000;
+constexpr int kFixtures = 43392;
 constexpr int kParameters = 8;
-constexpr int kMemberEvery = 4;  // 10,000 fixtures in the group
-constexpr int kGroups = 10000;
+constexpr int kMembers = 10000;
+constexpr int kGroups = 6000;
 constexpr int kRounds = 7;
 
 template <class Work, class Reset>
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         f->RefreshPatch();
         g_Pool->Add(f, false, false);
         fixtures.push_back(f);
-        if (i % kMemberEvery == 0)
+        if (i % 4 == 0 && int(members.size()) < kMembers)
         {
             members.push_back(f);
             memberIds.Add(i + 1);
