@@ -4,6 +4,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/ObjectTable.h"
 #include "Library/Object/Pool.h"
+#include "common/PoolObjects.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/Preferences.h"
 #include "common/PropertyGridWithPool.h"
@@ -239,17 +240,6 @@ std::vector<tbFixture*> FixturesWithIds(const Ids& ids)
     return InPoolOrder(candidates);
 }
 
-template <class T>
-std::vector<T*> PoolObjects()
-{
-    std::vector<T*> objects;
-    if (!g_Pool)
-        return objects;
-    for (pqObjectWithProperties* object : g_Pool->GetSnapshot())
-        if (T* t = dynamic_cast<T*>(object))
-            objects.push_back(t);
-    return objects;
-}
 }  // namespace
 
 std::vector<tbFixture*> tbToolObject::CollectFixtures()
@@ -266,7 +256,7 @@ std::vector<tbFixture*> tbToolObject::CollectFixtures()
                     fixtures.push_back(fixture);
             break;
         case SELECT_GROUP:
-            for (tbGroup* group : PoolObjects<tbGroup>())
+            for (tbGroup* group : tbPoolObjectsOfKind<tbGroup>())
                 if (group->GetId() == number)
                     return FixturesWithIds(group->m_FixtureIDs);
             break;
@@ -347,7 +337,7 @@ void tbToolObject::RunScene()
     const bool play = m_SceneAction.GetValue() == 1;
     // A scene's play may make a listener delete scenes: each is looked for
     // again before it acts.
-    for (tbScene* scene : PoolObjects<tbScene>())
+    for (tbScene* scene : tbPoolObjectsOfKind<tbScene>())
     {
         if (!g_Pool || !g_Pool->Contains(scene) || scene->GetId() != id)
             continue;
@@ -361,7 +351,7 @@ void tbToolObject::RunScene()
 void tbToolObject::RunGroupSelect()
 {
     const std::uint32_t id = m_SelectNr.GetValue();
-    for (tbGroup* group : PoolObjects<tbGroup>())
+    for (tbGroup* group : tbPoolObjectsOfKind<tbGroup>())
         if (g_Pool && g_Pool->Contains(group) && group->GetId() == id)
             group->SetSelected(true, true);
 }

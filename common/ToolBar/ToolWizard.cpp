@@ -4,6 +4,7 @@
 #include "Library/Dialogs/WizardPages.h"
 #include "Library/Object/ObjectWithReference.h"
 #include "Library/Object/Pool.h"
+#include "common/PoolObjects.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
@@ -19,20 +20,6 @@
 
 namespace
 {
-template <class T>
-std::vector<T*> PoolObjectsOfKind(const wxChar* kind)
-{
-    std::vector<T*> objects;
-    if (!g_Pool)
-        return objects;
-    for (pqObjectWithProperties* object : g_Pool->GetSnapshot())
-    {
-        auto* typed = dynamic_cast<T*>(object);
-        if (typed && typed->m_Description.GetValue() == kind)
-            objects.push_back(typed);
-    }
-    return objects;
-}
 
 std::vector<tbFixture*> PoolFixtures()
 {
@@ -61,7 +48,7 @@ wxArrayString Texts(std::initializer_list<const wxChar*> texts)
 wxArrayString GroupList()
 {
     wxArrayString entries;
-    for (tbGroup* group : PoolObjectsOfKind<tbGroup>(wxT("Group")))
+    for (tbGroup* group : tbPoolObjectsOfKind<tbGroup>(wxT("Group")))
         entries.Add(ListText(group->GetId(), group->GetName()));
     return entries;
 }
@@ -89,7 +76,7 @@ tbToolWizard::tbToolWizard(wxWindow* parent, tbToolObject* tool)
         const std::uint32_t number = tool->m_SelectNr.GetValue();
         if ((type == tbToolObject::TOOL_FIXTURE && select == tbToolObject::SELECT_GROUP) || type == tbToolObject::TOOL_GROUP_SELECT)
         {
-            for (tbGroup* group : PoolObjectsOfKind<tbGroup>(wxT("Group")))
+            for (tbGroup* group : tbPoolObjectsOfKind<tbGroup>(wxT("Group")))
                 if (group->GetId() == number)
                 {
                     m_Target = ListText(group->GetId(), group->GetName());
@@ -103,7 +90,7 @@ tbToolWizard::tbToolWizard(wxWindow* parent, tbToolObject* tool)
         }
         else if (type == tbToolObject::TOOL_SCENE)
         {
-            for (tbScene* scene : PoolObjectsOfKind<tbScene>(wxT("Scene")))
+            for (tbScene* scene : tbPoolObjectsOfKind<tbScene>(wxT("Scene")))
                 if (scene->GetId() == tool->m_SceneId.GetValue())
                 {
                     m_Scene = ListText(scene->GetId(), scene->GetName());
@@ -217,7 +204,7 @@ pqWizardPage* tbToolWizard::CreatePage(int pageId, pqWizardPage* previous)
                 case tbToolObject::TOOL_UNIVERSE:
                 {
                     wxArrayString names;
-                    for (tbUniverse* universe : PoolObjectsOfKind<tbUniverse>(wxT("Universe")))
+                    for (tbUniverse* universe : tbPoolObjectsOfKind<tbUniverse>(wxT("Universe")))
                         names.Add(universe->GetUniverseName());
                     // The page starts at the first universe, also for a tool being edited.
                     if (!names.empty())
@@ -281,7 +268,7 @@ pqWizardPage* tbToolWizard::CreatePage(int pageId, pqWizardPage* previous)
         case PAGE_SCENE:
         {
             wxArrayString entries;
-            for (tbScene* scene : PoolObjectsOfKind<tbScene>(wxT("Scene")))
+            for (tbScene* scene : tbPoolObjectsOfKind<tbScene>(wxT("Scene")))
                 entries.Add(ListText(scene->GetId(), scene->GetName()));
             return new pqWizardPageChoice(this, PAGE_FADE_TIME, previous, &m_Scene, _("Select Scene"), entries, wxString());
         }
@@ -374,7 +361,7 @@ int tbToolWizard::NextToolNumber()
 {
     bool any = false;
     long long highest = 0;
-    for (tbToolObject* tool : PoolObjectsOfKind<tbToolObject>(wxT("Tool")))
+    for (tbToolObject* tool : tbPoolObjectsOfKind<tbToolObject>(wxT("Tool")))
     {
         const long long id = tool->m_Id.GetValue();
         highest = any ? std::max(highest, id) : id;
@@ -418,7 +405,7 @@ tbToolObject* tbToolWizard::BuildTool()
             break;
         case tbToolObject::TOOL_UNIVERSE:
             // With several universes of that name the last one wins.
-            for (tbUniverse* universe : PoolObjectsOfKind<tbUniverse>(wxT("Universe")))
+            for (tbUniverse* universe : tbPoolObjectsOfKind<tbUniverse>(wxT("Universe")))
                 if (universe->GetUniverseName() == m_Universe)
                 {
                     tool->m_UniverseId.SetValue(std::uint32_t(universe->GetId()));
