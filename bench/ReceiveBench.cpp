@@ -339,10 +339,7 @@ void StartThread(wxThread* t)
 
 void StopThread(wxThread* t)
 {
-    t->Delete();
-    while (tbTembrav4App::IsThreadRegistered(t))
-        wxMilliSleep(1);
-    wxMilliSleep(20);
+    tbTembrav4App::StopWorkerThread(t);
 }
 
 void Report(const char* protocol, double floor, double floorCpu, bool floorBound, double ours, double oursCpu, bool oursBound)

@@ -9,7 +9,9 @@
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/Layout.h"
 #include "common/LoadLastShowDialog.h"
+#include "common/MainFrameTimerHold.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/PartialFile.h"
 #include "common/ShowFile.h"
 #include "common/SingleTypeList.h"
 #include "common/Socket/FileUploader.h"
@@ -20,7 +22,9 @@
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
+#include "common/ToolBar/ToolBar.h"
 #include "common/UpdatePropList.h"
+#include "common/Platform/AtomicFile.h"
 
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
@@ -44,27 +48,6 @@ const wxChar* const kDefaultShowName = wxT("Pirova.tmb");
 // the threads poll at least every 100 ms.
 const long kPauseAcknowledgeMs = 2000;
 
-// Holds the main timer while a modal dialog is open and starts it again with
-// its previous interval when it goes out of scope.
-class TimerHold
-{
-public:
-    explicit TimerHold(wxTimer& timer) : m_Timer(timer), m_Interval(timer.GetInterval()), m_Running(timer.IsRunning())
-    {
-        m_Timer.Stop();
-    }
-    ~TimerHold()
-    {
-        if (m_Running)
-            m_Timer.Start(m_Interval, wxTIMER_CONTINUOUS);
-    }
-
-private:
-    wxTimer& m_Timer;
-    int m_Interval;
-    bool m_Running;
-};
-
 // Resumes the network when it goes out of scope, so every path through an
 // open ends with the threads running and g_Loading false.
 class NetworkPause
@@ -84,6 +67,7 @@ tbShowContext tbMainFrame::MakeShowContext()
 {
     tbShowContext context;
     context.m_Pool = g_Pool;
+    context.m_ToolBar = m_ToolBar;
     context.m_SaveCurrentLayout = [this](wxXmlNode* section) { tbLayout::SaveCurrentLayout(section, &m_AuiManager); };
     if (!m_LoadShowLayouts)
         m_LoadShowLayouts = tbLayout::LoadLayouts;
@@ -107,15 +91,17 @@ bool tbMainFrame::OpenShow(const wxString& path)
         NewShow();
         return true;
     }
-    tbShowReadResult checked;
     if (tbShowFileName::IsZip(path))
     {
         DebugPrint(wxT("This is a zip file!!\n"));
-        checked.m_Error = tbShowReadError::Unreadable;
-        checked.m_Reason = _("Published ZIP files cannot be opened in this version.");
+        // The unpack reports its own failures.
+        const wxString show = OpenZipAndSetPaths(path);
+        if (show.empty())
+            return false;
+        tbShowReadResult checked = tbShowFileReader::Read(show);
+        return OpenChecked(show, checked);
     }
-    else
-        checked = tbShowFileReader::Read(path);
+    tbShowReadResult checked = tbShowFileReader::Read(path);
     return OpenChecked(path, checked);
 }
 
@@ -156,6 +142,9 @@ bool tbMainFrame::OpenChecked(const wxString& path, tbShowReadResult& checked)
         if (m_ReadOnly)
             pqMessageBox(_("This is a read only file. Nodes can't be programmed."), wxT("Message"), wxOK | wxCENTRE, this);
         LoadDefaultLayout(0);
+        // The old show's tools lose their buttons before they go.
+        if (m_ToolBar)
+            m_ToolBar->RemoveTools();
         ClearShow();
 
         tbLoadingShowDialog loading(this, m_CurrentFile, _("Loading Show"));
@@ -362,7 +351,7 @@ void tbMainFrame::ClearShow()
 
 void tbMainFrame::OnNew(wxCommandEvent&)
 {
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     if (!AskSaveChanges(wxT("New File")))
         return;
     m_CurrentFile.clear();
@@ -374,7 +363,7 @@ void tbMainFrame::OnOpen(wxCommandEvent&)
     wxString path;
     {
         // With an empty show nothing is asked and the timer keeps running.
-        std::optional<TimerHold> hold;
+        std::optional<tbTimerHold> hold;
         if (g_Pool && g_Pool->GetCount() > 0)
         {
             hold.emplace(m_Timer);
@@ -391,7 +380,7 @@ void tbMainFrame::OnOpenRecent(wxCommandEvent& event)
 {
     if (g_Pool && g_Pool->GetCount() > 0)
     {
-        TimerHold hold(m_Timer);
+        tbTimerHold hold(m_Timer);
         if (!AskSaveChanges(wxT("Open File")))
             return;
     }
@@ -407,7 +396,7 @@ void tbMainFrame::OnSave(wxCommandEvent&)
         SaveShow(m_CurrentFile, false);
         return;
     }
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     const wxString path = AskShowPath(_("Save file"), kDefaultShowName, kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
         SaveShow(path, false);
@@ -415,7 +404,7 @@ void tbMainFrame::OnSave(wxCommandEvent&)
 
 void tbMainFrame::OnSaveAs(wxCommandEvent&)
 {
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     const wxString path =
         AskShowPath(_("Save file as"), wxFileName(m_CurrentFile).GetFullName(), kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
@@ -424,7 +413,7 @@ void tbMainFrame::OnSaveAs(wxCommandEvent&)
 
 void tbMainFrame::OnSaveReadOnly(wxCommandEvent&)
 {
-    TimerHold hold(m_Timer);
+    tbTimerHold hold(m_Timer);
     const wxString path = AskShowPath(_("Save file as"), wxFileName(m_CurrentFile).GetFullName() + wxT(" (Read Only)"), kShowWildcard,
                                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!path.empty())
@@ -484,4 +473,61 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
         for (pqObjectWithProperties* o : g_Pool->GetList())
             o->RemoveAllReferences();
     m_AuiManager.UnInit();
+}
+
+// ---------------------------------------------------------------- partial node files
+
+void tbMainFrame::OnPartialSave(wxCommandEvent&) { SavePartialFile(); }
+
+void tbMainFrame::OnPartialLoad(wxCommandEvent&)
+{
+    wxString path;
+    LoadPartialFile(path);
+}
+
+void tbMainFrame::SavePartialFile()
+{
+    tbTimerHold hold(m_Timer);
+    // The nodes are those selected when the command was given.
+    const std::string bytes = tbPartialFile::ToBytes(g_Pool);
+    const wxString chosen = AskShowPath(_("Save file as"), wxT("NodeConfig.tmb"), kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chosen.empty())
+        return;
+    // Written as a whole or not at all; the open show, its path and the
+    // recent files stay as they are.
+    const wxString target = tbShowFileName::WithExtension(chosen);
+    wxString error;
+    if (!tbAtomicFile::Write(target, bytes, error))
+        pqMessageBox(wxString::Format(_("The partial file could not be saved to \"%s\":\n%s"), target, error), wxT("Error"),
+                     wxOK | wxCENTRE | wxICON_ERROR, this);
+}
+
+void tbMainFrame::LoadPartialFile(wxString& path)
+{
+    if (path.empty())
+    {
+        tbTimerHold hold(m_Timer);
+        if (!AskSaveChanges(_("Load Partial File")))
+            return;
+        const wxString chosen = AskShowPath(_("Open file"), m_CurrentFile, kShowWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (chosen.empty())
+            return;
+        path = chosen;
+        if (pqMessageBox(_("Are you sure you want to load this partial file? Nodes in this file will be re-programmed automatically!"),
+                         _("Load Partial File"), wxOK | wxCANCEL | wxICON_QUESTION, this) != wxOK)
+            return;
+    }
+    // Only a regular file is read (never a FIFO or a device).
+    tbShowReadResult read = tbShowFileReader::Read(path);
+    if (read.m_Error == tbShowReadError::WrongVersion)
+    {
+        pqMessageBox(_("Wrong file version. Only Tembra Version 4 files can be opened"), wxT("Error"), wxOK | wxCENTRE, this);
+        return;
+    }
+    if (!read.Ok())
+    {
+        DebugPrint(wxT("Partial file not loaded: ") + read.m_Reason + wxT("\n"));
+        return;
+    }
+    tbPartialFile::Load(read.m_Document->GetRoot(), g_Pool);
 }

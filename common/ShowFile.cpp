@@ -197,7 +197,7 @@ bool tbShowFileWriter::Save(const wxString& path, tbShowContext& context, bool r
 
 // ---------------------------------------------------------------- reading
 
-tbShowReadResult tbShowFileReader::Read(const wxString& path)
+tbShowReadResult tbShowFileReader::Read(const wxString& path, bool anyVersion)
 {
     const std::string name(path.utf8_string());
     struct stat st{};
@@ -221,10 +221,10 @@ tbShowReadResult tbShowFileReader::Read(const wxString& path)
     std::fclose(f);
     if (failed)
         return Failure(tbShowReadError::Unreadable, wxString::FromUTF8(std::strerror(code)));
-    return Parse(bytes);
+    return Parse(bytes, anyVersion);
 }
 
-tbShowReadResult tbShowFileReader::Parse(const std::string& bytes)
+tbShowReadResult tbShowFileReader::Parse(const std::string& bytes, bool anyVersion)
 {
     if (bytes.empty())
         return Failure(tbShowReadError::Empty, _("The file is empty."));
@@ -243,7 +243,7 @@ tbShowReadResult tbShowFileReader::Parse(const std::string& bytes)
     wxXmlNode* root = document->GetRoot();
     if (root->GetName() != kRoot)
         return Failure(tbShowReadError::WrongRoot, _("The file is not a Tembra show file."));
-    if (root->GetAttribute(wxT("version"), wxString()) != kVersion)
+    if (!anyVersion && root->GetAttribute(wxT("version"), wxString()) != kVersion)
         return Failure(tbShowReadError::WrongVersion, _("Wrong file version. Only Tembra Version 4 files can be opened"));
     tbShowReadResult r;
     r.m_ReadOnly = root->GetAttribute(wxT("read-only"), wxString()) == wxT("yes");
@@ -268,7 +268,7 @@ void tbShowFileReader::Load(wxXmlNode* root, tbShowContext& context)
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
         const tbShowSection* s = tbFindShowSection(child->GetName());
-        if (!s)
+        if (!s || (context.m_Sections && context.m_Sections->Index(s->m_Name) == wxNOT_FOUND))
             continue;
         if (s->m_Progress >= 0 && context.m_Progress)
             context.m_Progress(s->m_Progress, wxGetTranslation(wxString::FromUTF8(s->m_ProgressText)));

@@ -3,6 +3,7 @@
 // "Tembra", "version" "4.0", an optional "read-only" "yes", and one element
 // per section in a fixed order. Everything here works on a pool and needs no
 // window, so tests and benchmarks use it without the main frame.
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class pqPool;
+class tbToolBar;
 class wxXmlDocument;
 class wxXmlNode;
 
@@ -29,6 +31,8 @@ bool IsZip(const wxString& path);
 struct tbShowContext
 {
     pqPool* m_Pool = nullptr;
+    // The bar that gets a button for each tool read; none without a window.
+    tbToolBar* m_ToolBar = nullptr;
     // The folder the show is written to, with a trailing separator (set by
     // Save): images store their files relative to it. Empty: as they stand.
     wxString m_ShowFolder;
@@ -39,6 +43,8 @@ struct tbShowContext
     std::function<void(wxXmlNode* section)> m_SaveCurrentLayout;   // "CurrentLayout"
     // One step of the loading progress (value 0..100, text).
     std::function<void(int value, const wxString& text)> m_Progress;
+    // The sections that Load reads (an import's choice); null: all of them.
+    const wxArrayString* m_Sections = nullptr;
 };
 
 using tbShowSectionFunction = void (*)(wxXmlNode* section, tbShowContext& context);
@@ -112,10 +118,11 @@ struct tbShowReadResult
 class tbShowFileReader
 {
 public:
-    // Reads and checks the whole file; the open show is not touched.
-    static tbShowReadResult Read(const wxString& path);
+    // Reads and checks the whole file; the open show is not touched. With
+    // anyVersion the root's version is not looked at.
+    static tbShowReadResult Read(const wxString& path, bool anyVersion = false);
     // The same for bytes already in memory.
-    static tbShowReadResult Parse(const std::string& bytes);
+    static tbShowReadResult Parse(const std::string& bytes, bool anyVersion = false);
     // Hands each child of the root to its section's reader in document order,
     // inside one bulk change of the context's pool. Unknown sections are
     // skipped; a section that occurs twice is read twice.

@@ -65,6 +65,16 @@ void tbTembrav4App::UnregisterThread(wxThread* thread)
     m_Threads.erase(std::remove(m_Threads.begin(), m_Threads.end(), thread), m_Threads.end());
 }
 
+void tbTembrav4App::StopWorkerThread(wxThread* thread)
+{
+    if (!thread)
+        return;
+    // Joined, not just seen leaving the registry: a thread that deleted
+    // itself could still be inside the toolkit while exit handlers run.
+    thread->Delete(nullptr, wxTHREAD_WAIT_BLOCK);
+    delete thread;
+}
+
 bool tbTembrav4App::IsThreadRegistered(wxThread* thread)
 {
     wxCriticalSectionLocker lock(m_CritSect);

@@ -37,6 +37,11 @@ public:
 
     // Removes a thread from the registry (a thread's exit hook).
     static void UnregisterThread(wxThread* thread);
+    // Asks a running joinable worker thread to stop, waits until it has
+    // ended (the toolkit's clean-up of it included) and deletes it; null
+    // does nothing. The worker threads look for a stop request at least
+    // every 200 ms.
+    static void StopWorkerThread(wxThread* thread);
     // True while the thread is still registered.
     static bool IsThreadRegistered(wxThread* thread);
 

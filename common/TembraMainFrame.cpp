@@ -487,31 +487,20 @@ void tbMainFrame::StopWorkerThreads()
 {
     if (m_StartedThreads.empty())
         return;
-    // The clock first, then the receive threads, the take-over thread last.
+    // The clock first, then the receive threads, the take-over thread last;
+    // each has ended, and its object is gone, before the next is asked.
+    // The sockets they read may go once all have ended.
     if (g_UniverseTimer)
-    {
         g_UniverseTimer->m_Paused = true;
-        g_UniverseTimer->Delete();
-        g_UniverseTimer = nullptr;
-    }
-    if (m_ArtNetReceiveThread)
-        m_ArtNetReceiveThread->Delete();
-    if (m_AcnReceiveThread)
-        m_AcnReceiveThread->Delete();
-    if (m_OrbalisReceiveThread)
-        m_OrbalisReceiveThread->Delete();
-    if (m_TakeOverThread)
-        m_TakeOverThread->Delete();
+    wxThread* const threads[] = {g_UniverseTimer, m_ArtNetReceiveThread, m_AcnReceiveThread, m_OrbalisReceiveThread,
+                                 m_TakeOverThread};
+    g_UniverseTimer = nullptr;
     m_ArtNetReceiveThread = nullptr;
     m_AcnReceiveThread = nullptr;
     m_OrbalisReceiveThread = nullptr;
     m_TakeOverThread = nullptr;
-    // Each thread leaves the registry in its exit hook, after its last use of
-    // a socket; the sockets may go once all have left.
-    wxStopWatch sw;
-    for (wxThread* t : m_StartedThreads)
-        while (tbTembrav4App::IsThreadRegistered(t) && sw.Time() < 5000)
-            wxMilliSleep(2);
+    for (wxThread* t : threads)
+        tbTembrav4App::StopWorkerThread(t);
     m_StartedThreads.clear();
 }
 
@@ -985,13 +974,7 @@ void tbMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
     if (m_FileUploader)
         m_FileUploader->DownloadFixtureLibrary();
 }
-void tbMainFrame::ImportShowFile(wxCommandEvent&) { NotAvailable("Import .tmb File"); }
-void tbMainFrame::ExportCsv(wxCommandEvent&) { NotAvailable("Export to csv File"); }
-void tbMainFrame::PublishZip(wxCommandEvent&) { NotAvailable("Publish"); }
-void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
-void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
-void tbMainFrame::OnRemoveSelected(wxCommandEvent&) { NotAvailable("Remove Selected"); }
 void tbMainFrame::OnRecordGroup(wxCommandEvent&) { tbFixture::CreateGroupFromSelection(this); }
 void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&)
 {
@@ -1061,8 +1044,6 @@ void tbMainFrame::OnRedo(wxCommandEvent&)
 }
 void tbMainFrame::OnAutoMatchFixtures(wxCommandEvent&) { NotAvailable("Auto Match Fixtures"); }
 void tbMainFrame::OnManualMatchFixtures(wxCommandEvent&) { NotAvailable("Manual Match Fixtures"); }
-void tbMainFrame::OnCheckPatch(wxCommandEvent&) { NotAvailable("Check Patch"); }
-void tbMainFrame::OnGetFileInfo(wxCommandEvent&) { NotAvailable("Get File Info"); }
 void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&)
 {
     if (g_FixtureLibrary)

@@ -126,8 +126,17 @@ public:
     void ClearShow();
     // A document from the command line or a second start.
     bool OpenDocument(const wxString& path);
+    // Unpacks a published zip beside it, points the two library settings at
+    // the libraries it held and reloads the library. The unpacked show file,
+    // or an empty text when it held none (failures are reported).
+    wxString OpenZipAndSetPaths(const wxString& path);
     // The show's sections with the frame's layout hooks.
     tbShowContext MakeShowContext();
+    // Partial node files: the selected native nodes saved; a file's nodes
+    // merged into the show, the matching ones programmed. An empty path asks
+    // for the file (and receives it); a path given is loaded without a question.
+    void SavePartialFile();
+    void LoadPartialFile(wxString& path);
 
     // Menu and tool-bar commands.
     void OnNew(wxCommandEvent& event);

@@ -1,6 +1,7 @@
 // Any text as a served library's main file: the include scanner and the
 // served list never name a file outside the library's folder, even through
-// a symbolic link, and never more than one count byte announces.
+// a symbolic link, list only files that can be read, and never more than one
+// count byte announces.
 #include "common/Socket/FileSharing.h"
 #include "fuzz/FileShareFuzz.h"
 
@@ -32,29 +33,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     const std::string main = lib + "/fixture.txt";
     std::ofstream(main, std::ios::binary | std::ios::trunc).write(text.data(), (std::streamsize)text.size());
-    std::vector<std::string> list;
-    const tbFileShare::ListResult result = tbFileShare::BuildLibraryList(main, true, list);
+    std::vector<tbFileShare::LibraryFile> list;
+    std::vector<std::string> missing;
+    const tbFileShare::ListResult result = tbFileShare::BuildLibraryList(main, true, list, &missing);
     if (result != tbFileShare::ListResult::Ok)
         return list.empty() ? 0 : (std::abort(), 0);
-    if (list.empty() || list[0] != main || list.size() > tbFileShare::kMaxLibraryFiles)
+    if (list.empty() || list[0].path != main || list[0].name != "fixture.txt" || list.size() > tbFileShare::kMaxLibraryFiles)
         std::abort();
     for (size_t i = 1; i < list.size(); ++i)
     {
-        char* real = realpath(list[i].c_str(), nullptr);
+        // Every listed file is there to be read, inside the folder, and
+        // travels under a bare name.
+        const std::string& name = list[i].name;
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            std::abort();
+        char* real = realpath(list[i].path.c_str(), nullptr);
         if (!real)
-        {
-            // A missing file stays as named; its folder must be inside.
-            char* parent = realpath(list[i].substr(0, list[i].rfind('/')).c_str(), nullptr);
-            const std::string folder(parent ? parent : "");
-            std::free(parent);
-            if (folder != lib && folder.compare(0, lib.size() + 1, lib + "/") != 0)
-                std::abort();
-            continue;
-        }
+            std::abort();
         const std::string resolved(real);
         std::free(real);
-        if (resolved.compare(0, lib.size() + 1, lib + "/") != 0)
+        struct stat st;
+        if (resolved.compare(0, lib.size() + 1, lib + "/") != 0 || stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             std::abort();
     }
+    for (const std::string& name : missing)
+        if (name.empty() || name[0] == '/')
+            std::abort();
     return 0;
 }

@@ -1,9 +1,12 @@
 // Reads arbitrary bytes as a show file; what opens is saved, opened and saved
-// again, and the two saves must be the same bytes.
+// again, and the two saves must be the same bytes. A toolkit assertion counts
+// as a failure; the messages a load shows are answered at once.
+#include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "common/ShowFile.h"
 #include "common/SingleTypeList.h"
 
+#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
@@ -15,6 +18,11 @@
 
 namespace
 {
+void TrapAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    __builtin_trap();
+}
+
 // One show: its pool and live universe list. Loading reaches them through
 // the globals (node ports find and make their universes there), so each
 // load points the globals at its own show; the show clears its pool with the
@@ -58,6 +66,14 @@ std::string SaveAndReload(Show& from, Show& to)
     return bytes;
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static wxInitializer toolkit;
+    wxSetAssertHandler(&TrapAssert);
+    pqSetModalHandler([](const pqModalRequest&) { return 0x0004; });  // every message answered OK
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

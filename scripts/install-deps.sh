@@ -15,11 +15,15 @@ PKGS=(
   libmicrohttpd-dev
   xvfb xauth xfonts-base fonts-dejavu-core
   iproute2 util-linux libxml2-utils python3
+  # The German locale's source, which the tests build to save under a decimal comma.
+  locales
   # Reference decoder of the ArtPoll check; its question whether non-root
   # users may capture takes the default (no) here, which the check does not need.
   tshark
   # An Art-Net node of another program (olad), the peer of the end-to-end check.
   ola
+  # Other programs' readers of the published show zip (zipdetails comes with perl).
+  zip unzip perl
   # Clicks and keys from outside the program in the softpatch editor's window tests.
   xdotool
   # The browser of the web remote's end-to-end check (driven headless), and

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
 # so the fuzz targets share the build) and runs every test under Xvfb inside a
-# private network namespace that has only loopback. Fuzz targets then replay
-# their seed corpora once.
+# private network namespace that has only loopback. The fuzz targets then
+# replay their seeds (each input once: no random exploration here).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -33,9 +33,11 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/fixture-view-olad.sh build-test
   bash tests/fixture-control-olad.sh build-test
   bash tests/scene-olad.sh build-test
+  bash tests/tool-olad.sh build-test
   bash tests/rvtnet-lists-tshark.sh build-test
   bash tests/chat-two-copies.sh build-test
   bash tests/file-sharing-e2e.sh build-test
+  bash tests/show-tools-e2e.sh build-test
   bash tests/universe-view-olad.sh build-test
   bash tests/csv-import-e2e.sh build-test
   bash tests/web-remote-chromium.sh build-test

@@ -8,7 +8,6 @@
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
-#include <charconv>
 #include <cmath>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqCanvasPositionProperty, pqObject);
@@ -97,13 +96,8 @@ float pqCanvasPositionProperty::GetValue(int index) const
 
 wxString pqCanvasPositionProperty::FormatCoordinate(float value)
 {
-    // Two decimals and a point whatever the process locale: the toolkit's
-    // C-locale formatting still writes a comma under a locale that uses one.
-    char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 2);
-    if (r.ec != std::errc())
-        return wxT("0.00");
-    return wxString::FromAscii(text, static_cast<size_t>(r.ptr - text));
+    // Two decimals and a point whatever the process locale.
+    return pqFormatCDouble(value, 2);
 }
 
 wxString pqCanvasPositionProperty::GetValueAsString() const

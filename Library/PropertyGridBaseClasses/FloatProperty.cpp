@@ -58,7 +58,7 @@ void pqFloatProperty::SetValue(float value)
 wxString pqFloatProperty::GetFileString() const
 {
     // Files use the C locale whatever the user's locale is.
-    return wxString::FromCDouble(m_Value, 6);
+    return pqFormatCDouble(m_Value, 6);
 }
 
 wxPGProperty* pqFloatProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
@@ -122,7 +122,7 @@ void pqFloatProperty::MergeGridValue(wxPGProperty* row)
 
 wxString pqFloatProperty::GetValueAsString() const
 {
-    return wxString::FromCDouble(m_Value, 2);
+    return pqFormatCDouble(m_Value, 2);
 }
 
 int pqFloatProperty::Compare(const pqProperty* other) const

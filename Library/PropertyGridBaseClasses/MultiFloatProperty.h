@@ -6,10 +6,10 @@
 struct pqMultiFloatTraits
 {
     using Value = float;
-    static wxString ValueText(Value v) { return wxString::FromCDouble(v, 6); }
-    static wxString SummaryText(Value v) { return wxT(": ") + wxString::FromCDouble(v, 2) + wxT(" "); }
-    static wxString ChildText(Value v) { return wxString::FromCDouble(v, 2); }
-    static wxString FileText(Value v) { return wxString::FromCDouble(v, 6); }
+    static wxString ValueText(Value v) { return pqFormatCDouble(v, 6); }
+    static wxString SummaryText(Value v) { return wxT(": ") + pqFormatCDouble(v, 2) + wxT(" "); }
+    static wxString ChildText(Value v) { return pqFormatCDouble(v, 2); }
+    static wxString FileText(Value v) { return pqFormatCDouble(v, 6); }
     // Rounded to float, saturated at the float range.
     static Value FromNumber(double n) { return pqDoubleToFloat(n); }
     static bool Differs(double n, Value v) { return !(std::fabs(n - static_cast<double>(v)) <= 0.00001); }

@@ -1,7 +1,10 @@
 #include "Library/PropertyGridBaseClasses/NumberText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -179,4 +182,13 @@ float pqDoubleToFloat(double value)
     if (value < -top)
         return -std::numeric_limits<float>::max();
     return static_cast<float>(value);
+}
+
+wxString pqFormatCDouble(double value, int decimals)
+{
+    // Room for the longest double in fixed notation: sign, 309 digits, point.
+    decimals = std::max(decimals, 0);
+    std::vector<char> text(312 + (size_t)decimals);
+    const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? wxString::FromAscii(text.data(), (size_t)(r.ptr - text.data())) : wxString();
 }

@@ -18,6 +18,11 @@ bool pqReadLeadingInteger(const wxString& text, std::int64_t& value);
 // number is not finite as a double (1e999).
 bool pqReadLeadingNumber(const wxString& text, double& value);
 
+// "%.*f" with a point, whatever the process locale: the toolkit's C-locale
+// formatting still writes the locale's decimal comma, and a file written so
+// would read back as other numbers.
+wxString pqFormatCDouble(double value, int decimals);
+
 // A variant as a number: integer, floating, boolean variants directly, any
 // other by its text through pqReadLeadingNumber. A null variant or a
 // non-finite double gives false and 0.

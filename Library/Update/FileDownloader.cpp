@@ -35,15 +35,56 @@ bool Cancelled(const std::atomic<bool>* cancel)
 }
 }  // namespace
 
+namespace
+{
+// The parts of an entry name between its separators, empty ones included.
+wxArrayString ZipEntryParts(const wxString& entryName)
+{
+    wxArrayString parts;
+    wxString part;
+    for (wxUniChar c : entryName)
+    {
+        if (c == wxT('/') || c == wxT('\\'))
+        {
+            parts.Add(part);
+            part.clear();
+        }
+        else
+            part += c;
+    }
+    parts.Add(part);
+    return parts;
+}
+
+// "." and ".." name the folder or its parent, never a file in it.
+bool IsFolderReference(const wxString& part)
+{
+    return part == wxT(".") || part == wxT("..");
+}
+}  // namespace
+
 wxString ZipEntryFileName(const wxString& entryName)
 {
-    wxString name = entryName;
-    const size_t cut = name.find_last_of(wxT("/\\"));
-    if (cut != wxString::npos)
-        name = name.substr(cut + 1);
-    if (name == wxT(".") || name == wxT(".."))
-        return wxString();
-    return name;
+    const wxString name = ZipEntryParts(entryName).Last();
+    return IsFolderReference(name) ? wxString() : name;
+}
+
+wxArrayString ZipEntryRelativePath(const wxString& entryName)
+{
+    const wxArrayString parts = ZipEntryParts(entryName);
+    // A leading separator, or a drive before the first one.
+    const wxString& first = parts[0];
+    if (first.empty() ? parts.size() > 1 : (first.size() == 2 && first[1] == wxT(':')))
+        return wxArrayString();
+    wxArrayString path;
+    for (const wxString& part : parts)
+    {
+        if (part == wxT(".."))
+            return wxArrayString();
+        if (!part.empty() && part != wxT("."))
+            path.Add(part);
+    }
+    return path;
 }
 
 wxString DownloadFileName(const wxString& url)

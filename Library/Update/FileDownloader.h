@@ -3,6 +3,7 @@
 // functions without state, safe on a worker thread (they show nothing; the
 // caller reports on the GUI thread).
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <atomic>
@@ -42,9 +43,17 @@ wxString DownloadFile(const wxString& destination, const wxString& url, const tb
 // blanks; empty for a URL that names no file ("", ".", "..").
 wxString DownloadFileName(const wxString& url);
 
+// Every unpacker reads entry names through these two, so one rule decides
+// where an entry may land; "/" and "\" both separate the parts of a name.
+
 // The last component of a zip entry name; empty for "." and "..", so no entry
 // can name a place outside the folder.
 wxString ZipEntryFileName(const wxString& entryName);
+
+// The folders and the file name of an entry below the folder it is unpacked
+// into, in order; empty and "." parts are dropped. Empty when the name is
+// absolute ("/x", "\\x", "C:\\x"), holds "..", or names nothing.
+wxArrayString ZipEntryRelativePath(const wxString& entryName);
 
 // Unpacks every file entry of the archive flat into the folder part of
 // destination, each under the last component of its name (folders only make

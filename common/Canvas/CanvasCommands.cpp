@@ -10,10 +10,13 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DialogList.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/NumberText.h"
 #include "common/Canvas/DrawObjectWizard.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/PropertyGridWithPool.h"
+#include "common/RemoveSelected.h"
+#include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 
 #include <wx/menu.h>
@@ -239,7 +242,7 @@ void tbCanvas::OnMenuCommand(wxCommandEvent& event)
     case ID_GRID_SIZE:
     {
         auto* dialog = new tbStringDialog(this, wxID_ANY, _("Set grid size"), _("Grid size"),
-                                          wxString::Format(wxT("%.2f"), m_GridSize), false);
+                                          pqFormatCDouble(m_GridSize, 2), false);
         if (pqShowModal(dialog) == wxID_OK)
             SetGridSizeText(dialog->m_Text->GetValue());
         dialog->Destroy();
@@ -409,22 +412,8 @@ void tbCanvas::OnObjectDoubleClick(pqObjectWithProperties*)
 
 void tbCanvas::DeleteSelectedObjects()
 {
-    if (!g_Pool)
-        return;
-    pqObjectWithPropertiesPool selected;
-    g_Pool->GetSelected(&selected, wxString());
-    std::vector<pqObjectWithProperties*> objects;
-    for (auto node = selected.GetFirst(); node; node = node->GetNext())
-        objects.push_back(node->GetData());
-    selected.Clear();
-    for (pqObjectWithProperties* object : objects)
-    {
-        // An earlier removal may have taken this one with it.
-        if (!g_Pool->Contains(object))
-            continue;
-        object->SetSelected(false, true);
-        g_Pool->Remove(object, true, true, true);
-    }
+    if (g_Pool)
+        tbRemoveSelected(*g_Pool, g_MainFrame ? g_MainFrame->m_ToolBar : nullptr);
 }
 
 void tbCanvas::SelectOnly(pqObjectWithProperties* object)

@@ -364,7 +364,7 @@ void tbUniverseCanvas::SetSourceCaption()
 
 tbUniverseCanvas* tbUniverseCanvas::MakePortView(wxWindow* parent, const wxString& caption, tbRVTNode* node, int portIndex)
 {
-    if (!node || !node->GetPort(portIndex))
+    if (!node || !node->GetListedPort(portIndex))
         return nullptr;
     auto* view = new tbUniverseCanvas(parent, wxID_ANY, caption, node->GetPortMonitorUniverse(portIndex));
     view->SetSourcePort(node, portIndex);
@@ -395,7 +395,7 @@ void tbUniverseCanvas::SelectPort(int portIndex)
     m_Node->ClearPortStatusRequest(m_PortIndex);
     m_PortIndex = portIndex;
     SetSourceCaption();
-    if (!m_Node->GetPort(portIndex))
+    if (!m_Node->GetListedPort(portIndex))
         return;
     m_Node->SetPortStatusRequest(portIndex);
     DetachUniverse();

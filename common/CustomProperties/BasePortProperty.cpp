@@ -112,14 +112,17 @@ tbBasePortProperty::~tbBasePortProperty()
     {
         // The devices it lists or holds queued forget the port.
         wxMutexLocker lock(m_Lock);
-        for (tbRdmDevice* device : m_RdmDevices)
-            if (device->m_Port == this)
-                device->m_Port = nullptr;
+        for (const tbRdmDeviceList* list : {&m_RdmDevices, &m_RdmSubDevices})
+            for (tbRdmDevice* device : *list)
+                if (device->m_Port == this)
+                    device->m_Port = nullptr;
         if (m_RdmQueue)
             for (pqObject* o : m_RdmQueue->GetQueue())
                 if (auto* device = static_cast<tbRdmDevice*>(o); device->m_Port == this)
                     device->m_Port = nullptr;
         m_RdmDevices.clear();
+        m_RdmSubDevices.clear();
+        m_RdmOutstandingDevice = nullptr;
         delete m_RdmQueue;
         m_RdmQueue = nullptr;
     }
@@ -323,6 +326,31 @@ wxString tbBasePortProperty::GetUniverseName(int number, int kind)
     return tbUniverse::GetDisplayName(universes, kind, number);
 }
 
+bool tbBasePortProperty::IsPortUniverse(int number, int kind)
+{
+    if (IsNone(number, kind))
+        return true;
+    // Past 255 the record's code names none.
+    if (kind == tbUNIVERSE_ARTNET && number > 255)
+        return false;
+    return tbUniverse::IsValidUniverse(number, kind);
+}
+
+void tbBasePortProperty::TakeSettingsOf(tbBasePortProperty& other)
+{
+    void* state = other.CreateUndoState();
+    if (!state)
+        return;
+    wxString* nameField = PortNameField();
+    const wxString name = nameField ? *nameField : wxString();
+    const int32_t generation = m_SoftpatchGeneration;
+    RestoreUndoState(state);
+    other.DeleteUndoState(state);
+    if (nameField)
+        *nameField = name;
+    m_SoftpatchGeneration = generation;
+}
+
 bool tbBasePortProperty::ResolveUniverseText(const wxString& text, int& number, int& kind)
 {
     int newKind = -1, newNumber = -1;
@@ -334,6 +362,13 @@ bool tbBasePortProperty::ResolveUniverseText(const wxString& text, int& number, 
     if (newKind == tbUNIVERSE_ARTNET && newNumber > 255)
     {
         Log(wxString::Format(_("%s: %s has no device universe code and was not taken"), GetName(),
+                             tbUniverse::MakeDefaultName(newKind, newNumber)),
+            GetOwner());
+        return false;
+    }
+    if (!IsPortUniverse(newNumber, newKind))
+    {
+        Log(wxString::Format(_("%s: %s is outside the universes of its type and was not taken"), GetName(),
                              tbUniverse::MakeDefaultName(newKind, newNumber)),
             GetOwner());
         return false;
@@ -496,32 +531,6 @@ wxString tbBasePortProperty::ReportLineStatus(const uint8_t* reply, uint32_t len
     if (state == 0 || state >= sizeof(texts) / sizeof(texts[0]))
         return wxString();
     return wxString::Format(wxGetTranslation(wxString::FromAscii(texts[state])), (int)r[21] + 1);
-}
-
-// -------------------------------------------------------------------- RDM
-
-bool tbBasePortProperty::ServiceRdm()
-{
-    return false;
-}
-
-void tbBasePortProperty::OnRdmTimer(int) {}
-
-bool tbBasePortProperty::QueueRdmDevice(tbRdmDevice* device)
-{
-    if (!device || m_Lock.LockTimeout(50) != wxMUTEX_NO_ERROR)
-        return false;
-    const bool pushed = m_RdmQueue && m_RdmQueue->Push(device);
-    m_Lock.Unlock();
-    return pushed;
-}
-
-void tbBasePortProperty::RemoveRdmDevice(tbRdmDevice* device)
-{
-    wxMutexLocker lock(m_Lock);
-    m_RdmDevices.erase(std::remove(m_RdmDevices.begin(), m_RdmDevices.end(), device), m_RdmDevices.end());
-    if (m_RdmQueue)
-        m_RdmQueue->Remove(device, true);
 }
 
 // ------------------------------------------------------------------- list

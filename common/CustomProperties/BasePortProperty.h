@@ -27,6 +27,7 @@
 #include <vector>
 
 class pqObjectFifo;
+class tbRVTNode;
 class tbSoftpatchDialog;
 class tbUniverse;
 class wxPGChoices;
@@ -173,6 +174,11 @@ public:
     virtual tbUniverse* GetSourceUniverse(int source) const;
     virtual bool IsOutput() const { return false; }
     virtual wxString GetAlias() const { return wxString(); }
+    // Takes the settings of a port of the same kind as its undo snapshot
+    // carries them, but keeps what belongs to this port's place on its own
+    // node: its name (its show-file element) and the node's softpatch
+    // generation.
+    void TakeSettingsOf(tbBasePortProperty& other);
 
     // ----------------------------------------------- universe device code
     // Writes the code big-endian into a two-byte record field. An Art-Net
@@ -198,9 +204,13 @@ public:
     // The first element child of parent named as a port named portName is
     // saved; null when there is none.
     wxXmlNode* FindPortElement(wxXmlNode* parent, const wxString& portName) const;
+    // Whether a port may name (number, kind): a universe of its type's range
+    // that the record's code carries (Art-Net only to 255), or none (either
+    // half -1, as a file may hold it).
+    static bool IsPortUniverse(int number, int kind);
     // Takes a typed universe text into (number, kind), moving this port's
     // registration. An empty text gives none; a text that doesn't parse
-    // leaves none. An Art-Net number above 255 is refused with a log line
+    // leaves none. A universe no port may name is refused with a log line
     // and leaves the setting as it was (false).
     bool ResolveUniverseText(const wxString& text, int& number, int& kind);
     bool ReadUniverseFromGrid(wxPGProperty* row, int& number, int& kind);
@@ -269,7 +279,8 @@ public:
     // 11-14 in generation 3. Another page, a short packet or a missing table
     // changes nothing and never compares equal.
     static bool IsValidSoftpatchPage(uint32_t page, uint32_t generation);
-    void BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation);
+    // False, writing nothing, when the page could not be built.
+    bool BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation);
     bool CompareSoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation);
     void ApplySoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation);
     static uint8_t GetSoftpatchByteV2(const uint32_t* primary, const uint32_t* secondary, uint32_t index);
@@ -293,15 +304,57 @@ public:
     tbSoftpatchDialog* GetSoftpatchEditor() const { return m_SoftpatchEditor.get(); }
 
     // ------------------------------------------------------------- RDM
-    // The per-port RDM transport comes later: sends nothing (false).
+    // The per-port RDM transport: the devices found behind the port, the
+    // devices with a request waiting, and one request out at a time, sent
+    // through the node (opcode 0xB2), tried three times 200 ms apart, with
+    // a hold-off after device lists and node errors. m_Lock guards the
+    // queue, the lists and the outstanding request; the wait and hold-off
+    // times are counted by the GUI thread alone.
+    //
+    // Take-over thread: the port's turn. True when a request went out (new
+    // or again); the thread then sends no take-over frame for the port.
     virtual bool ServiceRdm();
+    // GUI thread, from the node's tick: the wait and hold-off times run
+    // while RDM is on for the program and for the port.
     void OnRdmTimer(int elapsedMs);
+    // The node's RDM request packet (266 bytes) of the request under the
+    // port byte, through the node the port reports to. Nothing while RDM is
+    // off in the preferences.
+    void SendRdmPacket(const uint8_t* request, uint8_t portByte);
     // GUI thread: the device into the device queue, under the port's lock
     // (waiting at most 50 ms); false when the lock or the queue refused.
     bool QueueRdmDevice(tbRdmDevice* device);
-    // Under the port's lock: the device leaves the port's list and every
-    // place in the device queue.
+    // GUI thread: a device-list reply (opcode 0xB1) of the node: known UIDs
+    // are refreshed, new ones become devices of the node and the pool.
+    void UpdateRdmDevices(const uint8_t* packet, uint32_t length, tbRVTNode* node);
+    // GUI thread: a response (opcode 0xB2) of the node, to the port's device
+    // of its source UID and sub-device (the outstanding one first).
+    void ReceiveRdmPacket(const uint8_t* packet, uint32_t length);
+    // The index of the UID's root device in the port's list, or -1.
+    int32_t FindRdmUid(const uint8_t uid[6]) const;
+    // Empties the device list, both UID arrays, the queue and the
+    // outstanding request; the devices leave the port.
+    void ResetRdm();
+    // The devices whose presence ran out leave the port.
+    void RemoveLostRdmDevices();
+    // Under the port's lock: the device leaves the port's lists and every
+    // place in the device queue; when it was outstanding, the port is idle.
     void RemoveRdmDevice(tbRdmDevice* device);
+    // A root's sub-device joins the port (its answers and its leaving);
+    // false when the port holds as many devices as it may.
+    bool AddRdmSubDevice(tbRdmDevice* device);
+    int GetRdmRequestState() const;
+    tbRdmDevice* GetRdmOutstandingDevice() const;
+    // The device text of a port byte: "B-2" for a slave unit's port, "4"
+    // for a port of the node itself.
+    static wxString FormatRdmPortText(uint8_t portByte);
+
+    // The devices a port keeps at most, root and sub-devices together (the
+    // device queue can hold each once).
+    static constexpr size_t ms_MaxRdmDevices = 1024;
+    static constexpr int ms_RdmRetryWaitMs = 200;
+    static constexpr int ms_RdmListHoldOffMs = 1000;
+    static constexpr int ms_RdmErrorHoldOffMs = 100;
 
     // ------------------------------------------------------------- fields
     int32_t m_SoftpatchGeneration = 0;
@@ -309,17 +362,44 @@ public:
     uint32_t m_RdmControl = 0;
     uint8_t m_NodePortFlag = 0;
     uint8_t m_SerialLedFlag = 0;
-    wxMutex m_Lock;  // guards the RDM transport only
+    mutable wxMutex m_Lock;  // guards the RDM transport only
     bool m_TakeOverAllowed = false;
     uint32_t m_PortKind = tbPORT_KIND_INPUT;
     uint32_t m_PortIndex = (uint32_t)-1;
     bool m_RdmActive = false;
-    tbRdmDeviceList m_RdmDevices;  // not owned: the pool owns the devices
+    // Root devices in the order first reported, with their UIDs' two parts
+    // (same index) and an index of the UIDs; sub-devices apart. Not owned:
+    // the pool owns the devices. Changed under m_Lock on the GUI thread.
+    tbRdmDeviceList m_RdmDevices;
+    std::vector<uint32_t> m_RdmManufacturerIds;
+    std::vector<uint32_t> m_RdmDeviceIds;
+    tbRdmDeviceList m_RdmSubDevices;
     pqObjectFifo* m_RdmQueue = nullptr;
+    // The request out (m_Lock): its device, a copy for the retries, the port
+    // byte it went under, the retries so far and the state (0 idle, 1 waiting).
+    tbRdmDevice* m_RdmOutstandingDevice = nullptr;
+    uint8_t m_RdmOutstandingRequest[256] = {};
+    uint8_t m_RdmOutstandingPortByte = 0;
+    uint32_t m_RdmRetryCount = 0;
+    uint32_t m_RdmRequestState = 0;
+    uint8_t m_RdmPacketCounter = 0;  // take-over thread
+    // ms since the last send (counted up to 200) and the hold-off left.
+    std::atomic<int32_t> m_RdmWaitTime{0};
+    std::atomic<int32_t> m_RdmHoldOff{0};
+    // The node whose device lists name the port (a slave unit's ports report
+    // through their switch); the owner until a list arrives. Set under m_Lock.
+    tbRVTNode* m_RdmNode = nullptr;
+    // Its "ID" as the trace of a send names it (the take-over thread reads
+    // no property of the node).
+    std::atomic<uint32_t> m_RdmNodeId{0};
     tbUniverse* m_MonitorUniverse = nullptr;  // owned, never in the pool
     std::atomic<bool> m_PortViewOpen{false};
     wxString m_MismatchText;
     uint32_t m_LineState = 0;
+
+protected:
+    // The kind's own name field, which its snapshot carries; null for none.
+    virtual wxString* PortNameField() { return nullptr; }
 
 private:
     void Construct(uint8_t takeOverAllowed, uint32_t portIndex);
@@ -336,6 +416,17 @@ private:
     // last frame's (take-over thread).
     std::atomic<uint64_t> m_SentDiff{0};
     void MergeGroups(uint64_t groups);
+
+    // The roots' UIDs to their index in m_RdmDevices: an open-addressing
+    // table in one block (a list cycle looks every device of the show up),
+    // each slot the UID (48 bits) and the index + 1 (16 bits), 0 empty.
+    std::vector<uint64_t> m_RdmUidSlots;
+    void InsertRdmUid(uint64_t uid, uint32_t index);
+    void RebuildRdmUidIndex();
+    // Root i leaves the list and the UID arrays (m_Lock held).
+    void EraseRdmRoot(size_t index);
+    // Takes the device out of the lists and the queue (m_Lock held).
+    void DropRdmDevice(tbRdmDevice* device, bool forget);
 
     // (number, kind) pairs this port registered its owner with, one entry a
     // registration.

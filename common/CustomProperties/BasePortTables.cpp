@@ -229,7 +229,7 @@ bool tbBasePortProperty::IsValidSoftpatchPage(uint32_t page, uint32_t generation
     return false;
 }
 
-void tbBasePortProperty::BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation)
+bool tbBasePortProperty::BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation)
 {
     uint32_t* p = GetSoftpatchPrimary();
     uint32_t* s = GetSoftpatchSecondary();
@@ -237,12 +237,13 @@ void tbBasePortProperty::BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint
     uint32_t* m = GetSoftpatchMerge();
     uint32_t start = 0;
     if (!packet || !p || !s || !t || !m || !PageStart(page, generation, start))
-        return;
+        return false;
     packet[6] = 0x00;
     packet[7] = 0x32;
     packet[9] = (uint8_t)page;
     for (uint32_t k = 0; k < 512; ++k)
         packet[10 + k] = generation == 3 ? GetSoftpatchByteV3(p, s, t, m, start + k) : GetSoftpatchByteV2(p, s, start + k);
+    return true;
 }
 
 bool tbBasePortProperty::CompareSoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation)

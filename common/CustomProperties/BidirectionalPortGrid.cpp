@@ -3,8 +3,6 @@
 // text and the compact port text.
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 
-#include "Library/Object/DebugPrint.h"
-#include "Library/Object/Pool.h"
 #include "common/CustomProperties/ButtonProperty.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/TembraObjects/Universe.h"
@@ -16,10 +14,8 @@ using namespace tbPortRows;
 
 namespace
 {
-wxString PortLabel(const wxString& label, const wxString& alias)
-{
-    return alias.empty() ? label : label + wxT(" (") + alias + wxT(")");
-}
+const tbBidirectionalPortProperty::OutputRows kOutputRows = {tbBIDI_ROW_PRIMARY, tbBIDI_ROW_RATE, tbBIDI_ROW_RESEND,
+                                                             tbBIDI_ROW_HOLD};
 
 bool Is(const wxString& part, const wxChar* small, const wxChar* capital)
 {
@@ -279,21 +275,11 @@ wxPGProperty* tbBidirectionalPortProperty::AddPropertyToPropertyGrid(wxPropertyG
 
 wxPGProperty* tbBidirectionalPortProperty::FillGridRows(wxPropertyGrid* grid)
 {
-    wxPGProperty* top = new wxStringProperty(PortLabel(GetLabel(), m_Alias), GetName());
-    top->SetHelpString(_("Here you can configure this bi-directional port"));
-    top->SetValueFromString(GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
-    if (grid)
-        grid->Append(top);
-
+    wxPGProperty* top = NewPortRow(grid, _("Here you can configure this bi-directional port"));
     wxPGChoices universes;
     BuildUniverseChoices(universes);
     const wxString help = UniverseHelp();
-    auto add = [top](wxPGProperty* row, const wxString& helpText) {
-        if (!helpText.empty())
-            row->SetHelpString(helpText);
-        top->AppendChild(row);
-        return row;
-    };
+    auto add = [top](wxPGProperty* row, const wxString& helpText) { return AddChildRow(top, row, helpText); };
     auto label = [](int row) {
         static const char* const kLabels[tbBIDI_ROW_COUNT] = {
             "Type",       "Input Mode", "Universe",        "Priority",          "Output Mode",
@@ -316,17 +302,9 @@ wxPGProperty* tbBidirectionalPortProperty::FillGridRows(wxPropertyGrid* grid)
     wxPGChoices priorities;
     priorities.Add(wxT("Default (100)"), 100);
     add(new wxEditEnumProperty(label(3), label(3), priorities), _("Select the sACN priority\n"));
-    wxPGChoices modes;
-    if (m_Type == tbBIDI_OUTPUT)
-        modes.Add(tbOutputPortProperty::ModeName(tbOUTPUT_DISABLED), tbOUTPUT_DISABLED);
-    for (int mode = tbOUTPUT_OUT_ZERO; mode <= tbOUTPUT_HTP; ++mode)
-        modes.Add(tbOutputPortProperty::ModeName(mode), mode);
-    if (m_SoftpatchGeneration <= 2)
-        modes.Add(tbOutputPortProperty::ModeName(tbOUTPUT_LTP), tbOUTPUT_LTP);
-    if (m_SoftpatchGeneration == 1)
-        modes.Add(tbOutputPortProperty::ModeName(tbOUTPUT_DUAL_CUSTOM), tbOUTPUT_DUAL_CUSTOM);
-    modes.Add(tbOutputPortProperty::ModeName(tbOUTPUT_SOFTPATCH), tbOUTPUT_SOFTPATCH);
-    add(Enum(label(4), modes, m_OutputMode), _("Set the output mode"));
+    // "Disabled" only for a port that is an output as the rows are made.
+    add(Enum(label(4), ModeChoices(m_SoftpatchGeneration, m_Type == tbBIDI_OUTPUT), m_OutputMode),
+        _("Set the output mode"));
     add(Enum(label(5), Choices({{"512 Channels with Merge", 0}, {"3 Straight Universes", 1}}), m_SerialLedMode),
         _("Set the serial LED mode"));
     for (int i = 0; i < 3; ++i)
@@ -336,18 +314,10 @@ wxPGProperty* tbBidirectionalPortProperty::FillGridRows(wxPropertyGrid* grid)
     wxPGProperty* softpatch =
         add(new tbButtonProperty(this, label(10), label(10)), _("Click on the button to configure the softpatch"));
     softpatch->SetValueFromString(m_SoftpatchName, wxPG_PROGRAMMATIC_VALUE);
-    add(Enum(label(11),
-             Choices({{"Sync", 0}, {"40 Fps", 25}, {"33 Fps", 30}, {"25 Fps", 40}, {"Safe", -1}, {"Safe Sync", -2}}),
-             m_Rate),
-        _("Set the frame rate"));
+    add(Enum(label(11), RateChoices(), m_Rate), _("Set the frame rate"));
     add(new wxEditEnumProperty(label(12), label(12), universes), help);
-    add(Enum(label(13),
-             Choices({{"Always", 0}, {"10 Sec", 10}, {"30 Sec", 30}, {"1 Min", 60}, {"10 Min", 600},
-                      {"30 Min", 1800}, {"1 Hour", 3600}}),
-             m_Hold),
-        _("Set hold behaviour"));
-    add(Enum(label(14), Choices({{"Disabled", 0}, {"Get On Refresh", 1}, {"Get Automatically", 2}}), m_RdmMode),
-        _("Set RDM Mode"));
+    add(Enum(label(13), HoldChoices(), m_Hold), _("Set hold behaviour"));
+    add(Enum(label(14), RdmChoices(), m_RdmMode), _("Set RDM Mode"));
     add(IntRow(label(15), m_GroupId, 1, 100), wxString());
     add(Enum(label(16), Choices({{"WS2812", 0}}), m_SerialProtocol), _("Select the Serial LED Protocol"));
     add(Enum(label(17), Choices({{"Colour", 1}, {"Universe Colour", 3}, {"Address", 2}}), m_StatusLedMode),
@@ -366,8 +336,7 @@ void tbBidirectionalPortProperty::UpdateRowStates(wxPGProperty* top)
     if (!top || top->GetChildCount() < tbBIDI_ROW_COUNT)
         return;
     auto child = [top](unsigned i) { return top->Item(i); };
-    for (unsigned i = 0; i < top->GetChildCount(); ++i)
-        child(i)->Hide(true);
+    HideChildRows(top);
     Show(child(tbBIDI_ROW_ALIAS), true);
     Show(child(tbBIDI_ROW_TYPE), true);
     SetEnumValue(child(tbBIDI_ROW_TYPE), m_Type);
@@ -417,11 +386,7 @@ void tbBidirectionalPortProperty::UpdateRowStates(wxPGProperty* top)
     child(tbBIDI_ROW_PRIORITY)->SetValueFromString(Dec(m_Priority), wxPG_PROGRAMMATIC_VALUE);
     SetEnumValue(child(tbBIDI_ROW_OUTPUT_MODE), m_OutputMode);
     SetEnumValue(child(tbBIDI_ROW_SERIAL_MODE), m_SerialLedMode);
-    for (int i = 0; i < 3; ++i)
-        SetUniverseChoiceValue(child(tbBIDI_ROW_PRIMARY + i), m_UniverseNumber[i], m_UniverseKind[i]);
-    SetEnumValue(child(tbBIDI_ROW_RATE), m_Rate);
-    SetUniverseChoiceValue(child(tbBIDI_ROW_RESEND), m_ResendNumber, m_ResendKind);
-    SetEnumValue(child(tbBIDI_ROW_HOLD), m_Hold);
+    ShowOutputValues(top, kOutputRows);
     SetEnumValue(child(tbBIDI_ROW_RDM), m_RdmMode);
     child(tbBIDI_ROW_AREA_ID)->SetValue(wxVariant((long)m_GroupId));
     SetEnumValue(child(tbBIDI_ROW_SERIAL_PROTOCOL), m_SerialProtocol);
@@ -431,110 +396,72 @@ void tbBidirectionalPortProperty::UpdateRowStates(wxPGProperty* top)
     colour << m_StatusLedColour;
     child(tbBIDI_ROW_LED_COLOUR)->SetValue(colour);
     child(tbBIDI_ROW_ALIAS)->SetValueFromString(m_Alias, wxPG_PROGRAMMATIC_VALUE);
-    top->SetValueFromString(GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
-    top->SetLabel(PortLabel(GetLabel(), m_Alias));
+    ShowPortRow(top);
 }
 
 bool tbBidirectionalPortProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)
 {
     RoutingSettingsChanged();
-    if (!row)
+    wxString child;
+    const int level = PortRowLevel(row, child);
+    if (level == 1)
+        TakePortRowText(row);
+    if (level != 2)
         return false;
-    const wxArrayString parts = SplitString(row->GetName(), wxT('.'));
-    if (parts.IsEmpty() || parts[0] != GetName())
-        return false;
-    if (parts.GetCount() == 2)
+    if (child == wxT("Type"))
+        m_Type = (int32_t)RowLong(row);
+    else if (child == wxT("Input Mode"))
+        m_InputMode = (int32_t)RowLong(row);
+    else if (child == wxT("Universe"))
     {
-        const wxString& child = parts[1];
-        if (child == wxT("Type"))
-            m_Type = (int32_t)RowLong(row);
-        else if (child == wxT("Input Mode"))
-            m_InputMode = (int32_t)RowLong(row);
-        else if (child == wxT("Universe"))
-        {
-            ReadUniverseFromGrid(row, m_InputNumber, m_InputKind);
-            // An sACN input never goes out without a priority.
-            if (m_InputKind == tbUNIVERSE_SACN && (m_Priority < 0 || m_Priority > 255))
-                m_Priority = 100;
-            SetUniverseChoiceValue(row, m_InputNumber, m_InputKind);
-        }
-        else if (child == wxT("Priority"))
-        {
-            const long v = RowLong(row);
-            m_Priority = (int32_t)(v < 0 ? 0 : (v > 255 ? 255 : v));
-        }
-        else if (child == wxT("Output Mode"))
-        {
-            m_OutputMode = (int32_t)RowLong(row);
-            if (m_OutputMode != tbOUTPUT_SINGLE)
-                m_RdmActive = false;
-        }
-        else if (child == wxT("Serial LED Mode"))
-            m_SerialLedMode = (int32_t)RowLong(row);
-        else if (child == wxT("Primary") || child == wxT("Secondary") || child == wxT("Tertiary"))
-        {
-            const int i = child == wxT("Primary") ? 0 : (child == wxT("Secondary") ? 1 : 2);
-            ReadUniverseFromGrid(row, m_UniverseNumber[i], m_UniverseKind[i]);
-            SetUniverseChoiceValue(row, m_UniverseNumber[i], m_UniverseKind[i]);
-        }
-        else if (child == wxT("Dual Custom"))
-        {
-        }
-        else if (child == wxT("Softpatch"))
-        {
-            DebugPrint(wxT("Softpatch Button!\n"));
-            m_SoftpatchName = row->GetValueAsString();
-        }
-        else if (child == wxT("Rate"))
-            m_Rate = (int32_t)RowLong(row);
-        else if (child == wxT("Resend"))
-        {
-            ReadUniverseFromGrid(row, m_ResendNumber, m_ResendKind);
-            SetUniverseChoiceValue(row, m_ResendNumber, m_ResendKind);
-        }
-        else if (child == wxT("Hold"))
-            m_Hold = (int32_t)RowLong(row);
-        else if (child == wxT("RDM Mode"))
-            m_RdmMode = (int32_t)RowLong(row);
-        else if (child == wxT("Area ID"))
-            m_GroupId = (int32_t)RowLong(row);
-        else if (child == wxT("Serial Protocol") || child == wxT("Serial Protcol"))
-            m_SerialProtocol = (int32_t)RowLong(row);
-        else if (child == wxT("Status LED Mode"))
-            m_StatusLedMode = (int32_t)RowLong(row);
-        else if (child == wxT("Status LED Address"))
-        {
-            const long v = RowLong(row);
-            if (v >= 1 && v <= 510)
-                m_StatusLedAddress = (int32_t)v;
-        }
-        else if (child == wxT("Status LED Colour"))
-        {
-            wxColour colour;
-            colour << row->GetValue();
-            if (colour.IsOk())
-                m_StatusLedColour = wxColour(colour.Red(), colour.Green(), colour.Blue());
-        }
-        else if (child == wxT("Alias"))
-            m_Alias = row->GetValueAsString();
-        UpdateRowStates(row->GetParent());
-        return false;
+        ReadUniverseFromGrid(row, m_InputNumber, m_InputKind);
+        // An sACN input never goes out without a priority.
+        if (m_InputKind == tbUNIVERSE_SACN && (m_Priority < 0 || m_Priority > 255))
+            m_Priority = 100;
+        SetUniverseChoiceValue(row, m_InputNumber, m_InputKind);
     }
-    if (parts.GetCount() == 1)
+    else if (child == wxT("Priority"))
     {
-        FromPortString(row->GetValueAsString());
-        UpdateRowStates(row);
-        row->SetValueFromString(GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
+        const long v = RowLong(row);
+        m_Priority = (int32_t)(v < 0 ? 0 : (v > 255 ? 255 : v));
     }
+    else if (child == wxT("Output Mode"))
+    {
+        m_OutputMode = (int32_t)RowLong(row);
+        if (m_OutputMode != tbOUTPUT_SINGLE)
+            m_RdmActive = false;
+    }
+    else if (child == wxT("Serial LED Mode"))
+        m_SerialLedMode = (int32_t)RowLong(row);
+    else if (child == wxT("Area ID"))
+        m_GroupId = (int32_t)RowLong(row);
+    else if (child == wxT("Serial Protocol") || child == wxT("Serial Protcol"))
+        m_SerialProtocol = (int32_t)RowLong(row);
+    else if (child == wxT("Status LED Mode"))
+        m_StatusLedMode = (int32_t)RowLong(row);
+    else if (child == wxT("Status LED Address"))
+    {
+        const long v = RowLong(row);
+        if (v >= 1 && v <= 510)
+            m_StatusLedAddress = (int32_t)v;
+    }
+    else if (child == wxT("Status LED Colour"))
+    {
+        wxColour colour;
+        colour << row->GetValue();
+        if (colour.IsOk())
+            m_StatusLedColour = wxColour(colour.Red(), colour.Green(), colour.Blue());
+    }
+    else
+        SetOutputRow(child, row);
+    UpdateRowStates(row->GetParent());
     return false;
 }
 
 void tbBidirectionalPortProperty::MergeGridValue(wxPGProperty* row)
 {
-    if (!row)
-        return;
-    wxPGProperty* top = row->GetChildCount() == 0 && row->GetParent() ? row->GetParent() : row;
-    if (top->GetChildCount() == 0)
+    wxPGProperty* top = PortRowOf(row);
+    if (!top)
         return;
     wxPGProperty* type = top->Item(tbBIDI_ROW_TYPE);
     if (type->IsValueUnspecified())
@@ -564,19 +491,7 @@ void tbBidirectionalPortProperty::MergeGridValue(wxPGProperty* row)
         }
         if (m_OutputMode == tbOUTPUT_DISABLED)
             return;
-        if (RowLong(top->Item(tbBIDI_ROW_RATE)) != m_Rate)
-            mark(tbBIDI_ROW_RATE);
-        MergeUniverseGridValue(top, tbBIDI_ROW_RESEND, m_ResendKind, m_ResendNumber);
-        if (RowLong(top->Item(tbBIDI_ROW_HOLD)) != m_Hold)
-            mark(tbBIDI_ROW_HOLD);
-        if (m_OutputMode >= tbOUTPUT_SINGLE)
-            MergeUniverseGridValue(top, tbBIDI_ROW_PRIMARY, m_UniverseKind[0], m_UniverseNumber[0]);
-        if (m_OutputMode >= tbOUTPUT_PRIORITY)
-        {
-            MergeUniverseGridValue(top, tbBIDI_ROW_SECONDARY, m_UniverseKind[1], m_UniverseNumber[1]);
-            if (m_SoftpatchGeneration == 3)
-                MergeUniverseGridValue(top, tbBIDI_ROW_TERTIARY, m_UniverseKind[2], m_UniverseNumber[2]);
-        }
+        MergeOutputRows(top, kOutputRows);
     }
     else if (m_Type == tbBIDI_INPUT)
     {
@@ -592,52 +507,4 @@ void tbBidirectionalPortProperty::MergeGridValue(wxPGProperty* row)
         if (m_InputKind == tbUNIVERSE_SACN && RowLong(top->Item(tbBIDI_ROW_PRIORITY)) != m_Priority)
             top->Item(tbBIDI_ROW_PRIORITY)->SetValueToUnspecified();
     }
-}
-
-bool tbBidirectionalPortProperty::OnGridButton(wxPropertyGrid* grid, wxWindow*, wxEvent&)
-{
-    // By output mode, whatever the type: a serial LED port's softpatch is
-    // edited here too.
-    CloseSoftpatchEditor();
-    tbSoftpatchEditorFields fields;
-    for (int i = 0; i < 3; ++i)
-    {
-        fields.sourceNumber[i] = m_UniverseNumber[i];
-        fields.sourceKind[i] = m_UniverseKind[i];
-    }
-    tbSoftpatchEditorKind kind;
-    wxString title;
-    if (m_OutputMode == tbOUTPUT_DUAL_CUSTOM)
-    {
-        kind = tbSOFTPATCH_EDITOR_DUAL_CUSTOM;
-        title = _("Dual Custom Settings");
-        fields.primaryOffset = &m_PrimaryOffset;
-        fields.secondaryOffset = &m_SecondaryOffset;
-        fields.merge = m_Merge;
-    }
-    else if (m_OutputMode == tbOUTPUT_SOFTPATCH && m_SoftpatchGeneration >= 1 && m_SoftpatchGeneration <= 3)
-    {
-        title = _("Softpatch");
-        fields.primary = m_Primary;
-        fields.secondary = m_Secondary;
-        fields.merge = m_Merge;
-        if (m_SoftpatchGeneration == 1)
-            kind = tbSOFTPATCH_EDITOR_DUAL;
-        else if (m_SoftpatchGeneration == 2)
-        {
-            kind = tbSOFTPATCH_EDITOR_FLEX;
-            fields.flexMode = &m_FlexMode;
-            fields.flexNumber = &m_FlexNumber;
-            fields.flexKind = &m_FlexKind;
-            fields.flexChannel = &m_FlexChannel;
-        }
-        else
-        {
-            kind = tbSOFTPATCH_EDITOR_TRIPLE;
-            fields.tertiary = m_Tertiary;
-        }
-    }
-    else
-        return false;
-    return OpenSoftpatchEditor(grid, kind, title, fields);
 }

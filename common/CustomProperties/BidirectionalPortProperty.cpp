@@ -1,37 +1,15 @@
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 
 #include "Library/PropertyGridBaseClasses/UndoController.h"
-
-#include "Library/Object/Pool.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/TembraObjects/Universe.h"
-
-#include <wx/window.h>
 
 #include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbBidirectionalPortProperty, pqObject);
 
 using namespace tbPortRows;
-
-namespace
-{
-struct BidiUndo
-{
-    wxString name, alias;
-    int32_t type, serialProtocol, inputMode, outputMode, serialMode;
-    int32_t inputNumber, inputKind, priority;
-    int32_t number[3], kind[3];
-    int32_t rate, resendNumber, resendKind, hold;
-    int32_t ledMode;
-    wxColour ledColour;
-    int32_t ledAddress;
-    uint32_t primary[512], secondary[512], tertiary[512], merge[512];
-    int32_t primaryOffset, secondaryOffset, flexMode, flexNumber, flexKind, flexChannel;
-    int32_t groupId, generation, rdmMode;
-};
-}  // namespace
 
 // ---------------------------------------------------------- construction
 
@@ -52,8 +30,6 @@ tbBidirectionalPortProperty::tbBidirectionalPortProperty(pqObjectWithProperties*
 
 tbBidirectionalPortProperty::~tbBidirectionalPortProperty()
 {
-    // The editor writes into this port's tables: it lets go before they do.
-    CloseSoftpatchEditor();
     // A snapshot of this port is freed as one (the base's hook frees nothing).
     pqForgetUndoStates(this);
     // The base ends this port's universe registrations.
@@ -62,36 +38,17 @@ tbBidirectionalPortProperty::~tbBidirectionalPortProperty()
 void tbBidirectionalPortProperty::ResetDefaults()
 {
     RoutingSettingsChanged();
-    m_Alias.clear();
-    m_SoftpatchName.clear();
     m_Type = tbBIDI_DISABLED;
     m_SerialProtocol = 0;
     m_InputMode = 0;
-    m_OutputMode = tbOUTPUT_DISABLED;
     m_SerialLedMode = 0;
     SetUniverse(m_InputNumber, m_InputKind, -1, -1);
     m_Priority = 100;
-    for (int i = 0; i < 3; ++i)
-        SetUniverse(m_UniverseNumber[i], m_UniverseKind[i], -1, -1);
-    m_Rate = 0;
-    SetUniverse(m_ResendNumber, m_ResendKind, -1, -1);
-    m_Hold = 0;
     m_StatusLedMode = tbSTATUS_LED_UNIVERSE_COLOUR;
     m_StatusLedColour = wxColour(0, 0, 0);
     m_StatusLedAddress = 1;
-    for (uint32_t c = 0; c < 512; ++c)
-    {
-        m_Primary[c] = c;
-        m_Secondary[c] = 512;
-        m_Tertiary[c] = 512;
-        m_Merge[c] = 0;
-    }
-    m_PrimaryOffset = 0;
-    m_SecondaryOffset = 0;
-    m_FlexMode = 0;
-    SetUniverse(m_FlexNumber, m_FlexKind, -1, -1);
-    m_FlexChannel = 1;
     m_GroupId = 0;
+    ResetOutputSide();
     m_SoftpatchGeneration = 0;
     m_PortKind = tbPORT_KIND_BIDIRECTIONAL;
 }
@@ -129,88 +86,57 @@ void tbBidirectionalPortProperty::BuildChildren()
 
 // -------------------------------------------------------------------- undo
 
+// The output side's state and the rest of the port's.
+struct tbBidirectionalPortProperty::UndoState : OutputSideState
+{
+    int32_t type, serialProtocol, inputMode, serialMode;
+    int32_t inputNumber, inputKind, priority;
+    int32_t ledMode;
+    wxColour ledColour;
+    int32_t ledAddress, groupId;
+};
+
 void* tbBidirectionalPortProperty::CreateUndoState()
 {
-    BidiUndo* s = new BidiUndo;
-    s->name = m_PortName;
-    s->alias = m_Alias;
+    UndoState* s = new UndoState;
     s->type = m_Type;
     s->serialProtocol = m_SerialProtocol;
     s->inputMode = m_InputMode;
-    s->outputMode = m_OutputMode;
     s->serialMode = m_SerialLedMode;
     s->inputNumber = m_InputNumber;
     s->inputKind = m_InputKind;
     s->priority = m_Priority;
-    for (int i = 0; i < 3; ++i)
-    {
-        s->number[i] = m_UniverseNumber[i];
-        s->kind[i] = m_UniverseKind[i];
-    }
-    s->rate = m_Rate;
-    s->resendNumber = m_ResendNumber;
-    s->resendKind = m_ResendKind;
-    s->hold = m_Hold;
     s->ledMode = m_StatusLedMode;
     s->ledColour = m_StatusLedColour;
     s->ledAddress = m_StatusLedAddress;
-    std::memcpy(s->primary, m_Primary, sizeof m_Primary);
-    std::memcpy(s->secondary, m_Secondary, sizeof m_Secondary);
-    std::memcpy(s->tertiary, m_Tertiary, sizeof m_Tertiary);
-    std::memcpy(s->merge, m_Merge, sizeof m_Merge);
-    s->primaryOffset = m_PrimaryOffset;
-    s->secondaryOffset = m_SecondaryOffset;
-    s->flexMode = m_FlexMode;
-    s->flexNumber = m_FlexNumber;
-    s->flexKind = m_FlexKind;
-    s->flexChannel = m_FlexChannel;
     s->groupId = m_GroupId;
-    s->generation = m_SoftpatchGeneration;
-    s->rdmMode = m_RdmMode;
+    SaveOutputSide(*s);
     return s;
 }
 
 void tbBidirectionalPortProperty::RestoreUndoState(void* saved)
 {
     RoutingSettingsChanged();
-    const BidiUndo* s = static_cast<const BidiUndo*>(saved);
+    const UndoState* s = static_cast<const UndoState*>(saved);
     if (!s)
         return;
-    m_PortName = s->name;
-    m_Alias = s->alias;
     m_Type = s->type;
     m_SerialProtocol = s->serialProtocol;
     m_InputMode = s->inputMode;
-    m_OutputMode = s->outputMode;
     m_SerialLedMode = s->serialMode;
     // Registrations follow the universes, so none outlives its port's use.
     SetUniverse(m_InputNumber, m_InputKind, s->inputNumber, s->inputKind);
     m_Priority = s->priority;
-    for (int i = 0; i < 3; ++i)
-        SetUniverse(m_UniverseNumber[i], m_UniverseKind[i], s->number[i], s->kind[i]);
-    m_Rate = s->rate;
-    SetUniverse(m_ResendNumber, m_ResendKind, s->resendNumber, s->resendKind);
-    m_Hold = s->hold;
     m_StatusLedMode = s->ledMode;
     m_StatusLedColour = s->ledColour;
     m_StatusLedAddress = s->ledAddress;
-    std::memcpy(m_Primary, s->primary, sizeof m_Primary);
-    std::memcpy(m_Secondary, s->secondary, sizeof m_Secondary);
-    std::memcpy(m_Tertiary, s->tertiary, sizeof m_Tertiary);
-    std::memcpy(m_Merge, s->merge, sizeof m_Merge);
-    m_PrimaryOffset = s->primaryOffset;
-    m_SecondaryOffset = s->secondaryOffset;
-    m_FlexMode = s->flexMode;
-    SetUniverse(m_FlexNumber, m_FlexKind, s->flexNumber, s->flexKind);
-    m_FlexChannel = s->flexChannel;
     m_GroupId = s->groupId;
-    m_SoftpatchGeneration = s->generation;
-    m_RdmMode = s->rdmMode;
+    RestoreOutputSide(*s);
 }
 
 void tbBidirectionalPortProperty::DeleteUndoState(void* saved)
 {
-    delete static_cast<BidiUndo*>(saved);
+    delete static_cast<UndoState*>(saved);
 }
 
 // ----------------------------------------------------------------- queries
@@ -246,13 +172,6 @@ uint32_t tbBidirectionalPortProperty::GetUniverseRole(uint32_t number, uint32_t 
             return 1;
     }
     return is(m_ResendNumber, m_ResendKind) ? 1 : 0;
-}
-
-tbUniverse* tbBidirectionalPortProperty::GetSourceUniverse(int source) const
-{
-    if (source < 0 || source > 2)
-        return nullptr;
-    return tbUniverse::FindInPool(m_UniverseNumber[source], m_UniverseKind[source]);
 }
 
 // -------------------------------------------------------------- the record
@@ -314,20 +233,8 @@ uint32_t tbBidirectionalPortProperty::BuildDeviceConfig(int32_t portIndex, uint8
     packet[9] = serial ? 3 : 2;
     packet[10] = serial ? (uint8_t)m_SerialProtocol : 1;
     packet[11] = serial ? (uint8_t)(m_SerialLedMode >= 2 || m_SerialLedMode < 0 ? 0 : m_SerialLedMode)
-                        : tbOutputPortProperty::ModeCode(m_OutputMode, m_SoftpatchGeneration);
-    MakeUniverseCode(packet + 12, m_UniverseKind[0], m_UniverseNumber[0]);
-    PutBe16(packet + 14, (uint32_t)m_PrimaryOffset);
-    PutBe32(packet + 16, (uint32_t)m_Rate);
-    MakeUniverseCode(packet + 20, m_UniverseKind[1], m_UniverseNumber[1]);
-    PutBe16(packet + 22, (uint32_t)m_SecondaryOffset);
-    if (serial || m_SoftpatchGeneration == 3)
-        MakeUniverseCode(packet + 26, m_UniverseKind[2], m_UniverseNumber[2]);
-    else
-        MakeUniverseCode(packet + 26, m_FlexKind, m_FlexNumber);
-    PackChannelModes(m_Merge, packet);
-    PackFlexSetting((uint32_t)m_FlexMode, (uint32_t)m_FlexChannel, packet);
-    MakeUniverseCode(packet + 156, m_ResendKind, m_ResendNumber);
-    PutBe16(packet + 158, (uint32_t)m_Hold);
+                        : ModeCode(m_OutputMode, m_SoftpatchGeneration);
+    PackOutputRecord(packet, serial || m_SoftpatchGeneration == 3);
     PutBe32(packet + 160, PackStatusLed());
     return 164;
 }
@@ -348,14 +255,6 @@ uint32_t tbBidirectionalPortProperty::RequiredLength(uint8_t recordType, int32_t
     case 4: return 14;
     default: return 0;
     }
-}
-
-void tbBidirectionalPortProperty::SetUniverseFromCode(int32_t& number, int32_t& kind, uint32_t code)
-{
-    int k = -1, n = -1;
-    SplitUniverseCode(code, k, n);
-    tbUniverse::FindOrCreate(n, k);
-    SetUniverse(number, kind, n, k);
 }
 
 void tbBidirectionalPortProperty::SetNodeGenerationOne()
@@ -398,20 +297,8 @@ void tbBidirectionalPortProperty::ApplyDeviceConfig(const uint8_t* record, int32
         if (length == 156)
             SetNodeGenerationOne();
         m_Type = tbBIDI_OUTPUT;
-        m_OutputMode = tbOutputPortProperty::ModeFromCode(record[11]);
-        SetUniverseFromCode(m_UniverseNumber[0], m_UniverseKind[0], Be16(record + 12));
-        m_PrimaryOffset = (int16_t)Be16(record + 14);
-        SetUniverseFromCode(m_UniverseNumber[1], m_UniverseKind[1], Be16(record + 20));
-        m_SecondaryOffset = (int16_t)Be16(record + 22);
-        m_Rate = (int32_t)Be32(record + 16);
-        if (m_SoftpatchGeneration >= 2 && length >= 160)
-        {
-            m_Hold = Be16(record + 158);
-            SetUniverseFromCode(m_ResendNumber, m_ResendKind, Be16(record + 156));
-            SetUniverseFromCode(m_FlexNumber, m_FlexKind, Be16(record + 26));
-            if (m_SoftpatchGeneration == 3)
-                SetUniverseFromCode(m_UniverseNumber[2], m_UniverseKind[2], Be16(record + 26));
-        }
+        m_OutputMode = ModeFromCode(record[11]);
+        ApplyOutputRecord(record, length);
         break;
     case 3:
         m_Type = tbBIDI_SERIAL_LED;
@@ -423,31 +310,16 @@ void tbBidirectionalPortProperty::ApplyDeviceConfig(const uint8_t* record, int32
         m_Rate = (int32_t)Be32(record + 16);
         m_Hold = Be16(record + 158);
         SetUniverseFromCode(m_ResendNumber, m_ResendKind, Be16(record + 156));
-        if (m_SerialLedMode != 0)
-        {
-            if (m_SerialLedFlag)
-                UnpackStatusLed(Be32(record + 160));
-            return;
-        }
+        if (m_SerialLedMode == 0)
+            UnpackChannelTables(record, length);
         break;
     case 4:
         m_Type = tbBIDI_KORVALINK;
         m_GroupId = Be16(record + 12);
         return;
     }
-    UnpackChannelModes(m_Merge, record, (uint32_t)length);
-    uint32_t flexMode = (uint32_t)m_FlexMode, flexChannel = (uint32_t)m_FlexChannel;
-    UnpackFlexSetting(flexMode, flexChannel, record, (uint32_t)length);
-    m_FlexMode = (int32_t)flexMode;
-    m_FlexChannel = (int32_t)flexChannel;
     if (m_SerialLedFlag && length >= 164)
         UnpackStatusLed(Be32(record + 160));
-}
-
-bool tbBidirectionalPortProperty::Mismatch(const char* key)
-{
-    m_MismatchText = m_PortName + wxString::FromAscii(key);
-    return false;
 }
 
 bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int32_t length, bool)
@@ -490,7 +362,7 @@ bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int
             return Mismatch(" OutputMode");
         if (m_Type != tbBIDI_OUTPUT)
             return Mismatch(" PortType");
-        const int32_t reported = tbOutputPortProperty::ModeFromCode(record[11]);
+        const int32_t reported = ModeFromCode(record[11]);
         if (reported != m_OutputMode)
             return Mismatch(" OutputMode");
         // A Disabled output shows, saves and so compares no rate.
@@ -567,69 +439,4 @@ bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int
     }
     m_MismatchText = m_PortName + wxT(" OK");
     return true;
-}
-
-// ------------------------------------------------------------- the routing
-
-tbBasePortProperty::MergeHint tbBidirectionalPortProperty::GetMergeHint(int number, int kind) const
-{
-    MergeHint hint;
-    hint.m_Fields = &m_Type;
-    for (int k = 0; k < 3; ++k)
-        if (m_UniverseNumber[k] == number && m_UniverseKind[k] == kind)
-        {
-            hint.m_Layer = k;
-            break;
-        }
-    // As MergeUniverseDmx decides before it reads offsets or tables.
-    const int32_t mode = m_OutputMode > tbOUTPUT_SOFTPATCH ? tbOUTPUT_SOFTPATCH : m_OutputMode;
-    if (!CanTakeOver() || mode == tbOUTPUT_DISABLED || mode == tbOUTPUT_OUT_ZERO || hint.m_Layer < 0 ||
-        (mode == tbOUTPUT_SINGLE && hint.m_Layer != 0))
-        hint.m_Action = tbMERGE_NOTHING;
-    else if ((mode >= tbOUTPUT_PRIORITY && mode <= tbOUTPUT_LTP) || mode == tbOUTPUT_SINGLE)
-        hint.m_Action = tbMERGE_WHOLE_LAYER;
-    return hint;
-}
-
-void tbBidirectionalPortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
-{
-    // Output and Korvalink ports take over; either routes by the output
-    // settings it holds.
-    if (!CanTakeOver() || m_OutputMode == tbOUTPUT_DISABLED || m_OutputMode == tbOUTPUT_OUT_ZERO)
-        return;
-    const int32_t number = (int32_t)output.m_UniverseId, kind = (int32_t)output.m_UniverseType;
-    uint32_t k = 0;
-    while (k < 3 && !(m_UniverseNumber[k] == number && m_UniverseKind[k] == kind))
-        ++k;
-    if (k == 3)
-        return;
-    const int32_t mode = m_OutputMode > tbOUTPUT_SOFTPATCH ? tbOUTPUT_SOFTPATCH : m_OutputMode;
-    if ((mode >= tbOUTPUT_PRIORITY && mode <= tbOUTPUT_LTP) || (mode == tbOUTPUT_SINGLE && k == 0))
-    {
-        SetTakeOverLayer(k, output.m_Levels, output.m_Set);
-        return;
-    }
-    const bool gen3 = m_SoftpatchGeneration == 3;
-    for (uint32_t c = 0; c < 512; ++c)
-    {
-        int64_t s = -1;
-        switch (mode)
-        {
-        case tbOUTPUT_SINGLE: s = k == 0 ? (int64_t)c : -1; break;
-        case tbOUTPUT_DUAL_CUSTOM:
-            s = k == 0 ? (int64_t)c - m_PrimaryOffset : (k == 1 ? (int64_t)c - m_SecondaryOffset : -1);
-            break;
-        default:  // Softpatch
-            if (gen3)
-                s = k == 0 ? m_Primary[c]
-                           : (k == 1 ? m_Secondary[c] : ((m_Merge[c] == 2 || m_Merge[c] == 3) ? m_Tertiary[c] : -1));
-            else
-                s = k == 0 ? (m_Merge[c] == 1 ? -1 : (int64_t)m_Primary[c])
-                           : (k == 1 ? (m_Merge[c] == 0 ? -1 : (int64_t)m_Secondary[c]) : -1);
-            break;
-        }
-        if (s < 0 || s > 511)
-            continue;
-        SetTakeOverChannel(c, output.m_Set[s] ? output.m_Levels[s] : 0xFFFFFFFFu, k);
-    }
 }

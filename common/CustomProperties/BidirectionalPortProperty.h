@@ -6,10 +6,11 @@
 // by side and shows only the rows its type and modes use, so a change of type
 // keeps the settings of the other types. GUI thread, except the base's
 // take-over state.
-#include "common/CustomProperties/BasePortProperty.h"
-#include "common/CustomProperties/OutputPortProperty.h"
+#include "common/CustomProperties/OutputSidePortProperty.h"
 
 #include <wx/colour.h>
+
+#include <atomic>
 
 class wxWindow;
 
@@ -58,7 +59,7 @@ enum
     tbBIDI_ROW_COUNT,
 };
 
-class tbBidirectionalPortProperty : public tbBasePortProperty
+class tbBidirectionalPortProperty : public tbOutputSidePortProperty
 {
     wxDECLARE_DYNAMIC_CLASS(tbBidirectionalPortProperty);
 
@@ -78,7 +79,7 @@ public:
     wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override;
     // The top row and its 21 children, appended to the grid when given.
     wxPGProperty* FillGridRows(wxPropertyGrid* grid = nullptr);
-    void UpdateRowStates(wxPGProperty* top);
+    void UpdateRowStates(wxPGProperty* top) override;
     bool SetValueFromGrid(wxPGProperty* row, pqProperty* previous) override;
     void SetValueFromVariant(const wxVariant&, int) override {}
     void MergeGridValue(wxPGProperty* row) override;
@@ -86,7 +87,6 @@ public:
     wxString GetDisplayString() const override { return wxString(); }
     wxString GetSummaryString() const override { return GetValueAsString(); }
     int Compare(const pqProperty*) const override { return 0; }
-    bool OnGridButton(wxPropertyGrid* grid, wxWindow* editor, wxEvent& event) override;
 
     // ------------------------------------------------------------ undo
     void* CreateUndoState() override;
@@ -98,8 +98,6 @@ public:
     bool LoadValueFromXml(wxXmlNode* element) override;
     void SaveStatusLed(wxXmlNode* portElement);
     void LoadStatusLed(wxXmlNode* portElement);
-    void SaveChannelSettings(wxXmlNode* portElement);
-    void LoadChannelSettings(wxXmlNode* settings);
 
     // ------------------------------------------------------------ compact text
     wxString GetPortString() const override;
@@ -124,59 +122,34 @@ public:
     bool UsesSoftpatch() const override { return m_Type == tbBIDI_OUTPUT && m_OutputMode == tbOUTPUT_SOFTPATCH; }
     bool CanTakeOver() const override
     {
-        return m_TakeOverAllowed && (m_Type == tbBIDI_OUTPUT || m_Type == tbBIDI_KORVALINK);
+        const int32_t type = m_Type.load(std::memory_order_relaxed);
+        return m_TakeOverAllowed && (type == tbBIDI_OUTPUT || type == tbBIDI_KORVALINK);
     }
     void FillTakeOverFrame(uint8_t* frame) override { WriteTakeOverFrame(frame); }
-    void MergeUniverseDmx(const tbUniverseOutput& output) override;
-    MergeHint GetMergeHint(int number, int kind) const override;
-    uint32_t* GetSoftpatchPrimary() override { return m_Primary; }
-    uint32_t* GetSoftpatchSecondary() override { return m_Secondary; }
-    uint32_t* GetSoftpatchTertiary() override { return m_Tertiary; }
-    uint32_t* GetSoftpatchMerge() override { return m_Merge; }
     bool IsEnabled() const override;
     uint32_t GetUniverseRole(uint32_t number, uint32_t kind) const override;
-    tbUniverse* GetSourceUniverse(int source) const override;
     bool IsOutput() const override { return m_Type == tbBIDI_OUTPUT; }
-    wxString GetAlias() const override { return m_Alias; }
 
     // ------------------------------------------------------------ fields
-    wxString m_PortName;
-    wxString m_Alias;
-    wxString m_SoftpatchName;
-    int32_t m_Type = tbBIDI_DISABLED;
+    // The take-over thread reads it (CanTakeOver) while the grid changes it.
+    std::atomic<int32_t> m_Type{tbBIDI_DISABLED};
     int32_t m_SerialProtocol = 0;
     int32_t m_InputMode = 0;  // 0 Disabled, 1 Normal, 2 Backup
-    int32_t m_OutputMode = tbOUTPUT_DISABLED;
     int32_t m_SerialLedMode = 0;  // 0 "512 Channels with Merge", 1 "3 Straight Universes"
     int32_t m_InputNumber = -1;
     int32_t m_InputKind = -1;
     int32_t m_Priority = 100;
-    // Primary, secondary, tertiary source universe.
-    int32_t m_UniverseNumber[3] = {-1, -1, -1};
-    int32_t m_UniverseKind[3] = {-1, -1, -1};
-    int32_t m_Rate = 0;
-    int32_t m_ResendNumber = -1;
-    int32_t m_ResendKind = -1;
-    int32_t m_Hold = 0;
     int32_t m_StatusLedMode = tbSTATUS_LED_UNIVERSE_COLOUR;
     wxColour m_StatusLedColour = wxColour(0, 0, 0);
     int32_t m_StatusLedAddress = 1;
-    uint32_t m_Primary[512];
-    uint32_t m_Secondary[512];
-    uint32_t m_Tertiary[512];
-    uint32_t m_Merge[512];
-    int32_t m_PrimaryOffset = 0;
-    int32_t m_SecondaryOffset = 0;
-    int32_t m_FlexMode = 0;
-    int32_t m_FlexNumber = -1;
-    int32_t m_FlexKind = -1;
-    int32_t m_FlexChannel = 1;
     int32_t m_GroupId = 0;
 
+protected:
+    bool IsDualCustomOutput() const override { return m_Type == tbBIDI_OUTPUT && m_OutputMode == tbOUTPUT_DUAL_CUSTOM; }
+
 private:
+    struct UndoState;
     wxString UniverseText(int number, int kind) const;
-    void SetUniverseFromCode(int32_t& number, int32_t& kind, uint32_t code);
-    bool Mismatch(const char* key);
     // A read of a first-generation output record: the node and its ports.
     void SetNodeGenerationOne();
 };

@@ -4,7 +4,6 @@
 // their file order.
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 
-#include "common/CustomProperties/ChannelSettingsText.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/Preferences.h"
 
@@ -15,8 +14,6 @@ using namespace tbPortRows;
 namespace
 {
 const char* const kInputModeNames[3] = {"Disabled", "Normal", "Backup"};
-const char* const kOutputModeNames[8] = {"Disabled", "OutZero", "Single",     "Priority",
-                                         "HTP",      "LTP",     "DualCustom", "Softpatch"};
 const char* const kSerialModeNames[2] = {"512Chnl", "3Universes"};
 
 wxString Name(const char* const* names, int count, int32_t value)
@@ -84,7 +81,7 @@ void tbBidirectionalPortProperty::SaveToXml(wxXmlNode* parent)
     SaveStatusLed(e);
     e->AddAttribute(wxT("Type"), wxT("Output"));
     const int32_t mode = m_OutputMode;
-    e->AddAttribute(wxT("Mode"), Name(kOutputModeNames, 8, mode));
+    e->AddAttribute(wxT("Mode"), ModeXmlName(mode));
     if (mode == tbOUTPUT_DUAL_CUSTOM || mode == tbOUTPUT_SOFTPATCH)
         SaveChannelSettings(e);
     else if (mode == tbOUTPUT_DISABLED)
@@ -132,27 +129,6 @@ void tbBidirectionalPortProperty::SaveStatusLed(wxXmlNode* portElement)
         led->AddAttribute(wxT("LEDAddress"), Dec(m_StatusLedAddress));
 }
 
-void tbBidirectionalPortProperty::SaveChannelSettings(wxXmlNode* portElement)
-{
-    wxXmlNode* settings = new wxXmlNode(portElement, wxXML_ELEMENT_NODE, wxT("Channel_Settings"));
-    settings->AddAttribute(wxT("Name"), m_SoftpatchName);
-    const bool gen3 = m_SoftpatchGeneration == 3;
-    const bool sources = m_OutputMode != tbOUTPUT_DUAL_CUSTOM || m_Type != tbBIDI_OUTPUT;
-    for (int c = 511; c >= 0; --c)
-    {
-        wxXmlNode* out = new wxXmlNode(settings, wxXML_ELEMENT_NODE, wxT("Output"));
-        out->AddAttribute(wxT("Channel"), Dec(c + 1));
-        if (sources)
-        {
-            out->AddAttribute(wxT("Primary"), tbChannelSettings::SourceText(m_Primary[c]));
-            out->AddAttribute(wxT("Secondary"), tbChannelSettings::SourceText(m_Secondary[c]));
-            if (gen3)
-                out->AddAttribute(wxT("Tertiary"), tbChannelSettings::SourceText(m_Tertiary[c]));
-        }
-        out->AddAttribute(wxT("Merge"), tbChannelSettings::MergeName(m_Merge[c], m_SoftpatchGeneration));
-    }
-}
-
 // ----------------------------------------------------------------- reading
 
 bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
@@ -172,53 +148,6 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
     }
     LoadStatusLed(e);
 
-    auto readUniverse = [this](wxXmlNode* child, int32_t& number, int32_t& kind) {
-        const int32_t n = ReadInt(child->GetAttribute(wxT("UniverseID"), wxT("-1")));
-        int32_t k = kind;
-        const wxString kindText = child->GetAttribute(wxT("UniverseType"), wxT("-1"));
-        if (kindText == wxT("sACN"))
-            k = 0;
-        else if (kindText == wxT("Art-Net"))
-            k = 1;
-        else if (kindText == wxT("Orbalis"))
-            k = 2;
-        SetUniverse(number, kind, n, k);
-        // An unset universe keeps the kind it was written with, so it is
-        // written back the same.
-        number = n;
-        kind = k;
-    };
-    auto readChildren = [&](bool output) {
-        for (wxXmlNode* child = e->GetChildren(); child; child = child->GetNext())
-        {
-            if (child->GetType() != wxXML_ELEMENT_NODE)
-                continue;
-            const wxString& n = child->GetName();
-            if (n == wxT("Primary"))
-            {
-                readUniverse(child, m_UniverseNumber[0], m_UniverseKind[0]);
-                m_PrimaryOffset = ReadInt(child->GetAttribute(wxT("Offset"), wxT("0")));
-            }
-            else if (n == wxT("Secondary"))
-            {
-                readUniverse(child, m_UniverseNumber[1], m_UniverseKind[1]);
-                m_SecondaryOffset = ReadInt(child->GetAttribute(wxT("Offset"), wxT("0")));
-            }
-            else if (n == wxT("Tertiary"))
-                readUniverse(child, m_UniverseNumber[2], m_UniverseKind[2]);
-            else if (n == wxT("Resend"))
-                readUniverse(child, m_ResendNumber, m_ResendKind);
-            else if (n == wxT("FlexSettings") && output)
-            {
-                readUniverse(child, m_FlexNumber, m_FlexKind);
-                m_FlexChannel = ReadInt(child->GetAttribute(wxT("Channel"), wxT("-1")));
-                m_FlexMode = ReadInt(child->GetAttribute(wxT("Mode"), wxT("-1")));
-            }
-            else if (n == wxT("Channel_Settings"))
-                LoadChannelSettings(child);
-        }
-    };
-
     if (type == wxT("Input"))
     {
         m_Type = tbBIDI_INPUT;
@@ -233,7 +162,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
                 first = first->GetNext();
             if (first && first->GetName() == wxT("InputUniverse"))
             {
-                readUniverse(first, m_InputNumber, m_InputKind);
+                ReadUniverseChild(first, m_InputNumber, m_InputKind);
                 m_Priority = ReadInt(first->GetAttribute(wxT("UniversePriority"), wxT("100")));
                 // An sACN input never goes out without a priority.
                 if (m_InputKind == 0 && (m_Priority < 0 || m_Priority > 255))
@@ -243,11 +172,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
     }
     else if (type == wxT("Output"))
     {
-        const wxString modeText = e->GetAttribute(wxT("Mode"), wxEmptyString);
-        int32_t mode = -1;
-        for (int32_t i = 0; i < 8; ++i)
-            if (modeText == wxString::FromAscii(kOutputModeNames[i]))
-                mode = i;
+        const int32_t mode = ModeFromXmlName(e->GetAttribute(wxT("Mode"), wxEmptyString));
         m_Type = tbBIDI_OUTPUT;
         if (mode < 0 || (mode == tbOUTPUT_DUAL_CUSTOM && m_SoftpatchGeneration != 1))
             return true;
@@ -255,7 +180,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
         m_Rate = ReadInt(e->GetAttribute(wxT("Rate"), wxT("0")));
         m_Hold = ReadInt(e->GetAttribute(wxT("Hold"), wxT("0")));
         m_RdmMode = ReadInt(e->GetAttribute(wxT("RDM"), Dec(tbPreferences::ms_RdmMode.load())));
-        readChildren(true);
+        ReadOutputChildren(e, true);
     }
     else if (type == wxT("SerialLED"))
     {
@@ -267,7 +192,7 @@ bool tbBidirectionalPortProperty::LoadValueFromXml(wxXmlNode* element)
             m_SerialLedMode = 1;
         m_Rate = ReadInt(e->GetAttribute(wxT("Rate"), wxT("0")));
         m_Hold = ReadInt(e->GetAttribute(wxT("Hold"), wxT("0")));
-        readChildren(false);
+        ReadOutputChildren(e, false);
     }
     else if (type == wxT("Korvalink"))
     {
@@ -314,35 +239,5 @@ void tbBidirectionalPortProperty::LoadStatusLed(wxXmlNode* portElement)
             if (address >= 1 && address <= 510)
                 m_StatusLedAddress = address;
         }
-    }
-}
-
-void tbBidirectionalPortProperty::LoadChannelSettings(wxXmlNode* settings)
-{
-    m_SoftpatchName = settings->GetAttribute(wxT("Name"), wxEmptyString);
-    // In Dual Custom the channels carry no sources: a missing one is kept;
-    // otherwise a missing source is none.
-    const bool keepMissing = m_Type == tbBIDI_OUTPUT && m_OutputMode == tbOUTPUT_DUAL_CUSTOM;
-    const bool gen3 = m_SoftpatchGeneration == 3;
-    for (wxXmlNode* out = settings->GetChildren(); out; out = out->GetNext())
-    {
-        if (out->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        const int32_t channel = ReadInt(out->GetAttribute(wxT("Channel"), wxT("-1")));
-        if (channel < 1 || channel > 512)
-            continue;
-        const size_t c = (size_t)channel - 1;
-        wxString text;
-        if (out->GetAttribute(wxT("Primary"), &text) || !keepMissing)
-            m_Primary[c] = tbChannelSettings::ReadSource(text);
-        text.clear();
-        if (out->GetAttribute(wxT("Secondary"), &text) || !keepMissing)
-            m_Secondary[c] = tbChannelSettings::ReadSource(text);
-        text.clear();
-        if (out->GetAttribute(wxT("Tertiary"), &text) || (gen3 && !keepMissing))
-            m_Tertiary[c] = tbChannelSettings::ReadSource(text);
-        // Merge names are those of the port's generation (its node's),
-        // whichever generation wrote the element.
-        tbChannelSettings::ReadMerge(out->GetAttribute(wxT("Merge"), wxEmptyString), m_SoftpatchGeneration, m_Merge[c]);
     }
 }

@@ -1,6 +1,7 @@
 #include "common/CustomProperties/InputPortProperty.h"
 
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/CustomProperties/PortRowHelpers.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -51,7 +52,12 @@ tbInputPortProperty::tbInputPortProperty(pqObjectWithProperties* owner, const wx
     Setup(owner, label, name, generation, flags);
 }
 
-tbInputPortProperty::~tbInputPortProperty() = default;  // the base ends the registrations
+tbInputPortProperty::~tbInputPortProperty()
+{
+    // A snapshot of this port is freed as one (the base's hook frees nothing).
+    pqForgetUndoStates(this);
+    // The base ends this port's universe registrations.
+}
 
 void tbInputPortProperty::Setup(pqObjectWithProperties* owner, const wxString& label, const wxString& name,
                                 int32_t generation, wxUint32 flags)
@@ -283,6 +289,9 @@ bool tbInputPortProperty::LoadValueFromXml(wxXmlNode* element)
         for (int32_t k = 0; k < 3; ++k)
             if (type == wxString::FromAscii(kKindNames[k]))
                 kind = k;
+        // A number outside its type's range is refused: the port keeps its own.
+        if (!IsPortUniverse(number, kind))
+            return true;
         m_Priority = ReadInt(u->GetAttribute(wxT("UniversePriority"), wxT("-1")));
         SetUniverse(m_UniverseNumber, m_UniverseKind, number, kind);
         DefaultPriority();

@@ -74,6 +74,9 @@ public:
     int32_t m_UniverseKind = -1;
     int32_t m_Priority = 100;
 
+protected:
+    wxString* PortNameField() override { return &m_PortName; }
+
 private:
     void Setup(pqObjectWithProperties* owner, const wxString& label, const wxString& name, int32_t generation,
                wxUint32 flags);

@@ -1,6 +1,7 @@
 #include "common/CustomProperties/SlaveNodeProperty.h"
 
 #include "Library/Object/DebugPrint.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
@@ -18,6 +19,12 @@ tbSlaveNodeProperty::tbSlaveNodeProperty()
     CreatePorts(nullptr, wxString(), nullptr, 0, 8);
 }
 
+tbSlaveNodeProperty::~tbSlaveNodeProperty()
+{
+    // Its snapshots are freed as its own (the base's hook frees nothing).
+    pqForgetUndoStates(this);
+}
+
 tbSlaveNodeProperty::tbSlaveNodeProperty(pqObjectWithProperties* owner, const wxString& name, tbRVTNode* node,
                                          uint32_t flags, int32_t portCount, int32_t slaveIndex)
 {
@@ -31,6 +38,14 @@ tbSlaveNodeProperty* tbSlaveNodeProperty::Create(pqObjectWithProperties* owner, 
     m_SlaveIndex = slaveIndex;
     CreatePorts(owner, name, node, flags, portCount);
     return this;
+}
+
+int32_t tbSlaveNodeProperty::FirstMissingPort(tbRVTNode* node, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (!node || !dynamic_cast<tbBidirectionalPortProperty*>(node->GetPort(i)))
+            return i;
+    return -1;
 }
 
 tbBidirectionalPortProperty* tbSlaveNodeProperty::GetUnitPort(int32_t i) const
@@ -55,17 +70,17 @@ void tbSlaveNodeProperty::CreatePorts(pqObjectWithProperties* owner, const wxStr
     }
     // A unit node with fewer bidirectional ports than the unit's count would
     // leave ports unmanaged or index past its list: the unit takes none.
-    for (int32_t i = 0; i < portCount; ++i)
-        if (!dynamic_cast<tbBidirectionalPortProperty*>(node->GetPort(i)))
-        {
-            if (g_Log)
-                g_Log->AddLog(wxString::Format(_("%s: the unit has no bidirectional port %d"), name, i + 1), node,
-                              false);
-            m_Node = nullptr;
-            m_PortCount = 0;
-            BuildChildNames();
-            return;
-        }
+    const int32_t missing = FirstMissingPort(node, portCount);
+    if (missing >= 0)
+    {
+        if (g_Log)
+            g_Log->AddLog(wxString::Format(_("%s: the unit has no bidirectional port %d"), name, missing + 1), node,
+                          false);
+        m_Node = nullptr;
+        m_PortCount = 0;
+        BuildChildNames();
+        return;
+    }
     for (int32_t i = 0; i < portCount; ++i)
     {
         tbBidirectionalPortProperty* port = GetUnitPort(i);

@@ -20,7 +20,7 @@ public:
     tbSlaveNodeProperty();
     tbSlaveNodeProperty(pqObjectWithProperties* owner, const wxString& name, tbRVTNode* node, uint32_t flags,
                         int32_t portCount, int32_t slaveIndex);
-    ~tbSlaveNodeProperty() override = default;
+    ~tbSlaveNodeProperty() override;
 
     // False when the node has fewer bidirectional ports than asked for: the
     // unit then takes none (logged).
@@ -30,6 +30,9 @@ public:
     // The switch calls it before it deletes the unit's node: the unit then
     // names no node and no port.
     void ForgetNode();
+    // The first of the node's first count ports that is not bidirectional,
+    // -1 when there is none: a unit takes only a node without one.
+    static int32_t FirstMissingPort(tbRVTNode* node, int32_t count);
     // Port i of the unit, or null.
     tbBidirectionalPortProperty* GetUnitPort(int32_t i) const;
     static uint32_t PortIndex(int32_t unit, int32_t i) { return (uint32_t)(16 + 16 * unit + i); }

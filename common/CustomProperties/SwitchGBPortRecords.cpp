@@ -55,9 +55,18 @@ void PackRecord(const tbSwitchGBPortProperty& port, uint8_t* record)
         PutWord(record, port.m_LoopPartner + 1);
 }
 
+// The partner a Trunk/Loop record names for the port at that position: a
+// word that names no other port of the switch (past its ports, or the port
+// itself) is no partner, as the show file reads it.
+int32_t RecordPartner(const tbSwitchGBPortProperty& port, const uint8_t* record, int position)
+{
+    const int32_t partner = (int32_t)Word(record) - 1;
+    return partner < 0 || partner >= port.m_PortCount || partner == position ? -1 : partner;
+}
+
 // What a switch reports that no port can hold (a mode code above 4, a port
 // type above 3, a VLAN outside 1-4094) is refused: the port keeps its value.
-void ApplyRecord(tbSwitchGBPortProperty& port, const uint8_t* record)
+void ApplyRecord(tbSwitchGBPortProperty& port, const uint8_t* record, int position)
 {
     if (record[1] <= 3)
         port.m_PortType = record[1];
@@ -65,7 +74,7 @@ void ApplyRecord(tbSwitchGBPortProperty& port, const uint8_t* record)
         return;
     port.m_Mode = (int32_t)record[0] - 1;
     if (record[0] == kCodeLoop)
-        port.m_LoopPartner = Word(record) == 0 ? -1 : (int32_t)Word(record) - 1;
+        port.m_LoopPartner = RecordPartner(port, record, position);
     else if (record[0] == kCodeNormal && tbSwitchGBPortProperty::IsValidVlan(Word(record)))
         port.m_Vlan = Word(record);
 }
@@ -82,13 +91,17 @@ std::set<int> TableUniverses(const tbUniverseRefList& filter)
 }
 
 // Mode and type agree and, for Trunk/Loop and VLAN ports in Normal mode,
-// the word; other modes are equal on mode and type alone.
-bool CompareRecord(const tbSwitchGBPortProperty& port, const uint8_t* record)
+// the word; other modes are equal on mode and type alone. A switch that
+// reports no partner (or none the port can have) agrees with any.
+bool CompareRecord(const tbSwitchGBPortProperty& port, const uint8_t* record, int position)
 {
     if (record[0] != (uint8_t)(port.m_Mode + 1) || record[1] != (uint8_t)port.m_PortType)
         return false;
     if (port.m_Mode == 1)
-        return Word(record) == 0 || port.m_LoopPartner == (int32_t)Word(record) - 1;
+    {
+        const int32_t partner = RecordPartner(port, record, position);
+        return partner == -1 || port.m_LoopPartner == partner;
+    }
     if (port.m_Mode == 0 && !port.m_NoVlan)
         return port.m_Vlan == (int32_t)Word(record);
     return true;
@@ -122,7 +135,7 @@ void tbSwitchGBPortProperty::ApplySwitchConfigV2(const uint8_t* block, int index
     if (index < 0 || index > 7 || !FitsRecord(index, tbSWITCH_V2_RECORD_SIZE, length))
         return;
     const uint8_t* record = block + tbSWITCH_RECORDS_OFFSET + tbSWITCH_V2_RECORD_SIZE * (uint32_t)index;
-    ApplyRecord(*this, record);
+    ApplyRecord(*this, record, index);
     if (record[0] != kCodeFilter || length != tbSWITCH_V2_BLOCK_LENGTH)
         return;
     m_ArtNetFilter.Clear();
@@ -136,7 +149,7 @@ bool tbSwitchGBPortProperty::CompareSwitchConfigV2(const uint8_t* block, int ind
     if (index < 0 || index > 7 || !FitsRecord(index, tbSWITCH_V2_RECORD_SIZE, length))
         return false;
     const uint8_t* record = block + tbSWITCH_RECORDS_OFFSET + tbSWITCH_V2_RECORD_SIZE * (uint32_t)index;
-    if (!CompareRecord(*this, record))
+    if (!CompareRecord(*this, record, index))
         return false;
     if (m_Mode != 2)
         return true;
@@ -161,12 +174,12 @@ void tbSwitchGBPortProperty::ApplySwitchConfigV3(const uint8_t* block, int index
 {
     if (!FitsRecord(index, tbSWITCH_V3_RECORD_SIZE, length))
         return;
-    ApplyRecord(*this, block + tbSWITCH_RECORDS_OFFSET + tbSWITCH_V3_RECORD_SIZE * (uint32_t)index);
+    ApplyRecord(*this, block + tbSWITCH_RECORDS_OFFSET + tbSWITCH_V3_RECORD_SIZE * (uint32_t)index, index);
 }
 
 bool tbSwitchGBPortProperty::CompareSwitchConfigV3(const uint8_t* block, int index, uint32_t length) const
 {
     if (!FitsRecord(index, tbSWITCH_V3_RECORD_SIZE, length))
         return false;
-    return CompareRecord(*this, block + tbSWITCH_RECORDS_OFFSET + tbSWITCH_V3_RECORD_SIZE * (uint32_t)index);
+    return CompareRecord(*this, block + tbSWITCH_RECORDS_OFFSET + tbSWITCH_V3_RECORD_SIZE * (uint32_t)index, index);
 }

@@ -391,12 +391,13 @@ void tbRVTFalcon::SendMergePage()
     uint8_t buffer[tbPORT_PAGE_LENGTH] = {};
     buffer[9] = (uint8_t)m_Page;
     pqProperty* output = GetMergeOutput(m_PortIndex);
-    if (!output)
+    const uint32_t length = output ? BuildPortPagePacket(output, m_PortIndex, buffer) : 0;
+    if (length == 0)
     {
         NextMergeProgram();
         return;
     }
-    SendRequest(buffer, BuildPortPagePacket(output, m_PortIndex, buffer));
+    SendRequest(buffer, length);
 }
 
 void tbRVTFalcon::NextMergeProgram()

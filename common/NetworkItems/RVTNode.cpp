@@ -1,5 +1,7 @@
 #include "common/NetworkItems/RVTNode.h"
 
+#include "Library/PropertyGridBaseClasses/NumberText.h"
+
 #include "common/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/RdmDevice.h"
@@ -30,6 +32,16 @@ wxPGChoices BacklightChoices()
     return c;
 }
 }  // namespace
+
+bool tbNodeGenerationProperty::LoadValueFromXml(wxXmlNode* element)
+{
+    std::int64_t value = 0;
+    if (!element || !pqReadLeadingInteger(element->GetAttribute(GetXmlName(), wxEmptyString), value) || value < 1 ||
+        value > 3)
+        return false;
+    SetValue((uint32_t)value);
+    return true;
+}
 
 tbRVTNode::tbRVTNode() : m_Dialogs(nullptr)
 {
@@ -153,8 +165,21 @@ void tbRVTNode::TickPorts(int elapsedMs)
 {
     if (m_State != tbNETWORK_ITEM_ONLINE)
         return;
-    for (tbBasePortProperty* port : m_PortList)
+    // The ports the take-over thread serves (a switch's are its units').
+    for (tbBasePortProperty* port : GetPortList())
         port->OnRdmTimer(elapsedMs);
+}
+
+void tbRVTNode::ResetRdm()
+{
+    for (tbBasePortProperty* port : GetPortList())
+        port->ResetRdm();
+}
+
+void tbRVTNode::RemoveAbsentRdmDevices()
+{
+    for (tbBasePortProperty* port : GetPortList())
+        port->RemoveLostRdmDevices();
 }
 
 tbBasePortProperty* tbRVTNode::GetPort(int index) const

@@ -6,6 +6,7 @@
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/BoolProperty.h"
 #include "Library/PropertyGridBaseClasses/EnumProperty.h"
+#include "Library/PropertyGridBaseClasses/UIntProperty.h"
 #include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 
@@ -87,6 +88,14 @@ enum
     // item a node or switch menu holds (6110 is a switch's).
     tbNODE_MENU_VIEW_PORT = 6400,
     tbNODE_MENU_VIEW_PORT_LAST = 6499,
+};
+
+// "Node Generation": a show file or template gives 1, 2 or 3; any other text
+// (or none) leaves the model's value, since only those have softpatch pages.
+class tbNodeGenerationProperty : public pqUIntProperty
+{
+public:
+    bool LoadValueFromXml(wxXmlNode* element) override;
 };
 
 class tbRVTNode : public tbNetworkItem
@@ -180,15 +189,18 @@ public:
     virtual tbBasePortProperty* GetPort(int index) const;
     virtual wxString GetFirmwareName();
     virtual PortList& GetPortList() { return m_PortList; }
-    // A port's universe views: the status request is counted per asking view
-    // and sets the port's view flag while any is open (the last one closing
-    // clears it); the view shows the port's monitor universe and offers the
-    // ports that can take over. Nothing outside the port array.
+    // A port's universe views, which name the port by its place in the port
+    // list: the status request is counted per asking view and sets the
+    // port's view flag while any is open (the last one closing clears it);
+    // the view shows the port's monitor universe and offers the ports that
+    // can take over. Nothing outside the list.
     void SetPortStatusRequest(int index);
     void ClearPortStatusRequest(int index);
-    bool HasPortStatusRequest(int index) const;
+    bool HasPortStatusRequest(int index);
     tbUniverse* GetPortMonitorUniverse(int index);
-    bool CanPortTakeOver(int index) const;
+    bool CanPortTakeOver(int index);
+    // The port at that place of the port list; null outside it.
+    tbBasePortProperty* GetListedPort(int index);
     // Fills the port array and list from the "Port" category, in order.
     virtual void BuildPortArray();
 
@@ -320,6 +332,10 @@ public:
     void ControlRdmPort(uint32_t mode, int portIndex);
     void AddRdmDevice(tbRdmDevice* device);
     void RemoveRdmDevice(tbRdmDevice* device);
+    // Every port's RDM state starts again (a discovery with flush).
+    void ResetRdm();
+    // Every port lets go of the devices whose presence ran out.
+    void RemoveAbsentRdmDevices();
     // The local time in milliseconds the connection test stamps its packets
     // with (tests set their own clock).
     static int64_t (*ms_Clock)();
@@ -338,7 +354,7 @@ public:
     pqCategoryProperty m_NodeInformation;
     pqStringProperty m_SoftwareVersion;
     pqBoolProperty m_Lock;
-    pqUIntProperty m_NodeGeneration;
+    tbNodeGenerationProperty m_NodeGeneration;
     pqEnumProperty m_Backlight;
     pqCategoryProperty m_PortCategory;
 

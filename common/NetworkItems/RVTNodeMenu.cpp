@@ -117,7 +117,7 @@ void tbRVTNode::OnContextMenu(wxCommandEvent& event, wxWindow* window)
 
 void tbRVTNode::ViewPortOutput(int portIndex, wxWindow* window)
 {
-    if (!GetPort(portIndex))
+    if (!GetListedPort(portIndex))
         return;
     tbTabPanel* panel = nullptr;
     for (wxWindow* w = window; w && !panel; w = w->GetParent())
@@ -179,13 +179,7 @@ void tbRVTNode::MovePortSettings(const PortList& from, const PortList& to)
             if (!snapshot && !useText)
                 continue;  // no row fits: the next new port
             if (snapshot)
-            {
-                if (void* state = old->CreateUndoState())
-                {
-                    port->RestoreUndoState(state);
-                    old->DeleteUndoState(state);
-                }
-            }
+                port->TakeSettingsOf(*old);
             else
                 port->FromPortString(text);
             taken[i] = true;

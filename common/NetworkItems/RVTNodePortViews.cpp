@@ -1,13 +1,21 @@
-// The universe views of a node's ports. A view shows the port's monitor
-// universe, which the port's status replies fill; while at least one view of
-// a port is open, the port's view flag makes the take-over thread ask the
-// node for that port's status.
+// The universe views of a node's ports. A view names its port by the port's
+// place in the port list, as the node's "View Output" menu lists the ports
+// (a switch's list holds its units' ports, which GetPort finds by address).
+// It shows the port's monitor universe, which the port's status replies
+// fill; while at least one view of a port is open, the port's view flag
+// makes the take-over thread ask the node for that port's status.
 #include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/RVTNode.h"
 
+tbBasePortProperty* tbRVTNode::GetListedPort(int index)
+{
+    PortList& list = GetPortList();
+    return index >= 0 && (size_t)index < list.size() ? list[(size_t)index] : nullptr;
+}
+
 void tbRVTNode::SetPortStatusRequest(int index)
 {
-    tbBasePortProperty* port = GetPort(index);
+    tbBasePortProperty* port = GetListedPort(index);
     if (!port)
         return;
     ++m_PortStatusRequests[index];
@@ -23,23 +31,24 @@ void tbRVTNode::ClearPortStatusRequest(int index)
     if (--it->second > 0)
         return;
     m_PortStatusRequests.erase(it);
-    ClearPortView((uint32_t)index);
+    if (tbBasePortProperty* port = GetListedPort(index))
+        port->m_PortViewOpen.store(false);
 }
 
-bool tbRVTNode::HasPortStatusRequest(int index) const
+bool tbRVTNode::HasPortStatusRequest(int index)
 {
-    const tbBasePortProperty* port = GetPort(index);
+    const tbBasePortProperty* port = GetListedPort(index);
     return port && m_PortStatusRequests.count(index) != 0 && port->m_PortViewOpen.load();
 }
 
 tbUniverse* tbRVTNode::GetPortMonitorUniverse(int index)
 {
-    tbBasePortProperty* port = GetPort(index);
+    tbBasePortProperty* port = GetListedPort(index);
     return port ? port->m_MonitorUniverse : nullptr;
 }
 
-bool tbRVTNode::CanPortTakeOver(int index) const
+bool tbRVTNode::CanPortTakeOver(int index)
 {
-    const tbBasePortProperty* port = GetPort(index);
+    const tbBasePortProperty* port = GetListedPort(index);
     return port && port->CanTakeOver();
 }

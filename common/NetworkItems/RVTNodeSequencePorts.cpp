@@ -80,9 +80,21 @@ void tbRVTNode::OnPortRdmReply(pqProperty* property, const uint8_t* packet, uint
             port->m_RdmActive = true;
         if (m_RdmControlMode == 0)
             port->m_RdmActive = false;
+        return;
     }
-    // Device lists, responses and the wait after status 0x40 belong to the
-    // port's RDM transport, which does not exist yet.
+    if (packet[7] != 0xB1 && packet[7] != 0xB2)
+        return;
+    // The node is busy or in error: the port waits a little and the reply
+    // carries nothing.
+    if (status & 0x40)
+    {
+        port->m_RdmHoldOff.store(tbBasePortProperty::ms_RdmErrorHoldOffMs, std::memory_order_relaxed);
+        return;
+    }
+    if (packet[7] == 0xB1)
+        port->UpdateRdmDevices(packet, length, this);
+    else
+        port->ReceiveRdmPacket(packet, length);
 }
 
 uint32_t tbRVTNode::GetPortRdmMode(pqProperty* property)
@@ -102,7 +114,7 @@ uint32_t tbRVTNode::BuildPortPagePacket(pqProperty* property, int portIndex, uin
     buffer[6] = 0x00;
     buffer[7] = 0x32;
     buffer[8] = (uint8_t)portIndex;
-    if (tbBasePortProperty* port = AsPort(property))
-        port->BuildSoftpatchPage(buffer[9], buffer, m_NodeGeneration.GetValue());
-    return tbPORT_PAGE_LENGTH;
+    // A page that could not be built is not sent: 0.
+    tbBasePortProperty* port = AsPort(property);
+    return port && port->BuildSoftpatchPage(buffer[9], buffer, m_NodeGeneration.GetValue()) ? tbPORT_PAGE_LENGTH : 0;
 }

@@ -277,12 +277,13 @@ void tbRVTSwitchV2::SendOutputPage()
     uint8_t buffer[tbPORT_PAGE_LENGTH] = {};
     buffer[9] = (uint8_t)m_Page;
     tbBasePortProperty* port = MergeOutput(m_PortIndex);
-    if (!port)
+    const uint32_t length = port ? BuildPortPagePacket(port, m_PortIndex, buffer) : 0;
+    if (length == 0)
     {
         NextOutput(false);
         return;
     }
-    SendRequest(buffer, BuildPortPagePacket(port, m_PortIndex, buffer));
+    SendRequest(buffer, length);
 }
 
 void tbRVTSwitchV2::OnReadReply(const uint8_t* packet, uint32_t length)

@@ -5,6 +5,7 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/ModelPorts.h"
@@ -164,6 +165,17 @@ void tbRVTSwitchV3::AddSlaveUnit(tbRVTNode* node)
     }
     const int i = m_UnitCount;
     const wxString name = UnitName(i);
+    // The unit takes over the node's first eight ports: a node without them
+    // is refused whole, and is nobody's to keep.
+    const int32_t missing = tbSlaveNodeProperty::FirstMissingPort(node, 8);
+    if (missing >= 0)
+    {
+        if (g_Log)
+            g_Log->AddLog(wxString::Format(_("%s: the unit has no bidirectional port %d"), name, missing + 1), this,
+                          false);
+        delete node;
+        return;
+    }
     m_UnitCategories[i].Init(this, name);
     AddProperty(&m_UnitCategories[i]);
     m_Units[i].Create(this, name, node, 512, 8, i);
@@ -176,6 +188,9 @@ void tbRVTSwitchV3::AddSlaveUnit(tbRVTNode* node)
 
 void tbRVTSwitchV3::DropUnit(int index)
 {
+    // Undo entries name the unit's slot: a new unit at the same letter
+    // must not get this one's ports back.
+    pqForgetUndoStates(&m_Units[index]);
     tbRVTNode* node = m_Units[index].m_Node;
     m_Units[index].ForgetNode();
     delete node;

@@ -26,6 +26,16 @@ enum
     tbRDM_OFFSET_DATA = 23,
 };
 
+// Multi-byte fields of RDM messages, most significant byte first.
+inline uint16_t tbRdmRead16(const uint8_t* p)
+{
+    return (uint16_t)(p[0] << 8 | p[1]);
+}
+inline uint32_t tbRdmRead32(const uint8_t* p)
+{
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
 struct tbRdmPacket
 {
     uint8_t m_Bytes[tbRDM_PACKET_SIZE] = {};

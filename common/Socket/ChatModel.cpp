@@ -106,6 +106,18 @@ void tbChatModel::AddRow(const wxString& message, const wxString& sender, const 
     m_Rows.push_back(row);
     if (m_Output)
         m_Output->RowAdded(m_Rows.back());
+    // Any host on the network adds rows: the conversation keeps its latest.
+    while (m_Rows.size() > (size_t)kMaxRows)
+    {
+        const Row top = m_Rows.front();
+        m_Rows.pop_front();
+        if (m_Output)
+            m_Output->RowRemoved(0);
+        // A typing row that scrolled away leaves no sender waiting for it.
+        if (top.m_Message == ms_Typing)
+            m_TypingSenders.erase(std::remove(m_TypingSenders.begin(), m_TypingSenders.end(), top.m_Sender),
+                                  m_TypingSenders.end());
+    }
 }
 
 void tbChatModel::Send(const wxString& text)
@@ -171,11 +183,17 @@ void tbChatModel::OnTypingPacket(const tbChatPacket& packet)
     {
         if (IsTyping(name))
             return;
+        // A new name for every notice must not fill the list: the sender
+        // that has typed longest gives way.
+        if (m_TypingSenders.size() >= (size_t)kMaxTypingSenders)
+            RemoveTypingRow(wxString(m_TypingSenders.front()));
         AddRow(ms_Typing, name, TypingColour());
         m_TypingSenders.push_back(name);
         return;
     }
-    RemoveTypingRow(name);
+    // Only a listed sender has a row to look for.
+    if (IsTyping(name))
+        RemoveTypingRow(name);
 }
 
 void tbChatModel::RemoveTypingRow(const wxString& sender)

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,7 +31,9 @@ public:
         kTickMs = 300,
         kCallMs = 3000,
         kTypingMs = 1000,
-        kMaxSenders = 4096  // sequence records kept before they are forgotten
+        kMaxSenders = 4096,      // sequence records kept before they are forgotten
+        kMaxTypingSenders = 16,  // "Typing.." rows shown at once; the oldest gives way
+        kMaxRows = 2000          // rows of the conversation; the oldest go first
     };
     enum Look
     {
@@ -86,7 +89,7 @@ public:
     // bytes that are not UTF-8 become U+FFFD.
     static wxString DecodeText(const uint8_t* bytes, size_t length);
 
-    std::vector<Row> m_Rows;
+    std::deque<Row> m_Rows;
     int m_Sequence = -1;
     int m_LastSent = -1;  // the number of the last own message
     std::map<uint32_t, int> m_LastAccepted;  // sender address -> sequence
@@ -97,7 +100,8 @@ public:
     // The time cell of a new row; the local time ("%X") unless replaced.
     std::function<wxString()> m_Clock;
 
-    // Appends a row at the bottom, its time from the clock.
+    // Appends a row at the bottom, its time from the clock; past kMaxRows the
+    // top row goes.
     void AddRow(const wxString& message, const wxString& sender, const wxColour& colour);
     // Deletes the sender's first "Typing.." row and forgets the sender.
     void RemoveTypingRow(const wxString& sender);

@@ -142,30 +142,34 @@ bool HasParentPart(const std::string& name)
     return false;
 }
 
-// A name from an include line, taken only when it stays inside the folder.
-bool Inside(const std::string& canonicalFolder, const std::string& folder, const std::string& name, std::string& path)
+// A name from an include line, taken only when it stays inside the folder;
+// resolved is where it leads (symbolic links followed). A missing file is
+// not taken.
+bool Inside(const std::string& canonicalFolder, const std::string& folder, const std::string& name, std::string& resolved)
 {
     if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos || HasParentPart(name))
         return false;
-    path = folder + name;
     if (canonicalFolder.empty())
         return false;
     const std::string prefix = canonicalFolder == "/" ? canonicalFolder : canonicalFolder + "/";
-    const std::string resolved = Canonical(path);
-    if (resolved.empty())
-    {
-        // Missing: kept (the send reports it) when its folder is inside.
-        const std::string parent = Canonical(path.substr(0, path.rfind('/')));
-        return parent == canonicalFolder || (!parent.empty() && parent.compare(0, prefix.size(), prefix) == 0);
-    }
-    if (resolved.compare(0, prefix.size(), prefix) != 0)
+    resolved = Canonical(folder + name);
+    return !resolved.empty() && resolved.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A regular file that can be opened for reading now.
+bool Readable(const std::string& path)
+{
+    size_t size = 0;
+    const int fd = OpenRegularFile(path, size);
+    if (fd < 0)
         return false;
-    path = resolved;
+    close(fd);
     return true;
 }
 }  // namespace
 
-ListResult BuildLibraryList(const std::string& mainFile, bool standard, std::vector<std::string>& list)
+ListResult BuildLibraryList(const std::string& mainFile, bool standard, std::vector<LibraryFile>& list,
+                            std::vector<std::string>* missing)
 {
     list.clear();
     if (mainFile.empty() || !Exists(mainFile))
@@ -177,20 +181,24 @@ ListResult BuildLibraryList(const std::string& mainFile, bool standard, std::vec
     const size_t slash = mainFile.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string("/") : mainFile.substr(0, slash) + "/";
     const std::string canonicalFolder = Canonical(slash == std::string::npos ? std::string(".") : folder);
-    list.push_back(mainFile);
+    list.push_back({mainFile, BareName(mainFile)});
     std::string path;
     for (std::string name : ScanIncludes(std::string(bytes.begin(), bytes.end())))
     {
         // Libraries name their subfolders with "\", as the library reader reads them.
         std::replace(name.begin(), name.end(), '\\', '/');
-        if (Inside(canonicalFolder, folder, name, path))
-            list.push_back(path);
+        path.clear();
+        const bool inside = Inside(canonicalFolder, folder, name, path);
+        if (inside && Readable(path))
+            list.push_back({path, BareName(name)});
+        else if (missing && (inside || (path.empty() && name[0] != '/' && !HasParentPart(name))))
+            missing->push_back(name);  // names a place in the folder where nothing can be read
     }
     if (standard && !canonicalFolder.empty())
     {
         for (const char* name : {"test.txt", "parameter.txt", "ManufacturerSpecificPIDs.xml"})
-            if (Exists(canonicalFolder + "/" + name) && Inside(canonicalFolder, canonicalFolder + "/", name, path))
-                list.push_back(path);
+            if (Inside(canonicalFolder, canonicalFolder + "/", name, path) && Readable(path))
+                list.push_back({path, name});
     }
     if (list.size() > kMaxLibraryFiles)
     {
@@ -264,6 +272,19 @@ bool CleanReceivedName(const std::string& raw, std::string& name)
     if (last.empty() || last == "." || last == "..")
         return false;
     name = last;
+    return true;
+}
+
+bool ReceivedShowName(const std::string& raw, std::string& name)
+{
+    if (!CleanReceivedName(raw, name) || name[0] == '.')
+    {
+        name.clear();
+        return false;
+    }
+    static const std::string extension = ".tmb";
+    if (name.size() < extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+        name += extension;
     return true;
 }
 

@@ -82,11 +82,22 @@ enum class ListResult
     OpenFailed,  // it exists but cannot be read
     TooMany      // more files than one count byte holds: nothing to send
 };
+// One file of a library reply: where it is read from and the bare name it
+// travels under, the name the library itself uses (a symbolic link inside
+// the folder is sent under its own name, so the includes find it).
+struct LibraryFile
+{
+    std::string path;
+    std::string name;
+};
 // The files a library reply sends: the main file, its includes that stay
 // inside its folder, and with standard set the three companion files that
 // exist. Included names that are absolute or lead out of the folder (also
-// through a symbolic link) are skipped.
-ListResult BuildLibraryList(const std::string& mainFile, bool standard, std::vector<std::string>& list);
+// through a symbolic link) are skipped; so are includes that name no
+// readable regular file, since the reply announces its count first. Those
+// missing ones are added to missing (when given), as the library names them.
+ListResult BuildLibraryList(const std::string& mainFile, bool standard, std::vector<LibraryFile>& list,
+                            std::vector<std::string>* missing = nullptr);
 
 // Opens a regular file of at most kMaxFileSize bytes for reading; -1 when
 // it cannot be opened, is no regular file (a FIFO never blocks the open) or
@@ -112,6 +123,11 @@ bool CleanReceivedName(const std::string& raw, std::string& name);
 // rename, so the name is replaced whole and never written through a
 // symbolic link. Creates the folder and its missing parents first.
 bool WriteReceivedFile(const std::string& folder, const std::string& name, const uint8_t* data, size_t size);
+
+// The name a downloaded show is written under: the received name cleaned as
+// above, never hidden (a leading "." is refused), and ending in ".tmb" (the
+// extension appended when it does not).
+bool ReceivedShowName(const std::string& raw, std::string& name);
 
 // Creates a folder and its missing parents (permissions 0777 before umask).
 bool MakeFolders(const std::string& folder);

@@ -5,6 +5,7 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/SettingsDialog.h"
 #include "common/Socket/LocalInterfaces.h"
+#include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
 
 #include <wx/evtloop.h>
@@ -85,16 +86,18 @@ private:
 struct tbServedConnection
 {
     int fd = -1;
+    uint32_t peer = 0;  // first octet most significant
+    int idleMs = 0;     // since a byte last moved either way
     std::unique_ptr<tbFileUploaderWatch> watch;
     RequestReader reader;
     std::deque<Request> requests;
     std::vector<uint8_t> out;
     size_t sent = 0;
-    std::deque<std::string> files;
+    std::deque<LibraryFile> files;
     // The file being read: in steps, so a large file never holds the event
     // loop; its record is queued once it has been read whole.
     int loadFd = -1;
-    std::string loadPath;
+    std::string loadName;
     std::vector<uint8_t> loadData;
     size_t loaded = 0;
     bool Busy() const { return sent < out.size() || !files.empty() || !requests.empty() || loadFd >= 0; }
@@ -112,6 +115,11 @@ const size_t kWriteBudget = 1 << 20;
 const size_t kLoadBudget = 4 << 20;
 const size_t kReadChunk = 64 * 1024;
 const int kReadBudget = 16;
+// Any host reaches the listener: what it may hold open is bounded, and a
+// connection on which nothing moved for this long is closed.
+const size_t kMaxConnectionsPerHost = 4;
+const size_t kMaxConnections = 32;
+const int kIdleMs = tbFileUploader::ms_TimeOut;
 
 void SetNonBlocking(int fd)
 {
@@ -257,11 +265,8 @@ void tbFileUploader::OnDiscoveryTimer(wxTimerEvent&)
 
 void tbFileUploader::Tick()
 {
-    bool pumping = false;
-    for (auto& c : m_Closed)
-        pumping = pumping || c->pumping;
-    if (!pumping)
-        m_Closed.clear();
+    // Serving goes on while the network is paused.
+    ServeTick();
     if (m_DiscoveryFd < 0 || m_Paused)
         return;
     SendAnnouncements();
@@ -337,15 +342,34 @@ void tbFileUploader::OnListenerInput()
 {
     for (int i = 0; i < 16; ++i)
     {
-        const int fd = accept4(m_ServerFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        const int fd = accept4(m_ServerFd, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
         {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
-                DebugPrint(wxT("Could not accept new FileUploader connection\n"));
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+                return;
+            // Out of descriptors or memory: the connection stays queued and
+            // the listener readable. Leave it until the next tick instead
+            // of being woken for it at once, again and again.
+            DebugPrint(wxT("Could not accept new FileUploader connection\n"));
+            m_ServerWatch->Stop();
+            m_AcceptPaused = true;
             return;
+        }
+        const uint32_t peer = ntohl(from.sin_addr.s_addr);
+        size_t fromPeer = 0;
+        for (const auto& c : m_Connections)
+            if (c->peer == peer)
+                ++fromPeer;
+        if (m_Connections.size() >= kMaxConnections || fromPeer >= kMaxConnectionsPerHost)
+        {
+            close(fd);  // an extra connection goes at once
+            continue;
         }
         std::unique_ptr<tbServedConnection> c(new tbServedConnection());
         c->fd = fd;
+        c->peer = peer;
         tbServedConnection* raw = c.get();
         c->watch.reset(new tbFileUploaderWatch([this, raw] { OnConnectionInput(raw); },
                                                [this, raw] { OnConnectionOutput(raw); },
@@ -353,6 +377,42 @@ void tbFileUploader::OnListenerInput()
         m_Connections.push_back(std::move(c));
         WatchConnection(raw);
     }
+}
+
+void tbFileUploader::ServeTick()
+{
+    bool pumping = false;
+    for (auto& c : m_Closed)
+        pumping = pumping || c->pumping;
+    if (!pumping)
+        m_Closed.clear();
+    if (m_AcceptPaused && m_ServerFd >= 0)
+    {
+        m_AcceptPaused = false;
+        m_ServerWatch->Watch(m_ServerFd, wxEVENT_SOURCE_INPUT);
+    }
+    std::vector<tbServedConnection*> idle;
+    for (auto& c : m_Connections)
+    {
+        c->idleMs += ms_Interval;
+        if (c->idleMs >= kIdleMs && !c->pumping)
+            idle.push_back(c.get());
+    }
+    for (tbServedConnection* c : idle)
+        CloseConnection(c);
+}
+
+void tbFileUploader::Report(const wxString& text)
+{
+    // Once per text: a peer that asks again and again adds no rows, and a
+    // request never opens a box on this side.
+    DebugPrint(text + wxT("\n"));
+    if (!m_Reported.insert(text).second)
+        return;
+    if (m_Reported.size() > 256)
+        m_Reported.clear();
+    if (g_Log)
+        g_Log->AddLog(text, nullptr, false);
 }
 
 void tbFileUploader::OnConnectionInput(tbServedConnection* c)
@@ -374,6 +434,7 @@ void tbFileUploader::OnConnectionInput(tbServedConnection* c)
     }
     if (n < 0)
         return;
+    c->idleMs = 0;
     std::vector<Request> requests;
     c->reader.Feed(buffer, (size_t)n, requests);
     c->requests.insert(c->requests.end(), requests.begin(), requests.end());
@@ -412,6 +473,7 @@ void tbFileUploader::PumpConnection(tbServedConnection* c)
             {
                 c->sent += (size_t)n;
                 budget -= (size_t)n;
+                c->idleMs = 0;
                 continue;
             }
             if (n < 0 && errno == EINTR)
@@ -432,10 +494,13 @@ void tbFileUploader::PumpConnection(tbServedConnection* c)
         }
         if (!c->files.empty())
         {
-            const std::string path = c->files.front();
+            const LibraryFile file = c->files.front();
             c->files.pop_front();
-            if (!SendFile(path, c))
-                c->files.clear();
+            // The count went out already: a file that cannot be sent ends
+            // the connection, so the receiver fails at once, not by its
+            // time-out.
+            if (!SendFile(file, c) && !c->capture)
+                CloseConnection(c);
             continue;
         }
         if (!c->requests.empty())
@@ -501,19 +566,23 @@ void tbFileUploader::ServeRequest(tbServedConnection* c, Request request)
 
 void tbFileUploader::SendFixtureLibrary(tbServedConnection* c, const wxString& path, bool standard)
 {
-    std::vector<std::string> list;
-    switch (BuildLibraryList(path.utf8_string(), standard, list))
+    std::vector<LibraryFile> list;
+    std::vector<std::string> missing;
+    switch (BuildLibraryList(path.utf8_string(), standard, list, &missing))
     {
     case ListResult::Missing:
     case ListResult::TooMany:
         PutHeader(c->out, 0, kNothingToSend);
         return;
     case ListResult::OpenFailed:
-        pqMessageBox(wxT("Error opening FileUploader fixture.txt"), wxEmptyString, wxOK);
+        Report(wxT("Error opening FileUploader fixture.txt: ") + path);
         return;
     case ListResult::Ok:
         break;
     }
+    // Left out of the reply, so the count it announces stays true.
+    for (const std::string& name : missing)
+        Report(wxT("Error opening FileUploader file: ") + wxString::FromUTF8(name.c_str()) + wxT(" (") + path + wxT(")"));
     PutHeader(c->out, 1, kLibraryReply);
     c->out.push_back((uint8_t)list.size());
     c->files.insert(c->files.end(), list.begin(), list.end());
@@ -528,20 +597,21 @@ void tbFileUploader::SendPatchlist(tbServedConnection* c)
         PutHeader(c->out, 0, kNothingToSend);
         return;
     }
-    c->files.push_back(current.utf8_string());
+    const std::string path = current.utf8_string();
+    c->files.push_back({path, BareName(path)});
     DebugPrint(wxT("Sending Patchlist Done!\n"));
 }
 
-bool tbFileUploader::SendFile(const std::string& path, tbServedConnection* c)
+bool tbFileUploader::SendFile(const LibraryFile& file, tbServedConnection* c)
 {
-    const wxString shown = wxString::FromUTF8(path.c_str());
+    const wxString shown = wxString::FromUTF8(file.path.c_str());
     DebugPrint(wxT("Sending File: ") + shown + wxT("\n"));
     wxLogDebug(wxT("Sending File: %s"), shown);
     size_t size = 0;
-    const int fd = OpenRegularFile(path, size);
+    const int fd = OpenRegularFile(file.path, size);
     if (fd < 0)
     {
-        ShowMessage(wxT("Error opening FileUploader file"));
+        Report(wxT("Error opening FileUploader file: ") + shown);
         return false;
     }
     if (c->closed)
@@ -550,7 +620,7 @@ bool tbFileUploader::SendFile(const std::string& path, tbServedConnection* c)
         return false;
     }
     c->loadFd = fd;
-    c->loadPath = path;
+    c->loadName = file.name;
     c->loadData.assign(size, 0);
     c->loaded = 0;
     return true;
@@ -558,17 +628,18 @@ bool tbFileUploader::SendFile(const std::string& path, tbServedConnection* c)
 
 bool tbFileUploader::LoadStep(tbServedConnection* c)
 {
+    c->idleMs = 0;  // reading the file is progress too
     if (ReadSome(c->loadFd, c->loadData, c->loaded, kLoadBudget) && c->loaded < c->loadData.size())
         return false;
     // Read whole, or the file ended early: what was read is what is announced.
     const bool complete = c->loaded == c->loadData.size();
     c->loadData.resize(c->loaded);
-    const std::string name = BareName(c->loadPath);
+    const std::string name = c->loadName;
     std::vector<uint8_t> data;
     data.swap(c->loadData);
     StopLoad(c);
     if (!complete)
-        ShowMessage(wxT("Could not read all FileUploader data!"));
+        Report(wxT("Could not read all FileUploader data! ") + wxString::FromUTF8(name.c_str()));
     if (c->closed)
         return true;
     c->out.reserve(2 * kHeaderSize + name.size() + data.size());
@@ -827,7 +898,9 @@ void tbFileUploader::HandleReceiveBytes(const uint8_t* data, size_t size)
                 return;
             std::string name;
             const std::string raw(m_Buffer.begin(), m_Buffer.end());
-            m_FileName = CleanReceivedName(raw, name) ? wxString::FromUTF8(name.c_str(), name.size()) : wxString();
+            // A show lands in a folder of the user's: only as a visible ".tmb".
+            const bool named = m_LibraryMode ? CleanReceivedName(raw, name) : ReceivedShowName(raw, name);
+            m_FileName = named ? wxString::FromUTF8(name.c_str(), name.size()) : wxString();
             if (m_FileName.empty() || m_FileName.utf8_string() != name)
             {
                 FinishDownload(false);

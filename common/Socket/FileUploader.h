@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class wxProgressDialog;
@@ -141,7 +142,11 @@ private:
     void ServeRequest(tbServedConnection* c, tbFileShare::Request request);
     void SendFixtureLibrary(tbServedConnection* c, const wxString& path, bool standard);
     void SendPatchlist(tbServedConnection* c);
-    bool SendFile(const std::string& path, tbServedConnection* c);
+    bool SendFile(const tbFileShare::LibraryFile& file, tbServedConnection* c);
+    // Once a second: closed and idle connections go, a paused accept resumes.
+    void ServeTick();
+    // A failure of the serving side: a debug line always, a log row once.
+    void Report(const wxString& text);
     bool LoadStep(tbServedConnection* c);
     void StopLoad(tbServedConnection* c);
     void PumpConnection(tbServedConnection* c);
@@ -166,5 +171,7 @@ private:
     std::vector<std::unique_ptr<tbServedConnection>> m_Connections;
     // Closed inside their own notification; deleted at the next tick.
     std::vector<std::unique_ptr<tbServedConnection>> m_Closed;
+    bool m_AcceptPaused = false;  // the listener waits for the next tick
+    std::set<wxString> m_Reported;
     std::string m_RawName;
 };

@@ -18,7 +18,7 @@
 
 tbReceiveThreadBase::tbReceiveThreadBase(wxEvtHandler* owner, tbStandardBaseSocket* socket, uint32_t tableSize, int kind,
                                          uint32_t numberOffset)
-    : wxThread(wxTHREAD_DETACHED),
+    : wxThread(wxTHREAD_JOINABLE),
       m_Owner(owner),
       m_Socket(socket),
       m_UniverseTable(tableSize),

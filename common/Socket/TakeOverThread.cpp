@@ -16,7 +16,7 @@ constexpr uint32_t kResendMs = 1000;
 }  // namespace
 
 tbRVTNetTakeOverThread::tbRVTNetTakeOverThread(wxFrame* owner, tbBaseSocket* socket, tbSingleTypeList* nodes)
-    : wxThread(wxTHREAD_DETACHED), m_Socket(socket), m_NodeList(nodes)
+    : wxThread(wxTHREAD_JOINABLE), m_Socket(socket), m_NodeList(nodes)
 {
     (void)owner;
 }

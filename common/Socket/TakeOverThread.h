@@ -32,7 +32,8 @@ public:
     ~tbRVTNetTakeOverThread() override;
 
     // One visit of the current port index of every online native node.
-    // Allocates nothing; the tests call it directly in place of the loop.
+    // Allocates nothing but the trace line of an RDM request it sends; the
+    // tests call it directly in place of the loop.
     void Step();
     // Completes the frame's header, hold value and byte 9 and sends its 588
     // bytes to the address (first octet most significant).

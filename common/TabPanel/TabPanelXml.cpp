@@ -1,4 +1,5 @@
 // The "TabbedPanel" element of a layout, written and read without any window.
+#include "Library/PropertyGridBaseClasses/NumberText.h"
 #include "common/Layout.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/TabPanel/TabPanel.h"
@@ -20,8 +21,8 @@ const char* SkipBlanks(const char* p, const char* end)
 }
 
 // The leading integer of a text ("12abc" gives 12); 0 without one. Values
-// beyond the int range are clamped.
-int LeadingInt(const wxString& text)
+// beyond the range of a long long are clamped.
+long long LeadingInteger(const wxString& text)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     const char* end = utf8.data() + utf8.length();
@@ -31,14 +32,24 @@ int LeadingInt(const wxString& text)
     long long value = 0;
     const auto r = std::from_chars(p, end, value);
     if (r.ec == std::errc::result_out_of_range)
-        return (p < end && *p == '-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    if (r.ec != std::errc())
-        return 0;
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return (int)value;
+        return (p < end && *p == '-') ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    return r.ec == std::errc() ? value : 0;
+}
+
+// The leading integer clamped to the int range.
+int LeadingInt(const wxString& text)
+{
+    const long long value = LeadingInteger(text);
+    return (int)std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+// The leading integer as the 32 bits that are written back: a negative one
+// as its two's complement ("-1" reads as 4294967295, which is then written),
+// so a second save writes what the first did.
+uint32_t LeadingU32(const wxString& text)
+{
+    const long long value = LeadingInteger(text);
+    return (uint32_t)std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<uint32_t>::max());
 }
 
 // The leading decimal number of a text, read in the C locale; 0 without one.
@@ -74,15 +85,10 @@ wxString Int(long value)
     return wxString::Format(wxT("%ld"), value);
 }
 
-// Two decimals and a point, whatever the process locale: the toolkit's own
-// C-locale formatting still writes a comma under a locale that uses one.
+// Two decimals and a point, whatever the process locale.
 wxString Fixed2(double value)
 {
-    char text[400];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    if (r.ec != std::errc())
-        return wxT("0.00");
-    return wxString::FromAscii(text, (size_t)(r.ptr - text));
+    return pqFormatCDouble(value, 2);
 }
 
 int IntAttribute(wxXmlNode* element, const wxString& name, const wxString& fallback)
@@ -202,7 +208,7 @@ void tbTabPanel::LoadTabInfoXml(tbTabInfo& tab, wxXmlNode* element)
     tab.Type = element->GetAttribute(wxT("Type"), wxString());
     if (tab.Type == wxT("tbUniverseCanvas"))
     {
-        tab.UniverseID = (uint32_t)IntAttribute(element, wxT("Universe_ID"), wxT("0"));
+        tab.UniverseID = LeadingU32(element->GetAttribute(wxT("Universe_ID"), wxT("0")));
         tab.UniverseType = IntAttribute(element, wxT("Universe_Type"), wxT("0"));
         tab.Zoom = ToFloat(RealAttribute(element, wxT("Zoom"), wxT("1")));
         tab.Options = IntAttribute(element, wxT("Options"), wxT("0"));

@@ -7,6 +7,7 @@
 #include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
+#include "common/Platform/HugePageBlocks.h"
 #include "common/Preferences.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/RDM/RdmLibrary.h"
@@ -17,11 +18,21 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
+#include <unordered_map>
+
 wxIMPLEMENT_DYNAMIC_CLASS(tbRdmDevice, pqObjectWithProperties);
 wxDEFINE_EVENT(tbEVT_RDM_REPLY, wxCommandEvent);
 
 namespace
 {
+// The devices alive, by their keys (GUI thread).
+std::unordered_map<uint64_t, tbRdmDevice*>& Devices()
+{
+    static std::unordered_map<uint64_t, tbRdmDevice*> devices;
+    return devices;
+}
+uint64_t g_LastKey = 0;
+
 wxPGChoices MakeChoices(std::initializer_list<std::pair<const wxChar*, int>> entries)
 {
     wxPGChoices choices;
@@ -31,8 +42,20 @@ wxPGChoices MakeChoices(std::initializer_list<std::pair<const wxChar*, int>> ent
 }
 }  // namespace
 
+void* tbRdmDevice::operator new(std::size_t bytes)
+{
+    return tbHugePageBlocks::Allocate(bytes);
+}
+
+void tbRdmDevice::operator delete(void* object, std::size_t bytes)
+{
+    tbHugePageBlocks::Free(object, bytes);
+}
+
 tbRdmDevice::tbRdmDevice()
 {
+    m_Key = ++g_LastKey;
+    Devices().emplace(m_Key, this);
     SetXmlName(wxT("RDM Device"));
     SetOwner(g_PropertyGrid);
 
@@ -135,6 +158,7 @@ tbRdmDevice::tbRdmDevice()
 
 tbRdmDevice::~tbRdmDevice()
 {
+    Devices().erase(m_Key);
     UnlinkFixture(false);
     DetachLinks();
     ClearRequests();
@@ -161,6 +185,12 @@ void tbRdmDevice::DetachLinks()
 }
 
 // ---------------------------------------------------------------- identity
+
+tbRdmDevice* tbRdmDevice::FindByKey(uint64_t key)
+{
+    const auto it = Devices().find(key);
+    return it == Devices().end() ? nullptr : it->second;
+}
 
 wxString tbRdmDevice::FormatUid(const uint8_t uid[6])
 {

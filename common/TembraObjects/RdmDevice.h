@@ -71,6 +71,10 @@ public:
     // Leaves the fixture, the node and port (under the port's lock) or the
     // network item, and the model record.
     ~tbRdmDevice() override;
+    // Devices lie side by side in large blocks: the tick and the ports'
+    // device lists touch every device of the show.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes);
 
     // ------------------------------------------------ show object
     void GetCellInfo(const wxString& name, wxListItem& cell) override;
@@ -149,6 +153,39 @@ public:
     // Sets m_Uid, m_UidNumber and the "UID" text.
     void SetUid(const uint8_t uid[6]);
 
+    // ------------------------------------------------ reading sequence
+    // The current step of the reading (the timer runs it while idle).
+    void ReadNextStep();
+    // Everything is read again from DEVICE_INFO.
+    void RestartReading() { m_ReadStep = 1; }
+
+    // ------------------------------------------------ answers (GUI thread)
+    // One answer, an E1.20 message without its start code, of which length
+    // bytes were received; whatever delivered it (a node's port, ArtRdm)
+    // chose this device by its UID and sub-device.
+    void HandleResponse(const uint8_t* message, uint32_t length);
+    // On the parser's 256-byte copy, zero past the parameter data.
+    void ParseGetResponse(const uint8_t* message);
+    void ParseSetResponse(const uint8_t* message);
+    // Parameter data as text: UTF-8 up to the count or a zero byte; empty
+    // for bytes that are not UTF-8.
+    static wxString TextFromData(const uint8_t* data, uint32_t count);
+    // The value text of a manufacturer-specific PID's answer by the data
+    // type its description gave; its display text goes to the device.
+    wxString ParseManufacturerValue(uint16_t pid, const uint8_t* message);
+    wxString GetManufacturerPidText(uint16_t pid) const;
+    // tbEVT_RDM_REPLY to the listeners, with the 256-byte answer or none:
+    // at once, or later on the GUI thread with a copy of the answer and
+    // only while this device still lives.
+    void SendReply(const uint8_t* message);
+    void PostReply(const uint8_t* message);
+    // A number no other device of this run has; the device that has it, or
+    // null once it is deleted (GUI thread).
+    uint64_t GetKey() const { return m_Key; }
+    static tbRdmDevice* FindByKey(uint64_t key);
+    // A root device makes its sub-devices once, at most this many.
+    static constexpr uint32_t ms_MaxSubDevices = 512;
+
     // ------------------------------------------------ class-wide stand-ins
     // Discovery on every native node of the pool: full or additional; with
     // flush the known devices and model records are dropped first.
@@ -158,6 +195,9 @@ public:
     static bool ms_LastDiscoveryFull;
     static bool ms_LastDiscoveryFlush;
     static int ms_TodRequests;
+    // Re-reads the selected devices (all when none is selected).
+    void RefreshProperties();
+    static int ms_RefreshRuns;
 
     // ------------------------------------------------ state a tick reads
     // Side by side, right after the base, so that the tick of an idle
@@ -174,6 +214,9 @@ private:
 public:
     int32_t m_State = tbRDM_STATE_ONLINE;
     int32_t m_PresenceCountdown = ms_PresenceTime;
+    // Beside the presence: a port's device list reads both of every device
+    // it lists.
+    tbRdmLibDevice* m_LibDevice = nullptr;   // not owned
     int32_t m_TickAccumulator = 0;
     int32_t m_ReadStep = 1;
     int32_t m_AckTimerCount = 0;
@@ -182,6 +225,8 @@ public:
     int32_t m_IdentifyBlink = -1;
     int32_t m_TestRunning = 0;
     bool m_PropertiesChanged = false;
+    bool m_FullRead = false;
+    bool m_SubDevicesMade = false;  // a root made its sub-devices
     bool m_ViaArtNet = false;
     bool m_HasStatus = false;      // a status message is kept (see the reported values)
     uint8_t m_StatusType = 0;
@@ -232,8 +277,6 @@ public:
     bool m_IsSubDevice = false;
     wxString m_RootUidText;
     uint32_t m_PortByte = 0;
-    tbRdmLibDevice* m_LibDevice = nullptr;   // not owned
-    bool m_FullRead = false;
     tbFixture* m_MatchedFixture = nullptr;   // not owned; its link points back
 
     // ------------------------------------------------ connection test
@@ -279,9 +322,22 @@ public:
     wxArrayString m_ManufacturerPidTexts;
 
 private:
-    // The reading sequence's next step and the connection test's step.
-    void ReadNextStep();
+    // The connection test's step.
     void ConnectionTestStep(int elapsedMs);
+    // The per-PID handling of an acknowledged GET answer (pdl: the bytes of
+    // parameter data there are); false when the answer ends without the
+    // common ending.
+    bool ApplyGetAnswer(const uint8_t* message, uint32_t pdl);
+    void ApplyDeviceInfo(const uint8_t* data);
+    void ApplySupportedParameters(const uint8_t* data, uint32_t pdl);
+    void ApplyParameterDescription(const uint8_t* data, uint32_t pdl);
+    void ApplyPersonalityDescription(const uint8_t* data, uint32_t pdl);
+    bool ApplyStatusMessages(const uint8_t* message, const uint8_t* data, uint32_t pdl);
+    void MakeSubDevices(uint32_t count);
+    // ACK_TIMER of a GET or SET answer.
+    void ScheduleQueuedMessagePoll(const uint8_t* data);
+    // The NACK line of the answer.
+    static wxString NackText(uint16_t reason, bool wrongPin);
     // Appends a record while Online (or a pause in any state).
     bool QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, uint32_t length);
     bool IsOnline() const { return m_State == tbRDM_STATE_ONLINE; }
@@ -291,6 +347,7 @@ private:
     // Leaves the node and port (or the network item) and the model record.
     void DetachLinks();
 
+    uint64_t m_Key = 0;
     mutable std::mutex m_RequestLock;
     tbRdmPacketList m_Requests;
     int32_t m_ResponseWait = 0;

@@ -1,6 +1,6 @@
-// What the RDM device leaves to the work that follows it: the reading
-// sequence and the connection test steps, discovery on the nodes and the
-// ArtTodRequest. They only count that they were asked for.
+// What the RDM device leaves to the work that follows it: the connection
+// test steps, the refresh of the selected devices, discovery on the nodes
+// and the ArtTodRequest. They only count that they were asked for.
 #include "common/TembraObjects/RdmDevice.h"
 
 #include "Library/Object/DebugPrint.h"
@@ -9,10 +9,14 @@ int tbRdmDevice::ms_DiscoveryRuns = 0;
 bool tbRdmDevice::ms_LastDiscoveryFull = false;
 bool tbRdmDevice::ms_LastDiscoveryFlush = false;
 int tbRdmDevice::ms_TodRequests = 0;
-
-void tbRdmDevice::ReadNextStep() {}
+int tbRdmDevice::ms_RefreshRuns = 0;
 
 void tbRdmDevice::ConnectionTestStep(int) {}
+
+void tbRdmDevice::RefreshProperties()
+{
+    ++ms_RefreshRuns;
+}
 
 void tbRdmDevice::RunDiscovery(bool full, bool flush)
 {

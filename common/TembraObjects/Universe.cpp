@@ -243,7 +243,10 @@ bool tbUniverse::IsValidUniverse(int id, int type)
         valid = id >= 0 && id < 65535;
         break;
     case tbUNIVERSE_ORBALIS:
-        valid = id >= 0 && id < 128;
+        // Orbalis numbers its universes 1 to 128, as the ID's range and the
+        // receive side do: a universe 0 made here would not come back from
+        // the show file, one heard as 128 could not be made.
+        valid = id >= 1 && id <= 128;
         break;
     default:
         break;
@@ -294,7 +297,7 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
         delete u;
         return nullptr;
     }
-    g_Pool->PostToListeners(pqEVT_POOL_CHANGED, u, pqPOOL_OBJECT_ADDED, wxString());
+    AnnounceLater(id, type);
     if (g_UniverseList)
     {
         bool listed = false;
@@ -310,6 +313,28 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
             g_UniverseList->Append(u);
     }
     return u;
+}
+
+void tbUniverse::AnnounceLater(int id, int type)
+{
+    // The pool's listeners hear of the new universe once the event that made
+    // it is done. The notice carries the key, not the address: by then the
+    // universe may be gone, and another may stand under its key.
+    pqPool* pool = g_Pool;
+    pool->GetEventHandler()->CallAfter([pool, id, type] {
+        if (g_Pool != pool)
+            return;
+        tbUniverse* u = nullptr;
+        if (g_UniverseList)
+        {
+            wxMutexLocker lock(g_UniverseList->GetLock());
+            u = FindInList(g_UniverseList->GetList(), type, id);
+        }
+        else
+            u = FindInPool(id, type);
+        if (u && pool->Contains(u))
+            pool->NotifyListeners(pqEVT_POOL_CHANGED, u, pqPOOL_OBJECT_ADDED, wxString());
+    });
 }
 
 void tbUniverse::SetDisplayBase()

@@ -117,6 +117,8 @@ public:
     static tbUniverse* FindByText(pqObjectWithPropertiesPool& list, const wxString& text);
     static bool IsValidUniverse(int id, int type);
     bool ApplyIdRange();
+    // Queues the pool's notice of a universe added under that key.
+    static void AnnounceLater(int id, int type);
     // The "Universes" section of the show file: reads every "Universe" child
     // into the pool (g_Pool unless given; out-of-range IDs and unknown types
     // dropped) and rebuilds g_UniverseList.

@@ -14,8 +14,9 @@ bool ArtNetHex()
     return tbSettingsDialog::ms_ArtNetHex.load();
 }
 
-// The whole text as a number in the base, leading blanks allowed. Signs and
-// numbers beyond an int are refused: no universe has such an ID.
+// The whole text as a number in the base, leading blanks allowed: a NUL
+// inside it ends nothing. Signs and numbers beyond an int are refused: no
+// universe has such an ID.
 bool ReadNumber(const wxString& text, int base, long& value)
 {
     wxString digits = text;
@@ -29,7 +30,7 @@ bool ReadNumber(const wxString& text, int base, long& value)
     wchar_t* end = nullptr;
     errno = 0;
     const long v = std::wcstol(start, &end, base);
-    if (errno == ERANGE || end == start || *end != L'\0' || v < 0 || v > INT_MAX)
+    if (errno == ERANGE || end == start || (size_t)(end - start) != digits.length() || v < 0 || v > INT_MAX)
         return false;
     value = v;
     return true;

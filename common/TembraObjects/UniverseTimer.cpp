@@ -8,7 +8,7 @@
 tbUniverseTimer* g_UniverseTimer = nullptr;
 std::atomic<uint32_t> tbUniverseTimer::ms_Clock{0};
 
-tbUniverseTimer::tbUniverseTimer() : wxThread(wxTHREAD_DETACHED), m_StartTime(wxGetUTCTimeMillis())
+tbUniverseTimer::tbUniverseTimer() : wxThread(wxTHREAD_JOINABLE), m_StartTime(wxGetUTCTimeMillis())
 {
     ms_Clock.store(0);
 }

@@ -16,6 +16,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -38,8 +39,7 @@ protected:
     {
         if (!m_Started)
             return;
-        setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
+        m_Comma.reset();
         tbtest::ModalRecorder rec(wxNO);
         m_Frame->Close(true);
         for (int i = 0; i < 200 && g_MainFrame; ++i)
@@ -56,24 +56,18 @@ protected:
                 return p;
         return nullptr;
     }
-    // A German locale built into the test's own folder; false when the
-    // system cannot build one.
+    // A locale that writes a decimal comma; false when the system cannot
+    // build one.
     bool UseDecimalCommaLocale()
     {
-        const wxString target = m_Locale.File(wxT("de_DE.UTF-8"));
-        const wxString command = wxT("localedef -i de_DE -f UTF-8 '") + target + wxT("' >/dev/null 2>&1");
-        if (system(command.utf8_str()) != 0 && !wxDirExists(target))
-            return false;
-        setenv("LOCPATH", m_Locale.Path().utf8_str(), 1);
-        if (!setlocale(LC_ALL, "de_DE.UTF-8"))
-            return false;
-        return localeconv()->decimal_point[0] == ',';
+        m_Comma.reset(new tbtest::DecimalCommaLocale());
+        return m_Comma->Ok();
     }
 
     bool m_Started = false;
     tbtest::TempDir m_Home;
     tbtest::TempDir m_Shows;
-    tbtest::TempDir m_Locale;
+    std::unique_ptr<tbtest::DecimalCommaLocale> m_Comma;
     std::string m_OldHome;
     tbMainFrame* m_Frame = nullptr;
 };

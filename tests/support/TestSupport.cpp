@@ -10,6 +10,8 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +88,26 @@ TempDir::~TempDir()
 wxString TempDir::File(const wxString& name) const
 {
     return m_Path + wxT("/") + name;
+}
+
+DecimalCommaLocale::DecimalCommaLocale()
+{
+    static TempDir folder;
+    static const bool built = [] {
+        const wxString target = folder.File(wxT("de_DE.UTF-8"));
+        const wxString command = wxT("localedef -i de_DE -f UTF-8 '") + target + wxT("' >/dev/null 2>&1");
+        return std::system(command.utf8_str()) == 0 || wxDirExists(target);
+    }();
+    if (!built)
+        return;
+    setenv("LOCPATH", folder.Path().utf8_str(), 1);
+    m_Ok = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr && localeconv()->decimal_point[0] == ',';
+}
+
+DecimalCommaLocale::~DecimalCommaLocale()
+{
+    setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
 }
 
 std::string ReadFile(const wxString& path)

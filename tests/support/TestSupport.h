@@ -62,6 +62,23 @@ private:
     wxString m_Path;
 };
 
+// While it lives, the process runs under a German locale, which writes
+// numbers with a decimal comma (as a desktop user's session may); built once
+// per process into a folder of its own with localedef. Ok() is false when
+// the system cannot build it. Back to "C" when it goes.
+class DecimalCommaLocale
+{
+public:
+    DecimalCommaLocale();
+    ~DecimalCommaLocale();
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+    bool Ok() const { return m_Ok; }
+
+private:
+    bool m_Ok = false;
+};
+
 // Text of a file, read as bytes (UTF-8).
 std::string ReadFile(const wxString& path);
 void WriteFile(const wxString& path, const std::string& bytes);

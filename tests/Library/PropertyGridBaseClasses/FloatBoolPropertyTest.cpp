@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/BoolProperty.h"
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/FloatProperty.h"
+#include "Library/PropertyGridBaseClasses/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 using kindstest::GridFrame;
 
@@ -48,6 +50,21 @@ TEST(FloatProperty, FileTextSixDecimalsValueTextTwo)
     wxXmlNode empty(wxXML_ELEMENT_NODE, wxT("Generic"));
     EXPECT_FALSE(q.LoadValueFromXml(&empty));
     EXPECT_EQ(q.GetValue(), 0.0f);
+}
+
+TEST(NumberText, FixedTextIsTheCLibrarysUnderTheCLocale)
+{
+    // What files held before stays byte for byte: the C library's "%.*f" in
+    // the C locale is the reference, halfway cases and extremes included.
+    const double values[] = {0.0,     -0.0,   1.5,      -1000.5, 0.125,   0.375,  2.675,   1e-7,
+                             -1e-7,   1e15,   123456.789, FLT_MAX, -FLT_MAX, DBL_MAX, 0.005, 999.995};
+    for (double v : values)
+        for (int decimals : {0, 2, 6})
+        {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+            EXPECT_EQ(pqFormatCDouble(v, decimals), wxString::FromAscii(expected)) << expected;
+        }
 }
 
 TEST(FloatProperty, ReadsOnlyFiniteDecimals)

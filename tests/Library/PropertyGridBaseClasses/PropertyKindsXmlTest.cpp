@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -157,6 +158,44 @@ TEST(PropertyKindsXml, EveryKindRoundTripsThroughAFile)
     // Written again, the file is the same byte for byte.
     const wxString again = SaveDocument(loaded, dir.File(wxT("again.xml")));
     EXPECT_EQ(tbtest::ReadFile(path), tbtest::ReadFile(again));
+}
+
+TEST(PropertyKindsXml, EveryKindWritesAndReadsTheSameBytesUnderADecimalCommaLocale)
+{
+    tbtest::TempDir dir;
+    Everything reference;
+    Fill(reference);
+    const std::string plain = tbtest::ReadFile(SaveDocument(reference, dir.File(wxT("plain.xml"))));
+    struct Case
+    {
+        const char* what;
+        bool commaWrites;
+        bool commaReads;
+    } cases[] = {
+        {"written under a decimal comma, read under C", true, false},
+        {"written under C, read under a decimal comma", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<tbtest::DecimalCommaLocale> comma;
+        if (c.commaWrites)
+        {
+            comma.reset(new tbtest::DecimalCommaLocale());
+            ASSERT_TRUE(comma->Ok()) << "no locale with a decimal comma could be built (the locales package)";
+        }
+        Everything saved;
+        Fill(saved);
+        const wxString path = SaveDocument(saved, dir.File(wxT("saved.xml")));
+        EXPECT_EQ(tbtest::ReadFile(path), plain);
+        comma.reset(c.commaReads ? new tbtest::DecimalCommaLocale() : nullptr);
+        wxXmlDocument doc;
+        ASSERT_TRUE(doc.Load(path));
+        Everything loaded;
+        loaded.LoadFromXml(doc.GetRoot()->GetChildren());
+        ExpectSame(loaded);
+        EXPECT_EQ(tbtest::ReadFile(SaveDocument(loaded, dir.File(wxT("again.xml")))), plain);
+    }
 }
 
 TEST(PropertyKindsXml, LayoutSeenByAnIndependentReader)

@@ -194,6 +194,17 @@ TEST_F(FileDownloaderTest, UnzipIsFlatAndHostileEntriesStayInTheFolder)
     } names[] = {{"a/b/c.dfu", "c.dfu"}, {"/x.dfu", "x.dfu"}, {"a\\b.dfu", "b.dfu"}, {"..", ""}, {"a/.", ""}, {"dir/", ""}};
     for (const Name& n : names)
         EXPECT_EQ(ZipEntryFileName(wxString::FromUTF8(n.entry)), wxString::FromUTF8(n.file)) << n.entry;
+    // Below the folder, or nothing: "|" joins the parts here.
+    const struct
+    {
+        const char* entry;
+        const char* path;
+    } paths[] = {{"a/b/c.txt", "a|b|c.txt"}, {"a\\b.txt", "a|b.txt"}, {"./a//b/./c", "a|b|c"}, {"dir/", "dir"},
+                 {"/etc/x", ""},             {"\\x", ""},           {"C:x", "C:x"},          {"C:\\x", ""},
+                 {"../x", ""},               {"a/../b", ""},          {"a/..", ""},          {"..\\x", ""},
+                 {"", ""},                   {".", ""},               {"..x/y..", "..x|y.."}, {"a:b/c", "a:b|c"}};
+    for (const auto& p : paths)
+        EXPECT_EQ(wxJoin(ZipEntryRelativePath(wxString::FromUTF8(p.entry)), '|', 0), wxString::FromUTF8(p.path)) << p.entry;
     struct Url
     {
         const char* url;

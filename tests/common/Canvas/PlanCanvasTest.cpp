@@ -453,6 +453,20 @@ TEST_F(PlanShow, GridSizeTextsThatAreNoSizeAreRefused)
     });
     m_Canvas->RunCommand(tbCanvas::ID_GRID_SIZE);
     EXPECT_FLOAT_EQ(m_Canvas->m_GridSize, 25);
+
+    // Under a locale that writes a decimal comma the offered text is one
+    // the dialog reads back: OK as offered keeps the size.
+    tbtest::DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Ok());
+    m_Canvas->m_GridSize = 12.5f;
+    rec.OnDialog([&](wxDialog* d) {
+        if (auto* dialog = dynamic_cast<tbStringDialog*>(d))
+            offered = dialog->m_Text->GetValue();
+        return (int)wxID_OK;
+    });
+    m_Canvas->RunCommand(tbCanvas::ID_GRID_SIZE);
+    EXPECT_EQ(offered, wxT("12.50"));
+    EXPECT_FLOAT_EQ(m_Canvas->m_GridSize, 12.5f);
 }
 
 TEST_F(PlanShow, MenusAreCheckedFromTheOptions)

@@ -6,6 +6,7 @@
 #include "tests/common/NetworkItems/ItemShow.h"
 
 #include <gtest/gtest.h>
+#include <wx/xml/xml.h>
 
 #include <vector>
 
@@ -120,6 +121,67 @@ TEST_F(GBPortRecords, ComparisonsOfTheRecord)
         Bytes v3(tbSWITCH_V3_BLOCK_LENGTH, 0x00);
         std::copy(c.record.begin(), c.record.end(), v3.begin() + 66);
         EXPECT_EQ(port->CompareSwitchConfigV3(v3.data(), 0, 1354), c.equal);
+    }
+}
+
+// A partner word that names no other port of the switch (past its ports, or
+// the port itself) is no partner: shown, saved and compared as none, as the
+// show file reads it.
+TEST_F(GBPortRecords, PartnerWordNamingNoOtherPortIsNone)
+{
+    struct Case
+    {
+        const char* what;
+        int ports, position;
+        uint16_t word;
+        int32_t partner;
+    } cases[] = {
+        {"no partner", 8, 2, 0, -1},
+        {"port 4", 8, 2, 4, 3},
+        {"the last port", 8, 2, 8, 7},
+        {"past an 8-port switch", 8, 2, 9, -1},
+        {"the whole word", 8, 2, 0xFFFF, -1},
+        {"the port itself", 8, 2, 3, -1},
+        {"port 18 of 18", 18, 9, 18, 17},
+        {"past an 18-port switch", 18, 9, 19, -1},
+        {"itself on the third generation", 18, 9, 10, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int generation : {2, 3})
+        {
+            if (generation == 2 && c.ports != 8)
+                continue;
+            SCOPED_TRACE(generation);
+            m_Ports.emplace_back(new tbSwitchGBPortProperty());
+            tbSwitchGBPortProperty* port = m_Ports.back().get();
+            port->Create(nullptr, wxString::Format(wxT("Port %d"), c.position + 1), tbGBPORT_FILTER, 0, c.ports);
+            const size_t size = generation == 2 ? 16 : 8;
+            Bytes block = generation == 2 ? V2Block() : Bytes(tbSWITCH_V3_BLOCK_LENGTH, 0x00);
+            uint8_t* record = block.data() + 66 + size * (size_t)c.position;
+            record[0] = 0x02;                    // Trunk/Loop
+            record[2] = (uint8_t)(c.word & 0xFF);  // partner word, little-endian
+            record[3] = (uint8_t)(c.word >> 8);
+            if (generation == 2)
+                port->ApplySwitchConfigV2(block.data(), c.position, (uint32_t)block.size());
+            else
+                port->ApplySwitchConfigV3(block.data(), c.position, (uint32_t)block.size());
+            EXPECT_EQ(port->m_Mode, 1);
+            EXPECT_EQ(port->m_LoopPartner, c.partner);
+            EXPECT_EQ(port->GetValueAsString(),
+                      c.partner < 0 ? wxString(wxT("Trunk/Loop Partner: None (Auto)"))
+                                    : wxString::Format(wxT("Trunk/Loop Partner: %d (Auto)"), c.partner + 1));
+            EXPECT_TRUE(generation == 2 ? port->CompareSwitchConfigV2(block.data(), c.position, (uint32_t)block.size())
+                                        : port->CompareSwitchConfigV3(block.data(), c.position, (uint32_t)block.size()));
+            // Saved and read back the same.
+            wxXmlNode parent(wxXML_ELEMENT_NODE, wxT("Port"));
+            port->SaveToXml(&parent);
+            tbSwitchGBPortProperty* back = Port(port->m_PortName);
+            back->m_PortCount = c.ports;
+            back->LoadValueFromXml(&parent);
+            EXPECT_EQ(back->m_LoopPartner, port->m_LoopPartner);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/Preferences.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseFixture.h"
+#include "tests/common/NetworkItems/ItemShow.h"
 
 #include <wx/xml/xml.h>
 
@@ -594,10 +595,7 @@ TEST_F(DeviceModelShow, PortUniversesSurviveASaveAndLoad)
     auto saveLoad = [&other](tbRVTNode* node) {
         wxXmlNode section(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
         node->SaveToXml(&section);
-        LoadNetworkItemsFromXml(&section, false, &other);
-        std::vector<tbNetworkItem*> items;
-        CollectNetworkItems(other.GetList(), items);
-        return items.size() == 1 ? dynamic_cast<tbRVTNode*>(items[0]) : nullptr;
+        return dynamic_cast<tbRVTNode*>(tbtest::LoadOneItem(section, other));
     };
     auto* thrush = new tbRVTThrush();
     g_Pool->Add(thrush, true);
@@ -612,4 +610,67 @@ TEST_F(DeviceModelShow, PortUniversesSurviveASaveAndLoad)
     EXPECT_EQ(port.m_UniverseKind[0], -1) << "no Art-Net universe made up";
     EXPECT_EQ(tbUniverse::FindInPool(1, 1), nullptr);
     other.Clear(false, true);
+}
+
+// A "Node Generation" that a show file or a template gives outside 1-3, or
+// not at all, leaves the model's: no node is left with a generation that has
+// no softpatch pages.
+TEST_F(DeviceModelShow, NodeGenerationOutsideOneToThreeKeepsTheModels)
+{
+    const int preference = tbPreferences::ms_SoftpatchGeneration;
+    const Make thrush = [] { return new tbRVTThrush(); };
+    const Make egret = [] { return new tbRVTEgret(); };
+    struct Case
+    {
+        const char* what;
+        Make make;
+        int preference;
+        const wxChar* value;  // nullptr: the attribute is left out
+        uint32_t expected;
+    } cases[] = {
+        {"2 on a node made as 3", thrush, 3, wxT("2"), 2},
+        {"3 on a node made as 2", thrush, 2, wxT("3"), 3},
+        {"above", thrush, 2, wxT("7"), 2},
+        {"zero", thrush, 3, wxT("0"), 3},
+        {"negative", egret, 2, wxT("-1"), 1},
+        {"beyond 32 bits", thrush, 2, wxT("4294967298"), 2},
+        {"not a number", thrush, 3, wxT("x"), 3},
+        {"empty", egret, 3, wxT(""), 1},
+        {"missing", thrush, 2, nullptr, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tbPreferences::ms_SoftpatchGeneration = c.preference;
+        std::unique_ptr<tbRVTNode> model(c.make());
+        const wxString key = model->m_NodeGeneration.GetXmlName();
+        auto edit = [&](wxXmlNode* nodeElement) {
+            for (wxXmlNode* e = nodeElement ? nodeElement->GetChildren() : nullptr; e; e = e->GetNext())
+                if (e->GetName() == wxT("Node_Information"))
+                {
+                    ASSERT_TRUE(e->DeleteAttribute(key));
+                    if (c.value)
+                        e->AddAttribute(key, c.value);
+                }
+        };
+
+        // The show file.
+        pqPool other;
+        wxXmlNode section(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
+        model->SaveToXml(&section);
+        edit(section.GetChildren());
+        auto* loaded = dynamic_cast<tbRVTNode*>(tbtest::LoadOneItem(section, other));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->m_NodeGeneration.GetValue(), c.expected);
+        other.Clear(false, true);
+
+        // A template.
+        wxXmlDocument document;
+        model->WriteTemplate(document, false);
+        edit(document.GetRoot()->GetChildren()->GetChildren());
+        std::unique_ptr<tbRVTNode> target(c.make());
+        target->ReadTemplate(document, false);
+        EXPECT_EQ(target->m_NodeGeneration.GetValue(), c.expected);
+    }
+    tbPreferences::ms_SoftpatchGeneration = preference;
 }

@@ -10,12 +10,23 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/xml/xml.h>
 
 #include <string>
 #include <vector>
 
 namespace tbtest
 {
+// Loads a show file's "NetworkItems" section into the pool: the one item it
+// holds, or null.
+inline tbNetworkItem* LoadOneItem(wxXmlNode& section, pqPool& into)
+{
+    LoadNetworkItemsFromXml(&section, false, &into);
+    std::vector<tbNetworkItem*> items;
+    CollectNetworkItems(into.GetList(), items);
+    return items.size() == 1 ? items[0] : nullptr;
+}
+
 class ItemShow : public ::testing::Test
 {
 protected:

@@ -845,6 +845,37 @@ TEST_F(NodeWireTest, SoftpatchTablesThroughTheDeviceAndBack)
     }
 }
 
+// Pages are sent only as built: a node left with a generation that has no
+// softpatch pages programs its ports' records and no page of zeros.
+TEST_F(NodeWireTest, NoSoftpatchPageIsSentThatWasNotBuilt)
+{
+    if (IsSkipped())
+        return;
+    struct Case
+    {
+        uint32_t generation;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {2, {"90", "20", "30 0", "30 1", "32 1 0", "32 1 1", "32 1 2"}},
+        {3, {"90", "20", "30 0", "30 1", "32 1 11", "32 1 12", "32 1 13", "32 1 14"}},
+        {7, {"90", "20", "30 0", "30 1"}},
+        {0, {"90", "20", "30 0", "30 1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.generation);
+        m_Device->requests.clear();
+        std::map<int, Bytes> pages;
+        m_Device->script = [&pages](const Bytes& r) { return PageStore(pages, r); };
+        PortNode* node = Add(new PortNode());
+        node->m_NodeGeneration.SetValue(c.generation);
+        node->StartProgram();
+        ASSERT_TRUE(RunToIdle(node));
+        EXPECT_EQ(Steps(), c.steps);
+        g_Pool->Remove(node, true, false, true);
+    }
+}
+
 // ---------------------------------------------------------------- threads
 
 // The take-over thread sends RDM requests through the node's one slot while

@@ -3,21 +3,31 @@
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Object/Pool.h"
 #include "common/Canvas/UniverseCanvas.h"
+#include "common/CustomProperties/BidirectionalPortProperty.h"
+#include "common/CustomProperties/InputPortProperty.h"
+#include "common/CustomProperties/OutputPortProperty.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/NetworkItems/NetworkItemWizard.h"
+#include "common/Preferences.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraMainFrame.h"
 #include "common/UpdatePropList.h"
+#include "common/TembraObjects/UniverseFixture.h"
 #include "support/TestSupport.h"
+#include "tests/common/NetworkItems/ItemShow.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/xml/xml.h>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace tbtest;
@@ -443,4 +453,120 @@ TEST_F(RVTNodeMenuTest, EgretPortsMoveOntoHarrierPorts)
     EXPECT_EQ(outputs, 4u);
     EXPECT_EQ(harrier.m_Ports[0].GetPortString(), wxT("i,") + egret.m_Inputs[0].GetPortString());
     EXPECT_EQ(harrier.m_Ports[4].GetPortString(), wxT("o,") + egret.m_Outputs[0].GetPortString());
+}
+
+// ---------------------------------------------------------------- moved ports on real models
+
+namespace
+{
+class MovedPortShow : public UniverseShow
+{
+protected:
+    void SetUp() override
+    {
+        UniverseShow::SetUp();
+        m_Generation = tbPreferences::ms_SoftpatchGeneration.load();
+        tbPreferences::ms_SoftpatchGeneration = 2;
+    }
+    void TearDown() override
+    {
+        tbPreferences::ms_SoftpatchGeneration = m_Generation;
+        UniverseShow::TearDown();
+    }
+    int m_Generation = 2;
+};
+
+std::vector<std::string> PortTexts(tbRVTNode& node)
+{
+    std::vector<std::string> texts;
+    for (tbBasePortProperty* p : node.GetPortList())
+        texts.push_back(p->GetPortString().ToStdString());
+    return texts;
+}
+
+wxString OwnName(tbBasePortProperty* port)
+{
+    if (auto* b = dynamic_cast<tbBidirectionalPortProperty*>(port))
+        return b->m_PortName;
+    if (auto* o = dynamic_cast<tbOutputPortProperty*>(port))
+        return o->m_PortName;
+    if (auto* i = dynamic_cast<tbInputPortProperty*>(port))
+        return i->m_PortName;
+    return wxString();
+}
+}  // namespace
+
+// A port moved onto another model by "Replace Node" keeps its own name and
+// takes its new node's generation: every port of the new node writes an
+// element of its own, the moved settings come back after a save and load
+// and after a template round trip, and the record has the new generation's
+// shape.
+TEST_F(MovedPortShow, MovedPortsKeepTheirNameAndTheirNodesGeneration)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<tbRVTNode*()> oldModel;
+        int oldPreference;  // the softpatch generation preference each is made with
+        std::function<tbRVTNode*()> newModel;
+        int newPreference;
+        int oldPort;            // the one enabled port of the old node
+        const wxChar* text;     // its compact text
+        int newPort;            // the new port that takes it
+        uint32_t recordLength;  // the moved port's configuration record
+    } cases[] = {
+        {"first-generation output onto a second-generation output", [] { return new tbRVTEgret(); }, 2,
+         [] { return new tbRVTPlover(); }, 2, 6, wxT("s,s5"), 2, 164},
+        {"first-generation input onto a second-generation input", [] { return new tbRVTEgret(); }, 2,
+         [] { return new tbRVTPlover(); }, 2, 1, wxT("n,s6"), 0, 14},
+        {"second-generation input onto a third-generation port", [] { return new tbRVTKestrel(); }, 2,
+         [] { return new tbRVTHarrier(); }, 3, 2, wxT("i,n,s7"), 0, 22},
+        {"second-generation output onto a third-generation port", [] { return new tbRVTThrush(); }, 2,
+         [] { return new tbRVTHarrier(); }, 3, 1, wxT("o,s,s9"), 0, 164},
+        {"third-generation input onto a second-generation port", [] { return new tbRVTHarrier(); }, 3,
+         [] { return new tbRVTLinnet(); }, 2, 3, wxT("i,b,s8"), 0, 14},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tbPreferences::ms_SoftpatchGeneration = c.oldPreference;
+        std::unique_ptr<tbRVTNode> from(c.oldModel());
+        tbPreferences::ms_SoftpatchGeneration = c.newPreference;
+        tbRVTNode* to = c.newModel();
+        g_Pool->Add(to, true);
+        from->GetPortList()[(size_t)c.oldPort]->FromPortString(c.text);
+        const std::string moved = from->GetPortList()[(size_t)c.oldPort]->GetPortString().ToStdString();
+        tbRVTNode::MovePortSettings(from->GetPortList(), to->GetPortList());
+
+        const int generation = (int)to->m_NodeGeneration.GetValue();
+        std::set<wxString> names;
+        for (tbBasePortProperty* p : to->GetPortList())
+        {
+            EXPECT_EQ(OwnName(p), p->GetLabel());
+            EXPECT_EQ(p->m_SoftpatchGeneration, generation) << p->GetLabel();
+            names.insert(OwnName(p));
+        }
+        EXPECT_EQ(names.size(), to->GetPortList().size()) << "one element name per port";
+        tbBasePortProperty* port = to->GetPortList()[(size_t)c.newPort];
+        EXPECT_EQ(port->GetPortString().ToStdString(), moved);
+        uint8_t record[tbNODE_REQUEST_SIZE] = {};
+        EXPECT_EQ(port->BuildDeviceConfig(c.newPort, record), c.recordLength);
+        const std::vector<std::string> texts = PortTexts(*to);
+
+        // Saved and loaded.
+        pqPool other;
+        wxXmlNode section(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
+        to->SaveToXml(&section);
+        auto* loaded = dynamic_cast<tbRVTNode*>(LoadOneItem(section, other));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(PortTexts(*loaded), texts);
+        other.Clear(false, true);
+
+        // Through a template into a fresh node of the new model.
+        wxXmlDocument document;
+        to->WriteTemplate(document, false);
+        std::unique_ptr<tbRVTNode> fresh(c.newModel());
+        fresh->ReadTemplate(document, false);
+        EXPECT_EQ(PortTexts(*fresh), texts);
+    }
 }

@@ -1,8 +1,13 @@
 // The third-generation switch's slave units: found, lost and back from the
 // unit nibbles, the 16th refused, port addresses, the context menu, the
 // show file; and the link-state log lines of both switch generations.
+#include "Library/PropertyGridBaseClasses/UndoController.h"
+#include "common/Canvas/UniverseCanvas.h"
+#include "common/CustomProperties/InputPortProperty.h"
+#include "common/CustomProperties/SlaveNodeProperty.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/TabPanel/TabPanel.h"
 #include "tests/common/NetworkItems/ItemShow.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -38,6 +44,14 @@ protected:
     {
         const Lines log = Log();
         return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    // The first third-generation switch of the pool.
+    static tbRVTSwitchV3* FindSwitch()
+    {
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* sw = dynamic_cast<tbRVTSwitchV3*>(o))
+                return sw;
+        return nullptr;
     }
     tbRVTPetrel* AddPetrel()
     {
@@ -186,10 +200,7 @@ TEST_F(SwitchUnits, UnitsSavedAndOpenedWithTheSwitch)
     tbtest::PumpEvents();
 
     LoadNetworkItemsFromXml(&section, false);
-    tbRVTSwitchV3* back = nullptr;
-    for (pqObjectWithProperties* o : g_Pool->GetList())
-        if ((back = dynamic_cast<tbRVTSwitchV3*>(o)))
-            break;
+    tbRVTSwitchV3* back = FindSwitch();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetName(), wxT("Master"));
     ASSERT_EQ(back->GetUnitCount(), 2);
@@ -213,11 +224,191 @@ TEST_F(SwitchUnits, UnitsSavedAndOpenedWithTheSwitch)
     g_Pool->Remove(back, true, true, true);
     tbtest::PumpEvents();
     LoadNetworkItemsFromXml(&section, false);
-    for (pqObjectWithProperties* o : g_Pool->GetList())
-        if ((back = dynamic_cast<tbRVTSwitchV3*>(o)))
-            break;
+    back = FindSwitch();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetUnitCount(), 1);
+}
+
+// "View Output" lists the units' ports in port-list order; each item opens
+// the view of the port it lists, for any number of units.
+TEST_F(SwitchUnits, ViewOutputItemsOpenTheirOwnPorts)
+{
+    for (int units : {1, 2, 3})
+    {
+        SCOPED_TRACE(units);
+        auto* panel = new tbTabPanel(m_Frame, wxID_ANY, wxT("0"));
+        tbRVTPetrel* sw = AddPetrel();
+        sw->m_Name.SetValue(wxT("Master"));
+        sw->m_SoftwareVersion.SetValue(wxT("2.10"));
+        sw->m_State = tbNETWORK_ITEM_ONLINE;
+        sw->SetSelected(true, false);
+        for (int u = 0; u < units; ++u)
+        {
+            sw->AddSlaveUnit(new tbRVTHarrier());
+            sw->m_PortCounts[u] = 8;
+            for (auto& port : static_cast<tbRVTHarrier*>(sw->GetUnitNode(u))->m_Ports)
+                port.FromPortString(wxT("o,s,s1"));
+        }
+        sw->BuildPortArray();
+        const tbRVTNode::PortList& list = sw->GetPortList();
+        ASSERT_EQ(list.size(), 8u * (size_t)units);
+
+        wxMenu menu;
+        sw->AppendContextMenu(&menu);
+        wxMenuItem* output = menu.FindItem(menu.FindItem(wxT("View Output")));
+        ASSERT_NE(output, nullptr);
+        ASSERT_EQ(output->GetSubMenu()->GetMenuItemCount(), list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            wxMenuItem* item = output->GetSubMenu()->FindItemByPosition(i);
+            EXPECT_EQ(item->GetItemLabelText(), wxString::Format(wxT("View Port %d"), (int)i + 1));
+            const size_t pages = panel->GetPageCount();
+            wxCommandEvent view(wxEVT_MENU, item->GetId());
+            sw->OnContextMenu(view, panel);
+            ASSERT_EQ(panel->GetPageCount(), pages + 1) << i;
+            tbUniverseCanvas* canvas = nullptr;
+            for (size_t p = 0; p < panel->GetPageCount() && !canvas; ++p)
+                canvas = dynamic_cast<tbUniverseCanvas*>(panel->GetPage(p));
+            ASSERT_NE(canvas, nullptr) << i;
+            EXPECT_EQ(canvas->GetName(), wxString::Format(wxT("View Master, Port %d"), (int)i + 1));
+            EXPECT_EQ(canvas->GetUniverse(), list[i]->m_MonitorUniverse) << i;
+            EXPECT_TRUE(list[i]->m_PortViewOpen.load()) << i;
+            panel->DeletePage(panel->FindPage(canvas));
+            EXPECT_FALSE(list[i]->m_PortViewOpen.load()) << i;
+        }
+        g_Pool->Remove(sw, true, true, true);
+        panel->Destroy();
+        tbtest::PumpEvents();
+    }
+}
+
+// A unit's undo entries name the unit's slot: when the unit is dropped they
+// go with it, and undo never writes an old unit's ports into a new unit at
+// the same letter.
+TEST_F(SwitchUnits, DroppedUnitTakesItsUndoEntries)
+{
+    pqUndoController undo;
+    pqUndoController* saved = g_UndoController;
+    // The switch records into it; the universes its ports make do not.
+    g_UndoController = &undo;
+    tbRVTPetrel* sw = AddPetrel();
+    g_UndoController = saved;
+    sw->AddSlaveUnit(new tbRVTHarrier());
+    auto port = [sw](int i) -> tbBidirectionalPortProperty& {
+        return static_cast<tbRVTHarrier*>(sw->GetUnitNode(0))->m_Ports[i];
+    };
+    // An edit of unit A's first port, as the grid records it.
+    undo.BeginUndoStep();
+    undo.AddUndoState(&sw->m_Units[0], sw->m_Units[0].CreateUndoState());
+    port(0).FromPortString(wxT("o,s,s5"));
+    ASSERT_EQ(undo.GetUndoCount(), 1u);
+
+    sw->RemoveLastSlaveUnit();
+    sw->AddSlaveUnit(new tbRVTHarrier());
+    port(0).FromPortString(wxT("i,n,s9"));
+    const wxString kept = port(0).GetPortString();
+    undo.Undo();
+    EXPECT_EQ(port(0).GetPortString(), kept) << "nothing of the old unit is restored";
+    for (size_t s = 0; s < 2; ++s)
+        if (const pqUndoProperyList* step = undo.GetNewestStep(s ? pqREDO_STACK : pqUNDO_STACK))
+            for (const pqUndoEntry& entry : *step)
+                EXPECT_NE(entry.property, &sw->m_Units[0]);
+    g_Pool->Remove(sw, true, true, true);
+}
+
+// A switch and a node whose ports were edited (their snapshots in the undo
+// steps) are deleted: every snapshot is freed as its own kind (the leak
+// check of the sanitizer build fails the run otherwise).
+TEST_F(SwitchUnits, DeletedItemsFreeTheirPortSnapshots)
+{
+    pqUndoController undo;
+    pqUndoController* saved = g_UndoController;
+    g_UndoController = &undo;
+    tbRVTPetrel* sw = AddPetrel();
+    auto* egret = new tbRVTEgret();
+    g_UndoController = saved;
+    g_Pool->Add(egret, true);
+    sw->AddSlaveUnit(new tbRVTHarrier());
+    sw->AddSlaveUnit(new tbRVTHarrier());
+    undo.BeginUndoStep();
+    for (int u = 0; u < 2; ++u)
+        undo.AddUndoState(&sw->m_Units[u], sw->m_Units[u].CreateUndoState());
+    undo.AddUndoState(&egret->m_Inputs[0], egret->m_Inputs[0].CreateUndoState());
+    undo.AddUndoState(&egret->m_Outputs[0], egret->m_Outputs[0].CreateUndoState());
+    g_Pool->Remove(sw, true, true, true);
+    g_Pool->Remove(egret, true, true, true);
+    ASSERT_EQ(undo.GetUndoCount(), 1u);
+    EXPECT_TRUE(undo.GetNewestStep()->empty());
+    // Properties that go before their owner free their own snapshots.
+    {
+        pqObjectWithProperties owner(nullptr);
+        owner.SetUndoController(&undo);
+        tbSlaveNodeProperty unit;
+        tbInputPortProperty input;
+        unit.Init(&owner, wxT("Unit A"));
+        input.Create(&owner, wxT("Input 1"), wxPG_LABEL_STRING, 1, 0);
+        undo.BeginUndoStep();
+        undo.AddUndoState(&unit, unit.CreateUndoState());
+        undo.AddUndoState(&input, input.CreateUndoState());
+    }
+    EXPECT_TRUE(undo.GetNewestStep()->empty());
+}
+
+// A unit element naming a model without eight bidirectional ports is refused
+// whole: no unit is counted, no category or unit row is left, the node is
+// deleted; the elements after it are not read.
+TEST_F(SwitchUnits, UnitWithoutEightBidirectionalPortsIsRefused)
+{
+    struct Case
+    {
+        const char* model;
+        int units;
+    } cases[] = {
+        {"RVT Tembra Harrier", 1},
+        {"RVT Tembra Kestrel", 1},
+        {"RVT Tembra Thrush", 0},
+        {"RVT Tembra Egret", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        tbRVTSwitchV3* sw = AddPetrel();
+        std::unique_ptr<tbRVTNode> unit(dynamic_cast<tbRVTNode*>(CreateNetworkItemByTypeName(wxString::FromUTF8(c.model))));
+        ASSERT_NE(unit, nullptr);
+        sw->AddSlaveUnit(unit.release());
+        EXPECT_EQ(sw->GetUnitCount(), c.units);
+        EXPECT_EQ(sw->FindProperty(wxT("Unit A")) != nullptr, c.units == 1);
+        EXPECT_EQ(sw->GetPortList().size(), 0u);
+        for (int u = 0; u < sw->GetUnitCount(); ++u)
+            EXPECT_NE(sw->GetUnitNode(u), nullptr);
+
+        // The same from a show file, with a Harrier as unit B after it.
+        wxXmlNode section(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
+        if (c.units == 0)
+        {
+            sw->AddSlaveUnit(new tbRVTHarrier());
+            sw->AddSlaveUnit(new tbRVTHarrier());
+            sw->SaveToXml(&section);
+            std::unique_ptr<tbRVTNode> model(dynamic_cast<tbRVTNode*>(CreateNetworkItemByTypeName(wxString::FromUTF8(c.model))));
+            for (wxXmlNode* e = section.GetChildren()->GetChildren(); e; e = e->GetNext())
+                if (e->GetName() == wxT("Unit_A"))
+                {
+                    wxXmlNode* old = e->GetChildren();
+                    e->RemoveChild(old);
+                    delete old;
+                    model->pqObjectWithProperties::SaveToXml(e);
+                }
+            g_Pool->Remove(sw, true, true, true);
+            LoadNetworkItemsFromXml(&section, false);
+            tbRVTSwitchV3* back = FindSwitch();
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->GetUnitCount(), 0);
+            EXPECT_EQ(back->FindProperty(wxT("Unit A")), nullptr);
+            sw = back;
+        }
+        g_Pool->Remove(sw, true, true, true);
+        tbtest::PumpEvents();
+    }
 }
 
 // ---------------------------------------------------------------- link states

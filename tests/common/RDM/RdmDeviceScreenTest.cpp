@@ -18,19 +18,6 @@
 #include <cstdlib>
 #include <map>
 
-namespace
-{
-tbFilterList* FindRdmList(wxWindow* window)
-{
-    if (auto* list = dynamic_cast<tbFilterList*>(window); list && list->GetName() == wxT("RDM Device List"))
-        return list;
-    for (wxWindow* child : window->GetChildren())
-        if (tbFilterList* found = FindRdmList(child))
-            return found;
-    return nullptr;
-}
-}  // namespace
-
 TEST(RdmDeviceScreen, DeviceListWithStateIconsAndSensorRows)
 {
     if (!tbtest::EnterPrivateNetwork())
@@ -125,7 +112,7 @@ TEST(RdmDeviceScreen, DeviceListWithStateIconsAndSensorRows)
         d->OnTimer(1000);
     tbtest::PumpEvents(300);
 
-    tbFilterList* list = FindRdmList(frame);
+    tbFilterList* list = tbtest::FindRdmList(frame);
     ASSERT_NE(list, nullptr);
     list->Refresh();
     tbtest::PumpEvents(200);

@@ -159,6 +159,7 @@ TEST_F(RdmRequestQueue, NothingIsQueuedWhileNotOnline)
 TEST_F(RdmRequestQueue, IdentifyOffAfterItsTimeAndTheBlink)
 {
     tbRdmDevice* device = NewDevice();
+    device->m_ReadStep = 0;  // read: only identify goes out
     device->SendIdentify(true, 30000);
     EXPECT_EQ(Queued(device), (std::vector<std::pair<int, int>>{{0x1000, 1}}));
     Run(device, 29950);
@@ -171,6 +172,7 @@ TEST_F(RdmRequestQueue, IdentifyOffAfterItsTimeAndTheBlink)
 
     // The blink: on about every 2 s, off 500 ms after each.
     tbRdmDevice* blink = NewDevice(0x4142, 2);
+    blink->m_ReadStep = 0;
     blink->m_IdentifyBlink = 0;
     std::vector<std::pair<int, int>> seen;  // (time, data)
     size_t before = 0;
@@ -191,6 +193,7 @@ TEST_F(RdmRequestQueue, IdentifyOffAfterItsTimeAndTheBlink)
 TEST_F(RdmRequestQueue, HighlightIdentifiesTheSelectionWithoutAutomaticOff)
 {
     tbRdmDevice* device = NewDevice();
+    device->m_ReadStep = 0;
     device->m_IdentifyOffTimer = 700;
     device->SetSelected(true, false);
     EXPECT_EQ(device->GetRequestCount(), 0u);  // highlight off: selection only
@@ -311,6 +314,7 @@ TEST_F(RdmRequestQueue, OneHandOverPerRequestAndARefusedPushIsTriedAgain)
 
     // Without port or item the requests stay queued.
     tbRdmDevice* alone = NewDevice(0x4142, 10);
+    alone->m_ReadStep = 0;
     alone->QueueGet(0x0060, nullptr, 0);
     Run(alone, 500);
     EXPECT_EQ(alone->GetRequestState(), tbRDM_REQUEST_IDLE);
@@ -320,6 +324,7 @@ TEST_F(RdmRequestQueue, OneHandOverPerRequestAndARefusedPushIsTriedAgain)
     auto* item = new tbNetworkItem();
     g_Pool->Add(item, true, false);
     tbRdmDevice* remote = NewDevice(0x4142, 11);
+    remote->m_ReadStep = 0;
     remote->m_ViaArtNet = true;
     remote->m_NetworkItem = item;
     item->m_RdmDevices.push_back(remote);

@@ -2,6 +2,7 @@
 // A show for the RDM tests: the network item show (pool, item list, log
 // with its sound off), an empty RDM library, highlight off, and devices made
 // as a port's device list makes them.
+#include "common/Dialogs/FilterList.h"
 #include "common/NetworkItems/ItemShow.h"
 #include "common/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
@@ -14,6 +15,17 @@
 
 namespace tbtest
 {
+// The RDM device list among the window's children, or null.
+inline tbFilterList* FindRdmList(wxWindow* window)
+{
+    if (auto* list = dynamic_cast<tbFilterList*>(window); list && list->GetName() == wxT("RDM Device List"))
+        return list;
+    for (wxWindow* child : window->GetChildren())
+        if (tbFilterList* found = FindRdmList(child))
+            return found;
+    return nullptr;
+}
+
 // Counts what an object tells its listeners of one event type while it lives.
 class RdmListener
 {

@@ -1,5 +1,7 @@
 // The show file without a window: names, the document a save builds, the
 // checks of a read, the order of a load, and the atomic replacement.
+#include "Library/Canvas/DrawObjectShapes.h"
+#include "Library/Canvas/DrawObjectText.h"
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
@@ -17,6 +19,7 @@
 #include <wx/xml/xml.h>
 
 #include <csignal>
+#include <memory>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -315,6 +318,90 @@ TEST(ShowFileWriter, BytesAreTheToolkitsOwnAndACutDocumentIsRefused)
     tbShowFileWriter::MakeWritable(bad.GetRoot());
     ASSERT_TRUE(tbShowFileWriter::ToBytes(bad, bytes));
     EXPECT_NE(bytes.find("<Name>ab</Name>"), std::string::npos) << bytes;
+}
+
+TEST(ShowFile, TheBytesOfASaveDependOnNoLocale)
+{
+    tbtest::DefaultFixtureLibrary library;
+    tbtest::TempDir dir;
+    // Every kind that writes a number with a fraction or a sign: positions,
+    // sizes, turns, colours with alpha, and the numbers of the show's kinds.
+    auto fill = [](pqPool& pool) {
+        FillShow(pool);
+        float at = -12.25f;
+        for (pqObjectWithProperties* o : pool.GetList())
+            if (auto* c = dynamic_cast<pqCanvasObjectWithProperties*>(o))
+            {
+                c->m_Position.SetValue(0, at);
+                c->m_Position.SetValue(1, 1000.5f - at);
+                at += 3.125f;
+            }
+        auto* line = new pqDrawObjectLine();
+        line->m_LineLength.SetValue(2.75f);
+        line->m_Rotation.SetValue(-33.5f);
+        line->m_Position.SetValue(0, 0.5f);
+        pool.Add(line);
+        auto* rect = new pqDrawObjectRectangle();
+        rect->m_RectWidth.SetValue(1.125f);
+        rect->m_RectLength.SetValue(1234.0625f);
+        rect->m_Rotation.SetValue(0.001f);
+        rect->m_FillColor.SetColour(wxColour(1, 2, 3, 4));
+        pool.Add(rect);
+        auto* text = new pqDrawObjectText();
+        text->m_TextSize.SetValue(0, 17.5f);
+        text->m_TextSize.SetValue(1, 4.75f);
+        text->m_Rotation.SetValue(-90);
+        pool.Add(text);
+        pool.Add(new pqDrawObjectCircel());
+    };
+    auto save = [&](pqPool& pool, const wxString& name) {
+        tbShowContext context;
+        context.m_Pool = &pool;
+        wxString error;
+        EXPECT_TRUE(tbShowFileWriter::Save(dir.File(name), context, false, error)) << error;
+        return tbtest::ReadFile(dir.File(name));
+    };
+    auto reopen = [&](const wxString& name, OwningPool& into) {
+        tbShowReadResult read = tbShowFileReader::Read(dir.File(name));
+        ASSERT_TRUE(read.Ok()) << read.m_Reason;
+        tbShowContext context;
+        context.m_Pool = &into.pool;
+        tbShowFileReader::Load(read.m_Document->GetRoot(), context);
+    };
+    OwningPool plain;
+    fill(plain.pool);
+    const std::string reference = save(plain.pool, wxT("plain.tmb"));
+    ASSERT_NE(reference.find("=\"2.750000\""), std::string::npos) << "the line's length";
+    ASSERT_NE(reference.find("x=\"0.25\""), std::string::npos) << "a position";
+
+    struct Case
+    {
+        const char* what;
+        bool commaSaves;
+        bool commaReads;
+    } cases[] = {
+        {"saved under a decimal comma, read under C", true, false},
+        {"saved under C, read under a decimal comma", false, true},
+        {"both under a decimal comma", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<tbtest::DecimalCommaLocale> comma;
+        if (c.commaSaves)
+        {
+            comma.reset(new tbtest::DecimalCommaLocale());
+            ASSERT_TRUE(comma->Ok()) << "no locale with a decimal comma could be built (the locales package)";
+            ASSERT_EQ(wxString::Format(wxT("%.2f"), 1.5), wxT("1,50"));
+        }
+        OwningPool first;
+        fill(first.pool);
+        EXPECT_EQ(save(first.pool, wxT("first.tmb")), reference);
+        comma.reset(c.commaReads ? new tbtest::DecimalCommaLocale() : nullptr);
+        OwningPool back;
+        reopen(wxT("first.tmb"), back);
+        EXPECT_EQ(save(back.pool, wxT("second.tmb")), reference);
+    }
 }
 
 TEST(ShowFileReader, RefusesWhatIsNotAVersion4Show)

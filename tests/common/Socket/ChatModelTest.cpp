@@ -194,6 +194,41 @@ TEST_F(ChatModelTest, TypingRowsComeAndGoWithTheirSender)
     EXPECT_EQ(model.m_Sequence, 9) << "Clear keeps the sequence";
 }
 
+TEST_F(ChatModelTest, FloodsOfTypingNamesAndMessagesKeepTheirBounds)
+{
+    // Every notice under a new name: only the latest typers keep a row.
+    const int names = 40000;
+    for (int i = 0; i < names; ++i)
+        Receive(Chat("", 0, 1, "u" + std::to_string(i)), kA);
+    ASSERT_EQ(model.m_Rows.size(), (size_t)tbChatModel::kMaxTypingSenders);
+    ASSERT_EQ(model.m_TypingSenders.size(), (size_t)tbChatModel::kMaxTypingSenders);
+    const int first = names - tbChatModel::kMaxTypingSenders;
+    EXPECT_EQ(model.m_Rows.front().m_Sender, wxString::Format(wxT("u%d"), first));
+    EXPECT_EQ(model.m_Rows.back().m_Sender, wxString::Format(wxT("u%d"), names - 1));
+    EXPECT_EQ(out.removed.size(), (size_t)first) << "each sender that gave way took its row along";
+    Receive(Chat("", 0, 2, "u0"), kA);  // gave way long ago: nothing to take
+    EXPECT_EQ(model.m_Rows.size(), (size_t)tbChatModel::kMaxTypingSenders);
+    Receive(Chat("", 0, 2, "u" + std::to_string(names - 1)), kA);
+    EXPECT_EQ(model.m_Rows.size(), (size_t)tbChatModel::kMaxTypingSenders - 1);
+
+    // Messages: the conversation keeps its latest rows, and a typing row
+    // that scrolls away off the top lets its sender show a new one.
+    model.Clear();
+    Receive(Chat("", 0, 1, "ann"), kB);
+    out.removed.clear();
+    const int messages = tbChatModel::kMaxRows + 500;
+    for (int i = 0; i < messages; ++i)
+        Receive(Chat("m" + std::to_string(i), (uint8_t)(i & 1), 0, "bob"), kA);
+    ASSERT_EQ(model.m_Rows.size(), (size_t)tbChatModel::kMaxRows);
+    EXPECT_EQ(model.m_Rows.front().m_Message, wxString::Format(wxT("m%d"), messages - tbChatModel::kMaxRows));
+    EXPECT_EQ(model.m_Rows.back().m_Message, wxString::Format(wxT("m%d"), messages - 1));
+    EXPECT_EQ(out.removed, std::vector<size_t>(501, 0)) << "the top row goes, one by one";
+    EXPECT_TRUE(model.m_TypingSenders.empty());
+    Receive(Chat("", 0, 1, "ann"), kB);
+    EXPECT_EQ(model.m_Rows.back().m_Message, wxT("Typing.."));
+    EXPECT_EQ(model.m_Rows.size(), (size_t)tbChatModel::kMaxRows);
+}
+
 TEST_F(ChatModelTest, OwnTypingNoticesFollowKeysAndTicks)
 {
     // Keys 0 to 300 ms before a tick: the stopped notice comes on the fourth

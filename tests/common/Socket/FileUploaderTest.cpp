@@ -4,10 +4,15 @@
 // two uploaders with their dialogs.
 #include "tests/common/Socket/FileShareFixture.h"
 
+#include "common/TembraLog.h"
+
+#include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
 
 #include <atomic>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -357,6 +362,230 @@ TEST_F(ServedLibrary, PatchlistSendsTheShowFileFromDisk)
     EXPECT_EQ(peer.Read(expected.size()), expected);
 }
 
+namespace
+{
+// A connection to the server from a given loopback address.
+struct Client
+{
+    explicit Client(uint32_t from) : fd(TcpSocket(from))
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(tbFileShare::kTransferPort);
+        a.sin_addr.s_addr = htonl(kHost);
+        connected = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    }
+    ~Client() { close(fd); }
+    // True once the server has closed its end (pumping meanwhile).
+    bool ClosedByServer(int ms = 2000)
+    {
+        return Until(
+            [&] {
+                uint8_t b;
+                const ssize_t n = recv(fd, &b, 1, MSG_DONTWAIT);
+                return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            },
+            ms);
+    }
+    int fd;
+    bool connected;
+};
+}  // namespace
+
+TEST_F(ServedLibrary, ConnectionsAreBoundedPerHostAndInTotalAndIdleOnesClose)
+{
+    struct Step
+    {
+        const char* what;
+        uint32_t from;
+        int connections;
+        size_t served;  // afterwards
+        int refused;    // of these connections, closed at once
+    } steps[] = {
+        {"one host opens six", 0x7F000002, 6, 4, 2},
+        {"seven hosts open four each", 0, 28, 32, 0},  // 127.0.0.3 to 127.0.0.9
+        {"a further host finds the server full", 0x7F00000A, 1, 32, 1},
+    };
+    std::vector<std::unique_ptr<Client>> clients;
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        std::vector<Client*> made;
+        for (int i = 0; i < s.connections; ++i)
+        {
+            const uint32_t from = s.from ? s.from : 0x7F000003 + (uint32_t)(i / 4);
+            clients.emplace_back(new Client(from));
+            ASSERT_TRUE(clients.back()->connected);
+            made.push_back(clients.back().get());
+            PumpEvents();  // the listener's queue is short: let it take each
+        }
+        EXPECT_TRUE(Until([&] { return server->ServedConnections() == s.served; }));
+        PumpEvents(50);
+        EXPECT_EQ(server->ServedConnections(), s.served);
+        int refused = 0;
+        for (Client* c : made)
+            refused += c->ClosedByServer(s.refused ? 300 : 20) ? 1 : 0;
+        EXPECT_EQ(refused, s.refused);
+    }
+
+    // Idle connections go at the 30th tick without a byte; one that asked
+    // something just before the 15th goes at the 30th tick from then.
+    Client* busy = clients[0].get();
+    for (int tick = 1; tick <= 44; ++tick)
+    {
+        if (tick == 15)
+        {
+            const Bytes word = Request("Patchlist");
+            ASSERT_EQ(send(busy->fd, word.data(), word.size(), MSG_NOSIGNAL), (ssize_t)word.size());
+            ASSERT_TRUE(Until([&] {
+                uint8_t b[6];
+                return recv(busy->fd, b, sizeof b, MSG_DONTWAIT) == 6;  // nothing to send: 6 bytes
+            }));
+        }
+        server->Tick();
+        PumpEvents();
+        if (tick == 29)
+            EXPECT_EQ(server->ServedConnections(), 32u);
+        if (tick == 30)
+            EXPECT_EQ(server->ServedConnections(), 1u);
+        if (tick == 43)
+            EXPECT_EQ(server->ServedConnections(), 1u);
+    }
+    EXPECT_EQ(server->ServedConnections(), 0u);
+    EXPECT_TRUE(busy->ClosedByServer());
+    // Room again for a host that was refused before.
+    Client again(0x7F00000A);
+    EXPECT_TRUE(Until([&] { return server->ServedConnections() == 1; }));
+}
+
+TEST_F(ServedLibrary, AFailedAcceptWaitsForTheNextTickInsteadOfSpinning)
+{
+    Client waiting(0x7F000002);
+    {
+        // A connection that comes and goes first: the sanitizer checks the
+        // type of a watch's event source as it goes, which it cannot do once
+        // it has no descriptor left for its check.
+        Client passing(0x7F000004);
+        ASSERT_TRUE(Until([&] { return server->ServedConnections() == 2; }));
+    }
+    ASSERT_TRUE(Until([&] { return server->ServedConnections() == 1; }));
+    // Out of descriptors: every new one is refused until the limit goes up.
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    testing::internal::CaptureStdout();
+    Client queued(0x7F000003);  // connected before the limit drops, accepted after
+    ASSERT_TRUE(queued.connected);
+    const int lowest = dup(0);
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    rlimit low = saved;
+    low.rlim_cur = (rlim_t)lowest;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    // The loop's work for 200 ms, one event at a time: a listener that keeps
+    // waking it would never let a plain pump return.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    ASSERT_NE(loop, nullptr);
+    for (wxStopWatch sw; sw.Time() < 200;)
+        if (loop->Pending())
+            loop->Dispatch();
+        else
+            wxMilliSleep(1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t failures = 0;
+    for (size_t at = out.find("Could not accept"); at != std::string::npos; at = out.find("Could not accept", at + 1))
+        ++failures;
+    EXPECT_EQ(failures, 1u) << "one failed accept, then quiet until the next tick";
+    EXPECT_EQ(server->ServedConnections(), 1u);
+    server->Tick();
+    EXPECT_TRUE(Until([&] { return server->ServedConnections() == 2; })) << "the queued connection is taken at the tick";
+    const Bytes word = Request("Patchlist");
+    ASSERT_EQ(send(queued.fd, word.data(), word.size(), MSG_NOSIGNAL), (ssize_t)word.size());
+    EXPECT_TRUE(Until([&] {
+        uint8_t b[6];
+        return recv(queued.fd, b, sizeof b, MSG_DONTWAIT) == 6;
+    }));
+}
+
+TEST_F(FileShareTest, IncludesThatCannotBeReadAreLeftOutAndLoggedOnceWithoutABox)
+{
+    TempDir dir;
+    wxFileName::Mkdir(dir.File(wxT("lib/folder")), 0700, wxPATH_MKDIR_FULL);
+    WriteFile(dir.File(wxT("lib/fixture.txt")),
+              "#include \"A.txt\"\n"       // there
+              "#include \"gone.txt\"\n"    // missing
+              "#include \"folder\"\n"      // a folder, no file
+              "#include \"dangling\"\n");  // a link to nothing
+    WriteFile(dir.File(wxT("lib/A.txt")), "aaa");
+    symlink("nothing.txt", dir.File(wxT("lib/dangling")).utf8_string().c_str());
+    tbSettingsDialog::ms_FixtureLibraryLocation = dir.File(wxT("lib/fixture.txt"));
+    MakeServer();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("log"));
+    g_Log = new tbLog(frame, wxID_ANY);
+    ModalRecorder modal;
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(tbFileShare::kTransferPort));
+    Bytes one = Header(1, 0x5000);  // library reply
+    one.push_back(2);               // count: fixture.txt and A.txt, nothing else announced
+    Append(one, Record("fixture.txt", ReadFile(dir.File(wxT("lib/fixture.txt")))));
+    Append(one, Record("A.txt", "aaa"));
+    for (int i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE(i);
+        peer.Write(Request("Library"), 10);
+        ASSERT_EQ(peer.Read(one.size()), one);
+    }
+    EXPECT_EQ(modal.Count(), 0u) << "a request never opens a box on the serving side";
+    std::vector<wxString> rows;
+    for (size_t i = 0; i < g_Log->GetRows().Count(); ++i)
+        rows.push_back(g_Log->GetRows().At(i).m_Message);
+    const wxString main = dir.File(wxT("lib/fixture.txt"));
+    EXPECT_EQ(rows, (std::vector<wxString>{
+                        wxT("Error opening FileUploader file: dangling (") + main + wxT(")"),
+                        wxT("Error opening FileUploader file: folder (") + main + wxT(")"),
+                        wxT("Error opening FileUploader file: gone.txt (") + main + wxT(")"),
+                    }))
+        << "newest first, each once";
+    g_Log = nullptr;
+    frame->Destroy();
+    PumpEvents();
+}
+
+TEST_F(FileShareTest, LinkedLibraryFilesTravelUnderTheNamesTheLibraryUses)
+{
+    TempDir dir;
+    wxFileName::Mkdir(dir.File(wxT("lib/store")), 0700, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(dir.File(wxT("lib/real")), 0700, wxPATH_MKDIR_FULL);
+    WriteFile(dir.File(wxT("lib/store/main-v2.txt")), "#include \"A.txt\"\n#include \"sub\\B.txt\"\n");
+    WriteFile(dir.File(wxT("lib/store/A-2.txt")), "aaa");
+    WriteFile(dir.File(wxT("lib/real/B.txt")), "bb");
+    WriteFile(dir.File(wxT("lib/store/test-v3.txt")), "t");
+    struct Link
+    {
+        const char* target;
+        const char* name;
+    } links[] = {
+        {"store/main-v2.txt", "lib/fixture.txt"},  // the main file itself
+        {"store/A-2.txt", "lib/A.txt"},            // an include
+        {"real", "lib/sub"},                       // a folder an include goes through
+        {"store/test-v3.txt", "lib/test.txt"},     // a companion file
+    };
+    for (const Link& l : links)
+        ASSERT_EQ(symlink(l.target, dir.File(wxString::FromUTF8(l.name)).utf8_string().c_str()), 0) << l.name;
+    tbSettingsDialog::ms_FixtureLibraryLocation = dir.File(wxT("lib/fixture.txt"));
+    MakeServer();
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(tbFileShare::kTransferPort));
+    peer.Write(Request("Library"), 10);
+    Bytes expected = Header(1, 0x5000);  // library reply
+    expected.push_back(4);               // count
+    Append(expected, Record("fixture.txt", "#include \"A.txt\"\n#include \"sub\\B.txt\"\n"));
+    Append(expected, Record("A.txt", "aaa"));
+    Append(expected, Record("B.txt", "bb"));
+    Append(expected, Record("test.txt", "t"));
+    EXPECT_EQ(peer.Read(expected.size()), expected);
+}
+
 // ---------------------------------------------------------------- receiving
 
 namespace
@@ -383,11 +612,23 @@ std::vector<ReceiveCase> ReceiveCases()
         Append(b, Record("old.txt", "new"));  // replaces the longer old file whole
         cases.push_back({"library", true, b, true, {{"fixture.txt", "main"}, {"empty.txt", ""}, {"old.txt", "new"}}});
     }
-    cases.push_back({"folder parts dropped", false, Record("../../evil.txt", "e"), true, {{"evil.txt", "e"}}});
-    cases.push_back({"backslash parts dropped", false, Record("a\\b.txt", "b"), true, {{"b.txt", "b"}}});
-    cases.push_back({"symbolic link replaced, not followed", false, Record("link.txt", "in"), true, {{"link.txt", "in"}}});
+    cases.push_back({"folder parts dropped", false, Record("../../evil.tmb", "e"), true, {{"evil.tmb", "e"}}});
+    cases.push_back({"backslash parts dropped", false, Record("a\\b.tmb", "b"), true, {{"b.tmb", "b"}}});
+    cases.push_back({"symbolic link replaced, not followed", false, Record("link.tmb", "in"), true, {{"link.tmb", "in"}}});
+    cases.push_back({"a show gets its extension", false, Record("profile", "p"), true, {{"profile.tmb", "p"}}});
+    cases.push_back({"any other extension kept before it", false, Record("x.zip", "z"), true, {{"x.zip.tmb", "z"}}});
+    cases.push_back({"library files keep their names", true,
+                     [] {
+                         Bytes b = Header(1, 0x5000);  // library reply
+                         b.push_back(1);               // one file
+                         Append(b, Record("fixture", "f"));
+                         return b;
+                     }(),
+                     true, {{"fixture", "f"}}});
     for (const char* bad : {"", ".", "..", "a/..", "x/"})
         cases.push_back({"refused name", false, Record(bad, "x"), false, {}});
+    for (const char* hidden : {".profile", ".bashrc.tmb", ".tmb", "../.ssh", "sub/.x"})
+        cases.push_back({"hidden show name refused", false, Record(hidden, "x"), false, {}});
     cases.push_back({"name holding NUL", false, Record(std::string("a\0b", 3), "x"), false, {}});
     {
         Bytes b = Header(256, 0x2000);  // a name longer than 255 bytes
@@ -429,6 +670,7 @@ TEST_F(FileShareTest, ReceivingProcedureUnderEverySegmentation)
             WriteFile(target + wxT("/old.txt"), "an older and longer content");
             WriteFile(dir.File(wxT("outside.txt")), "keep");
             symlink("outside.txt", (target + wxT("/link.txt")).utf8_string().c_str());
+            symlink("outside.txt", (target + wxT("/link.tmb")).utf8_string().c_str());
             RawPeer peer;
             ASSERT_TRUE(peer.Listen(tbFileShare::kTransferPort));
             MakeClient();
@@ -455,7 +697,12 @@ TEST_F(FileShareTest, ReceivingProcedureUnderEverySegmentation)
                 EXPECT_EQ(ReadFile(path), f.second) << f.first;
             }
             EXPECT_EQ(ReadFile(dir.File(wxT("outside.txt"))), "keep");
-            EXPECT_FALSE(wxFileExists(wxPathOnly(dir.Path()) + wxT("/evil.txt")));
+            EXPECT_FALSE(wxFileExists(wxPathOnly(dir.Path()) + wxT("/evil.tmb")));
+            // Nothing hidden lands in the folder (and no part file is left).
+            wxArrayString names;
+            wxDir::GetAllFiles(target, &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+            for (const wxString& n : names)
+                EXPECT_FALSE(wxFileName(n).GetFullName().StartsWith(wxT("."))) << n;
             EXPECT_TRUE(opened.empty()) << "\"Download\" opens nothing";
             EXPECT_EQ(tbSettingsDialog::ms_FixtureLibraryLocation, wxT("kept.txt")) << "\"Download\" changes no setting";
             client.reset();
@@ -481,6 +728,25 @@ TEST_F(FileShareTest, AServerThatClosesInTheMiddleOfAFileFailsTheDownloadAtOnce)
     EXPECT_FALSE(wxFileExists(dir.File(wxT("show.tmb"))));
     PumpEvents(50);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(FileShareTest, DownloadAndOpenOpensTheShowUnderTheNameItWasWritten)
+{
+    TempDir dir;
+    RawPeer peer;
+    ASSERT_TRUE(peer.Listen(tbFileShare::kTransferPort));
+    MakeClient();
+    Announce();
+    DownloadAnswers answers(wxID_YES, dir.Path());
+    client->DownloadShowFile();
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_EQ(peer.Read(10), Request("Patchlist"));
+    peer.Write(Record("Stage", "<show/>"), 4096);
+    ASSERT_TRUE(Until([&] { return client->m_State == tbFileUploader::Idle; }));
+    PumpEvents(20);
+    EXPECT_TRUE(answers.Messages().empty());
+    EXPECT_EQ(ReadFile(dir.File(wxT("Stage.tmb"))), "<show/>");
+    EXPECT_EQ(opened, std::vector<wxString>{dir.File(wxT("Stage.tmb"))});
 }
 
 // ---------------------------------------------------------------- commands and dialogs

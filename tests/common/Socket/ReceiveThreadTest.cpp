@@ -2,11 +2,18 @@
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/OrbalisSocket.h"
+#include "common/Socket/TakeOverThread.h"
+#include "common/TembraObjects/UniverseTimer.h"
 #include "tests/common/Socket/SocketFixture.h"
+
+#include <wx/filefn.h>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace tbtest;
 
@@ -84,7 +91,11 @@ TEST_F(ArtNetReceiveTest, UnknownUniverseIsAskedForOnceWhileTheAnswerIsPending)
 {
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(sender->Send(6454, ArtDmx(3, 0, (uint8_t)i, Bytes(2, 1))));
-    ASSERT_TRUE(WaitFor([&] { return Queued(socket.m_Descriptor) == 0; }));
+    // No events are handled until all five are read: an answer to the first
+    // request while the others wait would rightly let the next one ask again.
+    for (int i = 0; i < 2500 && Queued(socket.m_Descriptor) != 0; ++i)
+        wxMilliSleep(2);
+    ASSERT_EQ(Queued(socket.m_Descriptor), 0);
     wxMilliSleep(50);
     PumpEvents();
     ASSERT_EQ(gui.requests.size(), 1u);
@@ -213,6 +224,45 @@ TEST_F(ArtNetReceiveTest, UniverseRemovedWhileItsDataArrives)
     flood.join();
 }
 
+namespace
+{
+// A worker thread that tells where and when it went.
+struct Ending
+{
+    std::atomic<long> tid{0};
+    bool destroyed = false;
+    bool destroyedOnMain = false;
+};
+
+template <class Thread>
+class Watched : public Thread
+{
+public:
+    template <class... Args>
+    Watched(Ending* ending, Args... args) : Thread(args...), m_Ending(ending)
+    {
+    }
+    ~Watched() override
+    {
+        m_Ending->destroyed = true;
+        m_Ending->destroyedOnMain = wxThread::IsMain();
+    }
+
+protected:
+    wxThread::ExitCode Entry() override
+    {
+        m_Ending->tid = (long)gettid();
+        return Thread::Entry();
+    }
+
+private:
+    Ending* m_Ending;
+};
+}  // namespace
+
+// Every kind of worker thread, started as the main frame starts it: without
+// traffic it stops within a second, and when its stop returns it has ended
+// and is gone.
 TEST_F(ReceiveTest, ThreadsStopWithinASecondWithoutTraffic)
 {
     tbArtNetSocket art(nullptr, 6001);
@@ -221,16 +271,39 @@ TEST_F(ReceiveTest, ThreadsStopWithinASecondWithoutTraffic)
     ASSERT_TRUE(art.Open());
     ASSERT_TRUE(orbalis.Open());
     ASSERT_TRUE(acn.m_Socket->m_Open);
-    const std::function<tbReceiveThreadBase*()> makers[] = {
-        [&] { return new tbArtNetReceiveThread(&gui, &art); },
-        [&] { return new tbACNReceiveThread(&gui, &acn); },
-        [&] { return new tbOrbalisReceiveThread(&gui, &orbalis); },
-    };
-    for (const auto& make : makers)
+    struct Kind
     {
-        StartThread(make());
+        const char* what;
+        std::function<wxThread*(Ending*)> make;
+    } kinds[] = {
+        {"Art-Net", [&](Ending* e) { return new Watched<tbArtNetReceiveThread>(e, &gui, &art); }},
+        {"sACN", [&](Ending* e) { return new Watched<tbACNReceiveThread>(e, &gui, &acn); }},
+        {"Orbalis", [&](Ending* e) { return new Watched<tbOrbalisReceiveThread>(e, &gui, &orbalis); }},
+        {"take-over", [&](Ending* e) { return new Watched<tbRVTNetTakeOverThread>(e, nullptr, nullptr, nullptr); }},
+        {"clock", [&](Ending* e) { return new Watched<tbUniverseTimer>(e); }},
+    };
+    for (const Kind& k : kinds)
+    {
+        SCOPED_TRACE(k.what);
+        Ending ending;
+        wxThread* t = k.make(&ending);
+        ASSERT_EQ(t->Create(), wxTHREAD_NO_ERROR);
+        {
+            wxCriticalSectionLocker lock(tbTembrav4App::m_CritSect);
+            tbTembrav4App::m_Threads.push_back(t);
+        }
+        ASSERT_EQ(t->Run(), wxTHREAD_NO_ERROR);
+        ASSERT_TRUE(WaitFor([&] { return ending.tid != 0; }));
         wxMilliSleep(30);
-        EXPECT_LT(StopThread(), 1000);
+        wxStopWatch sw;
+        tbTembrav4App::StopWorkerThread(t);
+        EXPECT_LT(sw.Time(), 1000);
+        // Deleted by the one that stopped it, once the thread had run out:
+        // nothing of it runs on while exit handlers tear the toolkit down.
+        EXPECT_TRUE(ending.destroyed);
+        EXPECT_TRUE(ending.destroyedOnMain);
+        EXPECT_FALSE(wxDirExists(wxString::Format(wxT("/proc/self/task/%ld"), ending.tid.load())));
+        EXPECT_FALSE(tbTembrav4App::IsThreadRegistered(t));
     }
 }
 

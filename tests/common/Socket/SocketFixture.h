@@ -202,8 +202,8 @@ protected:
         ASSERT_EQ(t->Run(), wxTHREAD_NO_ERROR);
     }
 public:
-    // Asks the thread to stop and waits until its exit hook ran; the time it
-    // took in milliseconds.
+    // Asks the thread to stop, waits until it has ended and deletes it; the
+    // time it took in milliseconds.
     long StopThread()
     {
         if (!m_Thread)
@@ -212,13 +212,8 @@ public:
         m_Thread = nullptr;
         gui.thread = nullptr;
         wxStopWatch sw;
-        t->Delete();
-        while (tbTembrav4App::IsThreadRegistered(t) && sw.Time() < 10000)
-            wxMilliSleep(1);
-        const long took = sw.Time();
-        // The detached thread deletes itself right after its exit hook.
-        wxMilliSleep(20);
-        return took;
+        tbTembrav4App::StopWorkerThread(t);
+        return sw.Time();
     }
 
 protected:

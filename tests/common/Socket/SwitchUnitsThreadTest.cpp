@@ -48,10 +48,7 @@ protected:
             return;
         tbRVTNetTakeOverThread* t = m_Running;
         m_Running = nullptr;
-        t->Delete();
-        wxStopWatch sw;
-        while (tbTembrav4App::IsThreadRegistered(t) && sw.Time() < 10000)
-            wxMilliSleep(1);
+        tbTembrav4App::StopWorkerThread(t);
     }
     static std::vector<uint8_t> Block(int a, int b)
     {

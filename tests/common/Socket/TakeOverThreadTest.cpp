@@ -2,6 +2,7 @@
 // is 5 ms), against nodes with real output ports and a recording socket;
 // then the running thread: pause, stop, and the GUI thread changing levels,
 // nodes and port lists while it serves them.
+#include "common/NetworkItems/DeviceModels.h"
 #include "common/SingleTypeList.h"
 #include "common/Socket/TakeOverThread.h"
 #include "common/TembraApp.h"
@@ -186,9 +187,7 @@ protected:
         wxStopWatch sw;
         tbRVTNetTakeOverThread* t = m_Running;
         m_Running = nullptr;
-        t->Delete();
-        while (tbTembrav4App::IsThreadRegistered(t) && sw.Time() < 10000)
-            wxMilliSleep(1);
+        tbTembrav4App::StopWorkerThread(t);
         return sw.Time();
     }
     tbRVTNetTakeOverThread* m_Running = nullptr;
@@ -255,6 +254,40 @@ TEST_F(RunningTakeOver, GuiThreadChangesWhileServing)
         OutputNode* gone = nodes[(round * 7) % nodes.size()];
         g_Pool->Remove(gone, true, true, true);
         nodes[(round * 7) % nodes.size()] = Add(1 + round % 8, 10 + (round % 200));
+        PumpEvents();
+        wxMilliSleep(1);
+    }
+    EXPECT_LT(Stop(), 1000);
+    EXPECT_FALSE(m_Socket.Take().empty());
+}
+
+// Bidirectional ports change type (output, input, Korvalink, disabled) on the
+// GUI thread while the thread asks each whether it takes over and sends its
+// frame (run under ThreadSanitizer: no race on the port's type).
+TEST_F(RunningTakeOver, BidirectionalTypesChangeWhileServing)
+{
+    std::vector<tbRVTHarrier*> nodes;
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        auto* node = new tbRVTHarrier();
+        node->SetIpAddress(0x7F000000u | (100 + i));
+        node->m_State = tbNETWORK_ITEM_ONLINE;
+        g_Pool->Add(node, true);
+        nodes.push_back(node);
+    }
+    static const wxChar* const kTexts[] = {wxT("o,s,s1"), wxT("i,n,s2"), wxT("v,3"), wxT("-")};
+    Start();
+    wxStopWatch sw;
+    uint32_t round = 0;
+    while (sw.Time() < 1000)
+    {
+        ++round;
+        for (tbRVTHarrier* n : nodes)
+            for (size_t p = 0; p < 8; ++p)
+            {
+                n->m_Ports[p].FromPortString(kTexts[(round + p) % 4]);
+                n->m_Ports[p].SetTakeOverChannel(round % 512, round & 255, 3);
+            }
         PumpEvents();
         wxMilliSleep(1);
     }

@@ -311,7 +311,9 @@ TEST(SoftpatchTemplate, FlexOptionsReadAndRefused)
         {"flex_mode=\"MAX\" universe=\" 9\" channel=\"0\"", 0, 9, 2, 1},  // digits only: preferred type; channel kept in 1..512
         {"universe=\"9x\" channel=\"9999\"", 0, -1, -1, 512},           // not a whole number
         {"universe=\"-\" channel=\"-\"", 0, -1, -1, -1},
-        {"universe=\"n128\" channel=\"99999999999\"", 0, -1, -1, 33},  // Orbalis stops at 127; the channel keeps its value
+        {"universe=\"n129\" channel=\"99999999999\"", 0, -1, -1, 33},  // Orbalis stops at 128; the channel keeps its value
+        {"universe=\"n128\"", 0, 128, 2, 1},
+        {"universe=\"n0\"", 0, -1, -1, 1},                             // and starts at 1
         {"universe=\"a65535\"", 0, -1, -1, 1},
         {"universe=\"s-3\"", 0, -1, -1, 1},
         {"channel=\"12\"", 0, 1, 2, 12},                                // universe missing: "1"

@@ -134,6 +134,39 @@ TEST(TabPanelXml, ColumnWidthsMissingBesideTheirLabelsAreWrittenAsZero)
     EXPECT_EQ(back.ColumnWidths[1], 0);
 }
 
+TEST(TabPanelXml, AUniverseViewsNumberReadIsWrittenAsItReadsBack)
+{
+    // What a file holds is read once; from then on every save writes the
+    // same number (a second save of a reopened show is the first's bytes).
+    struct Case
+    {
+        const char* text;
+        uint32_t read;
+    } cases[] = {
+        {"12", 12u},
+        {"-1", 4294967295u},          // as its 32 bits
+        {"4294967295", 4294967295u},  // what "-1" is written as
+        {"2147483648", 2147483648u},
+        {"99999999999", 4294967295u},
+        {"-99999999999", 2147483648u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        wxXmlNode element(wxXML_ELEMENT_NODE, wxT("TabInfo"));
+        element.AddAttribute(wxT("Type"), wxT("tbUniverseCanvas"));
+        element.AddAttribute(wxT("Universe_ID"), wxString::FromUTF8(c.text));
+        tbTabInfo once;
+        tbTabPanel::LoadTabInfoXml(once, &element);
+        EXPECT_EQ(once.UniverseID, c.read);
+        wxXmlNode written(wxXML_ELEMENT_NODE, wxT("TabInfo"));
+        tbTabPanel::SaveTabInfoXml(once, &written);
+        tbTabInfo twice;
+        tbTabPanel::LoadTabInfoXml(twice, &written);
+        EXPECT_EQ(twice.UniverseID, c.read);
+    }
+}
+
 TEST(TabPanelXml, ReaderDefaultsAndToleranceTable)
 {
     struct Case

@@ -6,6 +6,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <functional>
 #include <thread>
 
 using tbtest::UniverseShow;
@@ -45,8 +46,8 @@ TEST_F(UniverseRegistry, CreationLimitsPerType)
         bool made;
     } cases[] = {
         {0, 0, false},     {63999, 0, true},  {64000, 0, false}, {0, 1, true},     {65534, 1, true},
-        {65535, 1, false}, {127, 2, true},    {128, 2, false},   {5, 3, false},    {-1, 1, false},
-        {5, -1, false},    {-7, 0, false},
+        {65535, 1, false}, {0, 2, false},     {1, 2, true},      {128, 2, true},   {129, 2, false},
+        {5, 3, false},     {-1, 1, false},    {5, -1, false},    {-7, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -64,7 +65,58 @@ TEST_F(UniverseRegistry, CreationLimitsPerType)
     // The pool's notification is posted; the live list holds each universe once.
     tbtest::PumpEvents();
     EXPECT_EQ(g_UniverseList->GetList().GetCount(), g_Pool->GetCount());
-    EXPECT_EQ(g_Pool->GetCount(), 4u);
+    EXPECT_EQ(g_Pool->GetCount(), 5u);
+    // What is made is what the ID's range keeps, so a show file holds it.
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        EXPECT_TRUE(static_cast<tbUniverse*>(o)->ApplyIdRange()) << static_cast<tbUniverse*>(o)->GetKey();
+}
+
+TEST_F(UniverseRegistry, TheQueuedNoticeOfANewUniverseFindsItByItsKey)
+{
+    // A pool listener that reads what it is told of, as the lists do.
+    struct Reader : wxEvtHandler
+    {
+        Reader()
+        {
+            Bind(pqEVT_POOL_CHANGED, [this](wxCommandEvent& e) {
+                if (e.GetInt() == pqPOOL_OBJECT_ADDED)
+                    heard.push_back(static_cast<pqObjectWithProperties*>(e.GetClientData())->GetValueText(wxT("GenericName")));
+            });
+        }
+        std::vector<wxString> heard;
+    } reader;
+    struct Case
+    {
+        const char* what;
+        std::function<void(tbUniverse*)> meanwhile;
+        std::vector<wxString> heard;
+    } cases[] = {
+        {"kept", [](tbUniverse*) {}, {wxT("05 Art-Net")}},
+        {"deleted before the notice", [](tbUniverse* u) { g_Pool->Remove(u, true, false, true); }, {}},
+        {"deleted and another made under its key",
+         [this](tbUniverse* u) {
+             g_Pool->Remove(u, true, false, true);
+             Add(tbUNIVERSE_ARTNET, 5, wxT("Other"));
+         },
+         {wxT("Other")}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_Pool->AddReference(&reader);
+        reader.heard.clear();
+        tbUniverse* u = tbUniverse::FindOrCreate(5, tbUNIVERSE_ARTNET);
+        ASSERT_NE(u, nullptr);
+        c.meanwhile(u);
+        g_Pool->RemoveReference(&reader);  // the notices the test makes itself are not counted
+        g_Pool->AddReference(&reader);
+        reader.heard.clear();
+        tbtest::PumpEvents();
+        EXPECT_EQ(reader.heard, c.heard);
+        g_Pool->RemoveReference(&reader);
+        g_Pool->Clear(true, true);
+        tbtest::PumpEvents();
+    }
 }
 
 TEST_F(UniverseRegistry, WorkerThreadAsksTheMainFrameInsteadOfCreating)

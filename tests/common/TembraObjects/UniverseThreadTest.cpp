@@ -127,9 +127,7 @@ TEST(UniverseClock, RunsPausesAndStopsWithinASecond)
     clock->Pause(true);
     EXPECT_TRUE(clock->WaitPaused(1000));
     sw.Start();
-    clock->Delete();
-    while (tbTembrav4App::IsThreadRegistered(clock) && sw.Time() < 5000)
-        wxMilliSleep(1);
+    tbTembrav4App::StopWorkerThread(clock);
     EXPECT_FALSE(tbTembrav4App::IsThreadRegistered(clock));
     EXPECT_LT(sw.Time(), 1000);
 }
