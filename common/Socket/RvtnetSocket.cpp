@@ -462,10 +462,15 @@ void tbRvtnetSocket::SendVlans()
 {
     if (!g_Pool)
         return;
-    pqObjectWithPropertiesPool vlans;
-    g_Pool->GetFiltered(&vlans, wxT("GenericDescription==VLAN"));
-    if (!vlans.IsEmpty())
-        SendVlanList(vlans);
+    if (m_VlansPool != g_Pool || m_VlansRevision != g_Pool->GetRevision())
+    {
+        m_Vlans.Clear();
+        g_Pool->GetFiltered(&m_Vlans, wxT("GenericDescription==VLAN"));
+        m_VlansPool = g_Pool;
+        m_VlansRevision = g_Pool->GetRevision();
+    }
+    if (!m_Vlans.IsEmpty())
+        SendVlanList(m_Vlans);
 }
 
 void tbRvtnetSocket::OnUniverseListRequest()
