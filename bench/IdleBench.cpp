@@ -18,6 +18,7 @@
 #include "common/SingleTypeList.h"
 #include "common/TembraApp.h"
 #include "common/TembraMainFrame.h"
+#include "tests/common/PrivateNetwork.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -26,11 +27,7 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,24 +131,6 @@ public:
     Meter* m_Meter = nullptr;
 };
 
-bool EnterPrivateNetwork()
-{
-    if (unshare(CLONE_NEWNET) != 0)
-        return false;
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return false;
-    ifreq ifr;
-    std::memset(&ifr, 0, sizeof(ifr));
-    std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-    bool ok = ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
-    ifr.ifr_flags |= IFF_UP;
-    ok = ok && ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-    close(fd);
-    return ok;
-}
-
-// Runs this program again with the arguments; the figure it printed.
 bool RunChild(const std::vector<std::string>& args, double& cpuMs, double& wallMs)
 {
     int out[2];
@@ -218,7 +197,7 @@ int main(int argc, char** argv)
     g_Objects = argc >= 2 ? std::atoi(argv[1]) : g_Objects;
     const int rounds = argc >= 3 ? std::atoi(argv[2]) : 3;
     g_Seconds = argc >= 4 ? std::atoi(argv[3]) : g_Seconds;
-    if (!EnterPrivateNetwork())
+    if (!tbtest::EnterPrivateNetwork())
     {
         std::fprintf(stderr, "needs a private network namespace: run as root or under unshare -rn\n");
         return 2;
