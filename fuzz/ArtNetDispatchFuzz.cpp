@@ -1,10 +1,10 @@
 // Any datagram on the Art-Net port, through the receive thread's dispatch
 // (ArtDmx routing, poll reply copy, RDM hand-over): nothing may be read
 // outside the datagram; an accepted ArtDmx always fits in it.
-#include "common/RDM/ArtNetRdm.h"
 #include "common/Socket/ArtNetPacket.h"
 #include "common/Socket/ReceiveThreads.h"
 
+#include <wx/app.h>
 #include <wx/init.h>
 
 #include <cstddef>
@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* p = datagram.empty() ? nullptr : datagram.data();
     thread->Receive(p, (uint32_t)size, 0x7F000001);
     // The RDM hand-over's events, handled as the GUI thread would (no show).
-    GetArtNetRdmHandler()->ProcessPendingEvents();
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->ProcessPendingEvents();
     tbArtNet::DmxView view;
     if (tbArtNet::ParseDmx(p, size, view) && tbArtNet::DmxHeaderLength + view.dataLength > size)
         std::abort();

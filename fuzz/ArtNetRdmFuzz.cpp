@@ -13,6 +13,7 @@
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
+#include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> datagram(data, data + size);
     const uint8_t* p = datagram.empty() ? nullptr : datagram.data();
     thread->Receive(p, (uint32_t)size, kNode);
-    GetArtNetRdmHandler()->ProcessPendingEvents();
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->ProcessPendingEvents();
     // Straight to the GUI side as well, as either kind.
     ProcessArtTodData(p, (uint32_t)size, kNode);
     ProcessArtRdm(p, (uint32_t)size, kNode);

@@ -45,11 +45,6 @@ void Post(const uint8_t* packet, uint32_t length, uint16_t opCode, uint32_t send
 std::atomic<tbArtNetSocket*> g_RdmSocket{nullptr};
 }  // namespace
 
-wxEvtHandler* GetArtNetRdmHandler()
-{
-    return &Handler();
-}
-
 void HandleArtTodData(const uint8_t* packet, uint32_t length, uint32_t sender)
 {
     Post(packet, length, tbArtNet::OpTodData, sender);

@@ -32,9 +32,6 @@ wxDECLARE_EVENT(tbEVT_ARTNET_RDM, tbArtNetRdmEvent);
 void HandleArtTodData(const uint8_t* packet, uint32_t length, uint32_t sender);
 void HandleArtRdm(const uint8_t* packet, uint32_t length, uint32_t sender);
 
-// The GUI thread's receiver of those events (made on first use).
-wxEvtHandler* GetArtNetRdmHandler();
-
 // GUI thread: what the handler of tbEVT_ARTNET_RDM runs (nothing while a
 // show loads).
 void ProcessArtNetRdm(uint16_t opCode, const uint8_t* data, uint32_t length, uint32_t sender);

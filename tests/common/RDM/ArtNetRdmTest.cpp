@@ -532,3 +532,33 @@ TEST_F(ArtNetRdm, ReceiveThreadHandsTablesToTheGuiThread)
     tbTembrav4App::StopWorkerThread(thread);
     EXPECT_TRUE(all);
 }
+
+TEST_F(ArtNetRdm, FlushOrClearDuringAWaitDropsTheRequestOut)
+{
+    for (int clear = 0; clear < 2; ++clear)
+    {
+        tbNetworkItem* item = AddItem();
+        tbRdmDevice* a = ListedDevice(item, kA);
+        tbRdmDevice* b = ListedDevice(item, kB);
+        ASSERT_TRUE(a->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
+        ASSERT_TRUE(b->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
+        a->OnTimer(50);
+        b->OnTimer(50);
+        item->ServeRdm(50);
+        ASSERT_EQ(item->m_RdmOutstandingDevice, a);
+        if (clear)
+        {
+            g_Pool->Clear(true, true);
+            continue;
+        }
+        tbRdmDevice::RunDiscovery(true, true);
+        EXPECT_EQ(item->m_RdmOutstandingDevice, nullptr);
+        EXPECT_TRUE(item->m_RdmDevices.empty());
+        EXPECT_EQ(item->m_RdmSendQueue->GetCount(), 0u);
+        // The late answer and the next turns find nothing of the devices.
+        Rdm(ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_LABEL, {'x'})));
+        item->ServeRdm(1000);
+        EXPECT_TRUE(Sent().size() <= 1u);
+        g_Pool->Clear(true, true);
+    }
+}
