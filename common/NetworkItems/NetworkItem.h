@@ -189,6 +189,9 @@ public:
     void RemoveAbsentRdmDevices();
     // Forgets every device, the queue and the outstanding request.
     void ClearRdmDevices();
+    // The same, and the devices listed forget the item (before they go in
+    // bulk, so that each teardown need not search the lists).
+    void ReleaseRdmDevices();
     // Main timer: the wait of the request out, its retries, and the next
     // queued device's request as an ArtRdm.
     void ServeRdm(int elapsedMs);

@@ -69,6 +69,15 @@ void tbNetworkItem::ClearRdmDevices()
     m_RdmOutstandingDevice = nullptr;
 }
 
+void tbNetworkItem::ReleaseRdmDevices()
+{
+    for (const tbRdmDeviceList* list : {&m_RdmDevices, &m_RdmSubDevices})
+        for (tbRdmDevice* device : *list)
+            if (device->m_NetworkItem == this && device->m_ViaArtNet)
+                device->m_NetworkItem = nullptr;
+    ClearRdmDevices();
+}
+
 void tbNetworkItem::ServeRdm(int elapsedMs)
 {
     if (m_RdmOutstandingDevice)

@@ -84,9 +84,18 @@ void tbRdmDevice::RunDiscovery(bool full, bool flush)
     ms_LastDiscoveryFlush = flush;
     if (!g_Pool)
         return;
+    const std::vector<tbNetworkItem*> items = Items();
     if (flush)
     {
         const std::vector<tbRdmDevice*> devices = Devices(false);
+        // The items' lists and queues and the records' users are let go of
+        // in bulk; each teardown then has nothing to search. The records
+        // themselves go after the devices.
+        for (tbNetworkItem* item : items)
+            item->ReleaseRdmDevices();
+        if (!items.empty())
+            for (const auto& record : g_RdmLibrary.GetDevices())
+                record->ReleaseUsers();
         g_Pool->NotifyListeners(pqEVT_POOL_CHANGED, nullptr, pqPOOL_BEGIN_UPDATE, wxEmptyString);
         // Each teardown unlinks its fixture and leaves its node, port or
         // item, with any request of it that is out.
@@ -98,7 +107,7 @@ void tbRdmDevice::RunDiscovery(bool full, bool flush)
         g_Pool->NotifyListeners(pqEVT_POOL_CHANGED, nullptr, pqPOOL_END_UPDATE, wxEmptyString);
     }
     bool first = true;
-    for (tbNetworkItem* item : Items())
+    for (tbNetworkItem* item : items)
     {
         // The records go only after every device that used them.
         if (flush && first)

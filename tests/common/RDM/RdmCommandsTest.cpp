@@ -9,6 +9,8 @@
 #include "common/RDM/RdmPids.h"
 #include "common/TembraObjects/Fixture.h"
 
+#include <wx/menu.h>
+
 #include <string>
 #include <vector>
 
@@ -390,4 +392,28 @@ TEST_F(RdmCommands, ConnectionTestSendsOnePerIntervalAndFailsOnSilence)
         silent->OnTimer(50);
     EXPECT_EQ(silent->m_TestRunning, 0);
     EXPECT_EQ(Log(), std::vector<std::string>{"RDM Device 4142-00000009 Connection Test Failed after 1000ms, 1 Packet(s) Sent"});
+}
+
+TEST_F(RdmCommands, ContextMenuListsTheSixCommands)
+{
+    tbRdmDevice* d = Quiet();
+    wxMenu menu;
+    d->AppendContextMenu(&menu);
+    std::vector<std::string> entries;
+    for (wxMenuItem* item : menu.GetMenuItems())
+        entries.push_back(wxString::Format(wxT("%d %s | %s"), item->GetId(), item->GetItemLabelText(), item->GetHelp())
+                              .ToStdString());
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "6101 Refresh Properties | Refresh the properties of the RDM Device(s)",
+                           "6100 Full Discovery | Do a Full Discovery Routine",
+                           "6102 Full Discovery and Flush | Do a Full Discovery Routine and remove all existing RDM Devices",
+                           "6103 Additional Discovery | Do an Additional Discovery Routine",
+                           "6104 Remove Lost | Remove Lost RDM Devices",
+                           "6105 Get All Status Messages | Get the Status Messages of all RDM Devices",
+                       }));
+    // Remove Lost from the menu of the device it removes.
+    d->m_PresenceCountdown = 0;
+    wxCommandEvent remove(wxEVT_MENU, 6104);
+    d->OnContextMenu(remove);
+    EXPECT_FALSE(g_Pool->Contains(d));
 }
