@@ -31,6 +31,7 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/artnet-poll-tshark.sh build-test
   bash tests/artnet-rdm-tshark.sh build-test
   bash tests/artnet-olad-peer.sh build-test
+  bash tests/artnet-rdm-olad.sh build-test
   bash tests/fixture-view-olad.sh build-test
   bash tests/fixture-control-olad.sh build-test
   bash tests/scene-olad.sh build-test
