@@ -9,8 +9,14 @@
 #include "common/RDM/ArtNetRdm.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ReceiveThreads.h"
+#include "common/TabPanel/TabPanel.h"
 #include "common/TembraApp.h"
+#include "common/TembraMainFrame.h"
 #include "tests/common/Socket/SocketFixture.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,4 +101,84 @@ TEST_F(OladArtNetRdm, DevicesAreReadAndSetOverArtRdm)
     tbTembrav4App::StopWorkerThread(thread);
     SetArtNetRdmSocket(nullptr);
     g_Loading = loading;
+}
+
+namespace
+{
+// The whole screen as a PNG.
+void Shoot(const wxString& path)
+{
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    wxBitmap bitmap(size.x, size.y);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+}  // namespace
+
+// The running program's main frame, its Art-Net socket, receive thread and
+// main timer: the RDM device list with what was read over ArtRdm, saved
+// under TEMBRA_SCREENSHOT_DIR; then an address edit read back.
+TEST(OladArtNetRdmScreen, DeviceListReadOverArtNet)
+{
+    const char* peer = getenv("TEMBRA_OLAD_PEER");
+    const char* shots = getenv("TEMBRA_SCREENSHOT_DIR");
+    if (!peer || !shots)
+        GTEST_SKIP() << "run by tests/artnet-rdm-olad.sh with TEMBRA_SCREENSHOT_DIR";
+    wxInitAllImageHandlers();
+    tbtest::TempDir home;
+    setenv("HOME", home.Path().utf8_str(), 1);
+    auto* frame = new tbMainFrame();
+    frame->SetSize(1400, 900);
+    frame->Show();
+    PumpEvents();
+    tbTabInfo tab;
+    tab.Type = wxT("tbFilterList");
+    tab.Name = wxT("RDM Device List");
+    tab.Filter = wxT("GenericDescription==RDM Device");
+    AddRdmDeviceListTab(&frame->m_AuiManager, tab);
+    auto* item = new tbNetworkItem();
+    item->SetIpAddress(ParseIpAddress(wxString::FromUTF8(peer)));
+    item->m_IpAddress.SetValue(wxString::FromUTF8(peer));
+    item->m_Name.SetValue(wxT("olad peer"));
+    item->m_OutputPortAddress[0] = 0x125;
+    g_Pool->Add(item);
+    g_RdmEnabled = true;
+    SendTodRequest(item);
+    auto read = [&] {
+        if (item->m_RdmDevices.size() < 6)
+            return false;
+        for (tbRdmDevice* d : item->m_RdmDevices)
+            if (d->m_ReadStep != 0 || !d->m_LibDevice)
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 600 && !read(); ++i)
+        PumpEvents(100);
+    EXPECT_TRUE(read());
+    PumpEvents(1500);
+    Shoot(wxString::FromUTF8(shots) + wxT("/rdm-device-list.png"));
+    if (!item->m_RdmDevices.empty())
+    {
+        tbRdmDevice* first = item->m_RdmDevices[0];
+        first->SetSelected(true, true);
+        first->m_AddressRow.SetValueFromVariant(wxVariant(42L));
+        first->OnPropertyChanged(wxT("InfoAddress"));
+        for (int i = 0; i < 30; ++i)
+            PumpEvents(100);
+        // Read back what the device now reports.
+        first->m_ReadStep = 1;
+        for (int i = 0; i < 100 && first->m_ReadStep != 0; ++i)
+            PumpEvents(100);
+        EXPECT_EQ(first->m_AddressRow.GetValueAsInt(), 42);
+    }
+    g_RdmEnabled = false;
+    frame->Close(true);
+    for (int i = 0; i < 200 && g_MainFrame; ++i)
+    {
+        wxTheApp->ProcessIdle();
+        PumpEvents();
+    }
 }
