@@ -7,6 +7,7 @@
 #include "common/NetworkItems/RVTNode.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
+#include "common/SingleTypeList.h"
 #include "common/TembraLog.h"
 
 #include <wx/menu.h>
@@ -38,11 +39,21 @@ std::vector<tbRdmDevice*> Devices(bool selectedFirst)
     return out;
 }
 
+// The items of the pool in pool order: from the list kept of them where
+// there is one, so that a large show is not filtered for a few items.
 std::vector<tbNetworkItem*> Items()
 {
     std::vector<tbNetworkItem*> out;
     if (!g_Pool)
         return out;
+    if (g_NetworkItemList)
+    {
+        wxMutexLocker lock(g_NetworkItemList->GetLock());
+        for (auto node = g_NetworkItemList->GetList().GetFirst(); node; node = node->GetNext())
+            if (tbNetworkItem* item = dynamic_cast<tbNetworkItem*>(node->GetData()))
+                out.push_back(item);
+        return out;
+    }
     pqObjectWithPropertiesPool list;
     g_Pool->GetFiltered(&list, kItems);
     for (pqObjectWithProperties* o : list)
