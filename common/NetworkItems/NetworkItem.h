@@ -200,6 +200,8 @@ public:
 
 private:
     void Log(const wxString& text, bool alert);
+    // Entry i of the device list and both ID arrays.
+    void EraseRdmEntry(size_t i);
 };
 
 // Dotted decimal, most significant octet first.

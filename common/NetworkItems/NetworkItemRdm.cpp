@@ -14,16 +14,21 @@
 #include <algorithm>
 #include <cstring>
 
+void tbNetworkItem::EraseRdmEntry(size_t i)
+{
+    m_RdmDevices.erase(m_RdmDevices.begin() + (long)i);
+    if (i < m_RdmManufacturerIds.GetCount())
+        m_RdmManufacturerIds.RemoveAt(i);
+    if (i < m_RdmDeviceIds.GetCount())
+        m_RdmDeviceIds.RemoveAt(i);
+}
+
 void tbNetworkItem::RemoveRdmDevice(tbRdmDevice* device)
 {
     for (size_t i = 0; i < m_RdmDevices.size(); ++i)
         if (m_RdmDevices[i] == device)
         {
-            m_RdmDevices.erase(m_RdmDevices.begin() + (long)i);
-            if (i < m_RdmManufacturerIds.GetCount())
-                m_RdmManufacturerIds.RemoveAt(i);
-            if (i < m_RdmDeviceIds.GetCount())
-                m_RdmDeviceIds.RemoveAt(i);
+            EraseRdmEntry(i);
             break;
         }
     m_RdmSubDevices.erase(std::remove(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device), m_RdmSubDevices.end());
@@ -45,13 +50,7 @@ void tbNetworkItem::RemoveAbsentRdmDevices()
 {
     for (size_t i = m_RdmDevices.size(); i-- > 0;)
         if (m_RdmDevices[i]->m_PresenceCountdown <= 0)
-        {
-            m_RdmDevices.erase(m_RdmDevices.begin() + (long)i);
-            if (i < m_RdmManufacturerIds.GetCount())
-                m_RdmManufacturerIds.RemoveAt(i);
-            if (i < m_RdmDeviceIds.GetCount())
-                m_RdmDeviceIds.RemoveAt(i);
-        }
+            EraseRdmEntry(i);
     m_RdmSubDevices.erase(std::remove_if(m_RdmSubDevices.begin(), m_RdmSubDevices.end(),
                                          [](tbRdmDevice* d) { return d->m_PresenceCountdown <= 0; }),
                           m_RdmSubDevices.end());

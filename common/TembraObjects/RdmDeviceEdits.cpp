@@ -17,14 +17,21 @@
 
 namespace
 {
-// E1.20 holds a label of at most 32 bytes; the cut never splits a character.
-wxScopedCharBuffer LabelBytes(const wxString& text, size_t& length)
+// The text as UTF-8 and how many of its bytes fit in room without
+// splitting a character.
+wxScopedCharBuffer Utf8Cut(const wxString& text, size_t room, size_t& length)
 {
     wxScopedCharBuffer utf8 = text.utf8_str();
-    length = std::min<size_t>(utf8.length(), 32);
+    length = std::min<size_t>(utf8.length(), room);
     while (length > 0 && length < utf8.length() && ((uint8_t)utf8.data()[length] & 0xC0) == 0x80)
         --length;
     return utf8;
+}
+
+// E1.20 holds a label of at most 32 bytes.
+wxScopedCharBuffer LabelBytes(const wxString& text, size_t& length)
+{
+    return Utf8Cut(text, 32, length);
 }
 
 bool QueueByte(tbRdmDevice* device, uint16_t pid, int value)
@@ -216,11 +223,8 @@ bool tbRdmDevice::SetManufacturerPidValue(const tbRdmManufacturerSpecificPid* en
     if (dataType == 2)
     {
         // As many whole characters as the room left holds.
-        const uint32_t room = at < pdl ? pdl - at : 0;
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        size_t n = std::min<size_t>(utf8.length(), room);
-        while (n > 0 && n < utf8.length() && ((uint8_t)utf8.data()[n] & 0xC0) == 0x80)
-            --n;
+        size_t n = 0;
+        const wxScopedCharBuffer utf8 = Utf8Cut(text, at < pdl ? pdl - at : 0, n);
         if (n > 0)
             std::memcpy(buffer + at, utf8.data(), n);
         length = at + (uint32_t)n;
