@@ -10,6 +10,7 @@
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ReceiveThreads.h"
 #include "common/TembraApp.h"
+#include "tests/common/Socket/FakeNode.h"
 #include "tests/common/Socket/SocketFixture.h"
 
 #include <arpa/inet.h>
@@ -94,14 +95,8 @@ protected:
         m_Socket = std::make_unique<tbArtNetSocket>(&m_Owner, 6001);
         ASSERT_TRUE(m_Socket->Open());
         SetArtNetRdmSocket(m_Socket.get());
-        m_Node = socket(AF_INET, SOCK_DGRAM, 0);
-        const int one = 1;
-        setsockopt(m_Node, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(tbArtNetSocket::ms_Port);
-        a.sin_addr.s_addr = htonl(kNode);
-        ASSERT_EQ(bind(m_Node, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+        m_Node = std::make_unique<FakeNode>(kNode, tbArtNetSocket::ms_Port);
+        ASSERT_TRUE(m_Node->IsBound());
         m_Codes.Bind(pqEVT_POOL_CHANGED, [this](wxCommandEvent& e) { m_PoolCodes.push_back(e.GetInt()); });
         g_Pool->AddReference(&m_Codes);
     }
@@ -112,7 +107,7 @@ protected:
         g_Pool->RemoveReference(&m_Codes);
         SetArtNetRdmSocket(nullptr);
         m_Socket.reset();
-        close(m_Node);
+        m_Node.reset();
         g_Loading = m_Loading;
         RdmShow::TearDown();
     }
@@ -126,27 +121,7 @@ protected:
         return item;
     }
     // The datagrams that reached the fake node, in order.
-    std::vector<Bytes> Sent()
-    {
-        std::vector<Bytes> out;
-        for (int tries = 0; tries < 50; ++tries)
-        {
-            int n = 0;
-            ioctl(m_Node, FIONREAD, &n);
-            if (n <= 0)
-            {
-                if (!out.empty() || tries > 10)
-                    break;
-                usleep(2000);
-                continue;
-            }
-            Bytes b(2048);
-            const ssize_t got = recv(m_Node, b.data(), b.size(), 0);
-            b.resize(got > 0 ? (size_t)got : 0);
-            out.push_back(b);
-        }
-        return out;
-    }
+    std::vector<Bytes> Sent() { return m_Node->Take(); }
     static void Tod(const Bytes& b, uint32_t from = kNode)
     {
         ProcessArtNetRdm(0x8100, b.data(), (uint32_t)b.size(), from);
@@ -184,7 +159,7 @@ protected:
     wxEvtHandler m_Owner;
     wxEvtHandler m_Codes;
     std::vector<int> m_PoolCodes;
-    int m_Node = -1;
+    std::unique_ptr<FakeNode> m_Node;
     bool m_Loading = false;
 };
 }  // namespace
@@ -517,14 +492,9 @@ TEST_F(ArtNetRdm, ReceiveThreadHandsTablesToTheGuiThread)
         tbTembrav4App::m_Threads.push_back(thread);
     }
     ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(tbArtNetSocket::ms_Port);
-    to.sin_addr.s_addr = htonl(kLoopback);
     for (uint32_t i = 0; i < 40; ++i)
     {
-        const Bytes b = TodData(0, 1, {{0x12, 0x34, 0, 0, 0, (uint8_t)i}});
-        sendto(m_Node, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        m_Node->SendTo(kLoopback, tbArtNetSocket::ms_Port, TodData(0, 1, {{0x12, 0x34, 0, 0, 0, (uint8_t)i}}));
         if (i % 8 == 0)
             PumpEvents();
     }
