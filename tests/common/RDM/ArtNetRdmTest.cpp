@@ -5,6 +5,7 @@
 #include "RdmShow.h"
 
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/NetworkItems/RVTNode.h"
 #include "common/RDM/ArtNetRdm.h"
 #include "common/RDM/RdmPids.h"
 #include "common/Socket/ArtNetSocket.h"
@@ -297,6 +298,36 @@ TEST_F(ArtNetRdm, TablesMakeAndRefreshDevices)
         }
         g_Pool->Clear(true, true);
     }
+}
+
+// A native node that also speaks Art-Net: its table's devices join the
+// item's Art-Net lists, not the native node's own, and leave them on delete.
+TEST_F(ArtNetRdm, NativeNodesTableListsItsDevicesAsArtNetDevices)
+{
+    auto* node = new tbRVTNode();
+    node->SetIpAddress(kNode);
+    node->m_IpAddress.SetValue(FormatIpAddress(kNode));
+    g_Pool->Add(node);
+    tbNetworkItem* item = node;
+    Tod(TodData(1, 0x23, {kA, kB}));
+    ASSERT_EQ(item->m_RdmDevices.size(), 2u);
+    EXPECT_EQ(node->m_RdmDevices.GetCount(), 0u);
+    for (tbRdmDevice* d : item->m_RdmDevices)
+    {
+        EXPECT_TRUE(d->m_ViaArtNet);
+        EXPECT_EQ(d->m_NetworkItem, item);
+        EXPECT_EQ(d->m_ArtNetAddress, 0x0123);
+    }
+    tbRdmDevice* a = item->m_RdmDevices[0];
+    tbRdmDevice* b = item->m_RdmDevices[1];
+    g_Pool->Remove(a, true, true, true);
+    ASSERT_EQ(item->m_RdmDevices.size(), 1u);
+    EXPECT_EQ(item->m_RdmDevices[0], b);
+    EXPECT_EQ(FindRdmDeviceIndex(item, kA.data()), -1);
+    // The node goes first; its device stays in the show, linked to nothing.
+    g_Pool->Remove(node, true, true, true);
+    EXPECT_EQ(b->m_NetworkItem, nullptr);
+    g_Pool->Remove(b, true, true, true);
 }
 
 TEST_F(ArtNetRdm, TableRefreshesPresenceAndRestartsAnUnreadDevice)
