@@ -149,6 +149,16 @@ protected:
         device->m_ReadStep = 0;
         return device;
     }
+    // Each device queues a GET of its label and hands it over; the item
+    // sends the first.
+    static void QueueLabelsAndServe(tbNetworkItem* item, std::initializer_list<tbRdmDevice*> devices)
+    {
+        for (tbRdmDevice* d : devices)
+            ASSERT_TRUE(d->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
+        for (tbRdmDevice* d : devices)
+            d->OnTimer(50);
+        item->ServeRdm(50);
+    }
     // The device hands its request over and the item sends it.
     void Send(tbNetworkItem* item, tbRdmDevice* device)
     {
@@ -419,11 +429,7 @@ TEST_F(ArtNetRdm, SilentDeviceIsAskedThreeTimesThenTheNextGoesOut)
     tbNetworkItem* item = AddItem();
     tbRdmDevice* a = ListedDevice(item, kA);
     tbRdmDevice* b = ListedDevice(item, kB);
-    ASSERT_TRUE(a->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-    ASSERT_TRUE(b->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-    a->OnTimer(50);
-    b->OnTimer(50);
-    item->ServeRdm(50);
+    QueueLabelsAndServe(item, {a, b});
     const std::vector<Bytes> first = Sent();
     ASSERT_EQ(first.size(), 1u);
     // (wait in ms, datagrams expected then)
@@ -451,11 +457,7 @@ TEST_F(ArtNetRdm, DeletedDevicesAndItemsLeaveNothingBehind)
     tbNetworkItem* item = AddItem();
     tbRdmDevice* a = ListedDevice(item, kA);
     tbRdmDevice* b = ListedDevice(item, kB);
-    ASSERT_TRUE(a->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-    ASSERT_TRUE(b->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-    a->OnTimer(50);
-    b->OnTimer(50);
-    item->ServeRdm(50);
+    QueueLabelsAndServe(item, {a, b});
     ASSERT_EQ(item->m_RdmOutstandingDevice, a);
     g_Pool->Remove(item, true, false, true);
     EXPECT_EQ(a->m_NetworkItem, nullptr);
@@ -541,11 +543,7 @@ TEST_F(ArtNetRdm, FlushOrClearDuringAWaitDropsTheRequestOut)
         tbNetworkItem* item = AddItem();
         tbRdmDevice* a = ListedDevice(item, kA);
         tbRdmDevice* b = ListedDevice(item, kB);
-        ASSERT_TRUE(a->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-        ASSERT_TRUE(b->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-        a->OnTimer(50);
-        b->OnTimer(50);
-        item->ServeRdm(50);
+        QueueLabelsAndServe(item, {a, b});
         ASSERT_EQ(item->m_RdmOutstandingDevice, a);
         if (clear)
         {
