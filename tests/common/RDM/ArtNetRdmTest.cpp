@@ -96,7 +96,7 @@ protected:
         m_Socket = std::make_unique<tbArtNetSocket>(&m_Owner, 6001);
         ASSERT_TRUE(m_Socket->Open());
         SetArtNetRdmSocket(m_Socket.get());
-        m_Node = std::make_unique<FakeNode>(kNode, tbArtNetSocket::ms_Port);
+        m_Node = std::make_unique<FakeNode>(kNode, uint16_t{tbArtNetSocket::ms_Port});
         ASSERT_TRUE(m_Node->IsBound());
         m_Codes.Bind(pqEVT_POOL_CHANGED, [this](wxCommandEvent& e) { m_PoolCodes.push_back(e.GetInt()); });
         g_Pool->AddReference(&m_Codes);
@@ -422,6 +422,33 @@ TEST_F(ArtNetRdm, OnlyTheAnswerOfTheDeviceAskedIsTaken)
         EXPECT_EQ(device->GetValueText(wxT("GenericLabel")) == wxT("Stage"), c.taken) << c.name;
         g_Pool->Clear(true, true);
     }
+}
+
+// The item's address edited while a request is out: the retry goes to the
+// new address and only an answer from there ends the wait.
+TEST_F(ArtNetRdm, AddressEditWhileARequestIsOut)
+{
+    FakeNode moved(kOther, tbArtNetSocket::ms_Port);
+    ASSERT_TRUE(moved.IsBound());
+    tbNetworkItem* item = AddItem();
+    tbRdmDevice* device = ListedDevice(item);
+    ASSERT_TRUE(device->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
+    Send(item, device);
+    const std::vector<Bytes> first = Sent();
+    ASSERT_EQ(first.size(), 1u);
+    item->SetIpAddress(kOther);
+    item->m_IpAddress.SetValue(FormatIpAddress(kOther));
+    const Bytes answer = ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_LABEL, {'S', 't', 'a', 'g', 'e'}));
+    Rdm(answer, kNode);
+    EXPECT_EQ(item->m_RdmOutstandingDevice, device);
+    item->ServeRdm(200);
+    EXPECT_TRUE(Sent().empty());
+    const std::vector<Bytes> retry = moved.Take();
+    ASSERT_EQ(retry.size(), 1u);
+    EXPECT_EQ(retry[0], first[0]);
+    Rdm(answer, kOther);
+    EXPECT_EQ(item->m_RdmOutstandingDevice, nullptr);
+    EXPECT_EQ(device->GetValueText(wxT("GenericLabel")), wxT("Stage"));
 }
 
 TEST_F(ArtNetRdm, SilentDeviceIsAskedThreeTimesThenTheNextGoesOut)
