@@ -11,6 +11,7 @@
 #include "common/ImportFile/AdjustmentQuestions.h"
 #include "common/ImportFile/CsvTable.h"
 #include "common/ImportFile/ImportNames.h"
+#include "common/ImportFile/ImportRun.h"
 
 #include <wx/arrstr.h>
 
@@ -115,18 +116,13 @@ private:
     // A new fixture for a data row with its library fixture; null when the
     // row makes none.
     void CreateFixture(int row, tbLibFixture* libFixture);
-    // New or changed picks become aliases (only of the names they changed).
-    static void StorePicks(const wxArrayString& names, const wxArrayString& before, const wxArrayString& after,
-                           wxArrayString& aliases);
-    // The show universes by name (the first of each name), taken under the
-    // universe list's lock for the creation step, when nothing changes them.
-    void IndexShowUniverses();
 
     tbCsvTable m_Table;
     tbCsvGridTable* m_GridTable = nullptr;  // the grid's, which owns it
     tbFirstIndex m_ImportFixtureIndex;
     tbFirstIndex m_ImportUniverseIndex;
-    std::unordered_map<wxString, tbUniverse*, wxStringHash, wxStringEqual> m_ShowUniverses;
+    // The show universes by name during the creation step.
+    tbShowUniverseIndex m_ShowUniverses;
     bool m_ShowUniversesIndexed = false;
 
     wxDECLARE_EVENT_TABLE();
