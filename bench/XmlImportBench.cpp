@@ -1,0 +1,308 @@
+// The XML patch import of 1,000 and 10,000 fixtures, each of its own
+// fixture type (matched through the stored aliases): loading the file into
+// the import dialog's tree, scanning the tree for the import records, and
+// the whole run that creates the fixtures (its pick dialogs answered at
+// once). Floors from the same run: a bare wxXmlDocument load of the same
+// file, and adding the same fixtures through the Add Fixture command's batch
+// loop. Goals: within 3x of the floors, near-linear from 1,000 to 10,000.
+// Needs a display (xvfb-run). The run's developer trace is not printed.
+#include "Library/Dialogs/ModalSeam.h"
+#include "Library/Object/Pool.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
+#include "common/ImportFile/ImportXML.h"
+#include "common/Preferences.h"
+#include "common/SingleTypeList.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
+
+#include <wx/app.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+const int kModes = 40;
+const int kRuns = 5;
+
+std::string MakeLibrary()
+{
+    std::string text = "manufacturer = Acme\n";
+    for (int m = 0; m < kModes; ++m)
+    {
+        text += "fixture = \"Spot " + std::to_string(m) + "\", \"16ch\"\n";
+        for (const char* p : {"Intensity", "Pan", "Tilt", "Colour", "Gobo", "Zoom"})
+            text += std::string("parameter = ") + p + "\n";
+    }
+    return text;
+}
+
+struct Row
+{
+    int id, mode, universe, address;
+};
+
+std::vector<Row> MakeRows(int count)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({i + 1, i % kModes, i / 85 + 1, (i % 85) * 6 + 1});
+    return rows;
+}
+
+// Each fixture its own model name; universe and address in one attribute.
+std::string MakeXml(const std::vector<Row>& rows)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Patch version=\"1\">\n";
+    for (const Row& r : rows)
+        xml += "  <Fixture id=\"" + std::to_string(r.id) + "\" make=\"Acme\" model=\"Model " + std::to_string(r.id) +
+               "\" mode=\"16ch\" dmx=\"" + std::to_string(r.universe) + "." + std::to_string(r.address) +
+               "\" name=\"Spot &amp; truss " + std::to_string(r.id) + "\" room=\"Stage\"/>\n";
+    return xml + "</Patch>\n";
+}
+
+std::string MakeAdjustment(const std::vector<Row>& rows, int universes)
+{
+    tbXmlAdjustment a;
+    a.m_IDAttributes.Add(wxT("~Patch~Fixture~id"));
+    a.m_ManufacturerAttributes.Add(wxT("~Patch~Fixture~make"));
+    a.m_TypeAttributes.Add(wxT("~Patch~Fixture~model"));
+    a.m_ModeAttributes.Add(wxT("~Patch~Fixture~mode"));
+    a.m_UniverseAttributes.Add(wxT("~Patch~Fixture~dmx"));
+    a.m_AddressAttributes.Add(wxT("~Patch~Fixture~dmx"));
+    a.m_NameAttributes.Add(wxT("~Patch~Fixture~name"));
+    a.m_LocationAttributes.Add(wxT("~Patch~Fixture~room"));
+    for (const Row& r : rows)
+        a.m_FixtureAliases.Add(wxString::Format(wxT("Acme?Model %d?16ch~Acme?Spot %d?16ch"), r.id, r.mode));
+    for (int u = 1; u <= universes; ++u)
+        a.m_UniverseAliases.Add(wxString::Format(wxT("%d~Universe %d"), u, u));
+    return a.Write();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f)
+    {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void AddUniverses(pqPool& pool, int count)
+{
+    for (int u = 1; u <= count; ++u)
+    {
+        auto* universe = new tbUniverse();
+        universe->m_Id.SetValue(uint32_t(u));
+        universe->m_Name.SetValue(wxString::Format(wxT("Universe %d"), u));
+        universe->ApplyIdRange();
+        pool.Add(universe, true, false);
+    }
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Standard output (the run's trace) goes nowhere while the object lives.
+class QuietStdout
+{
+public:
+    QuietStdout()
+    {
+        std::fflush(stdout);
+        m_Saved = dup(1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~QuietStdout()
+    {
+        std::fflush(stdout);
+        dup2(m_Saved, 1);
+        close(m_Saved);
+    }
+
+private:
+    int m_Saved;
+};
+
+struct Figures
+{
+    double load, document, scan, run, addFixture;
+};
+
+Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
+{
+    const std::vector<Row> rows = MakeRows(count);
+    const std::string xml = MakeXml(rows);
+    const int universes = rows.back().universe;
+    const std::string patch = folder + "/patch.xml", adjustment = folder + "/adjust.adj";
+    WriteFile(patch, xml);
+    const std::string adjustmentBytes = MakeAdjustment(rows, universes);
+    std::vector<double> load, document, scan, run, addFixture;
+    QuietStdout quiet;
+    for (int i = 0; i < kRuns; ++i)
+    {
+        WriteFile(adjustment, adjustmentBytes);
+        pqPool pool;
+        g_Pool = &pool;
+        g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
+        pool.AddReference(g_UniverseList);
+        AddUniverses(pool, universes);
+
+        // The floor: the toolkit's document of the same bytes.
+        auto t0 = Clock::now();
+        {
+            const std::string bytes = ReadBytes(patch);
+            wxMemoryInputStream in(bytes.data(), bytes.size());
+            wxXmlDocument doc;
+            doc.Load(in, wxT("UTF-8"));
+        }
+        auto t1 = Clock::now();
+        document.push_back(Ms(t0, t1));
+
+        // The dialog as the wizard makes it: the adjustment file, then the tree.
+        auto* dialog = new tbImportXML(nullptr, wxString(), wxString::FromUTF8(adjustment));
+        t0 = Clock::now();
+        dialog->LoadPatchFileTree(wxString::FromUTF8(patch));
+        t1 = Clock::now();
+        load.push_back(Ms(t0, t1));
+        delete dialog;
+
+        // Scanning, as the run's first steps do it.
+        dialog = new tbImportXML(nullptr, wxString::FromUTF8(patch), wxString::FromUTF8(adjustment));
+        t0 = Clock::now();
+        dialog->CollectImportFixtures();
+        dialog->ScanTreeForFixtures(dialog->GetPatchTree().GetRoot(), 0);
+        t1 = Clock::now();
+        scan.push_back(Ms(t0, t1));
+        delete dialog;
+
+        dialog = new tbImportXML(nullptr, wxString::FromUTF8(patch), wxString::FromUTF8(adjustment));
+        t0 = Clock::now();
+        dialog->DoImport();
+        t1 = Clock::now();
+        run.push_back(Ms(t0, t1));
+        const size_t made = pool.GetCount() - size_t(universes);
+        delete dialog;
+        pool.Clear(true, true);
+        AddUniverses(pool, universes);
+
+        // Add Fixture's batch: a template bound to the library fixture, its
+        // copies patched by text and added without notice in one update.
+        std::vector<std::unique_ptr<tbFixture>> templates;
+        for (int m = 0; m < kModes; ++m)
+        {
+            tbLibFixture* lib = library.GetLibFixture(wxT("Acme"), wxString::Format(wxT("Spot %d"), m), wxT("16ch"));
+            templates.emplace_back(new tbFixture());
+            templates.back()->SetLibraryFixture(lib);
+            templates.back()->SetColour(lib);
+        }
+        t0 = Clock::now();
+        pool.BeginUpdate();
+        for (const Row& r : rows)
+        {
+            auto* f = new tbFixture();
+            f->CopyFrom(templates[size_t(r.mode)].get(), 0, r.id);
+            f->m_Name.SetValue(wxString::Format(wxT("Spot & truss %d"), r.id));
+            f->m_Patch.SetFromText(wxString::Format(wxT("Universe %d.%d"), r.universe, r.address), nullptr);
+            f->RefreshPatch();
+            f->AttachToShow();
+            f->SetSelected(true, true);
+            if (!pool.Add(f, false, false))
+                delete f;
+        }
+        pool.EndUpdate();
+        t1 = Clock::now();
+        addFixture.push_back(Ms(t0, t1));
+        if (made != rows.size() || pool.GetCount() - size_t(universes) != rows.size())
+            std::fprintf(stderr, "fixtures made: %zu and %zu of %zu\n", made, pool.GetCount() - size_t(universes), rows.size());
+        pool.Clear(true, true);
+        pool.RemoveReference(g_UniverseList);
+        delete g_UniverseList;
+        g_UniverseList = nullptr;
+        g_Pool = nullptr;
+        wxTheApp->ProcessIdle();
+    }
+    return {Median(load), Median(document), Median(scan), Median(run), Median(addFixture)};
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+    {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 2;
+    }
+    wxTheApp->CallOnInit();
+    pqSetModalHandler([](const pqModalRequest& r) { return r.kind == pqModalRequest::Dialog ? int(wxID_OK) : int(wxOK); });
+    tbPreferences::ms_LogEnable = false;
+
+    char folder[] = "/tmp/tembra-bench-xml-XXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string libraryPath = std::string(folder) + "/fixture.txt";
+    WriteFile(libraryPath, MakeLibrary());
+    tbPreferences::ms_FixtureLibraryLocation = wxString::FromUTF8(libraryPath);
+    tbPreferences::ms_CustomFixtureLibraryLocation = wxString();
+    tbFixtureLibrary library(nullptr);
+    g_FixtureLibrary = &library;
+
+    Figures small{}, large{};
+    for (int count : {1000, 10000})
+    {
+        const Figures f = Measure(count, folder, library);
+        (count == 1000 ? small : large) = f;
+        std::printf("%d fixtures of as many types, median of %d runs:\n", count, kRuns);
+        std::printf("  loading into the tree %.1f ms (floor, a bare wxXmlDocument load of the file: %.1f ms; ratio %.1f, goal < 3)\n",
+                    f.load, f.document, f.load / f.document);
+        std::printf("  scanning for the records %.1f ms (ratio to the load floor %.1f)\n", f.scan, f.scan / f.document);
+        std::printf("  the whole run, scanning and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",
+                    f.run, f.addFixture, f.run / f.addFixture);
+        std::fflush(stdout);
+    }
+    std::printf("growth from 1,000 to 10,000 (10 is linear): loading %.1f, scanning %.1f, run %.1f, the document %.1f, Add Fixture's batch %.1f\n",
+                large.load / small.load, large.scan / small.scan, large.run / small.run, large.document / small.document,
+                large.addFixture / small.addFixture);
+
+    g_FixtureLibrary = nullptr;
+    unlink(libraryPath.c_str());
+    unlink((std::string(folder) + "/patch.xml").c_str());
+    unlink((std::string(folder) + "/adjust.adj").c_str());
+    rmdir(folder);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
