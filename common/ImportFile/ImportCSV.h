@@ -83,7 +83,6 @@ public:
     int FirstDataRow() const { return m_SkipFirst; }
     int EndDataRow() const;
     const tbCsvTable& GetTable() const { return m_Table; }
-    wxButton* GetRoleButton(int role) const;
     // The label of a role at construction.
     static wxString InitialRoleLabel(int role);
 
@@ -97,15 +96,6 @@ public:
     wxArrayString m_ImportUniverseNames;
     wxArrayString m_MatchedFixtureNames;
     wxArrayString m_MatchedUniverseNames;
-    wxButton* m_IDButton = nullptr;
-    wxButton* m_ManufacturerButton = nullptr;
-    wxButton* m_TypeButton = nullptr;
-    wxButton* m_ModeButton = nullptr;
-    wxButton* m_UniverseButton = nullptr;
-    wxButton* m_AddressButton = nullptr;
-    wxButton* m_NameButton = nullptr;
-    wxButton* m_LocationButton = nullptr;
-    wxButton* m_InfoButton = nullptr;
 
 private:
     // One universe column that also holds the address ("1.101", "2-1").

@@ -47,21 +47,7 @@ tbImportXML::tbImportXML(wxWindow* parent, const wxString& patchFile, const wxSt
     m_TreeCtrl->Bind(wxEVT_TREE_ITEM_EXPANDING, &tbImportXML::OnTreeItemExpanding, this);
     sizer->Add(m_TreeCtrl, 1, wxEXPAND | wxALL, 5);
 
-    wxButton** buttons[tbROLE_COUNT] = {&m_IDButton,      &m_ManufacturerButton, &m_TypeButton,
-                                        &m_ModeButton,    &m_UniverseButton,     &m_AddressButton,
-                                        &m_NameButton,    &m_LocationButton,     &m_InfoButton};
-    for (int role = 0; role < tbROLE_COUNT; ++role)
-    {
-        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        *buttons[role] = new wxButton(m_Panel, kLearnId + role, wxT("Learn"), wxDefaultPosition, wxDefaultSize, 0,
-                                      wxDefaultValidator, wxT("button"));
-        row->Add(*buttons[role], 0, wxALL, 2);
-        wxStaticText* label = new wxStaticText(m_Panel, wxID_ANY, kRoleLabels[role], wxDefaultPosition, wxDefaultSize, 0,
-                                               wxT("staticText"));
-        *RoleLabelSlot(role) = label;
-        row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-        sizer->Add(row, 0, role == 0 ? (wxLEFT | wxTOP) : wxLEFT, 5);
-    }
+    AddRoleRows(m_Panel, sizer, kLearnId, kRoleLabels);
 
     wxBoxSizer* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->Add(new wxButton(m_Panel, kResetId, wxT("Reset")), 0, wxALL, 5);
@@ -86,14 +72,6 @@ tbImportXML::~tbImportXML() = default;
 wxString tbImportXML::InitialRoleLabel(int role)
 {
     return role >= 0 && role < tbROLE_COUNT ? wxString(kRoleLabels[role]) : wxString();
-}
-
-wxButton* tbImportXML::GetRoleButton(int role) const
-{
-    wxButton* const buttons[tbROLE_COUNT] = {m_IDButton,       m_ManufacturerButton, m_TypeButton,
-                                             m_ModeButton,     m_UniverseButton,     m_AddressButton,
-                                             m_NameButton,     m_LocationButton,     m_InfoButton};
-    return role >= 0 && role < tbROLE_COUNT ? buttons[role] : nullptr;
 }
 
 // ---------------------------------------------------------------- adjustment file

@@ -55,7 +55,6 @@ public:
     void Learn(int buttonId);
     void ResetLocations();
     static wxString InitialRoleLabel(int role);
-    wxButton* GetRoleButton(int role) const;
 
     // --- the import run ---
     void DoImport();
@@ -68,15 +67,6 @@ public:
     wxString m_PatchFile;
     wxString m_AdjustmentFile;
     wxTreeCtrl* m_TreeCtrl = nullptr;
-    wxButton* m_IDButton = nullptr;
-    wxButton* m_ManufacturerButton = nullptr;
-    wxButton* m_TypeButton = nullptr;
-    wxButton* m_ModeButton = nullptr;
-    wxButton* m_UniverseButton = nullptr;
-    wxButton* m_AddressButton = nullptr;
-    wxButton* m_NameButton = nullptr;
-    wxButton* m_LocationButton = nullptr;
-    wxButton* m_InfoButton = nullptr;
 
 private:
     // Adds the children of a shown item that are not shown yet.
