@@ -5,6 +5,7 @@
 // bytes into fields in a std::vector, and adding the same fixtures through
 // the Add Fixture command's batch loop. Goals: within 3x of the floors,
 // near-linear from 1,000 to 10,000 rows. Needs a display (xvfb-run).
+#include "ImportBenchSupport.h"
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
@@ -28,36 +29,8 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-const int kModes = 40;
+using namespace importbench;
 const int kRuns = 5;
-
-std::string MakeLibrary()
-{
-    std::string text = "manufacturer = Acme\n";
-    for (int m = 0; m < kModes; ++m)
-    {
-        text += "fixture = \"Spot " + std::to_string(m) + "\", \"16ch\"\n";
-        for (const char* p : {"Intensity", "Pan", "Tilt", "Colour", "Gobo", "Zoom"})
-            text += std::string("parameter = ") + p + "\n";
-    }
-    return text;
-}
-
-struct Row
-{
-    int id, mode, universe, address;
-};
-
-std::vector<Row> MakeRows(int count)
-{
-    std::vector<Row> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back({i + 1, i % kModes, i / 85 + 1, (i % 85) * 6 + 1});
-    return rows;
-}
 
 // As a spreadsheet writes it: CR LF, names with a comma quoted.
 std::string MakeCsv(const std::vector<Row>& rows)
@@ -83,30 +56,6 @@ std::string MakeAdjustment(int universes)
     for (int u = 1; u <= universes; ++u)
         a.m_UniverseAliases.Add(wxString::Format(wxT("%d~Universe %d"), u, u));
     return a.Write(1, 0);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f)
-    {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 // The floor of reading: the same file split into fields (CR LF and quotes
@@ -140,24 +89,6 @@ size_t SplitFloor(const std::string& bytes)
             field += c;
     }
     return rows.size();
-}
-
-void AddUniverses(pqPool& pool, int count)
-{
-    for (int u = 1; u <= count; ++u)
-    {
-        auto* universe = new tbUniverse();
-        universe->m_Id.SetValue(uint32_t(u));
-        universe->m_Name.SetValue(wxString::Format(wxT("Universe %d"), u));
-        universe->ApplyIdRange();
-        pool.Add(universe, true, false);
-    }
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Figures
@@ -214,33 +145,7 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
         pool.Clear(true, true);
         AddUniverses(pool, universes);
 
-        // Add Fixture's batch: a template bound to the library fixture, its
-        // copies patched by text and added without notice in one update.
-        std::vector<std::unique_ptr<tbFixture>> templates;
-        for (int m = 0; m < kModes; ++m)
-        {
-            tbLibFixture* lib = library.GetLibFixture(wxT("Acme"), wxString::Format(wxT("Spot %d"), m), wxT("16ch"));
-            templates.emplace_back(new tbFixture());
-            templates.back()->SetLibraryFixture(lib);
-            templates.back()->SetColour(lib);
-        }
-        t0 = Clock::now();
-        pool.BeginUpdate();
-        for (const Row& r : rows)
-        {
-            auto* f = new tbFixture();
-            f->CopyFrom(templates[size_t(r.mode)].get(), 0, r.id);
-            f->m_Name.SetValue(wxString::Format(wxT("Spot, truss %d"), r.id));
-            f->m_Patch.SetFromText(wxString::Format(wxT("Universe %d.%d"), r.universe, r.address), nullptr);
-            f->RefreshPatch();
-            f->AttachToShow();
-            f->SetSelected(true, true);
-            if (!pool.Add(f, false, false))
-                delete f;
-        }
-        pool.EndUpdate();
-        t1 = Clock::now();
-        addFixture.push_back(Ms(t0, t1));
+        addFixture.push_back(AddFixtureBatch(pool, library, rows, wxT("Spot, truss %d")));
         if (made != rows.size() || pool.GetCount() - size_t(universes) != rows.size())
             std::fprintf(stderr, "fixtures made: %zu and %zu of %zu\n", made, pool.GetCount() - size_t(universes), rows.size());
         pool.Clear(true, true);
