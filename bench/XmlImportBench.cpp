@@ -89,7 +89,7 @@ private:
 
 struct Figures
 {
-    double load, document, scan, run, addFixture;
+    double load, tree, document, scan, run, addFixture;
 };
 
 Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
@@ -100,7 +100,7 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
     const std::string patch = folder + "/patch.xml", adjustment = folder + "/adjust.adj";
     WriteFile(patch, xml);
     const std::string adjustmentBytes = MakeAdjustment(rows, universes);
-    std::vector<double> load, document, scan, run, addFixture;
+    std::vector<double> load, tree, document, scan, run, addFixture;
     QuietStdout quiet;
     for (int i = 0; i < kRuns; ++i)
     {
@@ -121,6 +121,15 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
         }
         auto t1 = Clock::now();
         document.push_back(Ms(t0, t1));
+
+        // The patch tree alone, without a window.
+        t0 = Clock::now();
+        {
+            tbXmlPatchTree patchTree;
+            patchTree.LoadFile(wxString::FromUTF8(patch));
+        }
+        t1 = Clock::now();
+        tree.push_back(Ms(t0, t1));
 
         // The dialog as the wizard makes it: the adjustment file, then the tree.
         auto* dialog = new tbImportXML(nullptr, wxString(), wxString::FromUTF8(adjustment));
@@ -159,7 +168,7 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
         g_Pool = nullptr;
         wxTheApp->ProcessIdle();
     }
-    return {Median(load), Median(document), Median(scan), Median(run), Median(addFixture)};
+    return {Median(load), Median(tree), Median(document), Median(scan), Median(run), Median(addFixture)};
 }
 }  // namespace
 
@@ -193,6 +202,8 @@ int main(int argc, char** argv)
         std::printf("%d fixtures of as many types, median of %d runs:\n", count, kRuns);
         std::printf("  loading into the tree %.1f ms (floor, a bare wxXmlDocument load of the file: %.1f ms; ratio %.1f, goal < 3)\n",
                     f.load, f.document, f.load / f.document);
+        std::printf("    of which the patch tree alone (depth check, document, items) %.1f ms (ratio %.1f)\n", f.tree,
+                    f.tree / f.document);
         std::printf("  scanning for the records %.1f ms (ratio to the load floor %.1f)\n", f.scan, f.scan / f.document);
         std::printf("  the whole run, scanning and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",
                     f.run, f.addFixture, f.run / f.addFixture);
