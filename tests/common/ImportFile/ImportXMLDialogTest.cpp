@@ -12,6 +12,7 @@
 #include <wx/treectrl.h>
 
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,9 @@ TEST(XmlPatchTree, RefusesWhatItCannotRead)
     EXPECT_EQ(tree.LoadFile(wxString()), tbXmlPatchTree::Load::NoFile);
     EXPECT_EQ(tree.LoadFile(dir.File(wxT("missing.xml"))), tbXmlPatchTree::Load::Unreadable);
     EXPECT_EQ(tree.LoadFile(dir.Path()), tbXmlPatchTree::Load::Unreadable) << "a folder";
+    const wxString fifo = dir.File(wxT("fifo.xml"));
+    ASSERT_EQ(mkfifo(fifo.utf8_str(), 0600), 0);
+    EXPECT_EQ(tree.LoadFile(fifo), tbXmlPatchTree::Load::Unreadable) << "a FIFO, without blocking";
 }
 
 namespace
