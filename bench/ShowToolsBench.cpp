@@ -32,6 +32,8 @@
 #include <functional>
 #include <vector>
 
+#include <malloc.h>
+
 namespace
 {
 // The show's size and the removed part; the first argument scales both (a
@@ -39,8 +41,12 @@ namespace
 int kShow = 50000;
 int kRemoved = 10000;
 
+// Every timed step starts from the same allocator state: the blocks the
+// previous step freed are merged here, not inside whichever step asks for
+// memory first (that alone cost up to a second at 50,000 objects).
 double Ms(const std::function<void()>& work)
 {
+    malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

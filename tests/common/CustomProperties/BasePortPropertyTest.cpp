@@ -138,8 +138,9 @@ TEST_F(BasePort, GridChoicesKeepEveryUniverse)
     tbBasePortProperty::MergeUniverseGridValue(grid->GetRoot(), 0, 0, 1);
     EXPECT_TRUE(row->IsValueUnspecified());
 
-    // A chosen entry reads back as its own universe; Art-Net 257 has no
-    // device code and is refused from the grid.
+    // A chosen entry reads back as its own universe; Art-Net 257 and
+    // Orbalis 0 have no device code and are refused from the grid, leaving
+    // the port as it was.
     tbRVTNode node;
     TestPort port(&node, 0);
     const struct
@@ -147,7 +148,7 @@ TEST_F(BasePort, GridChoicesKeepEveryUniverse)
         unsigned entry;
         bool taken;
         int kind, number;
-    } picks[] = {{1, true, 1, 0}, {3, true, 2, 0}, {4, true, 0, 0}, {2, false, 0, 0}, {0, true, -1, -1}};
+    } picks[] = {{1, true, 1, 0}, {3, false, 1, 0}, {6, true, 2, 1}, {4, true, 0, 0}, {2, false, 0, 0}, {0, true, -1, -1}};
     for (const auto& p : picks)
     {
         row->SetValue(wxVariant(choices.GetLabel(p.entry)));

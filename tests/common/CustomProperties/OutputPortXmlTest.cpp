@@ -199,7 +199,7 @@ TEST_F(OutputXml, NodeSavedAndOpenedAgainIsByteIdentical)
         int generation;
         const char* a;
         const char* b;
-    } cases[] = {{1, "d,a1,n0", "z"}, {2, "sp,a1,n0", "s,s0"}, {3, "p,a1,n0,s0", "sp,s5,s6,s7"}, {2, "-", "h,n1,a2"}};
+    } cases[] = {{1, "d,a1,n1", "z"}, {2, "sp,a1,n1", "s,s0"}, {3, "p,a1,n1,s0", "sp,s5,s6,s7"}, {2, "-", "h,n1,a2"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.a);
@@ -233,13 +233,13 @@ TEST_F(OutputXml, NodeSavedAndOpenedAgainIsByteIdentical)
         opened.SaveToXml(&again);
         EXPECT_EQ(Text(&again), first);
 
-        // Art-Net 0 and Orbalis 0 come back as themselves.
+        // Art-Net 0 and the lowest Orbalis universe come back as themselves.
         if (node.m_A.m_OutputMode >= tbOUTPUT_PRIORITY)
         {
             EXPECT_EQ(opened.m_A.m_UniverseKind[0], 1);
             EXPECT_EQ(opened.m_A.m_UniverseNumber[0], 0);
             EXPECT_EQ(opened.m_A.m_UniverseKind[1], 2);
-            EXPECT_EQ(opened.m_A.m_UniverseNumber[1], 0);
+            EXPECT_EQ(opened.m_A.m_UniverseNumber[1], 1);
         }
         // A device record of the opened port agrees with the saved port.
         std::vector<uint8_t> record(164, 0);

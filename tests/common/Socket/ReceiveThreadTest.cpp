@@ -91,7 +91,11 @@ TEST_F(ArtNetReceiveTest, UnknownUniverseIsAskedForOnceWhileTheAnswerIsPending)
 {
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(sender->Send(6454, ArtDmx(3, 0, (uint8_t)i, Bytes(2, 1))));
-    ASSERT_TRUE(WaitFor([&] { return Queued(socket.m_Descriptor) == 0; }));
+    // No events are handled until all five are read: an answer to the first
+    // request while the others wait would rightly let the next one ask again.
+    for (int i = 0; i < 2500 && Queued(socket.m_Descriptor) != 0; ++i)
+        wxMilliSleep(2);
+    ASSERT_EQ(Queued(socket.m_Descriptor), 0);
     wxMilliSleep(50);
     PumpEvents();
     ASSERT_EQ(gui.requests.size(), 1u);
