@@ -2,83 +2,187 @@
 
 #include "common/Socket/FileSharing.h"
 
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
+#include <wx/strconv.h>
 
 #include <expat.h>
 
 #include <algorithm>
-#include <climits>
+#include <string>
 #include <utility>
 
 namespace
 {
-// How deep the elements of a document go, read without building it.
-struct DepthScan
+// A document in an 8-bit encoding the parser does not know itself, through
+// the toolkit's converters; a multi-byte one stays unknown.
+int XMLCALL UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
 {
-    XML_Parser m_Parser = nullptr;
-    int m_Depth = 0;
-    bool m_TooDeep = false;
-};
-
-void XMLCALL DepthStart(void* data, const XML_Char*, const XML_Char**)
-{
-    auto* scan = static_cast<DepthScan*>(data);
-    if (++scan->m_Depth > tbXmlPatchTree::kMaxDepth)
+    wxCSConv conv(wxString::FromUTF8(name));
+    if (!conv.IsOk())
+        return XML_STATUS_ERROR;
+    for (int byte = 0; byte < 256; ++byte)
     {
-        scan->m_TooDeep = true;
-        XML_StopParser(scan->m_Parser, XML_FALSE);
+        const char in = char(byte);
+        wchar_t out[2] = {0, 0};
+        info->map[byte] = conv.ToWChar(out, 2, &in, 1) == 1 ? int(out[0]) : -1;
     }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
 }
 
-void XMLCALL DepthEnd(void* data, const XML_Char*)
+bool IsWhiteOnly(const std::string& text)
 {
-    --static_cast<DepthScan*>(data)->m_Depth;
-}
-
-// Loaded (within the bound), TooDeep or NotXml.
-tbXmlPatchTree::Load CheckDepth(const char* data, size_t size)
-{
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (!parser)
-        return tbXmlPatchTree::Load::NotXml;
-    DepthScan scan;
-    scan.m_Parser = parser;
-    XML_SetUserData(parser, &scan);
-    XML_SetElementHandler(parser, DepthStart, DepthEnd);
-    // Parsed in pieces: XML_Parse takes an int length.
-    bool ok = true;
-    const size_t kPiece = size_t(1) << 24;
-    size_t done = 0;
-    do
-    {
-        const size_t n = std::min(kPiece, size - done);
-        const bool last = done + n == size;
-        ok = XML_Parse(parser, data + done, int(n), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
-        done += n;
-    } while (ok && done < size);
-    XML_ParserFree(parser);
-    if (scan.m_TooDeep)
-        return tbXmlPatchTree::Load::TooDeep;
-    return ok ? tbXmlPatchTree::Load::Loaded : tbXmlPatchTree::Load::NotXml;
-}
-
-// The text of the first text or CDATA child, as the toolkit's content.
-wxString ContentOf(const wxXmlNode* node)
-{
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-            return child->GetContent();
-    return wxString();
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 }  // namespace
 
-int tbXmlPatchTree::Append(int parent, Kind kind, const wxString& text)
+// One parse straight into the items. The parser hands over valid UTF-8.
+class tbXmlPatchTree::Reader
+{
+public:
+    explicit Reader(tbXmlPatchTree& tree) : m_Tree(tree) {}
+
+    Load Read(const char* data, size_t size)
+    {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        if (!parser)
+            return Load::NotXml;
+        m_Parser = parser;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &Reader::OnStart, &Reader::OnEnd);
+        XML_SetCharacterDataHandler(parser, &Reader::OnText);
+        XML_SetCdataSectionHandler(parser, &Reader::OnCdataStart, &Reader::OnCdataEnd);
+        XML_SetCommentHandler(parser, &Reader::OnComment);
+        XML_SetProcessingInstructionHandler(parser, &Reader::OnInstruction);
+        // Entities a document declares itself are not expanded: a few bytes
+        // of declarations could otherwise grow into gigabytes of text.
+        XML_SetDefaultHandler(parser, &Reader::OnOther);
+        XML_SetUnknownEncodingHandler(parser, &UnknownEncoding, nullptr);
+        // In pieces: the parser takes an int length.
+        const size_t kPiece = size_t(1) << 24;
+        bool ok = true;
+        size_t done = 0;
+        do
+        {
+            const size_t n = std::min(kPiece, size - done);
+            const bool last = done + n == size;
+            ok = XML_Parse(parser, data + done, int(n), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+            done += n;
+        } while (ok && done < size);
+        XML_ParserFree(parser);
+        if (m_TooDeep)
+            return Load::TooDeep;
+        return ok && !m_Tree.m_Items.empty() ? Load::Loaded : Load::NotXml;
+    }
+
+private:
+    struct Open
+    {
+        int m_Item;          // -1: below an element that shows its text only
+        bool m_HasContent;
+    };
+
+    static Reader& Of(void* data) { return *static_cast<Reader*>(data); }
+
+    static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        Reader& r = Of(data);
+        r.FlushText();
+        if (int(r.m_Open.size()) >= kMaxDepth)
+        {
+            r.m_TooDeep = true;
+            XML_StopParser(r.m_Parser, XML_FALSE);
+            return;
+        }
+        int item = -1;
+        if (r.m_Open.empty())
+            item = r.m_Tree.Append(-1, ROOT, wxString::FromUTF8Unchecked(name));
+        else if (r.m_Open.back().m_Item >= 0 && !r.m_Open.back().m_HasContent)
+            item = r.m_Tree.Append(r.m_Open.back().m_Item, ELEMENT, wxString::FromUTF8Unchecked(name));
+        if (item >= 0)
+            for (const XML_Char** a = attributes; a[0]; a += 2)
+            {
+                r.m_Buffer.assign(a[0]);
+                r.m_Buffer += ": ";
+                r.m_Buffer += a[1];
+                r.m_Tree.Append(item, ATTRIBUTE, wxString::FromUTF8Unchecked(r.m_Buffer.data(), r.m_Buffer.size()));
+            }
+        r.m_Open.push_back({item, false});
+    }
+
+    static void XMLCALL OnEnd(void* data, const XML_Char*)
+    {
+        Reader& r = Of(data);
+        r.FlushText();
+        if (!r.m_Open.empty())
+            r.m_Open.pop_back();
+    }
+
+    static void XMLCALL OnText(void* data, const XML_Char* text, int length)
+    {
+        Reader& r = Of(data);
+        if (r.TakesContent())
+            r.m_Text.append(text, size_t(length));
+    }
+
+    static void XMLCALL OnCdataStart(void* data)
+    {
+        Reader& r = Of(data);
+        r.FlushText();
+        r.m_InCdata = true;
+    }
+
+    static void XMLCALL OnCdataEnd(void* data)
+    {
+        Reader& r = Of(data);
+        r.FlushText();
+        r.m_InCdata = false;
+    }
+
+    static void XMLCALL OnComment(void* data, const XML_Char*) { Of(data).FlushText(); }
+    static void XMLCALL OnInstruction(void* data, const XML_Char*, const XML_Char*) { Of(data).FlushText(); }
+    static void XMLCALL OnOther(void*, const XML_Char*, int) {}
+
+    // The innermost element is shown below the root and has no text yet.
+    bool TakesContent() const
+    {
+        return m_Open.size() > 1 && m_Open.back().m_Item >= 0 && !m_Open.back().m_HasContent;
+    }
+
+    // Text between two pieces of markup: the first that is not all white
+    // space (or a CDATA section) is the element's content, and the element
+    // then shows only it: what was added below it goes.
+    void FlushText()
+    {
+        if (m_Text.empty())
+            return;
+        if ((m_InCdata || !IsWhiteOnly(m_Text)) && TakesContent())
+        {
+            Open& open = m_Open.back();
+            Item& element = m_Tree.m_Items[size_t(open.m_Item)];
+            element.m_FirstChild = element.m_LastChild = -1;
+            m_Tree.m_Items.resize(size_t(open.m_Item) + 1);
+            m_Tree.Append(open.m_Item, CONTENT, wxString::FromUTF8Unchecked(m_Text.data(), m_Text.size()));
+            open.m_HasContent = true;
+        }
+        m_Text.clear();
+    }
+
+    tbXmlPatchTree& m_Tree;
+    XML_Parser m_Parser = nullptr;
+    std::vector<Open> m_Open;
+    std::string m_Text;
+    std::string m_Buffer;
+    bool m_InCdata = false;
+    bool m_TooDeep = false;
+};
+
+int tbXmlPatchTree::Append(int parent, Kind kind, wxString text)
 {
     const int index = int(m_Items.size());
     Item item;
-    item.m_Text = text;
+    item.m_Text = std::move(text);
     item.m_Parent = parent;
     item.m_Kind = kind;
     m_Items.push_back(std::move(item));
@@ -110,53 +214,12 @@ tbXmlPatchTree::Load tbXmlPatchTree::LoadFile(const wxString& path)
 tbXmlPatchTree::Load tbXmlPatchTree::LoadBytes(const char* data, size_t size)
 {
     Clear();
-    if (size == 0 || size > size_t(INT_MAX))
-        return size == 0 ? Load::NotXml : Load::Unreadable;
-    // The toolkit's document frees its nodes recursively: its depth is
-    // checked before it exists.
-    const Load depth = CheckDepth(data, size);
-    if (depth != Load::Loaded)
-        return depth;
-    wxXmlDocument document;
-    {
-        wxLogNull quiet;  // the caller tells what went wrong
-        wxMemoryInputStream in(data, size);
-        if (!document.Load(in, wxT("UTF-8")) || !document.GetRoot())
-            return Load::NotXml;
-    }
-    const wxXmlNode* root = document.GetRoot();
-    const int rootItem = Append(-1, ROOT, root->GetName());
-    for (const wxXmlAttribute* a = root->GetAttributes(); a; a = a->GetNext())
-        Append(rootItem, ATTRIBUTE, a->GetName() + wxT(": ") + a->GetValue());
-
-    // Depth first in document order, with a stack of its own: each entry an
-    // element to add and the item to add it below.
-    std::vector<std::pair<const wxXmlNode*, int>> stack;
-    auto pushChildren = [&stack](const wxXmlNode* parent, int item) {
-        const size_t mark = stack.size();
-        for (const wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
-            if (child->GetType() == wxXML_ELEMENT_NODE)
-                stack.emplace_back(child, item);
-        std::reverse(stack.begin() + std::ptrdiff_t(mark), stack.end());
-    };
-    pushChildren(root, rootItem);
-    while (!stack.empty())
-    {
-        const auto [node, parent] = stack.back();
-        stack.pop_back();
-        const int item = Append(parent, ELEMENT, node->GetName());
-        const wxString content = ContentOf(node);
-        if (!content.empty())
-        {
-            // An element with text shows only its text.
-            Append(item, CONTENT, content);
-            continue;
-        }
-        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
-            Append(item, ATTRIBUTE, a->GetName() + wxT(": ") + a->GetValue());
-        pushChildren(node, item);
-    }
-    return Load::Loaded;
+    if (size == 0)
+        return Load::NotXml;
+    const Load result = Reader(*this).Read(data, size);
+    if (result != Load::Loaded)
+        Clear();
+    return result;
 }
 
 wxString tbXmlPatchTree::AttributeName(const wxString& text)

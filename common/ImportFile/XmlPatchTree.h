@@ -7,9 +7,10 @@
 // tested and fuzzed on its own, and a file of many thousand fixtures costs a
 // flat array, not a tree control item per attribute.
 //
-// The file comes from outside: only a regular file is read, and a document
-// nested deeper than kMaxDepth is refused before any document is built, so
-// no file can exhaust the stack. Nothing here recurses per level.
+// The file comes from outside: only a regular file is read, it is read in
+// one pass straight into the items (no document in between), and a document
+// nested deeper than kMaxDepth is refused as soon as the parser reaches that
+// depth. Nothing here recurses per level, so no file can exhaust the stack.
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -81,7 +82,8 @@ public:
     static wxArrayString SplitLocationSkippingEmpty(const wxString& location);
 
 private:
-    int Append(int parent, Kind kind, const wxString& text);
+    class Reader;
+    int Append(int parent, Kind kind, wxString text);
 
     std::vector<Item> m_Items;
 };

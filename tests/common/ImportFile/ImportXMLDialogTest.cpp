@@ -96,6 +96,13 @@ TEST(XmlPatchTree, FilesBecomeTrees)
         {"CDATA as content", "<P><F><![CDATA[a<b]]></F></P>", {"E P", "  E F", "    C a<b"}},
         {"the root's own text is not shown", "<P>text<F/></P>", {"E P", "  E F"}},
         {"document order of siblings", "<P><A/><B><C/></B><D/></P>", {"E P", "  E A", "  E B", "    E C", "  E D"}},
+        {"text after a child still makes the element show only its text", "<P><N k=\"1\"><X y=\"2\"><Z/></X>\n tail</N><M/></P>",
+         {"E P", "  E N", "    C \n tail", "  E M"}},
+        {"the first piece of text between markup is the content", "<P><N>a &amp; b<!-- c -->d</N></P>", {"E P", "  E N", "    C a & b"}},
+        {"an 8-bit encoding the file declares", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><P><F a=\"\x80 \xe9\"/></P>",
+         {"E P", "  E F", "    A a: \xe2\x82\xac \xc3\xa9"}},
+        {"entities the file declares are not expanded", "<!DOCTYPE P [<!ENTITY e \"boom\">]><P><N>x&e;</N><F a=\"&lt;\"/></P>",
+         {"E P", "  E N", "    C x", "  E F", "    A a: <"}},
     };
     for (const Case& c : cases)
     {
@@ -179,6 +186,8 @@ TEST(XmlPatchTree, RefusesWhatItCannotRead)
         {"not XML", "Acme,Spot", tbXmlPatchTree::Load::NotXml},
         {"empty", "", tbXmlPatchTree::Load::NotXml},
         {"unclosed", "<P><F>", tbXmlPatchTree::Load::NotXml},
+        {"an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-none\"?><P/>", tbXmlPatchTree::Load::NotXml},
+        {"a broken end after many fixtures", "<P>" + std::string(100000, ' ') + "<F a=\"1\"/></Q>", tbXmlPatchTree::Load::NotXml},
     };
     // Deep unclosed nesting: refused by its depth before the rest is read.
     for (int i = 0; i < 1000000; ++i)
