@@ -202,7 +202,7 @@ int main(int argc, char** argv)
         std::printf("%d fixtures of as many types, median of %d runs:\n", count, kRuns);
         std::printf("  loading into the tree %.1f ms (floor, a bare wxXmlDocument load of the file: %.1f ms; ratio %.1f, goal < 3)\n",
                     f.load, f.document, f.load / f.document);
-        std::printf("    of which the patch tree alone (depth check, document, items) %.1f ms (ratio %.1f)\n", f.tree,
+        std::printf("    of which the patch tree alone (one parse into the items) %.1f ms (ratio %.1f)\n", f.tree,
                     f.tree / f.document);
         std::printf("  scanning for the records %.1f ms (ratio to the load floor %.1f)\n", f.scan, f.scan / f.document);
         std::printf("  the whole run, scanning and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",

@@ -129,6 +129,16 @@ bool tbXmlImportRun::CollectImportFixtures()
     return true;
 }
 
+void tbXmlImportRun::ClearRecords()
+{
+    m_ImportFixtures.clear();
+    for (wxArrayString* names : {&m_ImportFixtureNames, &m_ImportUniverseNames, &m_MatchedFixtureNames, &m_MatchedUniverseNames})
+        names->clear();
+    for (tbFirstIndex* index : {&m_ImportFixtureIndex, &m_ImportUniverseIndex, &m_FixtureAliasIndex, &m_UniverseAliasIndex})
+        index->Clear();
+    m_AliasIndexBuilt = false;
+}
+
 void tbXmlImportRun::ScanTreeForFixtures(int item, int depth)
 {
     if (item < 0 || size_t(item) >= m_Tree.GetCount())
@@ -284,6 +294,7 @@ tbUniverse* tbXmlImportRun::FindShowUniverse(const tbImportXMLFixture& record) c
 
 void tbImportXML::DoImport()
 {
+    ClearRecords();
     if (!CollectImportFixtures())
         return;
     ScanTreeForFixtures(m_Tree.GetRoot(), 0);

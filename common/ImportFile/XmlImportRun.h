@@ -53,6 +53,9 @@ public:
     // Every role's locations as they were learned, before the run made
     // them relative.
     void MakeLocationsAbsolute();
+    // Forgets the records and working name lists of an earlier run (its
+    // picks may have changed the aliases since).
+    void ClearRecords();
     // Reads one record per fixture element, in one walk of the tree.
     void ScanTreeForFixtures(int item, int depth);
     void ReadImportFixture(int item, tbImportXMLFixture& record);

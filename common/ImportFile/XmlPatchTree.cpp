@@ -256,10 +256,18 @@ int tbXmlPatchTree::FindChildItem(const wxString& step, int parent) const
 {
     if (parent < 0 || size_t(parent) >= m_Items.size())
         return -1;
+    // An attribute's text is its name, ": " and its value, and a name holds
+    // no blank: the step is its name when the text starts with the step and
+    // ": " (compared in place, as this runs per fixture and role).
+    const size_t n = step.length();
+    const bool blank = step.find(wxT(' ')) != wxString::npos;
     for (int c = m_Items[size_t(parent)].m_FirstChild; c >= 0; c = m_Items[size_t(c)].m_Next)
     {
         const Item& child = m_Items[size_t(c)];
-        if (child.m_Kind == ATTRIBUTE ? AttributeName(child.m_Text) == step : child.m_Kind != CONTENT && child.m_Text == step)
+        const wxString& text = child.m_Text;
+        if (child.m_Kind == ATTRIBUTE ? !blank && text.length() >= n + 2 && text[n] == wxT(':') && text[n + 1] == wxT(' ') &&
+                                            text.compare(0, n, step) == 0
+                                      : child.m_Kind != CONTENT && text == step)
             return c;
     }
     return -1;

@@ -151,6 +151,8 @@ TEST(XmlPatchTree, ValuesBelowAnItem)
         {"note", ""},
         {"missing", ""},
         {"Name~deeper", ""},
+        {"mak", ""},         // a name's beginning is not the name
+        {"make: Acme", ""},  // an attribute's whole text is no step
     };
     for (const Case& c : cases)
     {
@@ -158,6 +160,11 @@ TEST(XmlPatchTree, ValuesBelowAnItem)
         EXPECT_EQ(tree.GetValueAt(wxString::FromUTF8(c.location), fixture), wxString::FromUTF8(c.value));
     }
     EXPECT_EQ(tree.FindChildItem(wxT("ns"), fixture), -1);
+    const tbXmlPatchTree values = TreeOf("<P><F a=\"b: c\" a:=\"d\"/></P>");
+    const int f = FindItem(values, wxT("F"));
+    EXPECT_EQ(values.GetValueAt(wxT("a"), f), wxT("b: c")) << "the value holds a \": \" of its own";
+    EXPECT_EQ(values.FindChildItem(wxT("a: b"), f), -1);
+    EXPECT_EQ(values.GetValueAt(wxT("a:"), f), wxT("d")) << "a name ending in a colon";
     EXPECT_EQ(tree.FindChildItem(wxT("Front & back"), FindItem(tree, wxT("Name"))), -1) << "a content is no step";
 }
 
