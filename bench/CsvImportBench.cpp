@@ -6,26 +6,13 @@
 // the Add Fixture command's batch loop. Goals: within 3x of the floors,
 // near-linear from 1,000 to 10,000 rows. Needs a display (xvfb-run).
 #include "ImportBenchSupport.h"
-#include "Library/Dialogs/ModalSeam.h"
-#include "Library/Object/Pool.h"
-#include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/ImportFile/ImportCSV.h"
-#include "common/Preferences.h"
-#include "common/SingleTypeList.h"
-#include "common/TembraObjects/Fixture.h"
-#include "common/TembraObjects/Universe.h"
 
-#include <wx/app.h>
 #include <wx/grid.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -107,11 +94,7 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
     for (int run = 0; run < kRuns; ++run)
     {
         WriteFile(adjustment, MakeAdjustment(universes));
-        pqPool pool;
-        g_Pool = &pool;
-        g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
-        pool.AddReference(g_UniverseList);
-        AddUniverses(pool, universes);
+        BenchShow show(universes);
 
         // The dialog as the wizard makes it, then the file read into its grid.
         auto* dialog = new tbImportCSV(nullptr, wxString(), wxString::FromUTF8(adjustment));
@@ -140,20 +123,13 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
         dialog->ImportWithPicking();
         t1 = Clock::now();
         create.push_back(Ms(t0, t1));
-        size_t made = pool.GetCount() - size_t(universes);
+        size_t made = show.Fixtures();
         delete dialog;
-        pool.Clear(true, true);
-        AddUniverses(pool, universes);
+        show.Empty();
 
-        addFixture.push_back(AddFixtureBatch(pool, library, rows, wxT("Spot, truss %d")));
-        if (made != rows.size() || pool.GetCount() - size_t(universes) != rows.size())
-            std::fprintf(stderr, "fixtures made: %zu and %zu of %zu\n", made, pool.GetCount() - size_t(universes), rows.size());
-        pool.Clear(true, true);
-        pool.RemoveReference(g_UniverseList);
-        delete g_UniverseList;
-        g_UniverseList = nullptr;
-        g_Pool = nullptr;
-        wxTheApp->ProcessIdle();
+        addFixture.push_back(AddFixtureBatch(show.Pool(), library, rows, wxT("Spot, truss %d")));
+        if (made != rows.size() || show.Fixtures() != rows.size())
+            std::fprintf(stderr, "fixtures made: %zu and %zu of %zu\n", made, show.Fixtures(), rows.size());
     }
     return {Median(read), Median(split), Median(collect), Median(create), Median(addFixture)};
 }
@@ -161,49 +137,22 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
-        return 2;
-    }
-    wxTheApp->CallOnInit();
-    pqSetModalHandler([](const pqModalRequest& r) { return r.kind == pqModalRequest::Dialog ? int(wxID_OK) : int(wxOK); });
-    tbPreferences::ms_LogEnable = false;
-
-    char folder[] = "/tmp/tembra-bench-csv-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    const std::string libraryPath = std::string(folder) + "/fixture.txt";
-    WriteFile(libraryPath, MakeLibrary());
-    tbPreferences::ms_FixtureLibraryLocation = wxString::FromUTF8(libraryPath);
-    tbPreferences::ms_CustomFixtureLibraryLocation = wxString();
-    tbFixtureLibrary library(nullptr);
-    g_FixtureLibrary = &library;
-
-    Figures small{}, large{};
-    for (int count : {1000, 10000})
-    {
-        const Figures f = Measure(count, folder, library);
-        (count == 1000 ? small : large) = f;
-        std::printf("%d rows, median of %d runs:\n", count, kRuns);
-        std::printf("  reading into the grid %.1f ms (floor, reading and splitting the file into fields in a std::vector: %.1f ms; ratio %.1f, goal < 3)\n",
-                    f.read, f.split, f.read / f.split);
-        std::printf("  collecting %.1f ms; reading and collecting %.1f ms (ratio to the split floor %.1f)\n", f.collect,
-                    f.read + f.collect, (f.read + f.collect) / f.split);
-        std::printf("  the whole run, collecting and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",
-                    f.create, f.addFixture, f.create / f.addFixture);
-    }
-    std::printf("growth from 1,000 to 10,000 rows (10 is linear): reading %.1f, collecting %.1f, run %.1f, Add Fixture's batch %.1f\n",
-                large.read / small.read, large.collect / small.collect, large.create / small.create,
-                large.addFixture / small.addFixture);
-
-    g_FixtureLibrary = nullptr;
-    unlink(libraryPath.c_str());
-    unlink((std::string(folder) + "/patch.csv").c_str());
-    unlink((std::string(folder) + "/adjust.adj").c_str());
-    rmdir(folder);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return RunImportBench(argc, argv, "csv", [](const std::string& folder, tbFixtureLibrary& library) {
+        Figures small{}, large{};
+        for (int count : {1000, 10000})
+        {
+            const Figures f = Measure(count, folder, library);
+            (count == 1000 ? small : large) = f;
+            std::printf("%d rows, median of %d runs:\n", count, kRuns);
+            std::printf("  reading into the grid %.1f ms (floor, reading and splitting the file into fields in a std::vector: %.1f ms; ratio %.1f, goal < 3)\n",
+                        f.read, f.split, f.read / f.split);
+            std::printf("  collecting %.1f ms; reading and collecting %.1f ms (ratio to the split floor %.1f)\n", f.collect,
+                        f.read + f.collect, (f.read + f.collect) / f.split);
+            std::printf("  the whole run, collecting and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",
+                        f.create, f.addFixture, f.create / f.addFixture);
+        }
+        std::printf("growth from 1,000 to 10,000 rows (10 is linear): reading %.1f, collecting %.1f, run %.1f, Add Fixture's batch %.1f\n",
+                    large.read / small.read, large.collect / small.collect, large.create / small.create,
+                    large.addFixture / small.addFixture);
+    });
 }

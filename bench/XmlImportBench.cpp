@@ -7,23 +7,12 @@
 // loop. Goals: within 3x of the floors, near-linear from 1,000 to 10,000.
 // Needs a display (xvfb-run). The run's developer trace is not printed.
 #include "ImportBenchSupport.h"
-#include "Library/Dialogs/ModalSeam.h"
-#include "Library/Object/Pool.h"
-#include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/ImportFile/ImportXML.h"
-#include "common/Preferences.h"
-#include "common/SingleTypeList.h"
-#include "common/TembraObjects/Fixture.h"
-#include "common/TembraObjects/Universe.h"
 
-#include <wx/app.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,11 +94,7 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
     for (int i = 0; i < kRuns; ++i)
     {
         WriteFile(adjustment, adjustmentBytes);
-        pqPool pool;
-        g_Pool = &pool;
-        g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
-        pool.AddReference(g_UniverseList);
-        AddUniverses(pool, universes);
+        BenchShow show(universes);
 
         // The floor: the toolkit's document of the same bytes.
         auto t0 = Clock::now();
@@ -153,20 +138,13 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
         dialog->DoImport();
         t1 = Clock::now();
         run.push_back(Ms(t0, t1));
-        const size_t made = pool.GetCount() - size_t(universes);
+        const size_t made = show.Fixtures();
         delete dialog;
-        pool.Clear(true, true);
-        AddUniverses(pool, universes);
+        show.Empty();
 
-        addFixture.push_back(AddFixtureBatch(pool, library, rows, wxT("Spot & truss %d")));
-        if (made != rows.size() || pool.GetCount() - size_t(universes) != rows.size())
-            std::fprintf(stderr, "fixtures made: %zu and %zu of %zu\n", made, pool.GetCount() - size_t(universes), rows.size());
-        pool.Clear(true, true);
-        pool.RemoveReference(g_UniverseList);
-        delete g_UniverseList;
-        g_UniverseList = nullptr;
-        g_Pool = nullptr;
-        wxTheApp->ProcessIdle();
+        addFixture.push_back(AddFixtureBatch(show.Pool(), library, rows, wxT("Spot & truss %d")));
+        if (made != rows.size() || show.Fixtures() != rows.size())
+            std::fprintf(stderr, "fixtures made: %zu and %zu of %zu\n", made, show.Fixtures(), rows.size());
     }
     return {Median(load), Median(tree), Median(document), Median(scan), Median(run), Median(addFixture)};
 }
@@ -174,51 +152,24 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
-        return 2;
-    }
-    wxTheApp->CallOnInit();
-    pqSetModalHandler([](const pqModalRequest& r) { return r.kind == pqModalRequest::Dialog ? int(wxID_OK) : int(wxOK); });
-    tbPreferences::ms_LogEnable = false;
-
-    char folder[] = "/tmp/tembra-bench-xml-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    const std::string libraryPath = std::string(folder) + "/fixture.txt";
-    WriteFile(libraryPath, MakeLibrary());
-    tbPreferences::ms_FixtureLibraryLocation = wxString::FromUTF8(libraryPath);
-    tbPreferences::ms_CustomFixtureLibraryLocation = wxString();
-    tbFixtureLibrary library(nullptr);
-    g_FixtureLibrary = &library;
-
-    Figures small{}, large{};
-    for (int count : {1000, 10000})
-    {
-        const Figures f = Measure(count, folder, library);
-        (count == 1000 ? small : large) = f;
-        std::printf("%d fixtures of as many types, median of %d runs:\n", count, kRuns);
-        std::printf("  loading into the tree %.1f ms (floor, a bare wxXmlDocument load of the file: %.1f ms; ratio %.1f, goal < 3)\n",
-                    f.load, f.document, f.load / f.document);
-        std::printf("    of which the patch tree alone (one parse into the items) %.1f ms (ratio %.1f)\n", f.tree,
-                    f.tree / f.document);
-        std::printf("  scanning for the records %.1f ms (ratio to the load floor %.1f)\n", f.scan, f.scan / f.document);
-        std::printf("  the whole run, scanning and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",
-                    f.run, f.addFixture, f.run / f.addFixture);
-        std::fflush(stdout);
-    }
-    std::printf("growth from 1,000 to 10,000 (10 is linear): loading %.1f, scanning %.1f, run %.1f, the document %.1f, Add Fixture's batch %.1f\n",
-                large.load / small.load, large.scan / small.scan, large.run / small.run, large.document / small.document,
-                large.addFixture / small.addFixture);
-
-    g_FixtureLibrary = nullptr;
-    unlink(libraryPath.c_str());
-    unlink((std::string(folder) + "/patch.xml").c_str());
-    unlink((std::string(folder) + "/adjust.adj").c_str());
-    rmdir(folder);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return RunImportBench(argc, argv, "xml", [](const std::string& folder, tbFixtureLibrary& library) {
+        Figures small{}, large{};
+        for (int count : {1000, 10000})
+        {
+            const Figures f = Measure(count, folder, library);
+            (count == 1000 ? small : large) = f;
+            std::printf("%d fixtures of as many types, median of %d runs:\n", count, kRuns);
+            std::printf("  loading into the tree %.1f ms (floor, a bare wxXmlDocument load of the file: %.1f ms; ratio %.1f, goal < 3)\n",
+                        f.load, f.document, f.load / f.document);
+            std::printf("    of which the patch tree alone (one parse into the items) %.1f ms (ratio %.1f)\n", f.tree,
+                        f.tree / f.document);
+            std::printf("  scanning for the records %.1f ms (ratio to the load floor %.1f)\n", f.scan, f.scan / f.document);
+            std::printf("  the whole run, scanning and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",
+                        f.run, f.addFixture, f.run / f.addFixture);
+            std::fflush(stdout);
+        }
+        std::printf("growth from 1,000 to 10,000 (10 is linear): loading %.1f, scanning %.1f, run %.1f, the document %.1f, Add Fixture's batch %.1f\n",
+                    large.load / small.load, large.scan / small.scan, large.run / small.run, large.document / small.document,
+                    large.addFixture / small.addFixture);
+    });
 }

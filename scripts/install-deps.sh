@@ -13,7 +13,7 @@ PKGS=(
   libpango1.0-dev
   # The web remote's HTTP server.
   libmicrohttpd-dev
-  # The depth check of XML patch files before the toolkit builds their document.
+  # The reader of XML patch files.
   libexpat1-dev
   # Turns the real-input check's patch list into the schemas it imports.
   xsltproc

@@ -167,12 +167,16 @@ wxTreeItemId tbImportXML::ShowItem(int item)
 {
     if (item < 0 || size_t(item) >= m_Shown.size())
         return wxTreeItemId();
-    if (!m_Shown[size_t(item)].IsOk())
+    // The ancestors not shown yet, nearest first; then filled from the top.
+    std::vector<int> hidden;
+    for (int i = item; i >= 0 && !m_Shown[size_t(i)].IsOk(); i = m_Tree.Get(i).m_Parent)
+        hidden.push_back(i);
+    for (auto i = hidden.rbegin(); i != hidden.rend(); ++i)
     {
-        const int parent = m_Tree.Get(item).m_Parent;
-        const wxTreeItemId parentId = ShowItem(parent);
-        if (parentId.IsOk())
-            FillChildren(parentId);
+        const int parent = m_Tree.Get(*i).m_Parent;
+        if (parent < 0 || !m_Shown[size_t(parent)].IsOk())
+            break;
+        FillChildren(m_Shown[size_t(parent)]);
     }
     return m_Shown[size_t(item)];
 }

@@ -10,19 +10,12 @@
 #include "common/Dialogs/BaseDialog.h"
 #include "common/ImportFile/AdjustmentFile.h"
 #include "common/ImportFile/AdjustmentQuestions.h"
-#include "common/ImportFile/ImportNames.h"
-#include "common/ImportFile/ImportRun.h"
 #include "common/ImportFile/XmlImportRun.h"
 
-#include <wx/arrstr.h>
 #include <wx/treebase.h>
 
-#include <memory>
 #include <vector>
 
-class tbLibFixture;
-class tbUniverse;
-class wxButton;
 class wxTreeCtrl;
 class wxTreeEvent;
 

@@ -281,6 +281,27 @@ TEST(ImportXMLDialog, TheTreeShowsTheFileWithItsColours)
     EXPECT_TRUE(d.m_Recorder.Requests().empty());
 }
 
+TEST(ImportXMLDialog, TheDeepestItemOfTheDeepestFileShowsAndIsLearned)
+{
+    std::string xml;
+    for (int i = 0; i < tbXmlPatchTree::kMaxDepth - 1; ++i)
+        xml += "<e>";
+    xml += "<last a=\"1\"/>";
+    for (int i = 0; i < tbXmlPatchTree::kMaxDepth - 1; ++i)
+        xml += "</e>";
+    XmlDialog d(xml);
+    d.Select({"a: 1"});
+    const wxTreeItemId shown = d.m_Dialog->ShowItem(FindItem(d.m_Dialog->GetPatchTree(), wxT("a: 1")));
+    int depth = 0;
+    for (wxTreeItemId id = shown; id.IsOk(); id = d.m_Dialog->m_TreeCtrl->GetItemParent(id))
+        ++depth;
+    EXPECT_EQ(depth, tbXmlPatchTree::kMaxDepth + 1) << "every ancestor shown, the attribute below the last element";
+    d.Press(6001);
+    ASSERT_EQ(d.m_Dialog->m_ManufacturerAttributes.size(), 1u);
+    EXPECT_TRUE(d.m_Dialog->m_ManufacturerAttributes[0].EndsWith(wxT("~e~last~a")));
+    EXPECT_TRUE(d.m_Recorder.Requests().empty());
+}
+
 TEST(ImportXMLDialog, APatchFileItCannotReadSaysWhyAndLeavesTheTreeEmpty)
 {
     struct Case

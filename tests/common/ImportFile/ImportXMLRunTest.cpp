@@ -20,44 +20,20 @@ using namespace imptest;
 
 namespace
 {
-const wxString kMark(wxChar(0xA7));
 using Roles = std::vector<std::pair<int, std::vector<const char*>>>;
 
 // One import: a patch file, its learned locations and the dialogs' answers.
-class XmlRun
+class XmlRun : public RunAnswers
 {
 public:
     XmlRun(imptest::ImportShow& show, const std::string& xml, const Roles& roles, const std::string& adjustment = std::string())
+        : RunAnswers(show, adjustment)
     {
         const wxString patch = show.File(wxT("patch.xml"), xml);
-        m_Adjustment = show.Path(wxT("run.adj"));
-        if (wxFileExists(m_Adjustment))
-            wxRemoveFile(m_Adjustment);
-        if (!adjustment.empty())
-            tbtest::WriteFile(m_Adjustment, adjustment);
         m_Dialog.reset(new tbImportXML(nullptr, patch, adjustment.empty() ? wxString() : m_Adjustment));
         for (const auto& role : roles)
             for (const char* location : role.second)
                 m_Dialog->RoleAttributes(role.first).Add(wxString::FromUTF8(location));
-        m_Recorder.OnDialog([this](wxDialog* d) -> int {
-            if (auto* f = dynamic_cast<tbPickFixtures*>(d))
-            {
-                m_FixtureNames.push_back(Strings(f->m_ImportedFixtures));
-                m_FixturePicksIn.push_back(Strings(f->m_PickedFixtures));
-                return m_OnFixtures ? m_OnFixtures(*f) : int(wxID_OK);
-            }
-            if (auto* u = dynamic_cast<tbPickUniverses*>(d))
-            {
-                m_UniverseNames.push_back(Strings(u->m_ImportedUniverses));
-                return m_OnUniverses ? m_OnUniverses(*u) : int(wxID_OK);
-            }
-            if (auto* f = dynamic_cast<wxFileDialog*>(d))
-            {
-                f->SetPath(m_Adjustment);
-                return int(wxID_OK);
-            }
-            return int(wxID_CANCEL);
-        });
     }
     // Collects and scans as the run does, without its dialogs.
     const tbImportXMLFixtureList& Records()
@@ -66,29 +42,10 @@ public:
         m_Dialog->ScanTreeForFixtures(m_Dialog->GetPatchTree().GetRoot(), 0);
         return m_Dialog->m_ImportFixtures;
     }
-    tbXmlAdjustment Saved() const
-    {
-        tbXmlAdjustment data;
-        wxXmlDocument document;
-        EXPECT_EQ(tbAdjustmentFile::LoadDocument(m_Adjustment, document), tbAdjustmentRead::Read);
-        data.ReadDocument(document);
-        return data;
-    }
+    tbXmlAdjustment Saved() const { return SavedAs<tbXmlAdjustment>(); }
 
-    tbtest::ModalRecorder m_Recorder;
     std::unique_ptr<tbImportXML> m_Dialog;
-    wxString m_Adjustment;
-    std::function<int(tbPickFixtures&)> m_OnFixtures;
-    std::function<int(tbPickUniverses&)> m_OnUniverses;
-    std::vector<std::vector<std::string>> m_FixtureNames, m_FixturePicksIn, m_UniverseNames;
 };
-
-void Pick(wxArrayString& names, wxArrayString& picks, size_t i, const wxString& pick)
-{
-    if (!names[i].StartsWith(kMark))
-        names[i] = kMark + names[i];
-    picks[i] = pick;
-}
 
 std::string Adjustment(const char* fixtureAliases, const char* universeAliases)
 {
