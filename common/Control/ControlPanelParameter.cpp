@@ -33,6 +33,10 @@ wxStaticText* MakeGreyText(wxWindow* parent, const wxString& text, long style = 
     auto* label = new wxStaticText(parent, wxID_STATIC, text, wxDefaultPosition, size, style);
     SetGreyForeground(label);
     label->SetFont(MakeBoldFont(10));
+    // The room the text needs in the bold font (the toolkit measured it in
+    // the font it was made with).
+    if (size == wxDefaultSize)
+        label->SetMinSize(label->GetTextExtent(text.empty() ? wxString(wxT("Xg")) : text));
     return label;
 }
 }  // namespace
