@@ -56,14 +56,32 @@ tbControlFade tbGetControlFade()
 
 std::vector<tbFixture*> tbSelectedFixturesAnyOrder()
 {
-    std::vector<tbFixture*> fixtures;
+    // A slider drag asks for the same selection at every move: kept until
+    // the selection or the show changes. Any new selection raises the
+    // serial, a deselection (or an object's end) shortens the selection, and
+    // an object leaving the show raises its revision, so a kept entry is
+    // always a live fixture of the show.
+    static std::vector<tbFixture*> kept;
+    static const pqPool* keptPool = nullptr;
+    static unsigned long keptSerial = 0, keptRevision = 0;
+    static size_t keptCount = (size_t)-1;
     if (!g_Pool)
-        return fixtures;
-    for (pqObjectWithProperties* object : pqObjectWithProperties::GetSelectedObjects())
-        if (tbFixture* fixture = tbFixture::FromObject(object))
-            if (g_Pool->Contains(fixture))
-                fixtures.push_back(fixture);
-    return fixtures;
+        return {};
+    const std::vector<pqObjectWithProperties*>& selected = pqObjectWithProperties::GetSelectedObjects();
+    if (keptPool != g_Pool || keptSerial != pqObjectWithProperties::GetSelectionSerial() || keptCount != selected.size() ||
+        keptRevision != g_Pool->GetRevision())
+    {
+        kept.clear();
+        for (pqObjectWithProperties* object : selected)
+            if (tbFixture* fixture = tbFixture::FromObject(object))
+                if (g_Pool->Contains(fixture))
+                    kept.push_back(fixture);
+        keptPool = g_Pool;
+        keptSerial = pqObjectWithProperties::GetSelectionSerial();
+        keptCount = selected.size();
+        keptRevision = g_Pool->GetRevision();
+    }
+    return kept;
 }
 
 tbControlPanelParameter::tbControlPanelParameter() = default;
@@ -226,7 +244,8 @@ void tbControlPanelParameter::OnSlider(wxCommandEvent& event)
             m_rangeChoice->SetSelection(range);
     }
     m_held = true;
-    if (m_valueLabel)
+    // A new colour restyles the control: only when it changes.
+    if (m_valueLabel && m_valueLabel->GetForegroundColour() != *wxWHITE)
         m_valueLabel->SetForegroundColour(*wxWHITE);
     SendValueToFixtures(m_value);
 }
@@ -261,10 +280,23 @@ void tbControlPanelParameter::OnDefaultButton(wxCommandEvent&)
     UpdateHoldButton(false);
 }
 
-bool tbControlPanelParameter::Matches(const tbFixtureParameter* parameter) const
+int tbControlPanelParameter::FindMatches(tbFixture* fixture, tbFixtureParameter* found[2]) const
 {
-    const tbLibParameter* record = parameter->m_LibParameter;
-    return record && (record == m_parameter || record == m_fineParameter);
+    // The records belong to one library fixture: others have none of them.
+    if (!m_parameter || fixture->GetLibraryFixture() != m_parameter->m_Owner)
+        return 0;
+    int count = 0;
+    for (const tbLibParameter* record : {m_parameter, m_fineParameter})
+    {
+        if (!record)
+            continue;
+        tbFixtureParameter* p = record->m_Index >= 0 ? fixture->GetParameter((size_t)record->m_Index) : nullptr;
+        if (!p || p->m_LibParameter != record)
+            p = fixture->FindParameterByLibParameter(record);
+        if (p && (count == 0 || found[0] != p))
+            found[count++] = p;
+    }
+    return count;
 }
 
 void tbControlPanelParameter::SendValueToFixtures(int value)
@@ -273,12 +305,12 @@ void tbControlPanelParameter::SendValueToFixtures(int value)
         return;
     for (tbFixture* fixture : tbSelectedFixturesAnyOrder())
     {
-        // The records belong to one library fixture: others have none of them.
-        if (fixture->GetLibraryFixture() != m_parameter->m_Owner)
+        tbFixtureParameter* found[2];
+        const int count = FindMatches(fixture, found);
+        if (count == 0)
             continue;
-        for (tbFixtureParameter* parameter : fixture->m_Parameters)
-            if (Matches(parameter))
-                parameter->SetDirectValue(value, 0);
+        for (int i = 0; i < count; ++i)
+            found[i]->SetDirectValue(value, 0);
         fixture->UpdateStatus();
     }
 }
@@ -310,11 +342,12 @@ void tbControlPanelParameter::ApplyStateToFixtures(int state)
     const tbControlFade fade = tbGetControlFade();
     for (tbFixture* fixture : tbSelectedFixturesAnyOrder())
     {
-        if (fixture->GetLibraryFixture() != m_parameter->m_Owner)
+        tbFixtureParameter* found[2];
+        const int count = FindMatches(fixture, found);
+        if (count == 0)
             continue;
-        for (tbFixtureParameter* parameter : fixture->m_Parameters)
-            if (Matches(parameter))
-                ApplyState(parameter, state, fade.ms);
+        for (int i = 0; i < count; ++i)
+            ApplyState(found[i], state, fade.ms);
         fixture->UpdateStatus();
         if (fade.fade)
             fixture->RaiseFadeToDefault();

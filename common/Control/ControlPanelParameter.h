@@ -93,7 +93,10 @@ public:
 protected:
     // Moves slider, number and range choice to the value.
     void DisplayValue(int value);
-    bool Matches(const tbFixtureParameter* parameter) const;
+    // The fixture's parameters bound to the control's records (none for
+    // another library fixture); found by the records' place in the library
+    // fixture, so a slider move reads only those values.
+    int FindMatches(tbFixture* fixture, tbFixtureParameter* found[2]) const;
     // The state on one fixture parameter (a matching one).
     static void ApplyState(tbFixtureParameter* parameter, int state, int fadeMs);
     static void Repaint(wxWindow* window);

@@ -135,6 +135,21 @@ TEST_F(ParameterControl, SliderHoldsAndReachesOnlyThePageType)
     }
     EXPECT_EQ(Param(head, wxT("Intensity"))->GetLayerValue(255), -1);
     EXPECT_EQ(Param(unselected, wxT("Intensity"))->GetLayerValue(255), -1);
+    // The next moves follow the selection: one fixture deselected, another
+    // taken out of the show but still selected (as an undo step keeps it).
+    plain2->SetSelected(false, true, 0);
+    Move(intensity->GetSlider(), 20);
+    EXPECT_EQ(Param(plain, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 20);
+    EXPECT_EQ(Param(plain2, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 180);
+    g_Pool->Remove(plain, true, false, false);
+    Move(intensity->GetSlider(), 30);
+    EXPECT_EQ(Param(plain, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 20);
+    unselected->SetSelected(true, true, 0);
+    Move(intensity->GetSlider(), 40);
+    EXPECT_EQ(Param(unselected, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 40);
+    delete plain;
+    Move(intensity->GetSlider(), 50);
+    EXPECT_EQ(Param(unselected, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 50);
     // Held at once, the caption follows at the next UI update.
     EXPECT_TRUE(intensity->IsHeld());
     EXPECT_EQ(intensity->GetHoldButton()->GetLabel(), wxT("Default"));
