@@ -110,6 +110,8 @@ tbControlPanelFixture::~tbControlPanelFixture()
 
 bool tbControlPanelFixture::SetFixture(tbFixture* fixture)
 {
+    if (!m_Notebook)  // the empty page of the class information
+        return false;
     if (!fixture)
     {
         const std::vector<tbFixture*> selected = tbFixture::GetSelectedFixtures();

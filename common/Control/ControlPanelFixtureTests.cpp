@@ -138,7 +138,8 @@ wxWindow* tbControlPanelFixture::BuildTestTab(wxPanel* tab)
 
 void tbControlPanelFixture::SetStatusBackground(const wxColour& colour)
 {
-    if (!m_TestStatus)
+    // The tick asks every 50 ms: a colour set again restyles the control.
+    if (!m_TestStatus || m_TestStatus->GetBackgroundColour() == colour)
         return;
     m_TestStatus->SetBackgroundColour(colour);
     m_TestStatus->Refresh();

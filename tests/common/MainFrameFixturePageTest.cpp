@@ -18,11 +18,13 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/slider.h>
 
 #include <cstdlib>
 #include <memory>
@@ -158,6 +160,20 @@ TEST_F(MainFrameFixturePageTest, TabsOfAHeadAMatrixATestAndAnRdmDevice)
     pad->UpdateHoldButton(false);
     EXPECT_EQ(head->FindParameterByName(wxT("Pan"))->GetLayerValue(tbLAYER_DIRECT), pad->GetPan());
     EXPECT_EQ(pad->GetHoldButton()->GetLabel(), wxT("P/T Release"));
+    // The captions follow in the frame's idle time.
+    tbControlPanelParameter* intensity = Page()->GetParameters().front();
+    ASSERT_EQ(intensity->GetName(), wxT("Intensity"));
+    intensity->GetSlider()->SetValue(180);
+    wxCommandEvent moved(wxEVT_SLIDER, intensity->GetSlider()->GetId());
+    moved.SetEventObject(intensity->GetSlider());
+    intensity->GetSlider()->GetEventHandler()->ProcessEvent(moved);
+    EXPECT_EQ(head->FindParameterByName(wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 180);
+    for (int i = 0; i < 20 && intensity->GetHoldButton()->GetLabel() != wxT("Release"); ++i)
+    {
+        wxTheApp->ProcessIdle();
+        tbtest::PumpEvents(20);
+    }
+    EXPECT_EQ(intensity->GetHoldButton()->GetLabel(), wxT("Release"));
     Shot("basic-tab-pad.png");
 
     // The matrix fixture's Colour tab with the Red cells unfolded.
