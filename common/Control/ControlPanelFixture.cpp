@@ -97,6 +97,9 @@ tbControlPanelFixture::tbControlPanelFixture(wxWindow* parent)
 
 tbControlPanelFixture::~tbControlPanelFixture()
 {
+    // The library may be gone already (the frame ends it first): nothing
+    // built from here on, the records are not touched.
+    m_LibFixture = nullptr;
     m_PanTilt = nullptr;
     // The controls' windows go with the panel; their handlers go first, so
     // nothing the windows send later reaches a deleted control.
@@ -515,18 +518,26 @@ void tbControlPanelFixture::OnOn(wxCommandEvent&)
         fixture->ApplyToParameters(2, -1, tbLAYER_DIRECT, fade.ms);
 }
 
+namespace
+{
+// What the fixture receives for the control's parameter name; -1 for none.
+int ReceivedFor(tbControlPanelParameter* control, tbFixture* fixture)
+{
+    tbLibParameter* record = control->GetParameter();
+    tbFixtureParameter* parameter = record ? fixture->FindParameterByName(record->m_Name) : nullptr;
+    return parameter ? parameter->GetReceivedLevel() : -1;
+}
+}  // namespace
+
 void tbControlPanelFixture::OnGrab(wxCommandEvent&)
 {
     EnsureTabs();
     const std::vector<tbFixture*> selected = tbFixture::GetSelectedFixtures();
     if (selected.empty())
         return;
-    tbFixture* first = selected.front();
     for (tbControlPanelParameter* control : m_Parameters)
     {
-        tbLibParameter* record = control->GetParameter();
-        tbFixtureParameter* parameter = record ? first->FindParameterByName(record->m_Name) : nullptr;
-        const int level = parameter ? parameter->GetReceivedLevel() : -1;
+        const int level = ReceivedFor(control, selected.front());
         if (level != -1 && !control->IsHeld())
             control->ShowValue(level, this);
     }
@@ -543,12 +554,9 @@ void tbControlPanelFixture::OnLock(wxCommandEvent&)
     }
     if (selected.empty())
         return;
-    tbFixture* first = selected.front();
     for (tbControlPanelParameter* control : m_Parameters)
     {
-        tbLibParameter* record = control->GetParameter();
-        tbFixtureParameter* parameter = record ? first->FindParameterByName(record->m_Name) : nullptr;
-        const int level = parameter ? parameter->GetReceivedLevel() : -1;
+        const int level = ReceivedFor(control, selected.front());
         if (level != -1)
             control->SetValue(level, this);
     }

@@ -286,42 +286,23 @@ void tbControlPanelPanTiltParameter::OnPadMouse(wxMouseEvent& event)
 
 void tbControlPanelPanTiltParameter::OnDefaultButton(wxCommandEvent& event)
 {
+    const int id = event.GetId();
+    if (id != ID_BOTH_BUTTON && id != ID_PAN_BUTTON && id != ID_TILT_BUTTON)
+        return;
+    const bool pan = id != ID_TILT_BUTTON, tilt = id != ID_PAN_BUTTON;
+    const bool held = id == ID_BOTH_BUTTON ? m_held : (id == ID_PAN_BUTTON ? m_panHeld : m_tiltHeld);
     int state = STATE_DEFAULT;
-    int axes = AXES_BOTH;
-    switch (event.GetId())
+    if (held)
     {
-    case ID_BOTH_BUTTON:
-        if (m_held)
-        {
-            Release();
-            state = STATE_RELEASE;
-        }
-        else
-            TakeLibraryValues(Source::Default, true, true);
-        break;
-    case ID_PAN_BUTTON:
-        axes = AXES_PAN;
-        if (m_panHeld)
-        {
+        if (pan)
             ReleaseAxis(true);
-            state = STATE_RELEASE;
-        }
-        else
-            TakeLibraryValues(Source::Default, true, false);
-        break;
-    case ID_TILT_BUTTON:
-        axes = AXES_TILT;
-        if (m_tiltHeld)
-        {
+        if (tilt)
             ReleaseAxis(false);
-            state = STATE_RELEASE;
-        }
-        else
-            TakeLibraryValues(Source::Default, false, true);
-        break;
-    default: return;
+        state = STATE_RELEASE;
     }
-    ApplyStateToAxes(state, axes);
+    else
+        TakeLibraryValues(Source::Default, pan, tilt);
+    ApplyStateToAxes(state, id == ID_BOTH_BUTTON ? AXES_BOTH : (pan ? AXES_PAN : AXES_TILT));
 }
 
 void tbControlPanelPanTiltParameter::SendValueToFixtures(int value)

@@ -1,5 +1,7 @@
 #include "common/Control/ControlPanelParameter.h"
 
+#include "common/Control/ControlPanelFixture.h"
+
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
@@ -153,31 +155,32 @@ void tbControlPanelParameter::DisplayValue(int value)
     }
 }
 
-void tbControlPanelParameter::SetToDefault()
+void tbControlPanelParameter::HoldAt(int value)
 {
-    if (!m_parameter || m_parameter->m_Default == -1)
+    // -1: the library has no such value; the control stays as it is.
+    if (value == -1)
         return;
-    m_value = m_parameter->m_Default;
+    m_value = value;
     m_held = true;
     DisplayValue(m_value);
+}
+
+void tbControlPanelParameter::SetToDefault()
+{
+    if (m_parameter)
+        HoldAt(m_parameter->m_Default);
 }
 
 void tbControlPanelParameter::SetToInvertedDefault()
 {
-    if (!m_parameter || m_parameter->m_Default == -1)
-        return;
-    m_value = 255 - m_parameter->m_Default;
-    m_held = true;
-    DisplayValue(m_value);
+    if (m_parameter && m_parameter->m_Default != -1)
+        HoldAt(255 - m_parameter->m_Default);
 }
 
 void tbControlPanelParameter::SetToHighlight()
 {
-    if (!m_parameter || m_parameter->m_Highlight == -1)
-        return;
-    m_value = m_parameter->m_Highlight;
-    m_held = true;
-    DisplayValue(m_value);
+    if (m_parameter)
+        HoldAt(m_parameter->m_Highlight);
 }
 
 void tbControlPanelParameter::Release()
@@ -228,6 +231,8 @@ void tbControlPanelParameter::UpdateFromFixture(tbFixture* fixture, tbControlPan
     else
         SetValue(level, page);
     UpdateHoldButton(true);
+    if (page)
+        page->Refresh();
 }
 
 void tbControlPanelParameter::OnSlider(wxCommandEvent& event)

@@ -93,6 +93,8 @@ public:
 protected:
     // Moves slider, number and range choice to the value.
     void DisplayValue(int value);
+    // Held at the value and shown; -1 changes nothing.
+    void HoldAt(int value);
     // The fixture's parameters bound to the control's records (none for
     // another library fixture); found by the records' place in the library
     // fixture, so a slider move reads only those values.
