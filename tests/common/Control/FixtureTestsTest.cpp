@@ -188,17 +188,28 @@ TEST_F(FixtureTests, ParameterAndLibraryTestsRunOnTheFixtures)
     EXPECT_EQ(m_Fixtures[1]->m_TestState, 2u);
     EXPECT_EQ(Status(), wxT("[Paused] Sweep"));
     Param(m_Fixtures[2], wxT("Dimmer"))->SetDirectValue(100, 0);
+    for (unsigned id = 1; id <= 3; ++id)
+        m_Fixtures[id]->m_FadeTimeLeft = 0;
     Press(Page(), tbControlPanelFixture::ID_STOP);
     for (unsigned id = 1; id <= 3; ++id)
     {
         EXPECT_EQ(m_Fixtures[id]->m_TestState, 0u);
-        EXPECT_EQ(Param(m_Fixtures[id], wxT("Intensity"))->m_Layers & tbLAYER_TEST, 0u);
+        for (tbFixtureParameter* p : m_Fixtures[id]->m_Parameters)
+            EXPECT_EQ(p->m_Layers, 0u);
+        // The page's release came after the fixtures' own, with the fade.
+        EXPECT_EQ(m_Fixtures[id]->m_FadeTimeLeft, 1000) << id;
     }
     EXPECT_EQ(Status(), wxT("No Test Running"));
-    // Release of every layer was already at once (the fixtures' own); the
-    // page's release then faded nothing that was left. The controls are free.
     for (tbControlPanelParameter* c : Page()->GetParameters())
         EXPECT_FALSE(c->IsHeld());
+    // With the Control key down the release is at once.
+    ms_ControlDown = true;
+    Start(2);
+    for (unsigned id = 1; id <= 3; ++id)
+        m_Fixtures[id]->m_FadeTimeLeft = 0;
+    Press(Page(), tbControlPanelFixture::ID_STOP);
+    for (unsigned id = 1; id <= 3; ++id)
+        EXPECT_EQ(m_Fixtures[id]->m_FadeTimeLeft, 0) << id;
 }
 
 TEST_F(FixtureTests, RepeatIsHeldByOneParameterOnly)
