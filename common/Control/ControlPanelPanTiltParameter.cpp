@@ -368,30 +368,34 @@ void tbControlPanelPanTiltParameter::OnPaint(wxPaintEvent&)
         return;
     wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
     wxCHECK_RET(gc, wxT("no graphics context for the pad"));
-    const wxSize size = m_pad->GetClientSize();
+    DrawPad(gc, m_pad->GetClientSize());
+    delete gc;
+}
+
+void tbControlPanelPanTiltParameter::DrawPad(wxGraphicsContext* gc, const wxSize& size) const
+{
     const int w = size.GetWidth(), h = size.GetHeight();
     gc->SetBrush(wxBrush(wxColour(50, 50, 50)));
     gc->SetPen(wxPen(GetBrandRedColour(), 1));
     gc->DrawRectangle(0, 0, w - 1, h - 1);
     gc->StrokeLine(0, h / 2, w, h / 2);
     gc->StrokeLine(w / 2, 0, w / 2, h);
-    if (m_held || m_receivedShown)
+    if (!m_held && !m_receivedShown)
+        return;
+    // The drawn position never leaves the pad on the right or at the bottom.
+    const float x = std::min((float)m_pan * (float)w / 255.0f, (float)(w - 1));
+    const float y = std::min((float)m_tilt * (float)h / 255.0f, (float)(h - 1));
+    const wxColour colour = m_held ? *wxWHITE : GetBrandRedColour();
+    gc->SetPen(wxPen(colour, 1));
+    gc->SetFont(MakeBoldFont(10), colour);
+    if (m_panHeld || m_receivedShown)
     {
-        const float x = std::min((float)m_pan * (float)w / 255.0f, (float)(w - 1));
-        const float y = std::min((float)m_tilt * (float)h / 255.0f, (float)(h - 1));
-        const wxColour colour = m_held ? *wxWHITE : GetBrandRedColour();
-        gc->SetPen(wxPen(colour, 1));
-        gc->SetFont(MakeBoldFont(10), colour);
-        if (m_panHeld || m_receivedShown)
-        {
-            gc->StrokeLine(x, 0, x, h);
-            gc->DrawText(wxString::Format(wxT("Pan: %d"), m_pan), 5, 5);
-        }
-        if (m_tiltHeld || m_receivedShown)
-        {
-            gc->StrokeLine(0, y, w, y);
-            gc->DrawText(wxString::Format(wxT("Tilt: %d"), m_tilt), 5, 18);
-        }
+        gc->StrokeLine(x, 0, x, h);
+        gc->DrawText(wxString::Format(wxT("Pan: %d"), m_pan), 5, 5);
     }
-    delete gc;
+    if (m_tiltHeld || m_receivedShown)
+    {
+        gc->StrokeLine(0, y, w, y);
+        gc->DrawText(wxString::Format(wxT("Tilt: %d"), m_tilt), 5, 18);
+    }
 }

@@ -7,6 +7,7 @@
 #include "common/Control/ControlPanelParameter.h"
 
 class tbLibFixture;
+class wxGraphicsContext;
 class wxMouseEvent;
 class wxPaintEvent;
 class wxPanel;
@@ -50,6 +51,8 @@ public:
     void ApplyStateToFixtures(int state) override;
 
     void OnPaint(wxPaintEvent& event);
+    // The pad's picture for a client size.
+    void DrawPad(wxGraphicsContext* gc, const wxSize& size) const;
     void OnPadMouse(wxMouseEvent& event);
     void SendValuesToFixtures(int pan, int tilt);
     void ApplyStateToAxes(int state, int axes);

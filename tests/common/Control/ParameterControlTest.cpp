@@ -8,6 +8,11 @@
 #include "common/Control/ControlPanelPanTiltParameter.h"
 #include "common/FixtureLibrary/LibFixture.h"
 
+#include "Library/Dialogs/SharedLook.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -540,5 +545,107 @@ TEST_F(ParameterControl, PadButtonsAndReceivedLevels)
     pad->GetPad()->Update();
     PumpEvents(50);
     m_Frame->Hide();
+    page->Destroy();
+}
+
+namespace
+{
+// The pad's picture at 250 x 250.
+wxImage DrawPad(const tbControlPanelPanTiltParameter& pad)
+{
+    wxBitmap bitmap(250, 250, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+        pad.DrawPad(gc.get(), wxSize(250, 250));
+    }
+    return bitmap.ConvertToImage();
+}
+
+// The colour near the point (lines may fall on either pixel).
+bool Near(const wxImage& image, int x, int y, const wxColour& colour)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+        {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
+                continue;
+            if (image.GetRed(px, py) == colour.Red() && image.GetGreen(px, py) == colour.Green() &&
+                image.GetBlue(px, py) == colour.Blue())
+                return true;
+        }
+    return false;
+}
+// Pixels of the colour where the numbers stand (top left, clear of the
+// centre cross).
+int Inked(const wxImage& image, const wxColour& colour)
+{
+    int n = 0;
+    for (int x = 2; x < 110; ++x)
+        for (int y = 2; y < 40; ++y)
+            n += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                 image.GetBlue(x, y) == colour.Blue();
+    return n;
+}
+}  // namespace
+
+// The cross of the position: white while held, red for received levels,
+// and still red after the axes are released; capped inside the pad.
+TEST_F(ParameterControl, PadPictureOfHeldAndReceivedPositions)
+{
+    tbUniverse* s1 = Add(tbUNIVERSE_SACN, 1);
+    tbFixture* head = Fixture(wxT("Head"), 1);
+    ASSERT_TRUE(head->m_Patch.SetFromText(wxT("1.1"), nullptr));
+    head->RefreshPatch();
+    SelectOnlyFixtures({head});
+    auto* pad = Make(new tbControlPanelPanTiltParameter(m_Window, LibOf(wxT("Head"))));
+    const wxColour red = GetBrandRedColour(), grey(50, 50, 50);
+
+    // Nothing held or received: the centre cross only.
+    wxImage image = DrawPad(*pad);
+    EXPECT_TRUE(Near(image, 40, 125, red));  // centre line across
+    EXPECT_TRUE(Near(image, 60, 60, grey));  // the pad's fill
+    EXPECT_EQ(Inked(image, red), 0);         // no numbers
+    // Held at pan 51, tilt 204: white lines at 50 and 200.
+    pad->GetPanSlider()->SetValue(51);
+    pad->GetTiltSlider()->SetValue(204);
+    Move(pad->GetPanSlider(), 51);
+    Move(pad->GetTiltSlider(), 204);
+    image = DrawPad(*pad);
+    EXPECT_TRUE(Near(image, 50, 100, *wxWHITE));
+    EXPECT_TRUE(Near(image, 100, 200, *wxWHITE));
+    // At 255 the line stays on the last column.
+    Move(pad->GetPanSlider(), 255);
+    image = DrawPad(*pad);
+    EXPECT_TRUE(Near(image, 249, 100, *wxWHITE));
+
+    // Received levels shown, then everything released: red, and it stays.
+    uint8_t frame[512] = {};
+    frame[1] = 102;  // Pan: x 100
+    frame[3] = 51;   // Tilt: y 50
+    s1->SelectSender(Ip(10, 0, 0, 1), nullptr);
+    s1->OnSacnFrame(Ip(10, 0, 0, 1), 100, frame, 512);
+    s1->SetState(tbUNIVERSE_STATE_RECEIVING);
+    auto* page = new tbControlPanelFixture(m_Window);
+    page->SetFixture(head);
+    pad->Release();
+    pad->ShowValue(0, page);
+    ASSERT_EQ(pad->GetPan(), 102);
+    ASSERT_EQ(pad->GetTilt(), 51);
+    image = DrawPad(*pad);
+    EXPECT_TRUE(Near(image, 100, 180, red));
+    EXPECT_TRUE(Near(image, 180, 50, red));
+    EXPECT_FALSE(Near(image, 100, 180, *wxWHITE));
+    EXPECT_GT(Inked(image, red), 0);
+    // Released (both axes at 127): the cross and its numbers stay, in red.
+    pad->Release();
+    image = DrawPad(*pad);
+    EXPECT_FALSE(Near(image, 100, 180, red));
+    EXPECT_GT(Inked(image, red), 0);
+    EXPECT_EQ(Inked(image, *wxWHITE), 0);
     page->Destroy();
 }
