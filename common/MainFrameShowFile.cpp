@@ -11,6 +11,7 @@
 #include "common/LoadLastShowDialog.h"
 #include "common/MainFrameTimerHold.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/PartialFile.h"
 #include "common/ShowFile.h"
 #include "common/SingleTypeList.h"
 #include "common/Socket/FileUploader.h"
@@ -21,7 +22,9 @@
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
+#include "common/ToolBar/ToolBar.h"
 #include "common/UpdatePropList.h"
+#include "common/Platform/AtomicFile.h"
 
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
@@ -64,6 +67,7 @@ tbShowContext tbMainFrame::MakeShowContext()
 {
     tbShowContext context;
     context.m_Pool = g_Pool;
+    context.m_ToolBar = m_ToolBar;
     context.m_SaveCurrentLayout = [this](wxXmlNode* section) { tbLayout::SaveCurrentLayout(section, &m_AuiManager); };
     if (!m_LoadShowLayouts)
         m_LoadShowLayouts = tbLayout::LoadLayouts;
@@ -138,6 +142,9 @@ bool tbMainFrame::OpenChecked(const wxString& path, tbShowReadResult& checked)
         if (m_ReadOnly)
             pqMessageBox(_("This is a read only file. Nodes can't be programmed."), wxT("Message"), wxOK | wxCENTRE, this);
         LoadDefaultLayout(0);
+        // The old show's tools lose their buttons before they go.
+        if (m_ToolBar)
+            m_ToolBar->RemoveTools();
         ClearShow();
 
         tbLoadingShowDialog loading(this, m_CurrentFile, _("Loading Show"));
@@ -466,4 +473,61 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
         for (pqObjectWithProperties* o : g_Pool->GetList())
             o->RemoveAllReferences();
     m_AuiManager.UnInit();
+}
+
+// ---------------------------------------------------------------- partial node files
+
+void tbMainFrame::OnPartialSave(wxCommandEvent&) { SavePartialFile(); }
+
+void tbMainFrame::OnPartialLoad(wxCommandEvent&)
+{
+    wxString path;
+    LoadPartialFile(path);
+}
+
+void tbMainFrame::SavePartialFile()
+{
+    tbTimerHold hold(m_Timer);
+    // The nodes are those selected when the command was given.
+    const std::string bytes = tbPartialFile::ToBytes(g_Pool);
+    const wxString chosen = AskShowPath(_("Save file as"), wxT("NodeConfig.tmb"), kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chosen.empty())
+        return;
+    // Written as a whole or not at all; the open show, its path and the
+    // recent files stay as they are.
+    const wxString target = tbShowFileName::WithExtension(chosen);
+    wxString error;
+    if (!tbAtomicFile::Write(target, bytes, error))
+        pqMessageBox(wxString::Format(_("The partial file could not be saved to \"%s\":\n%s"), target, error), wxT("Error"),
+                     wxOK | wxCENTRE | wxICON_ERROR, this);
+}
+
+void tbMainFrame::LoadPartialFile(wxString& path)
+{
+    if (path.empty())
+    {
+        tbTimerHold hold(m_Timer);
+        if (!AskSaveChanges(_("Load Partial File")))
+            return;
+        const wxString chosen = AskShowPath(_("Open file"), m_CurrentFile, kShowWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (chosen.empty())
+            return;
+        path = chosen;
+        if (pqMessageBox(_("Are you sure you want to load this partial file? Nodes in this file will be re-programmed automatically!"),
+                         _("Load Partial File"), wxOK | wxCANCEL | wxICON_QUESTION, this) != wxOK)
+            return;
+    }
+    // Only a regular file is read (never a FIFO or a device).
+    tbShowReadResult read = tbShowFileReader::Read(path);
+    if (read.m_Error == tbShowReadError::WrongVersion)
+    {
+        pqMessageBox(_("Wrong file version. Only Tembra Version 4 files can be opened"), wxT("Error"), wxOK | wxCENTRE, this);
+        return;
+    }
+    if (!read.Ok())
+    {
+        DebugPrint(wxT("Partial file not loaded: ") + read.m_Reason + wxT("\n"));
+        return;
+    }
+    tbPartialFile::Load(read.m_Document->GetRoot(), g_Pool);
 }

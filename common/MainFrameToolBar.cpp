@@ -13,7 +13,6 @@
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/SceneWizard.h"
 #include "common/ToolBar/ToolBar.h"
-#include "common/ToolBar/ToolObject.h"
 
 #include <wx/msgdlg.h>
 
@@ -149,15 +148,5 @@ void tbMainFrame::OnCaptureScene(wxCommandEvent&)
 
 void tbMainFrame::OnAddTool(wxCommandEvent&)
 {
-    tbToolWizard wizard(this, nullptr);
-    wizard.Run();
-    if (wizard.GetReturnCode() == wxID_OK)
-    {
-        tbToolObject* tool = wizard.BuildTool();
-        if (g_Pool && g_Pool->Add(tool, true, false))
-            m_ToolBar->AddTool(tool);
-        else
-            delete tool;
-    }
-    wizard.Destroy();
+    m_ToolBar->OnAddTool();
 }

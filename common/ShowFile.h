@@ -12,6 +12,7 @@
 #include <vector>
 
 class pqPool;
+class tbToolBar;
 class wxXmlDocument;
 class wxXmlNode;
 
@@ -30,6 +31,8 @@ bool IsZip(const wxString& path);
 struct tbShowContext
 {
     pqPool* m_Pool = nullptr;
+    // The bar that gets a button for each tool read; none without a window.
+    tbToolBar* m_ToolBar = nullptr;
     // The folder the show is written to, with a trailing separator (set by
     // Save): images store their files relative to it. Empty: as they stand.
     wxString m_ShowFolder;

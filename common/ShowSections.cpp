@@ -14,6 +14,7 @@
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Scene.h"
 #include "common/TembraObjects/Universe.h"
+#include "common/ToolBar/ToolObject.h"
 
 namespace
 {
@@ -24,6 +25,7 @@ void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { LoadNetworkItemsFromXml(
 void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbFixture::LoadFixtures(s, c.m_Pool); }
 void ReadGroups(wxXmlNode* s, tbShowContext& c) { tbGroup::LoadGroups(s, c.m_Pool); }
 void ReadScenes(wxXmlNode* s, tbShowContext& c) { tbScene::LoadScenes(s, c.m_Pool); }
+void ReadTools(wxXmlNode* s, tbShowContext& c) { tbToolObject::LoadToolsFromXml(s, c.m_ToolBar, c.m_Pool); }
 // Last in the file: the switches whose ports link to them are read already.
 void ReadVlans(wxXmlNode* s, tbShowContext& c) { tbVLAN::LoadAll(s, c.m_Pool); }
 
@@ -70,7 +72,7 @@ const std::vector<tbShowSection>& tbGetShowSections()
         {wxT("Groups"),        wxT("GenericDescription==Group"),        wxT("GenericDescription,GenericGroupID"), 60, "Loading Groups",         ReadGroups,         nullptr},
         {wxT("Scenes"),        wxT("GenericDescription==Scene"),        nullptr,                                 70, "Loading Scenes",         ReadScenes,         nullptr},
         {wxT("DrawObjects"),   wxT("GenericDescription==Draw Object"),  nullptr,                                 -1, "",                       ReadDrawObjects,    WriteDrawObjects},
-        {wxT("Tools"),         wxT("GenericDescription==Tool"),         nullptr,                                 75, "Loading Tools",          nullptr,            nullptr},
+        {wxT("Tools"),         wxT("GenericDescription==Tool"),         nullptr,                                 75, "Loading Tools",          ReadTools,          nullptr},
         {wxT("Layouts"),       wxT("GenericDescription==Layout"),       nullptr,                                 80, "Loading Layouts",        ReadLayouts,        nullptr},
         {wxT("CurrentLayout"), nullptr,                                 nullptr,                                 90, "Loading Current Layout", ApplyCurrentLayout, WriteCurrentLayout},
         {wxT("VLANs"),         wxT("GenericDescription==VLAN"),         nullptr,                                 -1, "",                       ReadVlans,          nullptr},

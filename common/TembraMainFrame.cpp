@@ -977,8 +977,6 @@ void tbMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
     if (m_FileUploader)
         m_FileUploader->DownloadFixtureLibrary();
 }
-void tbMainFrame::OnPartialSave(wxCommandEvent&) { NotAvailable("Partially Save"); }
-void tbMainFrame::OnPartialLoad(wxCommandEvent&) { NotAvailable("Partially Load"); }
 void tbMainFrame::OnExit(wxCommandEvent&) { Close(); }
 void tbMainFrame::OnRecordGroup(wxCommandEvent&) { tbFixture::CreateGroupFromSelection(this); }
 void tbMainFrame::OnAutoGenerateGroups(wxCommandEvent&)

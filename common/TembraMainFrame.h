@@ -132,6 +132,11 @@ public:
     wxString OpenZipAndSetPaths(const wxString& path);
     // The show's sections with the frame's layout hooks.
     tbShowContext MakeShowContext();
+    // Partial node files: the selected native nodes saved; a file's nodes
+    // merged into the show, the matching ones programmed. An empty path asks
+    // for the file (and receives it); a path given is loaded without a question.
+    void SavePartialFile();
+    void LoadPartialFile(wxString& path);
 
     // Menu and tool-bar commands.
     void OnNew(wxCommandEvent& event);

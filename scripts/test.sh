@@ -35,6 +35,7 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/fixture-view-olad.sh build-test
   bash tests/fixture-control-olad.sh build-test
   bash tests/scene-olad.sh build-test
+  bash tests/tool-olad.sh build-test
   bash tests/rvtnet-lists-tshark.sh build-test
   bash tests/chat-two-copies.sh build-test
   bash tests/file-sharing-e2e.sh build-test

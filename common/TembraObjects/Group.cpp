@@ -1,4 +1,5 @@
 #include "common/TembraObjects/Group.h"
+#include "common/TembraObjects/FixtureIdList.h"
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/ObjectTable.h"
@@ -22,8 +23,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(tbGroup, pqObjectWithProperties);
 
 namespace
 {
-const wxChar* const kFixtureIds = wxT("FixtureIDs");
-
 // "ID": a key column, unique among groups.
 constexpr wxUint32 kIdFlags = pqPROPERTY_KEY | pqPROPERTY_UNIQUE;
 }  // namespace
@@ -246,39 +245,13 @@ void tbGroup::SetFreeId(std::uint32_t id)
 
 void tbGroup::SaveExtraXml(wxXmlNode* element)
 {
-    if (!element || m_FixtureIDs.empty())
-        return;
-    auto* ids = new wxXmlNode(element, wxXML_ELEMENT_NODE, kFixtureIds);
-    // Each new child goes first: made from the last member to the first.
-    for (size_t i = m_FixtureIDs.size(); i-- > 0;)
-    {
-        auto* fixture = new wxXmlNode(ids, wxXML_ELEMENT_NODE, wxT("Fixture"));
-        fixture->AddAttribute(wxT("ID"), wxString::Format(wxT("%d"), m_FixtureIDs[i]));
-    }
+    if (!m_FixtureIDs.empty())
+        tbFixtureIdList::Save(element, m_FixtureIDs);
 }
 
 void tbGroup::LoadExtraXml(wxXmlNode* element)
 {
-    if (!element)
-        return;
-    wxXmlNode* ids = element->GetChildren();
-    while (ids && !(ids->GetType() == wxXML_ELEMENT_NODE && ids->GetName() == kFixtureIds))
-        ids = ids->GetNext();
-    if (!ids)
-        return;
-    for (wxXmlNode* child = ids->GetChildren(); child; child = child->GetNext())
-    {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        // Any child name; an entry that is no whole base-10 number, or does
-        // not fit an ID, is skipped.
-        wxLongLong_t value = 0;
-        if (!child->GetAttribute(wxT("ID"), wxString()).ToLongLong(&value, 10))
-            continue;
-        if (value < INT_MIN || value > INT_MAX)
-            continue;
-        m_FixtureIDs.push_back(int(value));
-    }
+    tbFixtureIdList::Load(element, m_FixtureIDs);
 }
 
 void tbGroup::LoadGroups(wxXmlNode* section, pqPool* pool)

@@ -3,6 +3,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Dialogs/WizardPages.h"
 #include "Library/Object/Pool.h"
+#include "common/PoolObjects.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Scene.h"
@@ -27,20 +28,6 @@ std::vector<tbFixture*> PoolFixtures()
     return fixtures;
 }
 
-template <class T>
-std::vector<T*> PoolObjectsOfKind(const wxChar* kind)
-{
-    std::vector<T*> objects;
-    if (!g_Pool)
-        return objects;
-    for (pqObjectWithProperties* object : g_Pool->GetSnapshot())
-    {
-        auto* typed = dynamic_cast<T*>(object);
-        if (typed && typed->m_Description.GetValue() == kind)
-            objects.push_back(typed);
-    }
-    return objects;
-}
 
 wxArrayString ParameterChoices()
 {
@@ -112,7 +99,7 @@ pqWizardPage* tbSceneWizard::CreatePage(int pageId, pqWizardPage* previous)
         if (m_FixtureChoice == CHOICE_GROUP)
         {
             wxArrayString entries;
-            for (tbGroup* group : PoolObjectsOfKind<tbGroup>(wxT("Group")))
+            for (tbGroup* group : tbPoolObjectsOfKind<tbGroup>(wxT("Group")))
                 entries.Add(wxString::Format(wxT("%d: "), int(group->GetId())) + group->GetName());
             return new pqWizardPageListChoice(this, PAGE_PARAMETERS, previous, &m_ChoiceText, _("Select Group"), entries, wxString());
         }
@@ -143,7 +130,7 @@ int tbSceneWizard::NextSceneNumber()
 {
     bool any = false;
     long long highest = 0;
-    for (tbScene* scene : PoolObjectsOfKind<tbScene>(wxT("Scene")))
+    for (tbScene* scene : tbPoolObjectsOfKind<tbScene>(wxT("Scene")))
     {
         const long long id = std::int32_t(scene->GetId());
         highest = any ? std::max(highest, id) : id;
@@ -166,7 +153,7 @@ std::vector<tbFixture*> tbSceneWizard::ChosenFixtures() const
         const wxString name = blank == wxNOT_FOUND ? wxString() : m_ChoiceText.Mid(size_t(blank) + 1);
         std::vector<tbFixture*> fixtures;
         bool walked = false;
-        for (tbGroup* group : PoolObjectsOfKind<tbGroup>(wxT("Group")))
+        for (tbGroup* group : tbPoolObjectsOfKind<tbGroup>(wxT("Group")))
         {
             if (group->GetName() != name)
                 continue;

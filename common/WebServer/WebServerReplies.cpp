@@ -314,7 +314,7 @@ void tbWebServerController::ReplyCommand(pqWebServerConnection* connection)
             return;
         // A tool that asks first is the desk's to run: no question is put
         // on the desktop for a remote request.
-        if (tool->m_Confirmation.GetValue())
+        if (tool->m_Confirmation.GetValue() || tool->AsksWhenRun())
         {
             Log(wxT("Webserver Tool needs confirmation"), tool);
             return;

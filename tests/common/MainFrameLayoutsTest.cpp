@@ -195,7 +195,8 @@ TEST_F(MainFrameLayoutsTest, BuiltInArrangementReplacesEveryPanelAndShowsEveryPa
     const int barHeight = bar->GetClientSize().y;
     for (size_t i = 0; i < bar->GetEntryCount(); ++i)
     {
-        wxWindow* cell = bar->GetEntry(i)->m_Panel;
+        // A cell ends with its label.
+        wxWindow* cell = bar->GetEntry(i)->m_LabelCtrl;
         ASSERT_NE(cell, nullptr);
         EXPECT_LE(cell->GetPosition().y + cell->GetSize().y, barHeight) << "button " << bar->GetEntry(i)->m_Id;
         EXPECT_LE(cell->GetPosition().x + cell->GetSize().x, bar->GetClientSize().x) << "button " << bar->GetEntry(i)->m_Id;
@@ -387,7 +388,7 @@ TEST_F(MainFrameLayoutsTest, HighlightAsksBeforeSwitchingOnAndSwitchesOffAtOnce)
     EXPECT_EQ(lastIdentify(other), 1);
     EXPECT_EQ(other->m_IdentifyOffTimer, 500);
     EXPECT_EQ(m_Frame->m_ToolBar->FindButton(6021)->m_OnColour, wxColour(150, 150, 150));
-    EXPECT_TRUE(m_Frame->m_ToolBar->FindButton(6021)->m_State);
+    EXPECT_TRUE(m_Frame->m_ToolBar->FindButton(6021)->m_On);
 }
 
 TEST_F(MainFrameLayoutsTest, EnableRdmSwitchesAtOnceAndOffersTheDeviceListOnce)

@@ -225,7 +225,7 @@ TEST_F(MainFrameTest, FullStartInOrderAndShutdownInOrder)
     for (size_t i = 0; i < 8; ++i)
     {
         EXPECT_EQ(m_Frame->m_ToolBar->GetEntry(i)->m_Id, buttons[i].id);
-        EXPECT_EQ(m_Frame->m_ToolBar->GetEntry(i)->m_State, buttons[i].state) << buttons[i].id;
+        EXPECT_EQ(m_Frame->m_ToolBar->GetEntry(i)->m_On, buttons[i].state) << buttons[i].id;
         EXPECT_EQ(m_Frame->m_ToolBar->GetEntry(i)->m_Number, (int)i);
     }
     EXPECT_EQ(m_Frame->m_RDMEnableTool, m_Frame->m_ToolBar->FindButton(6020));
@@ -494,8 +494,8 @@ TEST_F(MainFrameTest, RdmSwitchShowsAtTheNextSecondFromMenuAndButton)
     Ticks(20);
     EXPECT_EQ(m_Frame->GetTitle(), wxT("Pirova by TPW Lighting Systems [RDM Enabled]"));
     EXPECT_EQ(m_Frame->m_RDMEnableTool->m_Label, wxT("Disable RDM"));
-    EXPECT_TRUE(m_Frame->m_ToolBar->FindButton(6085)->m_State);
-    EXPECT_TRUE(m_Frame->m_ToolBar->FindButton(6086)->m_State);
+    EXPECT_TRUE(m_Frame->m_ToolBar->FindButton(6085)->m_On);
+    EXPECT_TRUE(m_Frame->m_ToolBar->FindButton(6086)->m_On);
 
     // The tool-bar button 6020 reaches the same handler.
     tbToolBarEntry* rdm = m_Frame->m_ToolBar->FindButton(6020);
@@ -507,7 +507,7 @@ TEST_F(MainFrameTest, RdmSwitchShowsAtTheNextSecondFromMenuAndButton)
     Ticks(20);
     EXPECT_EQ(m_Frame->GetTitle(), wxT("Pirova by TPW Lighting Systems"));
     EXPECT_EQ(m_Frame->m_RDMEnableTool->m_Label, wxT("Enable RDM"));
-    EXPECT_FALSE(m_Frame->m_ToolBar->FindButton(6085)->m_State);
+    EXPECT_FALSE(m_Frame->m_ToolBar->FindButton(6085)->m_On);
 }
 
 TEST_F(MainFrameTest, RdmActivityMarkLightsAndGoesOut)

@@ -143,7 +143,7 @@ protected:
         tbtest::PumpEvents();
         m_Detection->OnTimer(0);
     }
-    bool ToolOn() { return m_Frame->m_ToolBar->FindButton(6017)->m_State; }
+    bool ToolOn() { return m_Frame->m_ToolBar->FindButton(6017)->m_On; }
 
     bool m_Started = false;
     tbtest::TempDir m_Home;

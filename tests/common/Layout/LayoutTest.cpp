@@ -7,7 +7,6 @@
 #include "common/Dialogs/StringDialogs.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/ToolBar/ToolBar.h"
-#include "common/ToolBar/ToolObject.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,19 +88,17 @@ protected:
                 return p;
         return nullptr;
     }
-    // Adds a user tool button with a number to the tool bar.
+    // Adds a fixed button with that number to the tool bar (layouts keep
+    // the hidden fixed buttons by number).
     void AddTool(int number)
     {
-        m_Tools.push_back(std::make_unique<tbToolObject>());
-        m_ToolBar->AddTool(m_Tools.back().get());
-        m_ToolBar->GetEntry(m_ToolBar->GetEntryCount() - 1)->m_Number = number;
+        m_ToolBar->AddButton(6100 + int(m_ToolBar->GetEntryCount()), wxT("Fixed"), wxNullBitmap, true, *wxRED, *wxGREEN, number);
     }
 
     wxFrame* m_Frame = nullptr;
     wxAuiManager m_Manager;
     tbToolBar* m_ToolBar = nullptr;
     wxPanel* m_Log = nullptr;
-    std::vector<std::unique_ptr<tbToolObject>> m_Tools;
 };
 }  // namespace
 
@@ -140,7 +137,7 @@ TEST_F(LayoutTest, XmlKeepsPanelOrderHiddenToolsAndPerspective)
 
     // Read back on a bar where the tool is shown: the records keep their
     // order, and reading hides the tool.
-    m_ToolBar->GetEntry(1)->m_Hidden = false;
+    m_ToolBar->GetEntry(1)->m_Shown = true;
     tbLayout back;
     back.m_Manager = &m_Manager;
     back.LoadFromXml(element);
@@ -161,7 +158,7 @@ TEST_F(LayoutTest, XmlKeepsPanelOrderHiddenToolsAndPerspective)
     EXPECT_EQ(again.GetChildren()->GetChildren()->GetNext()->GetChildren()->GetAttribute(wxT("Name")), wxT("0"));
 
     // No hidden tool: no "Toolbar" element.
-    m_ToolBar->GetEntry(1)->m_Hidden = false;
+    m_ToolBar->GetEntry(1)->m_Shown = true;
     wxXmlNode plain(wxXML_ELEMENT_NODE, wxT("Layouts"));
     back.SaveToXml(&plain);
     EXPECT_EQ(ChildNames(plain.GetChildren()).back(), wxT("Perspective"));

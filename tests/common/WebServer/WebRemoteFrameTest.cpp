@@ -245,6 +245,9 @@ TEST_F(WebRemoteFrame, ABrowserDrivesThePage)
     auto* smoke = new tbToolObject();
     smoke->m_Id.SetValue(1);
     smoke->m_Name.SetValue(wxT("Smoke On"));
+    // A scene tool with no scene in the show: running it changes nothing the
+    // checks below read (a default tool would release every fixture).
+    smoke->m_ToolType.SetValue(tbToolObject::TOOL_SCENE);
     g_Pool->Add(smoke, true, false);
     auto* blackout = new tbToolObject();
     blackout->m_Id.SetValue(2);

@@ -461,6 +461,16 @@ TEST_F(WebRemote, CommandsActOnFixturesGroupsAndTools)
         EXPECT_EQ(LogTexts(), c.log) << c.query;
     }
     EXPECT_EQ(modal.Count(), 0u);  // no question on the desktop
+    // A partial-file tool without a path would ask for the file: not remotely.
+    auto* partial = new tbToolObject();
+    partial->m_Id.SetValue(8);
+    partial->m_ToolType.SetValue(tbToolObject::TOOL_SWITCH_NODE_CONFIG);
+    g_Pool->Add(partial, true, false);
+    g_Log->Clear();
+    Ask(wxT("/command.xml"), "object_type=Tool&object_id=8");
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Webserver Tool needs confirmation"});
+    EXPECT_EQ(modal.Count(), 0u);
+    g_Pool->Remove(partial, true, true, true);
 
     // What the operations did: a test named but unknown runs the parameter
     // test; the group's rows name its fixtures in pool order.

@@ -1,0 +1,288 @@
+// Tools and partial node files in a whole main frame: a show with tools
+// reopens with its buttons, the partial save and load with their questions,
+// and a tool that loads its partial file without any.
+#include "common/PrivateNetwork.h"
+
+#include "Library/Object/Pool.h"
+#include "common/NetworkItems/DeviceModels.h"
+#include "common/ShowFile.h"
+#include "common/TembraMainFrame.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/ToolBar/ToolBar.h"
+#include "common/ToolBar/ToolObject.h"
+#include "support/DefaultFixtureLibrary.h"
+#include "support/FrameHome.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/xml/xml.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::string ReadAll(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class MainFrameToolsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!tbtest::EnterPrivateNetwork())
+            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+        m_Home = std::make_unique<tbtest::FrameHome>(tbtest::DefaultFixtureLibraryText());
+        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
+        m_Frame->Show();
+        m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+    }
+    void TearDown() override
+    {
+        if (m_Frame)
+            tbtest::CloseMainFrame(m_Frame);
+        m_Home.reset();
+    }
+    // A native node of the show: a Robin with that ID.
+    tbRVTRobin* Robin(unsigned id, const wxString& name)
+    {
+        auto* robin = new tbRVTRobin();
+        robin->m_Id.SetValue(id);
+        robin->m_Name.SetValue(name);
+        robin->m_IpAddress.SetValue(wxString::Format(wxT("127.0.0.%u"), 100 + id));
+        g_Pool->Add(robin, true);
+        return robin;
+    }
+    std::vector<tbNetworkItem*> Items() const
+    {
+        std::vector<tbNetworkItem*> items;
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* i = dynamic_cast<tbNetworkItem*>(o))
+                items.push_back(i);
+        return items;
+    }
+    static void AnswerFileDialog(tbtest::ModalRecorder& rec, const wxString& path)
+    {
+        rec.OnDialog([path](wxDialog* d) {
+            auto* f = dynamic_cast<wxFileDialog*>(d);
+            if (!f || path.empty())
+                return (int)wxID_CANCEL;
+            f->SetPath(path);
+            return (int)wxID_OK;
+        });
+    }
+    // The partial file of these nodes, written to the name given.
+    wxString WritePartial(const wxString& name, const std::string& bytes)
+    {
+        const wxString path = m_Files.File(name);
+        tbtest::WriteFile(path, bytes);
+        return path;
+    }
+
+    std::unique_ptr<tbtest::FrameHome> m_Home;
+    tbtest::TempDir m_Files;
+    tbMainFrame* m_Frame = nullptr;
+};
+}  // namespace
+
+TEST_F(MainFrameToolsTest, AShowWithToolsReopensWithItsButtons)
+{
+    tbToolBar* bar = m_Frame->m_ToolBar;
+    ASSERT_EQ(bar->GetEntryCount(), 8u);
+    auto* smoke = new tbToolObject();
+    smoke->m_Name.SetValue(wxT("Smoke & (Haze)"));
+    smoke->m_BitmapNr.SetValue(7);
+    smoke->SetBitmapByIndex(7);
+    g_Pool->Add(smoke, true);
+    bar->AddTool(smoke);
+    const wxString path = m_Files.File(wxT("tools.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    const std::string first = ReadAll(path);
+
+    // Opening again: the old tool's button goes, the new one comes.
+    ASSERT_TRUE(m_Frame->OpenShow(path));
+    ASSERT_EQ(bar->GetEntryCount(), 9u);
+    tbToolObject* reopened = bar->GetEntry(8)->m_Tool;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, smoke);
+    EXPECT_EQ(bar->GetEntry(8)->m_Label, wxT("Smoke & (Haze)"));
+    EXPECT_EQ(reopened->GetBitmapIndex(), 7);
+    bar->RebuildIfDirty();
+    EXPECT_NE(bar->GetEntry(8)->m_Button, nullptr);
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    EXPECT_EQ(ReadAll(path), first);
+
+    // A new show takes the buttons away with the tools.
+    tbtest::ModalRecorder rec(wxNO);
+    wxCommandEvent newShow(wxEVT_MENU, 5002);
+    m_Frame->ProcessWindowEvent(newShow);
+    EXPECT_EQ(bar->GetEntryCount(), 8u);
+}
+
+TEST_F(MainFrameToolsTest, PartialSaveKeepsOnlySelectedNativeNodes)
+{
+    tbRVTRobin* a = Robin(1, wxT("A"));
+    tbRVTRobin* b = Robin(2, wxT("B"));
+    Robin(3, wxT("C"));
+    auto* plain = new tbNetworkItem();
+    plain->m_Name.SetValue(wxT("Foreign"));
+    g_Pool->Add(plain, true);
+    auto* fixture = new tbFixture();
+    g_Pool->Add(fixture, true);
+    for (pqObjectWithProperties* o : {static_cast<pqObjectWithProperties*>(a), static_cast<pqObjectWithProperties*>(b),
+                                      static_cast<pqObjectWithProperties*>(plain), static_cast<pqObjectWithProperties*>(fixture)})
+        o->SetSelected(true, false, pqMODIFIER_CONTROL);
+
+    const wxString target = m_Files.File(wxT("nodes"));
+    {
+        tbtest::ModalRecorder rec;
+        AnswerFileDialog(rec, target);
+        wxCommandEvent save(wxEVT_MENU, 6039);
+        m_Frame->ProcessWindowEvent(save);
+    }
+    const std::string bytes = ReadAll(target + wxT(".tmb"));
+    tbShowReadResult read = tbShowFileReader::Parse(bytes);
+    ASSERT_TRUE(read.Ok()) << bytes;
+    wxXmlNode* section = read.m_Document->GetRoot()->GetChildren();
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->GetName(), wxT("NetworkItems"));
+    EXPECT_EQ(section->GetNext(), nullptr);
+    int nodes = 0;
+    for (wxXmlNode* n = section->GetChildren(); n; n = n->GetNext())
+        ++nodes;
+    EXPECT_EQ(nodes, 2);
+    EXPECT_EQ(bytes.find("Foreign"), std::string::npos);
+    EXPECT_TRUE(m_Frame->m_CurrentFile.empty());  // the open show stays as it was
+
+    // Nothing selected: an empty section. A cancelled dialog writes nothing.
+    g_Pool->DeselectAll(false);
+    const wxString empty = m_Files.File(wxT("empty.tmb"));
+    {
+        tbtest::ModalRecorder rec;
+        AnswerFileDialog(rec, empty);
+        m_Frame->SavePartialFile();
+    }
+    EXPECT_NE(ReadAll(empty).find("<NetworkItems/>"), std::string::npos);
+    {
+        tbtest::ModalRecorder rec;
+        AnswerFileDialog(rec, wxString());
+        m_Frame->SavePartialFile();
+    }
+    EXPECT_FALSE(wxFileExists(m_Files.File(wxT("NodeConfig.tmb"))));
+    // A write that fails is reported.
+    {
+        tbtest::ModalRecorder rec;
+        AnswerFileDialog(rec, m_Files.File(wxT("no such folder/x.tmb")));
+        m_Frame->SavePartialFile();
+        ASSERT_EQ(rec.Count(), 2u);
+        EXPECT_EQ(rec.Requests()[1].caption, wxT("Error"));
+    }
+}
+
+TEST_F(MainFrameToolsTest, PartialLoadMergesAndItsQuestions)
+{
+    tbRVTRobin* a = Robin(1, wxT("A"));
+    a->SetSelected(true, false);
+    const wxString path = m_Files.File(wxT("rig (a) & b.tmb"));
+    {
+        tbtest::ModalRecorder rec;
+        AnswerFileDialog(rec, path);
+        m_Frame->SavePartialFile();
+    }
+    ASSERT_TRUE(wxFileExists(path));
+    const size_t before = g_Pool->GetCount();
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> answers;  // Save Changes?, the file dialog, the confirmation
+        size_t questions;
+        bool loaded;
+    };
+    const std::vector<Case> cases = {
+        {"save changes cancelled", {wxCANCEL}, 1, false},
+        {"open dialog cancelled", {wxNO, wxID_CANCEL}, 2, false},
+        {"confirmation cancelled", {wxNO, wxID_OK, wxCANCEL}, 3, false},
+        {"loaded", {wxNO, wxID_OK, wxOK}, 3, true},
+    };
+    for (const Case& c : cases)
+    {
+        a->m_Name.SetValue(wxT("changed"));
+        tbtest::ModalRecorder rec(wxCANCEL);
+        for (int answer : c.answers)
+            rec.QueueAnswer(answer);
+        AnswerFileDialog(rec, path);
+        wxCommandEvent load(wxEVT_MENU, 6040);
+        m_Frame->ProcessWindowEvent(load);
+        EXPECT_EQ(rec.Count(), c.questions) << c.name;
+        EXPECT_EQ(rec.Requests()[0].message, wxT("Save Changes?")) << c.name;
+        EXPECT_EQ(rec.Requests()[0].caption, wxT("Load Partial File")) << c.name;
+        EXPECT_EQ(a->m_Name.GetValue(), c.loaded ? wxT("A") : wxT("changed")) << c.name;
+        EXPECT_EQ(g_Pool->GetCount(), before) << c.name;  // the match is not added twice
+        if (c.loaded)
+            EXPECT_EQ(a->m_Operation, tbNODE_PROGRAM) << c.name;
+    }
+
+    // A tool's path is loaded without any question.
+    a->m_Name.SetValue(wxT("changed"));
+    auto* tool = new tbToolObject();
+    tool->m_ToolType.SetValue(tbToolObject::TOOL_SWITCH_NODE_CONFIG);
+    tool->m_PartialFile.SetValue(path);
+    g_Pool->Add(tool, true);
+    {
+        tbtest::ModalRecorder rec;
+        tool->Execute(nullptr);
+        EXPECT_EQ(rec.Count(), 0u);
+    }
+    EXPECT_EQ(a->m_Name.GetValue(), wxT("A"));
+}
+
+TEST_F(MainFrameToolsTest, PartialLoadReadsNetworkItemsOnlyAndRefusesOtherFiles)
+{
+    Robin(1, wxT("A"));
+    const std::string show = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tembra version=\"4.0\">"
+                             "<Universes><Universe><Generic ID=\"3\" Universe_Type=\"1\"/></Universe></Universes>"
+                             "<NetworkItems><NetworkItem><Generic ID=\"9\" Name=\"New one\"/></NetworkItem></NetworkItems>"
+                             "</Tembra>";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        size_t messages;
+        size_t added;
+    } cases[] = {
+        {"whole show", show, 0, 1},
+        {"version 3.0", "<?xml version=\"1.0\"?><Tembra version=\"3.0\"><NetworkItems/></Tembra>", 1, 0},
+        {"other root", "<?xml version=\"1.0\"?><Other version=\"4.0\"/>", 0, 0},
+        {"not XML", "<<<", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t before = g_Pool->GetCount();
+        wxString path = WritePartial(wxT("case.tmb"), c.bytes);
+        tbtest::ModalRecorder rec;
+        m_Frame->LoadPartialFile(path);
+        EXPECT_EQ(rec.Count(), c.messages) << c.name;
+        if (c.messages)
+        {
+            EXPECT_EQ(rec.Requests()[0].caption, wxT("Error"));
+            EXPECT_EQ(rec.Requests()[0].message, wxT("Wrong file version. Only Tembra Version 4 files can be opened"));
+        }
+        EXPECT_EQ(g_Pool->GetCount(), before + c.added) << c.name;
+    }
+    // A FIFO is never opened (the read would wait for a writer).
+    wxString fifo = m_Files.File(wxT("fifo.tmb"));
+    ASSERT_EQ(mkfifo(fifo.utf8_str(), 0600), 0);
+    const size_t before = g_Pool->GetCount();
+    m_Frame->LoadPartialFile(fifo);
+    EXPECT_EQ(g_Pool->GetCount(), before);
+}
