@@ -321,8 +321,50 @@ TEST_F(RdmManualMatch, DeletionsWhileOpen)
     dialog->MatchSelected(f1, c);  // addresses differ: asked, f1 goes
     pqSetModalHandler(previous);
     EXPECT_TRUE(dialog->m_FixtureList->GetObjects().empty());
+    // The universe of the devices goes: Create Fixtures makes nothing more.
+    g_Pool->Remove(u, true, false, true);
+    {
+        ModalRecorder again;
+        again.OnDialog([&](wxDialog* d) -> int {
+            if (auto* pick = dynamic_cast<tbPickFixtures*>(d))
+                pick->m_PickedFixtures[0] = wxT("Acme?Spot?8ch");
+            return wxID_OK;
+        });
+        const size_t before = g_Pool->GetCount();
+        dialog->CreateFixtures();
+        EXPECT_EQ(g_Pool->GetCount(), before);
+    }
     // The show is cleared under the open dialog.
     g_Pool->Clear(true, true);
     EXPECT_TRUE(dialog->m_DeviceList->GetObjects().empty());
     EXPECT_TRUE(dialog->m_FixtureList->GetObjects().empty());
+}
+
+TEST_F(RdmManualMatch, CreateFixturesInAnEmptyShowStartAtOne)
+{
+    tbUniverse* u = AddUniverse(1);
+    // Model "Model 5" sorts before "Model 6"; each device on its own address.
+    std::vector<tbRdmDevice*> a, b;
+    for (int i = 0; i < 3; ++i)
+        a.push_back(AddDevice(0x50 + i, u, 1 + 10 * i, 8, {8}, 0x0101, 5));
+    for (int i = 0; i < 2; ++i)
+        b.push_back(AddDevice(0x60 + i, u, 100 + 10 * i, 1, {1}, 0x0101, 6));
+    tbRDMManualMatch* dialog = Open();
+    ModalRecorder r;
+    r.OnDialog([&](wxDialog* d) -> int {
+        if (auto* pick = dynamic_cast<tbPickFixtures*>(d))
+        {
+            pick->m_PickedFixtures[0] = wxT("Acme?Spot?8ch");
+            pick->m_PickedFixtures[1] = wxT("Bravo?Wash? ");  // blanks around the mode go
+        }
+        return wxID_CANCEL;  // the picks count whatever closed the step
+    });
+    dialog->CreateFixtures();
+    std::vector<uint32_t> ids;
+    for (tbRdmDevice* d : a)
+        ids.push_back(d->m_MatchedFixture ? d->m_MatchedFixture->m_Id.GetValue() : 0u);
+    for (tbRdmDevice* d : b)
+        ids.push_back(d->m_MatchedFixture ? d->m_MatchedFixture->m_Id.GetValue() : 0u);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2, 3, 11, 12}));
+    EXPECT_TRUE(dialog->m_DeviceList->GetObjects().empty()) << "every device matched";
 }

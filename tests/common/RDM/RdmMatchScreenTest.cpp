@@ -62,7 +62,7 @@ tbRdmDevice* ShowDevice(uint32_t serial, tbUniverse* u, int address, uint16_t mo
                             (pqProperty*)&d->m_TiltInvertRow, (pqProperty*)&d->m_DisplayLevelRow})
         row->SetFlags(row->GetFlags() & ~(pqPROPERTY_READONLY | pqPROPERTY_HIDDEN));
     ports.push_back(std::make_unique<UniversePort>());
-    ports.back()->m_Universe = u;
+    ports.back()->SetSource(u);
     d->m_Port = ports.back().get();
     g_Pool->Add(d, true, false);
     return d;

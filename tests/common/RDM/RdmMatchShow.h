@@ -15,12 +15,22 @@
 
 namespace tbtest
 {
-// A port whose primary source universe is what the test sets.
+// A port whose primary source universe is the one the test sets, found in
+// the pool by its ID and type each time, as the output ports find theirs
+// (a deleted universe is none).
 class UniversePort : public TestPort
 {
 public:
-    tbUniverse* GetSourceUniverse(int source) const override { return source == 0 ? m_Universe : nullptr; }
-    tbUniverse* m_Universe = nullptr;
+    tbUniverse* GetSourceUniverse(int source) const override
+    {
+        return source == 0 ? tbUniverse::FindInPool(m_Id, m_Type) : nullptr;
+    }
+    void SetSource(const tbUniverse* u)
+    {
+        m_Id = u ? u->GetId() : -1;
+        m_Type = u ? u->GetType() : -1;
+    }
+    int m_Id = -1, m_Type = -1;
 };
 
 class RdmMatchShow : public RdmShow
@@ -77,7 +87,7 @@ protected:
         if (universe)
         {
             m_Ports.push_back(std::make_unique<UniversePort>());
-            m_Ports.back()->m_Universe = universe;
+            m_Ports.back()->SetSource(universe);
             d->m_Port = m_Ports.back().get();
         }
         return d;

@@ -69,4 +69,18 @@ TEST_F(RdmMatchWire, YesSendsAddressThenPersonality)
                                   0x02}));      // personality 2
     EXPECT_EQ(device->m_AddressRow.GetValue(), 0x1FFu);
     EXPECT_EQ(fixture->m_RdmDevice, device);
+
+    // The node of the matched device goes: the device stays, detached and
+    // still linked; when it goes too, the fixture names nothing.
+    const uint64_t key = device->GetKey();
+    g_Pool->Remove(m_Node, true, false, true);
+    m_Node = nullptr;
+    m_Port = nullptr;
+    ASSERT_EQ(tbRdmDevice::FindByKey(key), device);
+    EXPECT_EQ(device->m_Port, nullptr);
+    EXPECT_EQ(device->m_NetworkItem, nullptr);
+    EXPECT_EQ(fixture->m_RdmDevice, device);
+    g_Pool->Remove(device, true, false, true);
+    EXPECT_EQ(fixture->m_RdmDevice, nullptr);
+    EXPECT_TRUE(fixture->m_RdmUidText.GetValue().empty());
 }
