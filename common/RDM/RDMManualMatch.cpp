@@ -4,6 +4,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "common/CustomProperties/BasePortProperty.h"
+#include "common/CustomProperties/PatchText.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/ImportFile/PickFixture.h"
@@ -75,6 +76,11 @@ void tbRdmMatchList::SetObjects(std::vector<pqObjectWithProperties*> objects)
 {
     // The new rows first: the list reads cells while the selection goes.
     m_Objects = std::move(objects);
+    m_HasBlanks = false;
+    m_Rows.clear();
+    m_Rows.reserve(m_Objects.size());
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        m_Rows.emplace(m_Objects[i], i);
     SetItemCount((long)m_Objects.size());
     // Selection by row: a refill starts without one.
     ++m_Quiet;
@@ -93,8 +99,36 @@ pqObjectWithProperties* tbRdmMatchList::GetSelectedObject() const
 
 long tbRdmMatchList::FindRow(const pqObjectWithProperties* object) const
 {
-    const auto it = std::find(m_Objects.begin(), m_Objects.end(), object);
-    return it == m_Objects.end() ? -1 : (long)(it - m_Objects.begin());
+    const auto it = object ? m_Rows.find(object) : m_Rows.end();
+    return it == m_Rows.end() ? -1 : (long)it->second;
+}
+
+bool tbRdmMatchList::BlankRow(const pqObjectWithProperties* object)
+{
+    const auto it = m_Rows.find(object);
+    if (it == m_Rows.end())
+        return false;
+    const size_t row = it->second;
+    m_Objects[row] = nullptr;
+    m_Rows.erase(it);
+    m_HasBlanks = true;
+    RefreshItem((long)row);
+    return true;
+}
+
+void tbRdmMatchList::Compact()
+{
+    if (!m_HasBlanks)
+        return;
+    pqObjectWithProperties* selected = GetSelectedObject();
+    std::vector<pqObjectWithProperties*> objects;
+    objects.reserve(m_Objects.size());
+    for (pqObjectWithProperties* o : m_Objects)
+        if (o)
+            objects.push_back(o);
+    SetObjects(std::move(objects));
+    if (selected)
+        SelectRow(FindRow(selected));
 }
 
 void tbRdmMatchList::SelectRow(long row)
@@ -109,7 +143,8 @@ void tbRdmMatchList::SelectRow(long row)
 
 wxString tbRdmMatchList::OnGetItemText(long item, long column) const
 {
-    if (item < 0 || (size_t)item >= m_Objects.size() || column < 0 || (size_t)column >= m_Names.size())
+    if (item < 0 || (size_t)item >= m_Objects.size() || !m_Objects[(size_t)item] || column < 0 ||
+        (size_t)column >= m_Names.size())
         return wxString();
     return m_Objects[(size_t)item]->GetDisplayText(m_Names[(size_t)column]);
 }
@@ -259,20 +294,24 @@ void tbRDMManualMatch::Forget(pqObjectWithProperties* object)
         m_Devices->Remove(object, false, false, false);
     if (fixture)
         m_Fixtures->Remove(object, false, false, false);
-    // The rows keep pointers: the list drops the row now, keeping the
-    // selection of the others.
+    // The rows keep pointers: the row shows nothing from now on, and the
+    // lists drop such rows once the deletions are over (one pass for a
+    // whole show going).
+    bool blanked = false;
     for (tbRdmMatchList* list : {m_DeviceList, m_FixtureList})
+        blanked |= list->BlankRow(object);
+    if (blanked && !m_CompactQueued)
     {
-        const long row = list->FindRow(object);
-        if (row < 0)
-            continue;
-        pqObjectWithProperties* selected = list->GetSelectedObject();
-        std::vector<pqObjectWithProperties*> objects = list->GetObjects();
-        objects.erase(objects.begin() + row);
-        list->SetObjects(std::move(objects));
-        if (selected && selected != object)
-            list->SelectRow(list->FindRow(selected));
+        m_CompactQueued = true;
+        CallAfter(&tbRDMManualMatch::CompactLists);
     }
+}
+
+void tbRDMManualMatch::CompactLists()
+{
+    m_CompactQueued = false;
+    m_DeviceList->Compact();
+    m_FixtureList->Compact();
 }
 
 void tbRDMManualMatch::FillDeviceList()
@@ -313,6 +352,7 @@ int tbRDMManualMatch::CompareItems(pqObjectWithProperties* a, pqObjectWithProper
 void tbRDMManualMatch::SortList(int list, int column, bool ascending)
 {
     tbRdmMatchList* control = list == LIST_DEVICES ? m_DeviceList : m_FixtureList;
+    control->Compact();
     const Column* columns = list == LIST_DEVICES ? kDeviceColumns : kFixtureColumns;
     const int count = list == LIST_DEVICES ? (int)WXSIZEOF(kDeviceColumns) : (int)WXSIZEOF(kFixtureColumns);
     if (column < 0 || column >= count)
@@ -449,29 +489,32 @@ uint32_t tbRDMManualMatch::NextFixtureId()
     return next;
 }
 
-void tbRDMManualMatch::InsertDeviceSorted(tbRdmDevice* device, std::vector<tbRdmDevice*>& ordered)
+namespace
 {
-    const tbUniverse* universe = PortUniverse(device);
-    if (!universe)
-        return;
-    const wxString model = device->m_TypeText.GetValue();
-    const int id = universe->GetId();
-    const uint32_t address = device->m_AddressRow.GetValue();
-    auto before = [&](const tbRdmDevice* other) {
-        const int c = model.CmpNoCase(other->m_TypeText.GetValue());
-        if (c != 0)
-            return c < 0 ? -1 : 1;
-        const int otherId = PortUniverse(other)->GetId();
-        if (id != otherId)
-            return id < otherId ? -1 : 1;
-        const uint32_t otherAddress = other->m_AddressRow.GetValue();
-        return address == otherAddress ? 0 : (address < otherAddress ? -1 : 1);
-    };
-    const auto it = std::lower_bound(ordered.begin(), ordered.end(), device,
-                                     [&](const tbRdmDevice* other, const tbRdmDevice*) { return before(other) > 0; });
-    if (it != ordered.end() && before(*it) == 0)
-        return;
-    ordered.insert(it, device);
+// Model description (without case), universe ID, address: <0, 0, >0.
+int CompareForCreate(const tbRdmDevice* a, const tbRdmDevice* b)
+{
+    const int c = a->m_TypeText.GetValue().CmpNoCase(b->m_TypeText.GetValue());
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    const int ua = PortUniverse(a)->GetId(), ub = PortUniverse(b)->GetId();
+    if (ua != ub)
+        return ua < ub ? -1 : 1;
+    const uint32_t aa = a->m_AddressRow.GetValue(), ab = b->m_AddressRow.GetValue();
+    return aa == ab ? 0 : (aa < ab ? -1 : 1);
+}
+}  // namespace
+
+void tbRDMManualMatch::OrderDevices(std::vector<tbRdmDevice*>& devices)
+{
+    devices.erase(std::remove_if(devices.begin(), devices.end(), [](const tbRdmDevice* d) { return !PortUniverse(d); }),
+                  devices.end());
+    // Stable: of devices that compare equal the first in pool order stays.
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const tbRdmDevice* a, const tbRdmDevice* b) { return CompareForCreate(a, b) < 0; });
+    devices.erase(std::unique(devices.begin(), devices.end(),
+                              [](const tbRdmDevice* a, const tbRdmDevice* b) { return CompareForCreate(a, b) == 0; }),
+                  devices.end());
 }
 
 void tbRDMManualMatch::CreateFixtures()
@@ -512,7 +555,8 @@ void tbRDMManualMatch::CreateFixtures()
     std::vector<tbRdmDevice*> ordered;
     for (uint64_t key : keys)
         if (tbRdmDevice* device = tbRdmDevice::FindByKey(key); device && m_Devices->Contains(device))
-            InsertDeviceSorted(device, ordered);
+            ordered.push_back(device);
+    OrderDevices(ordered);
     std::vector<uint64_t> orderedKeys;
     for (tbRdmDevice* device : ordered)
         orderedKeys.push_back(device->GetKey());
@@ -559,8 +603,17 @@ void tbRDMManualMatch::CreateFixtures()
         fixture->m_Mode.SetValue(libFixture->m_Mode);
         fixture->m_Name.SetValue(libFixture->m_Fixture);
         fixture->m_Id.SetValue(id);
-        fixture->m_Patch.SetFromText(
-            universe->GetKey() + wxString::Format(wxT(".%d"), (int)device->m_AddressRow.GetValue()), nullptr);
+        // The piece of the text "<universe key>.<address>", made directly:
+        // the key writes an Art-Net universe in hexadecimal, and read back
+        // as text it would be taken as decimal while the preferences show
+        // Art-Net universes in decimal.
+        tbPatchText text(1);
+        text[0].m_Form = tbPatchForm::UniverseAddress;
+        text[0].m_Read = true;
+        text[0].m_UniverseType = universe->GetType();
+        text[0].m_UniverseId = universe->GetId();
+        text[0].m_Address = tbReadPatchAddress(wxString::Format(wxT("%d"), (int)device->m_AddressRow.GetValue()));
+        fixture->m_Patch.ApplyText(text, nullptr);
         fixture->RefreshPatch();
         fixture->AttachToShow();
         if (!g_Pool->Add(fixture, true, false))

@@ -25,10 +25,17 @@ class tbRdmMatchList : public wxListCtrl
 public:
     tbRdmMatchList(wxWindow* parent, const std::vector<wxString>& names);
     void SetObjects(std::vector<pqObjectWithProperties*> objects);
+    // The rows' objects; a row whose object was deleted holds null until
+    // the list is compacted.
     const std::vector<pqObjectWithProperties*>& GetObjects() const { return m_Objects; }
     // The object of the selected row, or null.
     pqObjectWithProperties* GetSelectedObject() const;
     long FindRow(const pqObjectWithProperties* object) const;
+    // The object's row shows nothing from now on (it is being deleted);
+    // false when it has none. Compact takes such rows out, keeping the
+    // selected object selected.
+    bool BlankRow(const pqObjectWithProperties* object);
+    void Compact();
     void SelectRow(long row);
     wxString OnGetItemText(long item, long column) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
@@ -39,6 +46,9 @@ private:
     int m_Quiet = 0;
     std::vector<wxString> m_Names;
     std::vector<pqObjectWithProperties*> m_Objects;
+    // Row by object, beside m_Objects.
+    std::unordered_map<const pqObjectWithProperties*, size_t> m_Rows;
+    bool m_HasBlanks = false;
     mutable wxItemAttr m_Attr;
 };
 
@@ -75,9 +85,9 @@ public:
     void CreateFixtures();
     static uint32_t NextFixtureId();
     // The devices of Create Fixtures in their order: model description
-    // (without case), universe ID, address; one per model, universe and
-    // address; none without a port universe.
-    static void InsertDeviceSorted(tbRdmDevice* device, std::vector<tbRdmDevice*>& ordered);
+    // (without case), universe ID, address; the first in pool order of one
+    // model, universe and address; none without a port universe.
+    static void OrderDevices(std::vector<tbRdmDevice*>& devices);
     // The selected device with "Identify On" ticked: identify on or off.
     void OnIdentifyCheck(wxCommandEvent& event);
 
@@ -108,6 +118,9 @@ private:
     void TakeSelectedDevice();
     // Leaves the pools, the lists and the remembered device.
     void Forget(pqObjectWithProperties* object);
+    // The lists drop their blank rows (once after a run of deletions).
+    void CompactLists();
+    bool m_CompactQueued = false;
     void Watch(pqObjectWithProperties* object);
     void Unwatch(pqObjectWithProperties* object);
 

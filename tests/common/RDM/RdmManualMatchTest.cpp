@@ -294,6 +294,9 @@ TEST_F(RdmManualMatch, DeletionsWhileOpen)
     g_Pool->Remove(a, true, false, true);
     g_Pool->Remove(f2, true, false, true);
     EXPECT_EQ(dialog->m_SelectedDevice, nullptr);
+    EXPECT_EQ(dialog->m_DeviceList->OnGetItemText(dialog->m_DeviceList->GetItemCount() - 1, 0), wxT(""))
+        << "a blank row until the deletions are over";
+    PumpEvents();
     EXPECT_EQ(Column(dialog->m_DeviceList, 0), (std::vector<std::string>{"4142-00000030", "4142-00000020"}));
     EXPECT_EQ(Column(dialog->m_FixtureList, 0), (std::vector<std::string>{"1"}));
     EXPECT_FALSE(dialog->m_Devices->Contains(a));
@@ -336,6 +339,7 @@ TEST_F(RdmManualMatch, DeletionsWhileOpen)
     }
     // The show is cleared under the open dialog.
     g_Pool->Clear(true, true);
+    PumpEvents();
     EXPECT_TRUE(dialog->m_DeviceList->GetObjects().empty());
     EXPECT_TRUE(dialog->m_FixtureList->GetObjects().empty());
 }
@@ -367,4 +371,33 @@ TEST_F(RdmManualMatch, CreateFixturesInAnEmptyShowStartAtOne)
         ids.push_back(d->m_MatchedFixture ? d->m_MatchedFixture->m_Id.GetValue() : 0u);
     EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2, 3, 11, 12}));
     EXPECT_TRUE(dialog->m_DeviceList->GetObjects().empty()) << "every device matched";
+}
+
+TEST_F(RdmManualMatch, CreatedFixturesTakeTheDevicesUniverseWhateverItsNumbering)
+{
+    const bool hex = tbSettingsDialog::ms_ArtNetHex.load();
+    for (bool shownHex : {false, true})
+    {
+        SCOPED_TRACE(shownHex ? "hexadecimal" : "decimal");
+        tbSettingsDialog::ms_ArtNetHex = shownHex;
+        tbUniverse* u = AddUniverse(0x10);
+        tbRdmDevice* d = AddDevice(0x70, u, 33, 8, {8}, 0x0101, 7);
+        tbRDMManualMatch* dialog = Open();
+        ModalRecorder r;
+        r.OnDialog([&](wxDialog* w) -> int {
+            if (auto* pick = dynamic_cast<tbPickFixtures*>(w))
+                pick->m_PickedFixtures[0] = wxT("Acme?Spot?8ch");
+            return wxID_OK;
+        });
+        dialog->CreateFixtures();
+        ASSERT_NE(d->m_MatchedFixture, nullptr);
+        const tbPatchProperty* part = d->m_MatchedFixture->m_Patch.GetPart(0);
+        EXPECT_EQ(part->m_Universe, 0x10);
+        EXPECT_EQ(part->m_UniverseType, (int)tbUNIVERSE_ARTNET);
+        EXPECT_EQ(part->m_Address, 33);
+        m_Dialog.reset();
+        PumpEvents();
+        g_Pool->Clear(true, true);
+    }
+    tbSettingsDialog::ms_ArtNetHex = hex;
 }
