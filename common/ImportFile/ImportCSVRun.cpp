@@ -317,13 +317,9 @@ wxString tbImportCSV::GetInfoText(int row)
 
 void tbImportCSV::CreateFixture(int row, tbLibFixture* libFixture)
 {
-    auto* fixture = new tbFixture();
-    fixture->SetLibraryFixture(libFixture);
-    fixture->SetColour(libFixture);
-    fixture->m_Manufacturer.SetValue(libFixture->m_Manufacturer);
-    fixture->m_Type.SetValue(libFixture->m_Fixture);
-    fixture->m_Mode.SetValue(libFixture->m_Mode);
-    fixture->m_Name.SetValue(m_NameColumns.empty() ? libFixture->m_Fixture : GetNameText(row));
+    tbFixture* fixture = tbFixture::NewFromLibrary(libFixture);
+    if (!m_NameColumns.empty())
+        fixture->m_Name.SetValue(GetNameText(row));
     fixture->m_Location.SetValue(GetLocationText(row));
     fixture->m_Info.SetValue(GetInfoText(row));
     if (!m_IDColumns.empty())

@@ -595,13 +595,7 @@ void tbRDMManualMatch::CreateFixtures()
         id = libFixture != previous ? NextFixtureId() : id + 1;
         previous = libFixture;
 
-        auto* fixture = new tbFixture();
-        fixture->SetLibraryFixture(libFixture);
-        fixture->SetColour(libFixture);
-        fixture->m_Manufacturer.SetValue(libFixture->m_Manufacturer);
-        fixture->m_Type.SetValue(libFixture->m_Fixture);
-        fixture->m_Mode.SetValue(libFixture->m_Mode);
-        fixture->m_Name.SetValue(libFixture->m_Fixture);
+        tbFixture* fixture = tbFixture::NewFromLibrary(libFixture);
         fixture->m_Id.SetValue(id);
         // The piece of the text "<universe key>.<address>", made directly:
         // the key writes an Art-Net universe in hexadecimal, and read back

@@ -38,6 +38,21 @@ std::unordered_set<tbFixture*>& LiveFixtures()
 }
 }  // namespace
 
+tbFixture* tbFixture::NewFromLibrary(tbLibFixture* libFixture)
+{
+    auto* fixture = new tbFixture();
+    fixture->SetLibraryFixture(libFixture);
+    fixture->SetColour(libFixture);
+    if (libFixture)
+    {
+        fixture->m_Manufacturer.SetValue(libFixture->m_Manufacturer);
+        fixture->m_Type.SetValue(libFixture->m_Fixture);
+        fixture->m_Mode.SetValue(libFixture->m_Mode);
+        fixture->m_Name.SetValue(libFixture->m_Fixture);
+    }
+    return fixture;
+}
+
 bool tbFixture::IsLive(const void* object)
 {
     return object && LiveFixtures().count(const_cast<tbFixture*>(static_cast<const tbFixture*>(object))) > 0;

@@ -100,6 +100,9 @@ public:
     tbLibFixture* GetLibraryFixture() const { return m_LibFixture; }
     // "Color" takes the library fixture's colour; null changes nothing.
     void SetColour(tbLibFixture* libFixture);
+    // A new fixture bound to the library fixture mode with its colour, its
+    // "Manufacturer", "Type", "Mode" and, as "Name", the fixture's name.
+    static tbFixture* NewFromLibrary(tbLibFixture* libFixture);
     // Copies the index of the standard parameters again and resolves the patch.
     void RefreshPatch();
     // The parameter values anew from the bound library fixture (the old ones

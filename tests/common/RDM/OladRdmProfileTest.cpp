@@ -6,14 +6,9 @@
 #include "RdmShow.h"
 
 #include "Library/Dialogs/MessageDialog.h"
-#include "common/NetworkItems/NetworkItem.h"
-#include "common/RDM/ArtNetRdm.h"
+#include "OladArtNetPeer.h"
 #include "common/RDM/RdmProfileHandler.h"
 #include "common/RDM/SaveRDMProfileDialog.h"
-#include "common/Socket/ArtNetSocket.h"
-#include "common/Socket/ReceiveThreads.h"
-#include "common/TembraApp.h"
-#include "tests/common/Socket/SocketFixture.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobox.h>
@@ -36,60 +31,17 @@ TEST_F(OladRdmProfile, SavedFromOneDeviceAppliedToItsTwin)
     const char* peer = getenv("TEMBRA_OLAD_PEER");
     if (!peer)
         GTEST_SKIP() << "run by tests/artnet-rdm-olad.sh";
-    const bool loading = g_Loading;
-    g_Loading = false;
     TempDir dir;
-    const wxString location = tbPreferences::ms_RdmFixtureProfilesLocation;
+    struct Location
+    {
+        wxString saved = tbPreferences::ms_RdmFixtureProfilesLocation;
+        ~Location() { tbPreferences::ms_RdmFixtureProfilesLocation = saved; }
+    } location;
     tbPreferences::ms_RdmFixtureProfilesLocation = dir.File(wxT("olad.rtb"));
-    wxEvtHandler owner;
-    tbArtNetSocket socket(&owner, 6001);
-    ASSERT_TRUE(socket.Open());
-    SetArtNetRdmSocket(&socket);
-    auto* thread = new tbArtNetReceiveThread(&owner, &socket);
-    ASSERT_EQ(thread->Create(), wxTHREAD_NO_ERROR);
-    {
-        wxCriticalSectionLocker lock(tbTembrav4App::m_CritSect);
-        tbTembrav4App::m_Threads.push_back(thread);
-    }
-    ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
-    // The thread stops and the socket is forgotten however the test ends.
-    struct Stop
-    {
-        tbArtNetReceiveThread* thread;
-        bool loading;
-        wxString location;
-        ~Stop()
-        {
-            tbTembrav4App::StopWorkerThread(thread);
-            SetArtNetRdmSocket(nullptr);
-            g_Loading = loading;
-            tbPreferences::ms_RdmFixtureProfilesLocation = location;
-        }
-    } stop{thread, loading, location};
-
-    auto* item = new tbNetworkItem();
-    item->SetIpAddress(ParseIpAddress(wxString::FromUTF8(peer)));
-    item->m_IpAddress.SetValue(wxString::FromUTF8(peer));
-    item->m_OutputPortAddress[0] = 0x125;  // Net 1, Sub-Net 2, universe 5
-    g_Pool->Add(item);
-    SendTodRequest(item);
-    EXPECT_TRUE(WaitFor([&] { return !item->m_RdmDevices.empty(); }));
-    PumpEvents();
-
-    // The main timer's work: devices and item ticked every 50 ms.
-    auto tick = [&](int ms, const std::function<bool()>& done) {
-        for (int t = 0; t < ms / 50; ++t)
-        {
-            for (tbRdmDevice* d : std::vector<tbRdmDevice*>(item->m_RdmDevices.begin(), item->m_RdmDevices.end()))
-                d->OnTimer(50);
-            item->OnTimer(50);
-            wxMilliSleep(50);
-            PumpEvents();
-            if (done())
-                return true;
-        }
-        return false;
-    };
+    OladArtNetPeer olad(peer);
+    ASSERT_TRUE(olad.Ok());
+    tbNetworkItem* item = olad.m_Item;
+    auto tick = [&](int ms, const std::function<bool()>& done) { return olad.Tick(ms, done); };
     auto idle = [&](std::initializer_list<tbRdmDevice*> devices) {
         for (tbRdmDevice* d : devices)
             if (d->m_ReadStep != 0 || !d->m_LibDevice || d->GetRequestCount() > 0 ||
@@ -97,13 +49,7 @@ TEST_F(OladRdmProfile, SavedFromOneDeviceAppliedToItsTwin)
                 return false;
         return !item->m_RdmOutstandingDevice;
     };
-    auto allRead = [&] {
-        for (tbRdmDevice* d : item->m_RdmDevices)
-            if (d->m_ReadStep != 0 || !d->m_LibDevice || d->GetRequestCount() > 0)
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(tick(60000, allRead));
+    ASSERT_TRUE(tick(60000, [&] { return olad.AllRead(); }));
 
     // The first device with a twin of the same model and version.
     tbRdmDevice* source = nullptr;
