@@ -15,12 +15,11 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -121,19 +120,26 @@ bool tbRdmProfileHandler::OpenProfileData(wxXmlDocument& document, const std::st
 bool tbRdmProfileHandler::OpenProfileFile(wxXmlDocument& document, const wxString& path)
 {
     const std::string name(path.utf8_string());
+    if (name.empty())
+        return false;
+    // Opened without waiting (a FIFO would block) and checked on the open
+    // file, so that nothing can swap it between the check and the read.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
     struct stat st{};
-    if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > ms_MaxFileSize)
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > ms_MaxFileSize)
+    {
+        close(fd);
         return false;
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f)
-        return false;
+    }
     std::string bytes;
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && bytes.size() <= ms_MaxFileSize)
-        bytes.append(buffer, n);
-    const bool failed = std::ferror(f) != 0 || bytes.size() > ms_MaxFileSize;
-    std::fclose(f);
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof(buffer))) > 0 && bytes.size() <= ms_MaxFileSize)
+        bytes.append(buffer, (size_t)n);
+    const bool failed = n < 0 || bytes.size() > ms_MaxFileSize;
+    close(fd);
     return !failed && OpenProfileData(document, bytes);
 }
 

@@ -3,6 +3,7 @@
 // model record, and the property refresh from the model record.
 #include "common/TembraObjects/RdmDevice.h"
 
+#include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/PoolPrint.h"
 #include "common/CustomProperties/BasePortProperty.h"
@@ -15,13 +16,11 @@
 #include "common/RDM/RdmPids.h"
 #include "common/StatusIcons.h"
 #include "common/TembraObjects/Fixture.h"
-#include "Library/Dialogs/ModalSeam.h"
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbRdmDevice, pqObjectWithProperties);
@@ -331,8 +330,8 @@ void tbRdmDevice::MatchFixture(tbFixture* fixture, bool notify)
     fixture->m_RdmUid = m_UidNumber;
     const pqProperty* id = fixture->FindProperty(wxT("GenericID"));
     m_FixtureIdRow.SetValue(id ? (uint32_t)id->GetValueAsInt() : 0);
-    // A listener may delete either object: both are checked after each step
-    // that can run outside code (notifications, modal questions).
+    // A question runs the event loop, whose handlers may delete either
+    // object: both are looked up again after each answer.
     const uint64_t key = m_Key;
     const pqObjectWithProperties* fixtureObject = fixture;
     auto alive = [&]() { return FindByKey(key) == this && tbFixture::IsLive(fixtureObject); };
