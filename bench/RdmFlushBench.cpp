@@ -2,9 +2,9 @@
 // which 10,000 are RDM devices listed by 10 Art-Net items (their ArtTodData
 // handled as they arrive), each device with a model record and a request
 // waiting in its item's queue. Beside it, the floor measured in the same
-// run: the same 10,000 objects taken out of the same pool in the same bulk
-// change, without the devices' teardown. Prints the median of several runs
-// and their spread.
+// run: the same 10,000 objects taken out of the same pool and deleted in the
+// same bulk change, with nothing RDM left for them to let go of. Prints the
+// median of several runs and their spread.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/Preferences.h"
@@ -94,24 +94,31 @@ double Flush()
     return ms;
 }
 
-// The same objects out of the same pool in one bulk change, kept alive.
-double Floor()
+// The same objects out of the same pool in one bulk change: kept alive
+// (deleted after the clock stops), or deleted as the flush deletes them.
+// Everything RDM of them is let go of before the clock starts: the items'
+// lists and queues, the records' users and the devices' requests, so that
+// only the pool's removal (and the objects' deletion) count.
+double Floor(bool deleting)
 {
     BuildShow();
+    std::vector<tbRdmDevice*> devices = tbRdmDevice::GetDevicesIn(g_Pool);
+    for (auto node = g_NetworkItemList->GetList().GetFirst(); node; node = node->GetNext())
+        if (auto* item = dynamic_cast<tbNetworkItem*>(node->GetData()))
+            item->ReleaseRdmDevices();
+    for (const auto& record : g_RdmLibrary.GetDevices())
+        record->ReleaseUsers();
+    for (tbRdmDevice* d : devices)
+        d->ClearRequests();
     const auto start = std::chrono::steady_clock::now();
-    pqObjectWithPropertiesPool devices;
-    g_Pool->GetFiltered(&devices, wxT("GenericDescription==RDM Device"));
     g_Pool->NotifyListeners(pqEVT_POOL_CHANGED, nullptr, pqPOOL_BEGIN_UPDATE, wxEmptyString);
-    std::vector<pqObjectWithProperties*> kept;
-    for (pqObjectWithProperties* o : devices)
-    {
-        g_Pool->Remove(o, false, true, false);
-        kept.push_back(o);
-    }
+    for (tbRdmDevice* d : devices)
+        g_Pool->Remove(d, false, true, deleting);
     g_Pool->NotifyListeners(pqEVT_POOL_CHANGED, nullptr, pqPOOL_END_UPDATE, wxEmptyString);
     const double ms = Ms(start);
-    for (pqObjectWithProperties* o : kept)
-        delete o;
+    if (!deleting)
+        for (tbRdmDevice* d : devices)
+            delete d;
     DropShow();
     return ms;
 }
@@ -122,20 +129,25 @@ int main(int argc, char** argv)
     wxInitializer toolkit(argc, argv);
     wxLogNull quiet;
     tbPreferences::ms_LogEnable = false;
-    std::vector<double> flushes, floors;
+    std::vector<double> flushes, kept, deleted;
     for (int r = 0; r < 5; ++r)
     {
-        floors.push_back(Floor());
+        kept.push_back(Floor(false));
+        deleted.push_back(Floor(true));
         flushes.push_back(Flush());
     }
-    std::sort(flushes.begin(), flushes.end());
-    std::sort(floors.begin(), floors.end());
-    const double flush = flushes[flushes.size() / 2], floor = floors[floors.size() / 2];
+    for (auto* v : {&flushes, &kept, &deleted})
+        std::sort(v->begin(), v->end());
+    auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+    const double flush = median(flushes);
     printf("Full Discovery and Flush: %d RDM devices of %d Art-Net items in a show of %d objects, GUI thread\n",
            kItems * kDevicesPerItem, kItems, kObjects);
-    printf("%-52s %9.2f ms (%.2f .. %.2f)\n", "floor: the same objects out of the pool", floor, floors.front(),
-           floors.back());
-    printf("%-52s %9.2f ms (%.2f .. %.2f)  %5.2fx floor (goal 3x)\n", "discovery with flush, median of 5", flush,
-           flushes.front(), flushes.back(), flush / floor);
+    printf("%-52s %9.2f ms (%.2f .. %.2f)\n", "floor: the same objects out of the pool, kept", median(kept),
+           kept.front(), kept.back());
+    printf("%-52s %9.2f ms (%.2f .. %.2f)\n", "floor: the same objects out of the pool, deleted", median(deleted),
+           deleted.front(), deleted.back());
+    printf("%-52s %9.2f ms (%.2f .. %.2f)  %5.2fx kept, %5.2fx deleted (goal 3x)\n",
+           "discovery with flush, median of 5", flush, flushes.front(), flushes.back(), flush / median(kept),
+           flush / median(deleted));
     return 0;
 }

@@ -65,6 +65,6 @@ echo "$twin_address"; echo "$twin_label"
 # Screenshots of the running program on request (not in CI).
 if [ -n "${TEMBRA_SCREENSHOT_DIR:-}" ]; then
   mkdir -p "$TEMBRA_SCREENSHOT_DIR"
-  run_driver 1400x900 'OladArtNetRdmScreen.*' TEMBRA_OLAD_PEER=10.213.9.2 TEMBRA_SCREENSHOT_DIR="$TEMBRA_SCREENSHOT_DIR"
+  run_driver 1600x1000 'OladArtNetRdmScreen.*' TEMBRA_OLAD_PEER=10.213.9.2 TEMBRA_SCREENSHOT_DIR="$TEMBRA_SCREENSHOT_DIR"
 fi
 echo "artnet-rdm-olad: devices read over ArtRdm, address set to 42 and identify on, a profile applied"

@@ -162,7 +162,6 @@ void SendTodRequest(tbNetworkItem* item)
 {
     if (!item)
         return;
-    ++tbRdmDevice::ms_TodRequests;
     tbArtNetSocket* socket = GetArtNetRdmSocket();
     if (!socket)
         return;

@@ -5,6 +5,7 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
+#include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
 #include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
@@ -197,6 +198,19 @@ tbRdmDevice* tbRdmDevice::FindByKey(uint64_t key)
 {
     const auto it = Devices().find(key);
     return it == Devices().end() ? nullptr : it->second;
+}
+
+std::vector<tbRdmDevice*> tbRdmDevice::GetDevicesIn(pqPool* pool)
+{
+    std::vector<tbRdmDevice*> out;
+    if (!pool)
+        return out;
+    out.reserve(Devices().size());
+    for (const auto& entry : Devices())
+        if (pool->Contains(entry.second))
+            out.push_back(entry.second);
+    std::sort(out.begin(), out.end(), [](const tbRdmDevice* a, const tbRdmDevice* b) { return a->m_Key < b->m_Key; });
+    return out;
 }
 
 wxString tbRdmDevice::FormatUid(const uint8_t uid[6])

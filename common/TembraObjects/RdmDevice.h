@@ -29,6 +29,7 @@
 #include <mutex>
 #include <vector>
 
+class pqPool;
 class tbBasePortProperty;
 class tbFixture;
 class tbNetworkItem;
@@ -202,6 +203,9 @@ public:
     // null once it is deleted (GUI thread).
     uint64_t GetKey() const { return m_Key; }
     static tbRdmDevice* FindByKey(uint64_t key);
+    // The devices of the pool, oldest first, found through the keys rather
+    // than by filtering every object of the show.
+    static std::vector<tbRdmDevice*> GetDevicesIn(pqPool* pool);
     // A root device makes its sub-devices once, at most this many.
     static constexpr uint32_t ms_MaxSubDevices = 512;
 
@@ -235,12 +239,6 @@ public:
     // stops it.
     void StartConnectionTest(int intervalMs);
     void StopConnectionTest();
-    // What was asked of the class-wide operations (read by tests).
-    static int ms_DiscoveryRuns;
-    static bool ms_LastDiscoveryFull;
-    static bool ms_LastDiscoveryFlush;
-    static int ms_TodRequests;
-    static int ms_RefreshRuns;
 
     // ------------------------------------------------ state a tick reads
     // Side by side, right after the base, so that the tick of an idle

@@ -12,12 +12,6 @@
 
 #include <wx/menu.h>
 
-int tbRdmDevice::ms_DiscoveryRuns = 0;
-bool tbRdmDevice::ms_LastDiscoveryFull = false;
-bool tbRdmDevice::ms_LastDiscoveryFlush = false;
-int tbRdmDevice::ms_TodRequests = 0;
-int tbRdmDevice::ms_RefreshRuns = 0;
-
 namespace
 {
 const wxString kDevices = wxT("GenericDescription==RDM Device");
@@ -28,14 +22,16 @@ std::vector<tbRdmDevice*> Devices(bool selectedFirst)
     std::vector<tbRdmDevice*> out;
     if (!g_Pool)
         return out;
-    pqObjectWithPropertiesPool list;
     if (selectedFirst)
+    {
+        pqObjectWithPropertiesPool list;
         g_Pool->GetSelected(&list, kDevices);
-    if (list.IsEmpty())
-        g_Pool->GetFiltered(&list, kDevices);
-    for (pqObjectWithProperties* o : list)
-        if (tbRdmDevice* device = dynamic_cast<tbRdmDevice*>(o))
-            out.push_back(device);
+        for (pqObjectWithProperties* o : list)
+            if (tbRdmDevice* device = dynamic_cast<tbRdmDevice*>(o))
+                out.push_back(device);
+    }
+    if (out.empty())
+        out = tbRdmDevice::GetDevicesIn(g_Pool);
     return out;
 }
 
@@ -90,9 +86,6 @@ void tbRdmDevice::OnContextMenu(wxCommandEvent& event, wxWindow*)
 
 void tbRdmDevice::RunDiscovery(bool full, bool flush)
 {
-    ++ms_DiscoveryRuns;
-    ms_LastDiscoveryFull = full;
-    ms_LastDiscoveryFlush = flush;
     if (!g_Pool)
         return;
     const std::vector<tbNetworkItem*> items = Items();
@@ -111,10 +104,7 @@ void tbRdmDevice::RunDiscovery(bool full, bool flush)
         // Each teardown unlinks its fixture and leaves its node, port or
         // item, with any request of it that is out.
         for (tbRdmDevice* device : devices)
-        {
-            device->ClearRequests();
             g_Pool->Remove(device, false, true, true);
-        }
         g_Pool->NotifyListeners(pqEVT_POOL_CHANGED, nullptr, pqPOOL_END_UPDATE, wxEmptyString);
     }
     bool first = true;
@@ -137,7 +127,6 @@ void tbRdmDevice::RunDiscovery(bool full, bool flush)
 
 void tbRdmDevice::RefreshProperties()
 {
-    ++ms_RefreshRuns;
     bool first = true;
     for (tbRdmDevice* device : Devices(true))
     {

@@ -5,11 +5,13 @@
 #include "RdmShow.h"
 
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/NetworkItems/RVTNode.h"
 #include "common/RDM/ArtNetRdm.h"
 #include "common/RDM/RdmPids.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ReceiveThreads.h"
 #include "common/TembraApp.h"
+#include "tests/common/Socket/FakeNode.h"
 #include "tests/common/Socket/SocketFixture.h"
 
 #include <arpa/inet.h>
@@ -94,14 +96,8 @@ protected:
         m_Socket = std::make_unique<tbArtNetSocket>(&m_Owner, 6001);
         ASSERT_TRUE(m_Socket->Open());
         SetArtNetRdmSocket(m_Socket.get());
-        m_Node = socket(AF_INET, SOCK_DGRAM, 0);
-        const int one = 1;
-        setsockopt(m_Node, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(tbArtNetSocket::ms_Port);
-        a.sin_addr.s_addr = htonl(kNode);
-        ASSERT_EQ(bind(m_Node, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+        m_Node = std::make_unique<FakeNode>(kNode, uint16_t{tbArtNetSocket::ms_Port});
+        ASSERT_TRUE(m_Node->IsBound());
         m_Codes.Bind(pqEVT_POOL_CHANGED, [this](wxCommandEvent& e) { m_PoolCodes.push_back(e.GetInt()); });
         g_Pool->AddReference(&m_Codes);
     }
@@ -112,7 +108,7 @@ protected:
         g_Pool->RemoveReference(&m_Codes);
         SetArtNetRdmSocket(nullptr);
         m_Socket.reset();
-        close(m_Node);
+        m_Node.reset();
         g_Loading = m_Loading;
         RdmShow::TearDown();
     }
@@ -126,27 +122,7 @@ protected:
         return item;
     }
     // The datagrams that reached the fake node, in order.
-    std::vector<Bytes> Sent()
-    {
-        std::vector<Bytes> out;
-        for (int tries = 0; tries < 50; ++tries)
-        {
-            int n = 0;
-            ioctl(m_Node, FIONREAD, &n);
-            if (n <= 0)
-            {
-                if (!out.empty() || tries > 10)
-                    break;
-                usleep(2000);
-                continue;
-            }
-            Bytes b(2048);
-            const ssize_t got = recv(m_Node, b.data(), b.size(), 0);
-            b.resize(got > 0 ? (size_t)got : 0);
-            out.push_back(b);
-        }
-        return out;
-    }
+    std::vector<Bytes> Sent() { return m_Node->Take(); }
     static void Tod(const Bytes& b, uint32_t from = kNode)
     {
         ProcessArtNetRdm(0x8100, b.data(), (uint32_t)b.size(), from);
@@ -173,6 +149,16 @@ protected:
         device->m_ReadStep = 0;
         return device;
     }
+    // Each device queues a GET of its label and hands it over; the item
+    // sends the first.
+    static void QueueLabelsAndServe(tbNetworkItem* item, std::initializer_list<tbRdmDevice*> devices)
+    {
+        for (tbRdmDevice* d : devices)
+            ASSERT_TRUE(d->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
+        for (tbRdmDevice* d : devices)
+            d->OnTimer(50);
+        item->ServeRdm(50);
+    }
     // The device hands its request over and the item sends it.
     void Send(tbNetworkItem* item, tbRdmDevice* device)
     {
@@ -184,7 +170,7 @@ protected:
     wxEvtHandler m_Owner;
     wxEvtHandler m_Codes;
     std::vector<int> m_PoolCodes;
-    int m_Node = -1;
+    std::unique_ptr<FakeNode> m_Node;
     bool m_Loading = false;
 };
 }  // namespace
@@ -324,6 +310,36 @@ TEST_F(ArtNetRdm, TablesMakeAndRefreshDevices)
     }
 }
 
+// A native node that also speaks Art-Net: its table's devices join the
+// item's Art-Net lists, not the native node's own, and leave them on delete.
+TEST_F(ArtNetRdm, NativeNodesTableListsItsDevicesAsArtNetDevices)
+{
+    auto* node = new tbRVTNode();
+    node->SetIpAddress(kNode);
+    node->m_IpAddress.SetValue(FormatIpAddress(kNode));
+    g_Pool->Add(node);
+    tbNetworkItem* item = node;
+    Tod(TodData(1, 0x23, {kA, kB}));
+    ASSERT_EQ(item->m_RdmDevices.size(), 2u);
+    EXPECT_EQ(node->m_RdmDevices.GetCount(), 0u);
+    for (tbRdmDevice* d : item->m_RdmDevices)
+    {
+        EXPECT_TRUE(d->m_ViaArtNet);
+        EXPECT_EQ(d->m_NetworkItem, item);
+        EXPECT_EQ(d->m_ArtNetAddress, 0x0123);
+    }
+    tbRdmDevice* a = item->m_RdmDevices[0];
+    tbRdmDevice* b = item->m_RdmDevices[1];
+    g_Pool->Remove(a, true, true, true);
+    ASSERT_EQ(item->m_RdmDevices.size(), 1u);
+    EXPECT_EQ(item->m_RdmDevices[0], b);
+    EXPECT_EQ(FindRdmDeviceIndex(item, kA.data()), -1);
+    // The node goes first; its device stays in the show, linked to nothing.
+    g_Pool->Remove(node, true, true, true);
+    EXPECT_EQ(b->m_NetworkItem, nullptr);
+    g_Pool->Remove(b, true, true, true);
+}
+
 TEST_F(ArtNetRdm, TableRefreshesPresenceAndRestartsAnUnreadDevice)
 {
     tbNetworkItem* item = AddItem();
@@ -408,16 +424,39 @@ TEST_F(ArtNetRdm, OnlyTheAnswerOfTheDeviceAskedIsTaken)
     }
 }
 
+// The item's address edited while a request is out: the retry goes to the
+// new address and only an answer from there ends the wait.
+TEST_F(ArtNetRdm, AddressEditWhileARequestIsOut)
+{
+    FakeNode moved(kOther, tbArtNetSocket::ms_Port);
+    ASSERT_TRUE(moved.IsBound());
+    tbNetworkItem* item = AddItem();
+    tbRdmDevice* device = ListedDevice(item);
+    ASSERT_TRUE(device->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
+    Send(item, device);
+    const std::vector<Bytes> first = Sent();
+    ASSERT_EQ(first.size(), 1u);
+    item->SetIpAddress(kOther);
+    item->m_IpAddress.SetValue(FormatIpAddress(kOther));
+    const Bytes answer = ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_LABEL, {'S', 't', 'a', 'g', 'e'}));
+    Rdm(answer, kNode);
+    EXPECT_EQ(item->m_RdmOutstandingDevice, device);
+    item->ServeRdm(200);
+    EXPECT_TRUE(Sent().empty());
+    const std::vector<Bytes> retry = moved.Take();
+    ASSERT_EQ(retry.size(), 1u);
+    EXPECT_EQ(retry[0], first[0]);
+    Rdm(answer, kOther);
+    EXPECT_EQ(item->m_RdmOutstandingDevice, nullptr);
+    EXPECT_EQ(device->GetValueText(wxT("GenericLabel")), wxT("Stage"));
+}
+
 TEST_F(ArtNetRdm, SilentDeviceIsAskedThreeTimesThenTheNextGoesOut)
 {
     tbNetworkItem* item = AddItem();
     tbRdmDevice* a = ListedDevice(item, kA);
     tbRdmDevice* b = ListedDevice(item, kB);
-    ASSERT_TRUE(a->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-    ASSERT_TRUE(b->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-    a->OnTimer(50);
-    b->OnTimer(50);
-    item->ServeRdm(50);
+    QueueLabelsAndServe(item, {a, b});
     const std::vector<Bytes> first = Sent();
     ASSERT_EQ(first.size(), 1u);
     // (wait in ms, datagrams expected then)
@@ -445,11 +484,7 @@ TEST_F(ArtNetRdm, DeletedDevicesAndItemsLeaveNothingBehind)
     tbNetworkItem* item = AddItem();
     tbRdmDevice* a = ListedDevice(item, kA);
     tbRdmDevice* b = ListedDevice(item, kB);
-    ASSERT_TRUE(a->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-    ASSERT_TRUE(b->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-    a->OnTimer(50);
-    b->OnTimer(50);
-    item->ServeRdm(50);
+    QueueLabelsAndServe(item, {a, b});
     ASSERT_EQ(item->m_RdmOutstandingDevice, a);
     g_Pool->Remove(item, true, false, true);
     EXPECT_EQ(a->m_NetworkItem, nullptr);
@@ -517,14 +552,9 @@ TEST_F(ArtNetRdm, ReceiveThreadHandsTablesToTheGuiThread)
         tbTembrav4App::m_Threads.push_back(thread);
     }
     ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(tbArtNetSocket::ms_Port);
-    to.sin_addr.s_addr = htonl(kLoopback);
     for (uint32_t i = 0; i < 40; ++i)
     {
-        const Bytes b = TodData(0, 1, {{0x12, 0x34, 0, 0, 0, (uint8_t)i}});
-        sendto(m_Node, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        m_Node->SendTo(kLoopback, tbArtNetSocket::ms_Port, TodData(0, 1, {{0x12, 0x34, 0, 0, 0, (uint8_t)i}}));
         if (i % 8 == 0)
             PumpEvents();
     }
@@ -540,11 +570,7 @@ TEST_F(ArtNetRdm, FlushOrClearDuringAWaitDropsTheRequestOut)
         tbNetworkItem* item = AddItem();
         tbRdmDevice* a = ListedDevice(item, kA);
         tbRdmDevice* b = ListedDevice(item, kB);
-        ASSERT_TRUE(a->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-        ASSERT_TRUE(b->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
-        a->OnTimer(50);
-        b->OnTimer(50);
-        item->ServeRdm(50);
+        QueueLabelsAndServe(item, {a, b});
         ASSERT_EQ(item->m_RdmOutstandingDevice, a);
         if (clear)
         {

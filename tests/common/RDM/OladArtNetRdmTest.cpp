@@ -10,6 +10,9 @@
 #include "common/RDM/ArtNetRdm.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ReceiveThreads.h"
+#include "Library/Dialogs/FilterList.h"
+#include "Library/PropertyGridBaseClasses/VirtualObjectList.h"
+#include "common/PropertyGridWithPool.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraApp.h"
 #include "common/TembraMainFrame.h"
@@ -18,6 +21,8 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/process.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +80,44 @@ void Shoot(const wxString& path)
     memory.SelectObject(wxNullBitmap);
     bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
+
+// Runs the shell script in another process while this one keeps painting
+// and handling events (a menu holds its own event loop until Escape).
+void RunWhilePumping(const wxString& script)
+{
+    const wxScopedCharBuffer text = script.utf8_str();
+    const char* argv[] = {"sh", "-c", text.data(), nullptr};
+    const long pid = wxExecute(argv, wxEXEC_ASYNC);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 300 && wxProcess::Exists(pid); ++i)
+        PumpEvents(50);
+    EXPECT_FALSE(wxProcess::Exists(pid));
+    PumpEvents(200);
+}
+
+// As a user would: a click on the edited device's row shows it in the
+// property grid (scrolled to its address), a right click opens its context
+// menu; the X server's picture of each is taken by another process.
+void ShootAsAUser(tbMainFrame* frame, tbRdmDevice* device, const wxString& dir)
+{
+    auto* page = dynamic_cast<pqFilterList*>(wxWindow::FindWindowByName(wxT("RDM Device List"), frame));
+    ASSERT_NE(page, nullptr);
+    pqVirtualObjectList* list = page->GetList();
+    ASSERT_NE(list, nullptr);
+    const long row = list->FindObjectRow(device);
+    ASSERT_GE(row, 0);
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(row, rect));
+    const wxPoint at = list->ClientToScreen(wxPoint(rect.x + 60, rect.y + rect.height / 2));
+    RunWhilePumping(wxString::Format(wxT("xdotool mousemove %d %d click 1; sleep 1"), at.x, at.y));
+    ASSERT_NE(g_PropertyGrid, nullptr);
+    if (wxPGProperty* address = g_PropertyGrid->GetPropertyByLabel(wxT("Address")))
+        g_PropertyGrid->EnsureVisible(address);
+    PumpEvents(500);
+    RunWhilePumping(wxString::Format(wxT("import -window root '%s/rdm-property-grid.png'; xdotool click 3; sleep 2; ")
+                                         wxT("import -window root '%s/rdm-context-menu.png'; xdotool key Escape"),
+                                     dir, dir));
+}
 }  // namespace
 
 // The running program's main frame, its Art-Net socket, receive thread and
@@ -90,7 +133,7 @@ TEST(OladArtNetRdmScreen, DeviceListReadOverArtNet)
     tbtest::TempDir home;
     setenv("HOME", home.Path().utf8_str(), 1);
     auto* frame = new tbMainFrame();
-    frame->SetSize(1400, 900);
+    frame->SetSize(0, 0, 1600, 1000);
     frame->Show();
     PumpEvents();
     tbTabInfo tab;
@@ -132,6 +175,7 @@ TEST(OladArtNetRdmScreen, DeviceListReadOverArtNet)
         for (int i = 0; i < 100 && first->m_ReadStep != 0; ++i)
             PumpEvents(100);
         EXPECT_EQ(first->m_AddressRow.GetValueAsInt(), 42);
+        ShootAsAUser(frame, first, wxString::FromUTF8(shots));
     }
     g_RdmEnabled = false;
     frame->Close(true);

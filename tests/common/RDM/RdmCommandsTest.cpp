@@ -11,6 +11,7 @@
 
 #include <wx/menu.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -271,8 +272,11 @@ TEST_F(RdmCommands, FlushTakesEveryDeviceInOneBulkChange)
     Record(a);
     auto* item = new tbNetworkItem();
     g_Pool->Add(item);
+    // A device that is no object of the show is not the flush's to delete.
+    auto outside = std::make_unique<tbRdmDevice>();
     m_PoolCodes.clear();
     tbRdmDevice::RunDiscovery(true, true);
+    EXPECT_EQ(tbRdmDevice::FindByKey(outside->GetKey()), outside.get());
     std::vector<int> codes;
     for (int code : m_PoolCodes)
         if (code != pqPOOL_OBJECT_CHANGED)
