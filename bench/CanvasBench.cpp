@@ -12,17 +12,38 @@
 // 1,000 of 10,000; testing 10,000 boxes against the band). Needs a display
 // (run under xvfb-run with a screen of at least 1920 x 1080). Reports ms per
 // frame or step.
+//
+// The plan with real objects: a show of 10,000 (ScaleShow.h) on the plan
+// canvas of the program, a full render of the window (the visible lists
+// collected, the scene rendered, the buffer and the objects' details
+// painted) with the view on about 2,000 fixtures, universes and native
+// nodes, a quarter of the nodes in view selected so their lines to the
+// universes show; at each zoom tier of the fixtures' drawing: close-up
+// panels (0.08), names (0.25), previews (1.86, the 2,000 objects) and
+// boxes only (5.5). Floor of the same run: the same rectangles, lines,
+// texts and bitmaps (recorded from the paint) drawn straight through a
+// graphics context. Goal: under 16 ms for the 2,000 and within 3x of the
+// floor.
 #include "Library/Canvas/BaseCanvas.h"
 #include "Library/Canvas/CanvasObjectWithProperties.h"
+#include "Library/Dialogs/ModalSeam.h"
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
+#include "PrimitiveRecorder.h"
+#include "ScaleShow.h"
+#include "common/Canvas/Canvas.h"
+#include "common/SingleTypeList.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -364,6 +385,164 @@ void BM_Floor_VectorBand10000(benchmark::State& state)
 }
 BENCHMARK(BM_Floor_VectorBand10000)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------
+// The plan with real objects
+
+// The program's plan canvas, timing its paints: a paint after a change of
+// the view is the full render (visible lists, scene into the buffer, buffer
+// and details onto the window).
+class PlanCanvas : public tbCanvas
+{
+public:
+    explicit PlanCanvas(wxWindow* parent) : tbCanvas(parent, wxID_ANY, wxT("plan")) {}
+    void Paint(wxGraphicsContext* gc, float zoom) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        tbCanvas::Paint(gc, zoom);
+        m_LastPaintMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++m_Paints;
+    }
+    int m_Paints = 0;
+    double m_LastPaintMs = 0;
+};
+
+wxFrame* g_PlanFrame = nullptr;
+PlanCanvas* g_Plan = nullptr;
+pqPool* g_PlanPool = nullptr;
+
+bool MakePlan()
+{
+    if (g_Plan)
+        return true;
+    pqSetModalHandler([](const pqModalRequest& request) {
+        fprintf(stderr, "message: %s\n", (const char*)request.message.utf8_str());
+        return (int)wxOK;
+    });
+    const wxString library = wxFileName::CreateTempFileName(wxT("tembra-bench-library"));
+    if (!tbbench::MakeScaleLibrary(library))
+        return false;
+    wxRemoveFile(library);
+    g_PlanPool = new pqPool();
+    g_Pool = g_PlanPool;
+    g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
+    g_Pool->AddReference(g_UniverseList);
+    g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
+    g_Pool->AddReference(g_NetworkItemList);
+    g_Pool->BeginUpdate();
+    tbbench::FillScaleShow(*g_Pool, 10000);
+    g_Pool->EndUpdate();
+
+    g_PlanFrame = new wxFrame(nullptr, wxID_ANY, wxT("plan"));
+    g_Plan = new PlanCanvas(g_PlanFrame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(g_Plan, 1, wxEXPAND);
+    g_PlanFrame->SetSizer(sizer);
+    g_PlanFrame->SetClientSize(kClient);
+    g_PlanFrame->Show();
+    g_PlanFrame->Layout();
+    for (int i = 0; i < 50 && g_Plan->GetClientSize() != kClient; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(20);
+        wxTheApp->Yield(true);
+    }
+    g_Plan->m_Timer.Stop();
+    g_Plan->SetObjects(&g_Pool->GetList());
+    // A quarter of the nodes in view selected: their lines to the universes show.
+    int nodes = 0;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        if (auto* node = dynamic_cast<tbRVTNode*>(o))
+        {
+            double x = 0, y = 0;
+            node->GetPosition(x, y);
+            if (x < 3600 && (nodes++ % 4) == 0)
+                node->SetSelected(true, true);
+        }
+    return g_Plan->GetClientSize() == kClient;
+}
+
+// The view's top-left corner at plan (-30, -30).
+void ViewPlan(float zoom)
+{
+    g_Plan->SetZoom(0, zoom);
+    g_Plan->m_PanX.Set(-30 + kClient.x / 2.0f * zoom);
+    g_Plan->m_PanY.Set(-30 + kClient.y / 2.0f * zoom);
+    g_Plan->m_ViewChanged = true;
+}
+
+// A full render of the window, as the program makes one after the view
+// changed; its time as the paint measured it. Negative: no paint came.
+double PlanFrame()
+{
+    g_Plan->m_ViewChanged = true;
+    const int before = g_Plan->m_Paints;
+    g_Plan->Refresh(false);
+    for (int i = 0; i < 2000 && g_Plan->m_Paints == before; ++i)
+    {
+        wxTheApp->Yield(true);
+        if (g_Plan->m_Paints == before)
+            wxMilliSleep(1);
+    }
+    return g_Plan->m_Paints == before ? -1 : g_Plan->m_LastPaintMs;
+}
+
+double MsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PlanPaint(benchmark::State& state)
+{
+    if (!MakePlan())
+    {
+        state.SkipWithError("the plan window is not 1920 x 1080");
+        return;
+    }
+    const float zoom = static_cast<float>(state.range(0)) / 100.0f;
+    ViewPlan(zoom);
+    PlanFrame();  // the visible lists and the buffer of this view
+    // The floor: what one paint draws, kept, then drawn straight through a
+    // context of the window's size.
+    tbbench::PrimitiveRecorder recorder;
+    g_Plan->DrawScene(&recorder, zoom, kClient.x, kClient.y, g_Plan->GetPanX(), g_Plan->GetPanY(),
+                      g_Plan->m_VisibleObjects, g_Plan->m_VisibleDrawObjects);
+    g_Plan->Paint(&recorder, zoom);
+    wxBitmap screen(kClient.x, kClient.y);
+    std::vector<double> paints, floors;
+    for (auto _ : state)
+    {
+        const double paint = PlanFrame();
+        if (paint < 0)
+        {
+            state.SkipWithError("the window was not painted");
+            break;
+        }
+        state.SetIterationTime(paint / 1000.0);
+        paints.push_back(paint);
+        floors.push_back(MsOf([&] {
+            wxMemoryDC dc(screen);
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            recorder.PlayBack(gc.get());
+        }));
+    }
+    if (paints.empty())
+        return;
+    std::sort(paints.begin(), paints.end());
+    std::sort(floors.begin(), floors.end());
+    const double paint = paints[paints.size() / 2], floor = floors[floors.size() / 2];
+    state.counters["visible"] = static_cast<double>(g_Plan->m_VisibleObjects.GetCount());
+    state.counters["shapes"] = static_cast<double>(recorder.m_Ops.size() - recorder.Count(tbbench::PrimitiveRecorder::Text));
+    state.counters["texts"] = static_cast<double>(recorder.Count(tbbench::PrimitiveRecorder::Text));
+    state.counters["lines"] = static_cast<double>(recorder.Count(tbbench::PrimitiveRecorder::Line));
+    state.counters["paint_median_ms"] = paint;
+    state.counters["floor_median_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? paint / floor : 0;
+}
+// Argument: the zoom in hundredths.
+BENCHMARK(BM_PlanPaint)->ArgName("zoom%")->Arg(8)->Arg(25)->Arg(186)->Arg(550)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Arguments: object count, percent of them in view.
 BENCHMARK(FullPaint)
     ->ArgNames({"objects", "visiblePct"})
@@ -416,6 +595,11 @@ int main(int argc, char** argv)
         return 2;
     }
     benchmark::RunSpecifiedBenchmarks();
+    if (g_PlanFrame)
+    {
+        g_Plan->SetObjects(nullptr);
+        g_PlanFrame->Destroy();
+    }
     g_Frame->Destroy();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -1,179 +1,240 @@
-// Save and open of a synthetic show (universes, network items and fixtures in
-// equal parts) at 1,000 and 10,000 objects, beside the floor measured in the
-// same run: wxXmlDocument alone parsing the same file. The open (read, check,
-// make the objects inside one bulk change) should stay within 3x of that parse
-// and grow near-linearly from 1k to 10k.
+// Save and open of a show as a large venue runs it (fixtures of four library
+// modes bound and patched, universes, native nodes with their ports, groups,
+// drawing objects, a layout: see ScaleShow.h) at 1,000, 10,000 and 50,000
+// objects, each beside its floor measured in the same run:
+// - save (build the document from the pool, write it through the atomic
+//   file) beside wxXmlDocument::Save of the document it produces;
+// - open (read and check the file, make the objects inside one bulk change of
+//   a pool that the live universe and item lists listen to, as in the
+//   program) beside a bare wxXmlDocument load of the same file.
+// Goals: both within 2x of their floors, growing linearly. Work and floor
+// take turns; the median of the runs is printed with the spread (min-max).
+// The toolkit's Save to a file writes each piece with a system call of its
+// own; its Save into memory (the serialisation alone) is printed beside it
+// as a stricter floor.
+//
+// Arguments: the show sizes (default 1000 10000 50000). "--profile open N
+// R" or "--profile save N R" only makes a show of N and opens or saves it R
+// times, for a profiler.
+#include "ScaleShow.h"
+
 #include "Library/Dialogs/ModalSeam.h"
-#include "Library/Object/Pool.h"
-#include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/Preferences.h"
-#include "common/NetworkItems/NetworkItem.h"
 #include "common/ShowFile.h"
-#include "common/TembraObjects/Fixture.h"
-#include "common/TembraObjects/Universe.h"
+#include "common/SingleTypeList.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/stopwatch.h>
+#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace
 {
-double Median(std::vector<double> v)
+struct Spread
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Milliseconds of the median of several runs of work; before and after run
-// untimed around each.
-double Time(int runs, const std::function<void()>& before, const std::function<void()>& work,
-            const std::function<void()>& after = [] {})
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i)
+    std::vector<double> runs;
+    double Median() const
     {
-        before();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        after();
+        std::vector<double> v = runs;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
     }
-    return Median(t);
-}
+    double Min() const { return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end()); }
+    double Max() const { return runs.empty() ? 0 : *std::max_element(runs.begin(), runs.end()); }
+};
 
-tbLibFixture* g_Spot = nullptr;
-
-// A library of one fixture of 12 parameters, which every fixture of the
-// show is: an open binds each fixture read to its library fixture.
-bool MakeLibrary()
+double Ms(const std::function<void()>& work)
 {
-    const wxString file = wxFileName::CreateTempFileName(wxT("tembra-bench-library"));
-    FILE* out = std::fopen(file.utf8_str(), "w");
-    if (!out)
-        return false;
-    std::fputs("manufacturer = Acme\nfixture = Spot, Std\n", out);
-    for (int i = 0; i < 12; ++i)
-        std::fprintf(out, "parameter = P%d\n", i);
-    std::fclose(out);
-    tbPreferences::ms_FixtureLibraryLocation = file;
-    g_FixtureLibrary = new tbFixtureLibrary(nullptr);
-    g_Spot = g_FixtureLibrary->GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Std"));
-    return g_Spot != nullptr;
-}
-
-void Fill(pqPool& pool, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        switch (i % 3)
-        {
-            case 0:
-            {
-                tbUniverse* u = new tbUniverse();
-                u->m_UniverseType.SetValue(i % 2);
-                u->m_Id.SetValue(i / 3 + 1);
-                pool.Add(u, false);
-                break;
-            }
-            case 1:
-            {
-                tbNetworkItem* item = new tbNetworkItem();
-                item->m_Name.SetValue(wxString::Format(wxT("Node %d"), i));
-                pool.Add(item, false);
-                break;
-            }
-            default:
-            {
-                tbFixture* f = new tbFixture();
-                f->SetLibraryFixture(g_Spot);
-                f->m_Manufacturer.SetValue(wxT("Acme"));
-                f->m_Type.SetValue(wxT("Spot"));
-                f->m_Mode.SetValue(wxT("Std"));
-                f->m_Name.SetValue(wxString::Format(wxT("Spot & Wash %d"), i));
-                pool.Add(f, false);
-                break;
-            }
-        }
-    }
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct Row
 {
-    int objects;
-    double save, open, parse;
-    long bytes;
+    int objects = 0;
+    long bytes = 0;
+    Spread save, saveFloor, saveMemory, open, parse;
+};
+
+// Makes a pool as the main frame makes g_Pool: the live lists listen to it.
+struct ShowPool
+{
+    ShowPool()
+    {
+        g_Pool = &pool;
+        g_UniverseList = new tbSingleTypeList(wxT("Universe"), &pool);
+        pool.AddReference(g_UniverseList);
+        g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), &pool);
+        pool.AddReference(g_NetworkItemList);
+    }
+    ~ShowPool()
+    {
+        pool.Clear(true, true);
+        pool.RemoveReference(g_UniverseList);
+        pool.RemoveReference(g_NetworkItemList);
+        delete g_UniverseList;
+        delete g_NetworkItemList;
+        g_UniverseList = nullptr;
+        g_NetworkItemList = nullptr;
+        g_Pool = nullptr;
+    }
+    pqPool pool;
 };
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     wxInitializer toolkit;
     wxLogNull quiet;
     tbPreferences::ms_LogEnable = false;
-    if (!MakeLibrary())
+    std::vector<int> sizes = {1000, 10000, 50000};
+    bool profile = false, profileOpen = false;
+    int profileObjects = 0, profileRuns = 0;
+    if (argc == 5 && std::strcmp(argv[1], "--profile") == 0)
     {
-        std::fprintf(stderr, "could not make the fixture library\n");
-        return 1;
+        profile = true;
+        profileOpen = std::strcmp(argv[2], "open") == 0;
+        profileObjects = std::atoi(argv[3]);
+        profileRuns = std::atoi(argv[4]);
     }
-    // A message (say, fixtures the library does not know) would end the
+    else if (argc > 1)
+    {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    // A message (fixtures the library does not know, say) would end the
     // figures: print it instead of waiting for a person.
     pqSetModalHandler([](const pqModalRequest& request) {
         std::fprintf(stderr, "message: %s\n", (const char*)request.message.utf8_str());
         return wxOK;
     });
-    const wxString path = wxFileName::CreateTempFileName(wxT("tembra-bench"));
-    const wxString show = path + wxT(".tmb");
-    std::vector<Row> rows;
-    for (int n : {1000, 10000})
+    const wxString folder = wxFileName::CreateTempFileName(wxT("tembra-bench"));
+    wxRemoveFile(folder);
+    wxFileName::Mkdir(folder, 0700);
+    if (!tbbench::MakeScaleLibrary(folder + wxT("/fixture.txt")))
     {
-        const int runs = n >= 10000 ? 5 : 15;
-        pqPool pool;
-        Fill(pool, n);
+        std::fprintf(stderr, "could not make the fixture library\n");
+        return 1;
+    }
+    const wxString show = folder + wxT("/show.tmb");
+    const wxString floorFile = folder + wxT("/floor.tmb");
+    if (profile)
+    {
+        ShowPool source;
+        tbbench::FillScaleShow(source.pool, profileObjects);
         tbShowContext context;
-        context.m_Pool = &pool;
+        context.m_Pool = &source.pool;
         wxString error;
-        Row row{n, 0, 0, 0, 0};
-        row.save = Time(runs, [] {}, [&] {
-            if (!tbShowFileWriter::Save(show, context, false, error))
-                std::fprintf(stderr, "save failed: %s\n", (const char*)error.utf8_str());
-        });
+        tbShowFileWriter::Save(show, context, false, error);
+        for (int r = 0; r < profileRuns; ++r)
+        {
+            if (profileOpen)
+            {
+                auto opened = std::make_unique<ShowPool>();
+                tbShowReadResult result = tbShowFileReader::Read(show);
+                tbShowContext c;
+                c.m_Pool = &opened->pool;
+                c.m_LoadLayouts = [](wxXmlNode* section) { tbLayout::LoadLayouts(section, nullptr); };
+                tbShowFileReader::Load(result.m_Document->GetRoot(), c);
+                opened.reset();
+            }
+            else
+                tbShowFileWriter::Save(show, context, false, error);
+        }
+        wxRemoveFile(show);
+        return 0;
+    }
+    std::vector<Row> rows;
+    for (int n : sizes)
+    {
+        const int runs = n >= 50000 ? 5 : n >= 10000 ? 7 : 15;
+        Row row;
+        int made = 0;
+        {
+            ShowPool source;
+            const tbbench::ScaleCounts counts = tbbench::FillScaleShow(source.pool, n);
+            made = (int)source.pool.GetCount();
+            if (counts.patched != counts.fixtures)
+                std::fprintf(stderr, "only %d of %d fixtures patched\n", counts.patched, counts.fixtures);
+            tbShowContext context;
+            context.m_Pool = &source.pool;
+            wxString error;
+            for (int r = 0; r < runs; ++r)
+            {
+                row.save.runs.push_back(Ms([&] {
+                    if (!tbShowFileWriter::Save(show, context, false, error))
+                        std::fprintf(stderr, "save failed: %s\n", (const char*)error.utf8_str());
+                }));
+                std::unique_ptr<wxXmlDocument> document = tbShowFileWriter::Build(context, false);
+                row.saveFloor.runs.push_back(Ms([&] { document->Save(floorFile, 2); }));
+                row.saveMemory.runs.push_back(Ms([&] {
+                    wxMemoryOutputStream out;
+                    document->Save(out, 2);
+                }));
+            }
+        }
+        row.objects = made;
         row.bytes = (long)wxFileName(show).GetSize().GetValue();
-        // Each open replaces the previous one, as in the program; deleting
-        // the previous show is the clear's work, so it stays outside the timing.
-        std::unique_ptr<pqPool> opened;
-        row.open = Time(runs, [&] {}, [&] {
-            opened = std::make_unique<pqPool>();
-            tbShowReadResult r = tbShowFileReader::Read(show);
-            tbShowContext c;
-            c.m_Pool = opened.get();
-            tbShowFileReader::Load(r.m_Document->GetRoot(), c);
-            if ((int)opened->GetCount() != n)
-                std::fprintf(stderr, "open made %d objects of %d\n", (int)opened->GetCount(), n);
-        }, [&] { opened->Clear(false, true); });
-        row.parse = Time(runs, [] {}, [&] {
-            wxXmlDocument doc;
-            doc.Load(show, wxT("UTF-8"));
-        });
-        pool.Clear(false, true);
+        for (int r = 0; r < runs; ++r)
+        {
+            auto opened = std::make_unique<ShowPool>();
+            row.open.runs.push_back(Ms([&] {
+                tbShowReadResult result = tbShowFileReader::Read(show);
+                tbShowContext c;
+                c.m_Pool = &opened->pool;
+                c.m_LoadLayouts = [](wxXmlNode* section) { tbLayout::LoadLayouts(section, nullptr); };
+                tbShowFileReader::Load(result.m_Document->GetRoot(), c);
+            }));
+            if ((int)opened->pool.GetCount() != made)
+                std::fprintf(stderr, "open made %d objects of %d\n", (int)opened->pool.GetCount(), made);
+            // The clear of the opened show is the next open's work, outside the timing.
+            opened.reset();
+            row.parse.runs.push_back(Ms([&] {
+                wxXmlDocument doc;
+                doc.Load(show, wxT("UTF-8"));
+            }));
+        }
         rows.push_back(row);
     }
     wxRemoveFile(show);
-    wxRemoveFile(path);
+    wxRemoveFile(floorFile);
+    wxRemoveFile(folder + wxT("/fixture.txt"));
+    wxRmdir(folder);
 
-    std::printf("%8s %10s %10s %12s %14s %12s\n", "objects", "file KiB", "save ms", "open ms", "floor parse ms", "open/parse");
+    std::printf("medians of runs, ms (spread min-max)\n");
+    std::printf("%8s %9s | %22s %22s %6s %22s %6s | %22s %22s %6s\n", "objects", "file KiB", "save",
+                "floor: doc Save", "ratio", "doc Save to memory", "ratio", "open", "floor: doc Load", "ratio");
+    auto cell = [](const Spread& s) {
+        static char text[6][64];
+        static int k = 0;
+        k = (k + 1) % 6;
+        std::snprintf(text[k], sizeof text[k], "%8.1f (%6.1f-%6.1f)", s.Median(), s.Min(), s.Max());
+        return text[k];
+    };
     for (const Row& r : rows)
-        std::printf("%8d %10ld %10.2f %12.2f %14.2f %12.2f\n", r.objects, r.bytes / 1024, r.save, r.open, r.parse, r.open / r.parse);
-    if (rows.size() == 2)
-        std::printf("growth 1k -> 10k: save x%.1f, open x%.1f, parse x%.1f (linear: x10)\n", rows[1].save / rows[0].save,
-                    rows[1].open / rows[0].open, rows[1].parse / rows[0].parse);
+        std::printf("%8d %9ld | %22s %22s %6.2f %22s %6.2f | %22s %22s %6.2f\n", r.objects, r.bytes / 1024,
+                    cell(r.save), cell(r.saveFloor), r.save.Median() / r.saveFloor.Median(), cell(r.saveMemory),
+                    r.save.Median() / r.saveMemory.Median(), cell(r.open), cell(r.parse), r.open.Median() / r.parse.Median());
+    for (size_t i = 1; i < rows.size(); ++i)
+    {
+        const double size = (double)rows[i].objects / rows[i - 1].objects;
+        std::printf("growth %d -> %d (x%.0f objects): save x%.1f, open x%.1f, floors x%.1f and x%.1f\n",
+                    rows[i - 1].objects, rows[i].objects, size, rows[i].save.Median() / rows[i - 1].save.Median(),
+                    rows[i].open.Median() / rows[i - 1].open.Median(),
+                    rows[i].saveFloor.Median() / rows[i - 1].saveFloor.Median(),
+                    rows[i].parse.Median() / rows[i - 1].parse.Median());
+    }
     return 0;
 }

@@ -168,3 +168,20 @@ void tbSingleTypeList::EndPoolClear(pqPool* /*pool*/, bool objectsDeleted)
         m_Lock.Unlock();
     m_ClearTookLock = false;
 }
+
+void tbGetObjectsOfType(tbSingleTypeList* live, pqPool* pool, const wxString& typeName, pqObjectWithPropertiesPool& out)
+{
+    if (!pool)
+        return;
+    if (live && live->GetPool() == pool && live->GetTypeName() == typeName && !live->IsSuspended() &&
+        !live->IsClearingHere())
+    {
+        wxMutexLocker lock(live->GetLock());
+        for (pqObjectWithProperties* o : live->GetList())
+            out.Append(o);
+        return;
+    }
+    pqFilterQuery query;
+    query.Where(wxT("GenericDescription"), pqFILTER_EQUAL, typeName);
+    pool->GetFiltered(&out, query);
+}

@@ -102,3 +102,8 @@ private:
 // The show's live lists of universes and network items, made by the main frame.
 extern tbSingleTypeList* g_UniverseList;
 extern tbSingleTypeList* g_NetworkItemList;
+
+// Appends the pool's objects of the type to out, in pool order: a copy of the
+// live list when it follows that pool and is up to date (a walk of the few),
+// else the pool filtered (a walk of every object). GUI thread.
+void tbGetObjectsOfType(tbSingleTypeList* live, pqPool* pool, const wxString& typeName, pqObjectWithPropertiesPool& out);

@@ -686,9 +686,9 @@ void tbMainFrame::TickAll(uint32_t elapsedMs)
         m_RdmActivityCountdown -= (int)std::min<uint32_t>(elapsedMs, 0x7fffffff);
     if (g_Pool)
     {
-        // A copy, so an object's tick may add or remove objects safely; made
-        // from the pool's array, not by chasing the nodes of its list.
-        const std::vector<pqObjectWithProperties*> objects(g_Pool->GetSnapshot());
+        // A copy, so an object's tick may add or remove objects safely; only
+        // the objects that have something to do.
+        const std::vector<pqObjectWithProperties*> objects(m_TickWalk.Objects(*g_Pool));
         pqTickObjects(objects.data(), objects.size(), (int)std::min<uint32_t>(elapsedMs, 0x7fffffff));
     }
     if (m_SacnDetection)
@@ -734,8 +734,7 @@ void tbMainFrame::EveryFiveSeconds()
         m_RvtnetSocket->OnUniverseListRequest();
     }
     pqObjectWithPropertiesPool items;
-    if (g_Pool)
-        g_Pool->GetFiltered(&items, wxT("GenericDescription==Network Item"));
+    tbGetObjectsOfType(g_NetworkItemList, g_Pool, wxT("Network Item"), items);
     PollAllNodes(items);
     CheckRdmMatches();
 }

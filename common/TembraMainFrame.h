@@ -3,6 +3,7 @@
 #include "common/PlacementCounters.h"
 #include "common/SettingsDialog.h"
 #include "Library/Object/DialogList.h"
+#include "Library/Object/TickWalk.h"
 #include "common/WebServer/WebServerController.h"
 
 #include <wx/aui/framemanager.h>
@@ -227,6 +228,7 @@ public:
     wxTimer m_Timer;
     // First tick, last tick time and the 1 s and 5 s sums.
     tbMainTimerSchedule m_Schedule;
+    pqTickWalk m_TickWalk;
     bool m_NodesModified = false;
     bool m_RdmEnabledShown = false;
     int m_RdmActivityCountdown = 0;

@@ -31,6 +31,8 @@ public:
     void NotifyListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
                          const wxString& text = wxEmptyString) override;
 
+    // A drawing has nothing to do on the main timer: its walk leaves it out.
+    bool NeedsTick() const override { return false; }
     // Recomputes the box from the kind's rows (base: nothing).
     virtual void UpdateSize();
     // A new object of the same kind with its defaults, owned by the caller (base: none).

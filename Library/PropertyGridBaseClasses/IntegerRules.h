@@ -51,6 +51,71 @@ T Step(T v, bool up, T min, T max)
     return v == min ? max : static_cast<T>(static_cast<std::int64_t>(v) - 1);
 }
 
+// The values that objects of the pool other than self hold under the name.
+template <typename T>
+std::unordered_set<T> GatherTaken(const pqProperty* self, pqPool* pool, const wxString& name)
+{
+    std::unordered_set<T> taken;
+    if (pqObjectWithPropertiesPool* objects = pqGetPoolObjects(pool))
+    {
+        for (auto node = objects->GetFirst(); node; node = node->GetNext())
+        {
+            pqObjectWithProperties* object = node->GetData();
+            if (!object)
+                continue;
+            pqProperty* other = object->FindProperty(name);
+            if (!other || other == self)
+                continue;
+            std::int64_t read = 0;
+            pqReadLeadingInteger(other->GetValueAsString(), read);
+            taken.insert(FromInt64<T>(read));
+        }
+    }
+    return taken;
+}
+
+// A loader that makes many objects with a unique value keeps one of these
+// while it makes them: the pool is walked once, not once for each object.
+// While it lives (on this thread), a unique check of a property of that
+// name in that pool takes the values from here. The objects it makes are
+// not in the pool while their values are set; the loader adds each one's
+// final value with Add once the object is in the pool.
+template <typename T>
+class TakenValues
+{
+public:
+    TakenValues(pqPool* pool, const wxString& name)
+        : m_Pool(pool), m_Name(name), m_Values(GatherTaken<T>(nullptr, pool, name)), m_Previous(Active())
+    {
+        Active() = this;
+    }
+    ~TakenValues() { Active() = m_Previous; }
+    TakenValues(const TakenValues&) = delete;
+    TakenValues& operator=(const TakenValues&) = delete;
+
+    void Add(T value) { m_Values.insert(value); }
+
+    // The values kept for a check of self in pool, or null.
+    static const std::unordered_set<T>* For(const pqProperty* self, const pqPool* pool)
+    {
+        for (const TakenValues* t = Active(); t; t = t->m_Previous)
+            if (t->m_Pool == pool && self->GetName() == t->m_Name)
+                return &t->m_Values;
+        return nullptr;
+    }
+
+private:
+    static TakenValues*& Active()
+    {
+        static thread_local TakenValues* active = nullptr;
+        return active;
+    }
+    const pqPool* m_Pool;
+    wxString m_Name;
+    std::unordered_set<T> m_Values;
+    TakenValues* m_Previous;
+};
+
 // Moves v on (up or down, wrapping within the range) until no other object of
 // the pool holds it under the property's name, at most max - min steps.
 template <typename T>
@@ -68,22 +133,14 @@ T UniqueCheck(const pqProperty* self, pqPool* pool, T v, bool up, T min, T max)
 
     // The taken values are gathered once; scanning the pool again after each
     // step would find the same values.
-    std::unordered_set<T> taken;
-    if (pqObjectWithPropertiesPool* objects = pqGetPoolObjects(pool))
+    std::unordered_set<T> gathered;
+    const std::unordered_set<T>* kept = TakenValues<T>::For(self, pool);
+    if (!kept)
     {
-        for (auto node = objects->GetFirst(); node; node = node->GetNext())
-        {
-            pqObjectWithProperties* object = node->GetData();
-            if (!object)
-                continue;
-            pqProperty* other = object->FindProperty(self->GetName());
-            if (!other || other == self)
-                continue;
-            std::int64_t read = 0;
-            pqReadLeadingInteger(other->GetValueAsString(), read);
-            taken.insert(FromInt64<T>(read));
-        }
+        gathered = GatherTaken<T>(self, pool, self->GetName());
+        kept = &gathered;
     }
+    const std::unordered_set<T>& taken = *kept;
     if (taken.empty())
         return v;
 

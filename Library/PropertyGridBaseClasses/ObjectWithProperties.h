@@ -72,6 +72,26 @@ public:
     // walk (see pqTickObjects): stage 0 may use only the object's address,
     // stage 1 comes later and may read what stage 0 asked for.
     virtual void PrefetchTick(int /*stage*/) const {}
+    // False while OnTimer would do nothing: the main timer's walk leaves the
+    // object out. A class that answers false must call TickNeedsChanged
+    // whenever it may start to need ticks again.
+    virtual bool NeedsTick() const { return true; }
+    // After a change that may make NeedsTick true: the walk takes the object
+    // in again unless its last making held it already.
+    void WakeTick()
+    {
+        if (!m_InTickWalk)
+        {
+            m_InTickWalk = true;
+            TickNeedsChanged();
+        }
+    }
+    // Whether the walk's last making held the object (pqTickWalk keeps it).
+    bool m_InTickWalk = false;
+    // Some object's NeedsTick may have changed: the walk is made again.
+    static void TickNeedsChanged() { ++ms_TickNeedsGeneration; }
+    static unsigned long GetTickNeedsGeneration() { return ms_TickNeedsGeneration; }
+    static inline unsigned long ms_TickNeedsGeneration = 0;  // GUI thread
     virtual void MoveOrder(bool up);
     virtual void OnActivated();
     virtual wxArrayString GetSortKeys();

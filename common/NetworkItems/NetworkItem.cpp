@@ -65,9 +65,8 @@ tbNetworkItem::~tbNetworkItem()
     // Only universes still in the pool are asked: during a clear the others
     // may be gone already.
     if (m_IPv4 != 0 && g_Pool)
-        for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
-            if (tbUniverse* universe = dynamic_cast<tbUniverse*>(node->GetData()))
-                universe->RemoveSender(m_IPv4);
+        for (tbUniverse* universe : tbUniverse::AllInPool(g_Pool))
+            universe->RemoveSender(m_IPv4);
     tbUniverse::ForgetNetworkItemEverywhere(this);
 }
 

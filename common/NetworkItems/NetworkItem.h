@@ -66,21 +66,27 @@ private:
     std::atomic<uint32_t> m_Value{0};
 };
 
-// A word written on the GUI thread and read by the take-over thread as a
-// whole, without ordering (the detection state).
-class tbRelaxedU32
+// The detection state: a word written on the GUI thread and read by the
+// take-over thread as a whole, without ordering. Every change to online
+// counts in ms_OnlineChanges (after the write, with release order), so the
+// take-over thread makes its list of online items again only then.
+class tbDetectionState
 {
 public:
-    tbRelaxedU32(uint32_t value = 0) : m_Value(value) {}
-    tbRelaxedU32(const tbRelaxedU32& other) : m_Value(other.load()) {}
-    tbRelaxedU32& operator=(uint32_t value)
+    tbDetectionState(uint32_t value = 0) : m_Value(value) {}
+    tbDetectionState(const tbDetectionState& other) : m_Value(other.load()) {}
+    tbDetectionState& operator=(uint32_t value)
     {
-        m_Value.store(value, std::memory_order_relaxed);
+        const uint32_t old = m_Value.exchange(value, std::memory_order_relaxed);
+        if (value == tbNETWORK_ITEM_ONLINE && old != value)
+            ms_OnlineChanges.fetch_add(1, std::memory_order_release);
         return *this;
     }
-    tbRelaxedU32& operator=(const tbRelaxedU32& other) { return *this = other.load(); }
+    tbDetectionState& operator=(const tbDetectionState& other) { return *this = other.load(); }
     operator uint32_t() const { return load(); }
     uint32_t load() const { return m_Value.load(std::memory_order_relaxed); }
+
+    static inline std::atomic<uint32_t> ms_OnlineChanges{0};
 
 private:
     std::atomic<uint32_t> m_Value;
@@ -144,7 +150,7 @@ public:
     pqCategoryProperty m_PlanView;
     pqColorProperty m_Colour;
 
-    tbRelaxedU32 m_State{tbNETWORK_ITEM_NEW};
+    tbDetectionState m_State{tbNETWORK_ITEM_NEW};
     tbNetworkItemAddress m_IPv4{this};  // first octet in the high byte; 0 none
     // Low 48 bits, first octet in bits 40-47; 0 none. Atomic like the
     // address: a receive thread's lookup may read it.

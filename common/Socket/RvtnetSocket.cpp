@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/ColorProperty.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/SettingsDialog.h"
+#include "common/SingleTypeList.h"
 #include "common/Socket/ChatPanel.h"
 #include "common/TembraLog.h"
 #include "common/TembraMainFrame.h"
@@ -461,10 +462,15 @@ void tbRvtnetSocket::SendVlans()
 {
     if (!g_Pool)
         return;
-    pqObjectWithPropertiesPool vlans;
-    g_Pool->GetFiltered(&vlans, wxT("GenericDescription==VLAN"));
-    if (!vlans.IsEmpty())
-        SendVlanList(vlans);
+    if (m_VlansPool != g_Pool || m_VlansRevision != g_Pool->GetRevision())
+    {
+        m_Vlans.Clear();
+        g_Pool->GetFiltered(&m_Vlans, wxT("GenericDescription==VLAN"));
+        m_VlansPool = g_Pool;
+        m_VlansRevision = g_Pool->GetRevision();
+    }
+    if (!m_Vlans.IsEmpty())
+        SendVlanList(m_Vlans);
 }
 
 void tbRvtnetSocket::OnUniverseListRequest()
@@ -472,7 +478,7 @@ void tbRvtnetSocket::OnUniverseListRequest()
     if (!g_Pool)
         return;
     pqObjectWithPropertiesPool universes;
-    g_Pool->GetFiltered(&universes, wxT("GenericDescription==Universe"));
+    tbGetObjectsOfType(g_UniverseList, g_Pool, wxT("Universe"), universes);
     if (!universes.IsEmpty())
         SendUniverseList(universes);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class pqPool;
 class tbNetworkItem;
 
 class tbRvtnetSocket : public tbBaseSocket
@@ -55,6 +56,11 @@ public:
 
 private:
     std::vector<tbNetworkItem*> m_Candidates;
+    // The pool's VLANs as of the pool revision given: a VLAN's type never
+    // changes, so the five-second send filters the pool only after it changed.
+    pqObjectWithPropertiesPool m_Vlans;
+    const pqPool* m_VlansPool = nullptr;
+    unsigned long m_VlansRevision = 0;
 
     void FillItems();
     bool IsOwnAddress(uint32_t sender) const;

@@ -56,12 +56,10 @@ void tbRVTNetTakeOverThread::Step()
         m_Flags = tbTAKEOVER_RESEND;
     }
     const uint32_t index = m_PortIndex;
-    for (auto node = m_NodeList->GetList().GetFirst(); node; node = node->GetNext())
+    for (tbRVTNode* rvt : OnlineNodes())
     {
-        tbNetworkItem* item = static_cast<tbNetworkItem*>(node->GetData());
-        if (!item || !item->IsRVTNode() || item->m_State != tbNETWORK_ITEM_ONLINE)
+        if (rvt->m_State != tbNETWORK_ITEM_ONLINE)
             continue;
-        tbRVTNode* rvt = static_cast<tbRVTNode*>(item);
         tbRVTNode::PortList& ports = rvt->GetPortList();
         if (index >= ports.size())
             continue;
@@ -89,6 +87,27 @@ void tbRVTNetTakeOverThread::Step()
     }
     m_Milliseconds += tbTAKEOVER_STEP_MS;
     lock.Unlock();
+}
+
+const std::vector<tbRVTNode*>& tbRVTNetTakeOverThread::OnlineNodes()
+{
+    // Read before the states, so a change to online made meanwhile makes
+    // the list again at the next step.
+    const uint32_t changes = tbDetectionState::ms_OnlineChanges.load(std::memory_order_acquire);
+    const unsigned long revision = m_NodeList->GetRevision();
+    if (m_OnlineMade && revision == m_OnlineListRevision && changes == m_OnlineChanges)
+        return m_OnlineNodes;
+    m_OnlineNodes.clear();
+    for (auto node = m_NodeList->GetList().GetFirst(); node; node = node->GetNext())
+    {
+        tbNetworkItem* item = static_cast<tbNetworkItem*>(node->GetData());
+        if (item && item->IsRVTNode() && item->m_State == tbNETWORK_ITEM_ONLINE)
+            m_OnlineNodes.push_back(static_cast<tbRVTNode*>(item));
+    }
+    m_OnlineListRevision = revision;
+    m_OnlineChanges = changes;
+    m_OnlineMade = true;
+    return m_OnlineNodes;
 }
 
 void tbRVTNetTakeOverThread::SendFrame(uint8_t* frame, uint32_t ipv4, uint16_t hold)

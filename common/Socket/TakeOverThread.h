@@ -12,9 +12,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class wxFrame;
 class tbBaseSocket;
+class tbRVTNode;
 class tbSingleTypeList;
 
 enum
@@ -51,8 +53,18 @@ protected:
 private:
     void SendPortStatusRequest(uint32_t portIndex, uint32_t ipv4);
 
+    // The native nodes of the list that were online when it was last made, in
+    // list order; made again (under the list's lock) when the list or any
+    // item's change to online says so. An idle show's offline nodes cost
+    // nothing per step.
+    const std::vector<tbRVTNode*>& OnlineNodes();
+
     tbBaseSocket* m_Socket;
     tbSingleTypeList* m_NodeList;
+    std::vector<tbRVTNode*> m_OnlineNodes;
+    unsigned long m_OnlineListRevision = 0;
+    uint32_t m_OnlineChanges = 0;
+    bool m_OnlineMade = false;
     // Zeroed once; every send rewrites the bytes it carries.
     uint8_t m_Frame[588] = {};
     uint8_t m_StatusRequest[tbPORT_STATUS_REQUEST_SIZE] = {};

@@ -281,6 +281,7 @@ void tbFixture::ApplyToParameters(int action, int index, int layer, int fadeMs)
         fadeMs = tbPreferences::ms_ControlFadeTime.load() * 1000;
     if (m_FadeTimeLeft < fadeMs)
         m_FadeTimeLeft = fadeMs;
+    WakeTick();
     auto apply = [&](tbFixtureParameter* p) {
         switch (action)
         {
@@ -569,6 +570,7 @@ void tbFixture::RebindTestMacros(const std::vector<tbLibMacro*>& old, const tbFi
         // A step past the new macro's end: it starts again at its first.
         f->m_MacroStep = f->m_MacroStep ? macro->GetStep((unsigned)f->m_MacroStep->m_Number) : nullptr;
         f->m_RunningMacro = macro;
+        f->WakeTick();
         if (f->m_TestIndex != -1)
             f->m_TestIndex = index;
     }

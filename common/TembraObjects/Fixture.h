@@ -151,6 +151,12 @@ public:
     // Stage 0 the tick line; stage 1, while a fade or test runs, the first
     // values' tick lines and the patch property.
     void PrefetchTick(int stage) const override;
+    // Only while a fade, test or macro runs (or waits to run): a show's idle
+    // fixtures are left out of the main timer's walk.
+    bool NeedsTick() const override
+    {
+        return (m_RunningMacro && m_MacroLayer) || m_DelayedMacroTime > 0 || m_TestState == 1 || m_FadeTimeLeft > 0;
+    }
     // "GenericDescription" and "GenericID": the order of the show file.
     wxArrayString GetSortKeys() override;
     // The fixtures' part of the print sheet; texts escaped.

@@ -33,6 +33,7 @@ void tbFixture::TogglePause()
         m_TestState = 2;
     else if (m_TestState == 2)
         m_TestState = 1;
+    WakeTick();
 }
 
 void tbFixture::StartTest(int testIndex, int stepTimeMs, bool invertDefaults)
@@ -42,6 +43,7 @@ void tbFixture::StartTest(int testIndex, int stepTimeMs, bool invertDefaults)
         return;
     m_TestIndex = testIndex;
     m_TestState = 1;
+    WakeTick();
     m_TestElapsed = 0;
     m_TestStepTime = stepTimeMs;
     if (testIndex != -1)
@@ -138,6 +140,7 @@ void tbFixture::StartMacro(const wxString& name, int delayMs, std::uint32_t laye
         m_DelayedMacroName = name;
         m_DelayedMacroLayer = layer;
         m_DelayedMacroTime = delayMs;
+        WakeTick();
         return;
     }
     RunMacro(name, layer);
@@ -156,6 +159,7 @@ void tbFixture::RunMacro(const wxString& name, std::uint32_t layer)
     m_MacroStep = macro->GetStep(0);
     m_MacroWait = 0;
     m_MacroLayer = layer;
+    WakeTick();
     ExecuteMacroStep();
     UpdateStatus();
 }
@@ -185,6 +189,7 @@ void tbFixture::StepTest(int elapsedMs)
             intensity->ReleaseLayer(tbLAYER_DIRECT, 5000);
             if (m_FadeTimeLeft < 5000)
                 m_FadeTimeLeft = 5000;
+            WakeTick();
         }
     }
     m_RunningMacro = nullptr;
@@ -290,6 +295,7 @@ void tbFixture::FadeOutIntensity(bool release, int fadeMs, int layer)
         intensity->SetDirectValue(0, fadeMs);
     if (m_FadeTimeLeft < fadeMs)
         m_FadeTimeLeft = fadeMs;
+    WakeTick();
     UpdateStatus();
 }
 
@@ -298,6 +304,7 @@ void tbFixture::RaiseFadeToDefault()
     const int fade = tbPreferences::ms_ControlFadeTime.load() * 1000;
     if (m_FadeTimeLeft < fade)
         m_FadeTimeLeft = fade;
+    WakeTick();
 }
 
 wxString tbFixture::GetStateText() const
@@ -366,4 +373,7 @@ void tbFixture::OnTimer(int elapsedMs)
             __builtin_prefetch(m_Patch.GetPart(i));
         tbFixtureParameter::TickBlock(block, count, elapsedMs);
     }
+    // Idle again: the main timer's walk leaves it out from the next tick.
+    if (m_InTickWalk && !NeedsTick())
+        TickNeedsChanged();
 }

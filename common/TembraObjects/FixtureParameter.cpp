@@ -145,7 +145,10 @@ uint32_t tbFixtureParameter::GetActiveLayer(uint32_t mask) const
 void tbFixtureParameter::RaiseFixtureFade(int fadeMs)
 {
     if (m_Fixture && m_Fixture->m_FadeTimeLeft < fadeMs)
+    {
         m_Fixture->m_FadeTimeLeft = fadeMs;
+        m_Fixture->WakeTick();
+    }
 }
 
 void tbFixtureParameter::StartDirectFade(int start, int target, int fadeMs, bool release, bool raiseFixtureFade)

@@ -4,6 +4,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/ObjectTable.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/IntegerRules.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/PropertyGridWithPool.h"
@@ -260,6 +261,8 @@ void tbGroup::LoadGroups(wxXmlNode* section, pqPool* pool)
         pool = g_Pool;
     if (!section || !pool)
         return;
+    // The IDs of the pool are gathered once for all the groups of the file.
+    pqIntegerRules::TakenValues<std::uint32_t> taken(pool, wxT("GenericGroupID"));
     for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Group"))
@@ -275,7 +278,9 @@ void tbGroup::LoadGroups(wxXmlNode* section, pqPool* pool)
         // A group without a "Generic" element kept the ID it was made with:
         // it, too, moves on to one that no other group has.
         group->m_Id.SetValue(group->m_Id.GetValue());
-        if (!pool->Add(group, false, false))
+        if (pool->Add(group, false, false))
+            taken.Add(group->m_Id.GetValue());
+        else
             delete group;
     }
 }

@@ -36,6 +36,8 @@ public:
 
     // A group that enters the show records its grid edits for undo.
     void AttachToShow();
+    // A group has nothing to do on the main timer: its walk leaves it out.
+    bool NeedsTick() const override { return false; }
 
     // Selecting or deselecting a group acts on its fixtures: other selected
     // kinds are dropped, the members follow select, and the other fixtures

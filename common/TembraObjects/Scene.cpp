@@ -270,6 +270,7 @@ void tbScene::Play(int fadeMs)
                 fixture->m_Parameters[i]->SetDirectValue(entry.m_Values[i], fadeMs);
         if (fixture->m_FadeTimeLeft < fadeMs)
             fixture->m_FadeTimeLeft = fadeMs;
+        fixture->WakeTick();
         fixture->UpdateStatus();
     });
 }

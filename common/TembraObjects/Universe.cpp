@@ -18,6 +18,8 @@
 #include <wx/xml/xml.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <unordered_set>
 
 extern pqUndoController* g_UndoController;
 
@@ -35,6 +37,31 @@ const wxFont& tbUniverse::GetFont()
 wxString tbUniverseRef::GetDefaultName() const
 {
     return tbUniverse::MakeDefaultName((int)m_Type, (int)m_Id);
+}
+
+namespace
+{
+// Every universe alive: a network item that goes asks only these, not every
+// object of the pool, which universes name it.
+std::mutex g_LiveLock;
+std::unordered_set<tbUniverse*>& Live()
+{
+    // Never destroyed: a universe may end after the statics at exit.
+    static auto* live = new std::unordered_set<tbUniverse*>();
+    return *live;
+}
+}  // namespace
+
+std::vector<tbUniverse*> tbUniverse::AllInPool(const pqPool* pool)
+{
+    std::vector<tbUniverse*> found;
+    if (!pool)
+        return found;
+    std::lock_guard<std::mutex> lock(g_LiveLock);
+    for (tbUniverse* u : Live())
+        if (pool->Contains(u))
+            found.push_back(u);
+    return found;
 }
 
 void* tbUniverse::operator new(std::size_t bytes)
@@ -59,6 +86,10 @@ tbUniverse::tbUniverse(bool detached)
 
 void tbUniverse::Build(bool detached)
 {
+    {
+        std::lock_guard<std::mutex> lock(g_LiveLock);
+        Live().insert(this);
+    }
     SetXmlName(wxT("Universe"));
     if (!detached)
         SetOwner(g_PropertyGrid);
@@ -126,6 +157,10 @@ void tbUniverse::Build(bool detached)
 
 tbUniverse::~tbUniverse()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_LiveLock);
+        Live().erase(this);
+    }
     if (m_Users)
     {
         // A copy: a fixture that forgets this universe may leave the pool.

@@ -169,11 +169,13 @@ public:
         {
             m_Set[index] = 0;
             m_Levels[index] = 0;
+            m_LevelsWritten = true;
         }
         else if (value >= 0 && value <= 255)
         {
             m_Set[index] = 1;
             m_Levels[index] = (uint8_t)value;
+            m_LevelsWritten = true;
         }
     }
     int GetChannel(int index) const;
@@ -207,6 +209,9 @@ public:
     void ForgetNetworkItem(const tbNetworkItem* item, uint32_t keepAddress = 0);
     // The same on every universe of g_Pool.
     static void ForgetNetworkItemEverywhere(const tbNetworkItem* item, uint32_t keepAddress = 0);
+    // The universes the pool holds (GUI thread), in no particular order;
+    // costs the count of universes alive, not of the pool's objects.
+    static std::vector<tbUniverse*> AllInPool(const pqPool* pool);
     // Under GetLock(): the record whose data the universe shows, or null.
     const tbUniverseSender* GetCurrentSender() const;
     const tbUniverseSenderList& GetSenders() const { return m_Senders; }  // under GetLock()
@@ -346,6 +351,10 @@ private:
     uint8_t m_LastSentLevels[512] = {};
     uint8_t m_Set[512] = {};
     uint8_t m_LastSentSet[512] = {};
+    // A level was written since the last output step: only then are the
+    // levels compared with those sent (a big show's idle tick would read
+    // every universe's 2 KiB otherwise).
+    bool m_LevelsWritten = false;
     std::unique_ptr<wxString[]> m_ChannelTexts;
 
     // Shared with the receive threads: under m_Lock. What storing a frame

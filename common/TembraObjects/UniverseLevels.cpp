@@ -132,6 +132,9 @@ void tbUniverse::ClearChannelTexts()
 
 void tbUniverse::OutputStep()
 {
+    if (!m_LevelsWritten)
+        return;
+    m_LevelsWritten = false;
     if (std::memcmp(m_Levels, m_LastSentLevels, 512) == 0 && std::memcmp(m_Set, m_LastSentSet, 512) == 0)
         return;
     std::memcpy(m_LastSentLevels, m_Levels, 512);

@@ -328,9 +328,8 @@ void tbUniverse::ForgetNetworkItemEverywhere(const tbNetworkItem* item, uint32_t
     // gone already.
     if (!g_Pool || !item)
         return;
-    for (auto node = g_Pool->GetList().GetFirst(); node; node = node->GetNext())
-        if (tbUniverse* universe = dynamic_cast<tbUniverse*>(node->GetData()))
-            universe->ForgetNetworkItem(item, keepAddress);
+    for (tbUniverse* universe : AllInPool(g_Pool))
+        universe->ForgetNetworkItem(item, keepAddress);
 }
 
 const tbUniverseSender* tbUniverse::GetCurrentSender() const

@@ -39,6 +39,48 @@ struct LiveListFixture : ::testing::Test
 };
 }  // namespace
 
+// The objects of a type come from the live list when it follows the pool and
+// is up to date, and from the pool itself otherwise: the same objects in
+// pool order either way.
+TEST_F(LiveListFixture, ObjectsOfATypeFromTheListOrThePool)
+{
+    pool.Add(Make(wxT("Universe"), wxT("U1")));
+    pool.Add(Make(wxT("Network Item"), wxT("N1")));
+    pool.Add(Make(wxT("Universe"), wxT("U2")));
+    pqPool otherPool;
+    otherPool.Add(Make(wxT("Universe"), wxT("Other")));
+    auto of = [&](tbSingleTypeList* live, pqPool* from, const wxString& type) {
+        pqObjectWithPropertiesPool out;
+        tbGetObjectsOfType(live, from, type, out);
+        return Names(out);
+    };
+    const struct
+    {
+        const char* what;
+        tbSingleTypeList* live;
+        pqPool* pool;
+        const wxChar* type;
+        std::string expected;
+    } cases[] = {
+        {"the live list", &universes, &pool, wxT("Universe"), "U1 U2"},
+        {"no list", nullptr, &pool, wxT("Universe"), "U1 U2"},
+        {"a list of another type", &universes, &pool, wxT("Network Item"), "N1"},
+        {"a list of another pool", &universes, &otherPool, wxT("Universe"), "Other"},
+        {"no pool", &universes, nullptr, wxT("Universe"), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(of(c.live, c.pool, c.type), c.expected) << c.what;
+
+    // During a bulk change the list waits for its end: the pool answers.
+    pool.BeginUpdate();
+    pool.Add(Make(wxT("Universe"), wxT("U3")), false);
+    EXPECT_EQ(of(&universes, &pool, wxT("Universe")), "U1 U2 U3");
+    pool.EndUpdate();
+    EXPECT_EQ(Live(), "U1 U2 U3");
+    EXPECT_EQ(of(&universes, &pool, wxT("Universe")), "U1 U2 U3");
+    otherPool.Clear(false, true, false);
+}
+
 TEST_F(LiveListFixture, FollowsAddedAndRemovedObjectsOfItsType)
 {
     Item* u1 = Make(wxT("Universe"), wxT("U1"));

@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/IntProperty.h"
+#include "Library/PropertyGridBaseClasses/IntegerRules.h"
 #include "Library/PropertyGridBaseClasses/UIntProperty.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,47 @@ TEST(IntegerKinds, UniqueSearchIsBoundedByTheRange)
     self.offset.SetPool(pool.Pool());
     self.offset.SetRange(5, 1);
     EXPECT_EQ(self.offset.UniqueCheck(2, true), 2);
+}
+
+// A loader that makes many objects keeps the pool's values once: its checks
+// answer as the walk of the pool would, for that pool and name only, and
+// the values it adds count from then on.
+TEST(IntegerKinds, KeptTakenValuesAnswerAsThePoolWalk)
+{
+    FakePool pool, other;
+    Numbered a(1), b(2), c(4), elsewhere(1);
+    for (Numbered* o : {&a, &b, &c})
+        pool.Add(o);
+    other.Add(&elsewhere);
+    // Made from a file: not in the pool while its value is set.
+    Numbered made(0, pqPROPERTY_UNIQUE), madeElsewhere(0, pqPROPERTY_UNIQUE);
+    made.id.SetPool(pool.Pool());
+    madeElsewhere.id.SetPool(other.Pool());
+    const struct
+    {
+        std::uint32_t requested;
+        bool up;
+        std::uint32_t expected;
+    } cases[] = {{1, true, 3}, {2, true, 3}, {3, true, 3}, {4, true, 5}, {4, false, 3}, {2, false, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(made.id.UniqueCheck(c.requested, c.up), c.expected) << "walked: " << c.requested;
+
+    Numbered added(3);
+    {
+        pqIntegerRules::TakenValues<std::uint32_t> kept(pool.Pool(), made.id.GetName());
+        for (const auto& c : cases)
+            EXPECT_EQ(made.id.UniqueCheck(c.requested, c.up), c.expected) << "kept: " << c.requested;
+        // Another pool is walked as before.
+        EXPECT_EQ(madeElsewhere.id.UniqueCheck(1, true), 2u);
+        // The loader adds what it put into the pool; the kept values answer.
+        pool.Add(&added);
+        kept.Add(3);
+        EXPECT_EQ(made.id.UniqueCheck(1, true), 5u);
+        EXPECT_EQ(made.id.UniqueCheck(4, false), 0u);
+    }
+    // Once it is gone the pool is walked again, and finds the same.
+    EXPECT_EQ(made.id.UniqueCheck(1, true), 5u);
+    EXPECT_EQ(made.id.UniqueCheck(4, false), 0u);
 }
 
 TEST(IntegerKinds, UniqueFullRangeWithTheHighestValueTaken)

@@ -335,6 +335,36 @@ TEST_F(RvtnetTest, VlanListOfFortyFiveAndOfExactlyForty)
     EXPECT_EQ(Queued(m_Out->fd), 0);
 }
 
+// Each send lists the VLANs the pool holds then, with their values then:
+// one deleted, one renamed, one added between two sends (AddressSanitizer:
+// no read of the deleted VLAN).
+TEST_F(RvtnetTest, VlanListFollowsThePoolBetweenSends)
+{
+    TestVlan* a = new TestVlan(wxT("A"), wxColour(1, 2, 3), 10);
+    TestVlan* b = new TestVlan(wxT("B"), wxColour(1, 2, 3), 11);
+    g_Pool->Add(a, true);
+    g_Pool->Add(b, true);
+    auto names = [this] {
+        const Bytes message = m_Out->Read();
+        if (message.size() != 972u)
+            return std::string("no message");
+        std::string text;
+        for (int i = 0; i < message[8]; ++i)
+            text += std::string((const char*)message.data() + 12 + 24 * i) + ";";
+        EXPECT_EQ(Queued(m_Out->fd), 0);
+        return text;
+    };
+    m_Socket->SendVlans();
+    EXPECT_EQ(names(), "A;B;");
+    m_Socket->SendVlans();
+    EXPECT_EQ(names(), "A;B;");
+    g_Pool->Remove(a, true, true, true);
+    b->m_Name.SetValue(wxT("Bee"));
+    g_Pool->Add(new TestVlan(wxT("C"), wxColour(1, 2, 3), 12), true);
+    m_Socket->SendVlans();
+    EXPECT_EQ(names(), "Bee;C;");
+}
+
 TEST_F(RvtnetTest, ChatTypingAndCallLayouts)
 {
     const std::string name = tbRvtnet::Utf8Field(tbRvtnetSocket::GetChatUserName(), 20, 20);

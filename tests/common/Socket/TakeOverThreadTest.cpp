@@ -157,6 +157,34 @@ TEST_F(TakeOverSchedule, CountersAdvanceFivePerStepAndWrapAfterIndexSeven)
     EXPECT_EQ(m_Thread->m_Flags, 0u);
 }
 
+// The thread keeps the online nodes between steps: nodes added, removed and
+// deleted, gone offline and back between two steps are served as the list
+// stands at each step, in its order (AddressSanitizer: no read of the
+// deleted node).
+TEST_F(TakeOverSchedule, TheServedNodesFollowTheListAndTheStatesBetweenSteps)
+{
+    OutputNode* a = Add(1, 5);
+    OutputNode* b = Add(1, 6);
+    auto change = [](OutputNode* n, uint32_t level) { n->Port(0).SetTakeOverChannel(0, level, 3); };
+    change(a, 1);
+    change(b, 1);
+    EXPECT_EQ(Steps(8), (Sends{"s0 50 0 .5", "s0 50 0 .6"}));
+    OutputNode* c = Add(1, 7);
+    change(c, 1);
+    change(a, 2);
+    EXPECT_EQ(Steps(8), (Sends{"s8 50 0 .5", "s8 50 0 .7"}));
+    g_Pool->Remove(b, true, true, true);
+    change(c, 2);
+    change(a, 3);
+    c->m_State = tbNETWORK_ITEM_LOST;
+    EXPECT_EQ(Steps(8), (Sends{"s16 50 0 .5"}));
+    c->m_State = tbNETWORK_ITEM_ONLINE;
+    EXPECT_EQ(Steps(8), (Sends{"s24 50 0 .7"}));
+    g_Pool->Remove(a, true, true, true);
+    g_Pool->Remove(c, true, true, true);
+    EXPECT_EQ(Steps(8), Sends{});
+}
+
 // ---------------------------------------------------------------- the running thread
 
 namespace

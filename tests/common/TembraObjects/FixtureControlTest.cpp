@@ -3,9 +3,18 @@
 // test mark and pause.
 #include "common/CustomProperties/PatchShow.h"
 
+#include "Library/Canvas/DrawObjectShapes.h"
+#include "Library/Canvas/DrawObjectText.h"
+#include "Library/Object/TickWalk.h"
 #include "common/FixtureLibrary/LibParameter.h"
+#include "common/TembraObjects/Group.h"
+#include "common/TembraObjects/Scene.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 using tbtest::PatchShow;
 
@@ -19,15 +28,23 @@ protected:
         m_Intensity = m_Fixture->FindParameterByName(wxT("Intensity"));
         m_Pan = m_Fixture->FindParameterByName(wxT("Pan"));
     }
-    // Ticks of 50 ms until the time given (ms since the start).
+    // Ticks of 50 ms until the time given (ms since the start), as the main
+    // timer gives them: only while the walk of the show holds the fixture.
     void TickTo(int ms)
     {
         while (m_Now + 50 <= ms)
         {
             m_Now += 50;
-            m_Fixture->OnTimer(50);
+            if (InWalk())
+                m_Fixture->OnTimer(50);
         }
     }
+    bool InWalk()
+    {
+        const std::vector<pqObjectWithProperties*>& walk = m_Walk.Objects(*g_Pool);
+        return std::find(walk.begin(), walk.end(), m_Fixture) != walk.end();
+    }
+    pqTickWalk m_Walk;
     tbFixture* m_Fixture = nullptr;
     tbFixtureParameter* m_Intensity = nullptr;
     tbFixtureParameter* m_Pan = nullptr;
@@ -244,4 +261,98 @@ TEST_F(FixtureControl, AFixtureGoingAfterItsLibraryReadsNoLibraryParameter)
     library.reset();
     delete f;  // ASan: no read of the deleted library parameter
     EXPECT_EQ(s1->GetChannel(10), -1);
+}
+
+// An idle fixture is left out of the main timer's walk; every way of
+// starting a fade, test or macro takes it in, and it leaves once done.
+TEST_F(FixtureControl, TheTimerWalksAFixtureOnlyWhileItHasSomethingToDo)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(tbFixture*)> start;
+        int doneBy;  // ms
+    } cases[] = {
+        {"delayed macro", [](tbFixture* f) { f->StartMacro(wxT("Strobe"), 200, tbLAYER_MACRO); }, 0},
+        {"macro", [](tbFixture* f) { f->RunMacro(wxT("Strobe"), tbLAYER_MACRO); }, 0},
+        {"test", [](tbFixture* f) { f->StartTest(-1, 500, false); }, 0},
+        {"fade to default", [](tbFixture* f) { f->RaiseFadeToDefault(); }, 1000},
+        {"highlight", [](tbFixture* f) { f->ApplyToParameters(1, -1, tbLAYER_DIRECT, 300); }, 400},
+        {"parameter fade", [](tbFixture* f) { f->FindParameterByName(wxT("Intensity"))->SetDirectValue(255, 300); }, 400},
+        // A scene entry without values still gives its fixture the fade time.
+        {"scene without values",
+         [](tbFixture* f) {
+             tbScene scene;
+             auto entry = std::make_unique<tbSceneFixture>();
+             entry->m_FixtureID = (int)f->m_Id.GetValue();
+             scene.AppendEntry(std::move(entry));
+             scene.Play(300);
+         },
+         400},
+    };
+    const int fadeTime = tbPreferences::ms_ControlFadeTime.load();
+    tbPreferences::ms_ControlFadeTime = 1;  // s
+    auto idle = [this] {
+        m_Fixture->Release();
+        m_Fixture->RunMacro(wxT("Nothing"), tbLAYER_MACRO);
+        m_Fixture->m_FadeTimeLeft = 0;
+        m_Fixture->m_DelayedMacroTime = 0;
+    };
+    for (const auto& c : cases)
+    {
+        idle();
+        m_Now = 0;
+        TickTo(100);
+        EXPECT_FALSE(InWalk()) << c.what << ": idle";
+        c.start(m_Fixture);
+        EXPECT_TRUE(InWalk()) << c.what;
+        if (c.doneBy > 0)
+        {
+            TickTo(c.doneBy + 100);
+            EXPECT_FALSE(InWalk()) << c.what << ": done";
+        }
+    }
+    // A paused test stands still out of the walk, and resumes in it.
+    idle();
+    m_Fixture->StartTest(-1, 500, false);
+    m_Fixture->TogglePause();
+    TickTo(m_Now + 100);
+    EXPECT_FALSE(InWalk());
+    m_Fixture->TogglePause();
+    EXPECT_TRUE(InWalk());
+    m_Fixture->Release();
+
+    // Removed from the show while busy, deleted, and a new one added: the
+    // walk holds no freed fixture (AddressSanitizer reads it otherwise).
+    m_Fixture->RaiseFadeToDefault();
+    EXPECT_TRUE(InWalk());
+    g_Pool->Remove(m_Fixture, true, false, true);
+    EXPECT_FALSE(InWalk());
+    m_Fixture = MakeBound(wxT("Spot"), 2);
+    m_Fixture->RaiseFadeToDefault();
+    EXPECT_TRUE(InWalk());
+    for (pqObjectWithProperties* o : m_Walk.Objects(*g_Pool))
+        EXPECT_TRUE(g_Pool->Contains(o));
+    tbPreferences::ms_ControlFadeTime = fadeTime;
+}
+
+// Drawings and groups never have anything to do on the timer; a universe
+// and a busy fixture do.
+TEST_F(FixtureControl, TheTimerWalkLeavesOutDrawingsGroupsAndIdleFixtures)
+{
+    tbUniverse* universe = Add(tbUNIVERSE_SACN, 7);
+    auto* rectangle = new pqDrawObjectRectangle();
+    auto* text = new pqDrawObjectText();
+    auto* group = new tbGroup(wxT("G"), wxArrayInt());
+    for (pqObjectWithProperties* o : std::vector<pqObjectWithProperties*>{rectangle, text, group})
+        g_Pool->Add(o, false);
+    const std::vector<pqObjectWithProperties*>& walk = m_Walk.Objects(*g_Pool);
+    auto holds = [&walk](const pqObjectWithProperties* o) { return std::find(walk.begin(), walk.end(), o) != walk.end(); };
+    EXPECT_TRUE(holds(universe));
+    EXPECT_FALSE(holds(m_Fixture));
+    EXPECT_FALSE(holds(rectangle));
+    EXPECT_FALSE(holds(text));
+    EXPECT_FALSE(holds(group));
+    for (pqObjectWithProperties* o : std::vector<pqObjectWithProperties*>{rectangle, text, group})
+        g_Pool->Remove(o, false, false, true);
 }

@@ -1,5 +1,6 @@
 #include "UniverseFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -418,6 +419,45 @@ TEST_F(UniverseReception, SenderRecordsLetGoOfMovedAndDeletedItems)
             g_Pool->Remove(item, true, false, true);
         g_Pool->Remove(u, true, false, true);
     }
+}
+
+// An item that goes asks only the universes of the show: those in the pool,
+// whatever was made, moved out, deleted or kept in another pool meanwhile.
+TEST_F(UniverseReception, ItemsThatGoAskTheUniversesOfTheShowOnly)
+{
+    tbUniverse* kept = Add(tbUNIVERSE_ARTNET, 1);
+    tbUniverse* removed = Add(tbUNIVERSE_ARTNET, 2);
+    tbUniverse* deleted = Add(tbUNIVERSE_ARTNET, 3);
+    tbUniverse* late = Add(tbUNIVERSE_SACN, 4);
+    g_Pool->Remove(removed, true, false, false);
+    g_Pool->Remove(deleted, true, false, true);
+    pqPool elsewhere;
+    tbUniverse* other = new tbUniverse();
+    elsewhere.Add(other, false, false);
+    auto sorted = [](std::vector<tbUniverse*> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(tbUniverse::AllInPool(g_Pool)), sorted({kept, late}));
+    EXPECT_EQ(tbUniverse::AllInPool(&elsewhere), std::vector<tbUniverse*>{other});
+    EXPECT_TRUE(tbUniverse::AllInPool(nullptr).empty());
+
+    // A record of an item's address: the show's universe drops it when the
+    // item is deleted (under AddressSanitizer a dangling record fails here).
+    tbNetworkItem* item = new tbNetworkItem();
+    item->m_Name.SetValue(wxT("Rack"));
+    item->AddSender(Ip(10, 0, 0, 1), wxT("Rack"), 0x0A0B0C0D0E0FULL);
+    g_Pool->Add(item, true, false);
+    Receive(kept, Ip(10, 0, 0, 1), -1);
+    Step(kept);
+    ASSERT_EQ(kept->GetSenderText(), wxT("Rack"));
+    g_Pool->Remove(item, true, false, true);
+    EXPECT_EQ(kept->GetSenderCount(), 0u);
+    EXPECT_EQ(kept->GetSenderText(), wxT("-"));
+
+    delete removed;
+    elsewhere.Clear(false, true, false);
+    EXPECT_EQ(sorted(tbUniverse::AllInPool(g_Pool)), sorted({kept, late}));
 }
 
 TEST_F(UniverseReception, ReceiveSideRecordsNameNoItemUntilTheStep)
