@@ -7,7 +7,8 @@
 # devices must be those ola_rdm_discover finds, read in full, and olad must
 # report the new address and identify on. Then a profile saved from one
 # device is applied to another of its model; olad must report its label
-# and address.
+# and address. Last the RDM page of another device turns identify on, then
+# off, as olad must report.
 # Runs inside the test's private namespace (test.sh provides one). Skips
 # (exit 0) when ola is not installed or namespaces cannot be made.
 # The drivers are the tests OladArtNetRdm.* and OladRdmProfile.* of
@@ -62,9 +63,21 @@ echo "$twin_address" | grep -qx "DMX Address: 77" || { echo "$twin_address"; fai
 twin_label="$(peer ola_rdm_get -u 5 --uid "$twin_uid" device_label 2>&1)"
 echo "$twin_label" | grep -q "Profiled " || { echo "$twin_label"; fail "olad reports no profiled label"; }
 echo "$twin_address"; echo "$twin_label"
+# The standalone RDM page of another device: "Identify On", then
+# "Identify Off"; olad must report each.
+for step in on off; do
+  run_driver 1024x768 'OladRdmPage.*' TEMBRA_OLAD_PEER=10.213.9.2 TEMBRA_IDENTIFY_STEP=$step
+  shown="$(grep "^olad identify $step " "$work/test.log" | awk '{print $4}')"
+  [ -n "$shown" ] || { cat "$work/test.log"; fail "the page pressed no identify $step"; }
+  shown_uid="$(echo "$shown" | tr 'A-F' 'a-f' | sed 's/-/:/')"
+  state="$(peer ola_rdm_get -u 5 --uid "$shown_uid" identify_device 2>&1)"
+  want=true; [ "$step" = off ] && want=false
+  echo "$state" | grep -qx "Identify State: $want" || { echo "$state"; fail "olad reports no identify $step from the page"; }
+  echo "$state"
+done
 # Screenshots of the running program on request (not in CI).
 if [ -n "${TEMBRA_SCREENSHOT_DIR:-}" ]; then
   mkdir -p "$TEMBRA_SCREENSHOT_DIR"
   run_driver 1600x1000 'OladArtNetRdmScreen.*' TEMBRA_OLAD_PEER=10.213.9.2 TEMBRA_SCREENSHOT_DIR="$TEMBRA_SCREENSHOT_DIR"
 fi
-echo "artnet-rdm-olad: devices read over ArtRdm, address set to 42 and identify on, a profile applied"
+echo "artnet-rdm-olad: devices read over ArtRdm, address set to 42 and identify on, a profile applied, identify on and off from the RDM page"

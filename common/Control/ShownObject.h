@@ -6,6 +6,8 @@
 
 #include <wx/event.h>
 
+#include <functional>
+
 template <class T>
 class tbShownObject
 {
@@ -28,6 +30,8 @@ public:
         if (object)
             object->AddReference(&m_Watch);
     }
+    // Called once the object is let go because it is being deleted.
+    void SetOnDeleted(std::function<void()> onDeleted) { m_OnDeleted = std::move(onDeleted); }
     T* Get() const { return m_Object; }
     operator T*() const { return m_Object; }
     T* operator->() const { return m_Object; }
@@ -39,10 +43,13 @@ private:
         {
             m_Object = nullptr;
             m_Key = nullptr;
+            if (m_OnDeleted)
+                m_OnDeleted();
         }
     }
 
     T* m_Object = nullptr;
     const wxObject* m_Key = nullptr;
+    std::function<void()> m_OnDeleted;
     wxEvtHandler m_Watch;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 tbRdmLibrary g_RdmLibrary;
+unsigned long g_RdmRecordGeneration = 0;
 
 // ---------------------------------------------------------------- definitions
 
@@ -27,6 +28,7 @@ tbRdmLibDevice::tbRdmLibDevice()
 
 tbRdmLibDevice::~tbRdmLibDevice()
 {
+    ++g_RdmRecordGeneration;
     ReleaseUsers();
 }
 
@@ -194,6 +196,18 @@ const tbRdmLibManSpecificParameter* tbRdmLibrary::FindManufacturerParameter(uint
     return nullptr;
 }
 
+void tbRdmLibDevice::ClearManufacturerPids()
+{
+    ++g_RdmRecordGeneration;
+    m_ManufacturerPids.clear();
+}
+
+void tbRdmLibrary::ClearManufacturers()
+{
+    ++g_RdmRecordGeneration;
+    m_Manufacturers.clear();
+}
+
 void tbRdmLibrary::ClearDevices()
 {
     // Each record lets go of its users as it goes.
@@ -203,6 +217,6 @@ void tbRdmLibrary::ClearDevices()
 void tbRdmLibrary::ResetForTests()
 {
     ClearDevices();
-    m_Manufacturers.clear();
+    ClearManufacturers();
     m_UnavailableManufacturers.Clear();
 }

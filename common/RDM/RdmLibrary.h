@@ -126,7 +126,7 @@ public:
 
     void ClearSlots() { m_Slots.clear(); }
     void ClearSensors() { m_Sensors.clear(); }
-    void ClearManufacturerPids() { m_ManufacturerPids.clear(); }
+    void ClearManufacturerPids();
     tbRdmSlot* FindSlot(uint16_t offset) const;
     tbRdmManufacturerSpecificPid* FindManufacturerPid(uint16_t pid) const;
     // The entry at the position, or null.
@@ -203,7 +203,7 @@ public:
     const tbRdmLibManSpecificParameter* FindManufacturerParameter(uint32_t manufacturerId, uint16_t pid);
     // A discovery with flush: every record goes; definitions stay.
     void ClearDevices();
-    void ClearManufacturers() { m_Manufacturers.clear(); }
+    void ClearManufacturers();
 
     const tbRdmLibDeviceList& GetDevices() const { return m_Devices; }
     const tbRdmLibManSpecificList& GetManufacturers() const { return m_Manufacturers; }
@@ -218,3 +218,8 @@ private:
 };
 
 extern tbRdmLibrary g_RdmLibrary;
+
+// Raised whenever a model record, a PID entry of one or a definition is
+// deleted: windows that keep plain pointers to them (the RDM page's rows,
+// the PID dialog) compare it before each use. GUI thread.
+extern unsigned long g_RdmRecordGeneration;

@@ -9,12 +9,14 @@
 #include "common/Control/ControlPanelRVTNode.h"
 #include "common/Control/ControlPanelRdmDevice.h"
 #include "common/Control/ControlPanelScene.h"
+#include "common/RDM/RdmLibrary.h"
 #include "common/NetworkItems/FalconSwitch.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Scene.h"
 
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 
 #include <functional>
 
@@ -53,6 +55,10 @@ protected:
         for (wxWindow* child : page->GetChildren())
             if (child->GetId() == wxID_STATIC)
                 return child->GetLabel();
+        // The RDM page keeps its title inside its scrolled window.
+        for (wxWindow* child : page->GetChildren())
+            if (wxString title = Title(child); !title.empty())
+                return title;
         return wxString();
     }
     bool Shows(wxWindow* page) const { return page && m_Panel->m_CurrentPage == page && page->IsShown(); }
@@ -269,41 +275,64 @@ TEST_F(ControlPanel, RdmRepliesReachOnlyTheShownPage)
     message[20] = 0x00;  // PID 0x0030 STATUS_MESSAGES
     message[21] = 0x30;
     auto reply = [&](tbRdmDevice* from) { from->NotifyListeners(tbEVT_RDM_REPLY, message); };
+    // Both devices' model lists status messages: a page that hears a reply
+    // relabels its status text.
+    wxArrayInt status;
+    status.Add(0x0030);
+    for (tbRdmDevice* d : {device, other})
+        g_RdmLibrary.FindOrCreateDevice(d, 0x0102, 1, 1, 1)->SetSupportedPids(status);
+    auto heard = [](tbControlPanelRdmDevice* page) {
+        if (!page || !page->m_StatusText)
+            return 0;
+        const bool relabelled = page->m_StatusText->GetLabel() != wxT("old");
+        page->m_StatusText->SetLabel(wxT("old"));
+        return relabelled ? 1 : 0;
+    };
+    int standaloneHeard = 0, embeddedHeard = 0;
 
     SelectOnly({device});
+    heard(m_Panel->m_RdmPage);
     reply(device);
+    standaloneHeard += heard(m_Panel->m_RdmPage);
     reply(other);
-    EXPECT_EQ(m_Panel->m_RdmPage->m_RdmReplies, 1);
+    standaloneHeard += heard(m_Panel->m_RdmPage);
+    EXPECT_EQ(standaloneHeard, 1);
 
     SelectOnly({universe});
     reply(device);
-    EXPECT_EQ(m_Panel->m_RdmPage->m_RdmReplies, 1);
+    standaloneHeard += heard(m_Panel->m_RdmPage);
+    EXPECT_EQ(standaloneHeard, 1);
 
     // The fixture page hands its device's replies to its RDM tab while that
     // tab is in view.
     SelectOnly({fixture});
     tbControlPanelRdmDevice* embedded = m_Panel->m_FixturePage->GetRdmPage();
     ASSERT_NE(embedded, nullptr);
+    heard(embedded);
     reply(device);
-    EXPECT_EQ(embedded->m_RdmReplies, 0);
+    EXPECT_EQ(heard(embedded), 0);
     m_Panel->m_FixturePage->GetNotebook()->ChangeSelection(tbControlPanelFixture::TAB_RDM);
     ASSERT_EQ(m_Panel->m_FixturePage->GetNotebook()->GetSelection(), (int)tbControlPanelFixture::TAB_RDM);
     ASSERT_EQ(m_Panel->m_FixturePage->GetRdmPage(), embedded);
     ASSERT_EQ(embedded->GetRdmDevice(), device);
     reply(device);
+    embeddedHeard += heard(embedded);
     reply(other);
-    EXPECT_EQ(embedded->m_RdmReplies, 1);
-    EXPECT_EQ(m_Panel->m_RdmPage->m_RdmReplies, 1);
+    embeddedHeard += heard(embedded);
+    standaloneHeard += heard(m_Panel->m_RdmPage);
+    EXPECT_EQ(embeddedHeard, 1);
+    EXPECT_EQ(standaloneHeard, 1);
     m_Panel->m_FixturePage->GetNotebook()->ChangeSelection(tbControlPanelFixture::TAB_BASIC);
 
     // A reply posted by a device deleted before it is handled goes nowhere.
     SelectOnly({other});
     other->PostToListeners(tbEVT_RDM_REPLY, message);
     SelectOnly({device});
+    heard(m_Panel->m_RdmPage);
     device->PostToListeners(tbEVT_RDM_REPLY, message);
     g_Pool->Remove(device, true, false, true);
     PumpEvents();
-    EXPECT_EQ(m_Panel->m_RdmPage->m_RdmReplies, 1);
+    EXPECT_EQ(heard(m_Panel->m_RdmPage), 0);
     EXPECT_EQ(m_Panel->m_RdmPage->GetRdmDevice(), nullptr);
 }
 

@@ -10,9 +10,11 @@
 #include "common/Control/ControlPanelRdmDevice.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibMacro.h"
+#include "common/RDM/RdmLibrary.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <wx/scrolwin.h>
+#include <wx/stattext.h>
 
 #include <string>
 #include <vector>
@@ -145,6 +147,12 @@ TEST_F(FixturePage, RdmTabFollowsTheMatch)
     auto* other = new tbRdmDevice();
     other->m_UidText.SetValue(wxT("0102-03040507"));
     g_Pool->Add(other, true);
+    // The model lists status messages: the page's status text shows what
+    // reached it.
+    wxArrayInt statusPid;
+    statusPid.Add(0x0030);
+    for (tbRdmDevice* d : {device, other})
+        g_RdmLibrary.FindOrCreateDevice(d, 0x0102, 1, 1, 1)->SetSupportedPids(statusPid);
     SelectOnly({f});
     tbControlPanelFixture* page = Page();
     ASSERT_EQ(page->GetNotebook()->GetPageCount(), 6u);
@@ -154,13 +162,18 @@ TEST_F(FixturePage, RdmTabFollowsTheMatch)
 
     // Replies: only the shown fixture's device, only with the tab in view.
     uint8_t message[256] = {};
+    message[21] = 0x30;  // STATUS_MESSAGES
+    wxStaticText* status = page->GetRdmPage()->m_StatusText;
+    ASSERT_NE(status, nullptr);
+    status->SetLabel(wxT("old"));
     page->OnRdmReply(device, message);
-    EXPECT_EQ(page->GetRdmPage()->m_RdmReplies, 0);
+    EXPECT_EQ(status->GetLabel(), wxT("old"));
     page->GetNotebook()->SetSelection(tbControlPanelFixture::TAB_RDM);
     PumpEvents();
     page->OnRdmReply(other, message);
+    EXPECT_EQ(status->GetLabel(), wxT("old"));
     page->OnRdmReply(device, message);
-    EXPECT_EQ(page->GetRdmPage()->m_RdmReplies, 1);
+    EXPECT_EQ(status->GetLabel(), device->FormatStatusMessage());
 
     // The match lost while the tab is in view: the tab goes, the Basic tab
     // is shown and built.
