@@ -79,5 +79,7 @@ done
 if [ -n "${TEMBRA_SCREENSHOT_DIR:-}" ]; then
   mkdir -p "$TEMBRA_SCREENSHOT_DIR"
   run_driver 1600x1000 'OladArtNetRdmScreen.*' TEMBRA_OLAD_PEER=10.213.9.2 TEMBRA_SCREENSHOT_DIR="$TEMBRA_SCREENSHOT_DIR"
+  run_driver 1600x1000 'OladRdmPage.*' TEMBRA_OLAD_PEER=10.213.9.2 TEMBRA_IDENTIFY_STEP=off TEMBRA_PAGE_INDEX=0 \
+    TEMBRA_SCREENSHOT_DIR="$TEMBRA_SCREENSHOT_DIR"
 fi
 echo "artnet-rdm-olad: devices read over ArtRdm, address set to 42 and identify on, a profile applied, identify on and off from the RDM page"

@@ -13,6 +13,7 @@
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <map>
 #include <memory>
@@ -527,5 +528,46 @@ TEST_F(ManSpecificPid, PageRowAndDialogLetGoOfDeletedDevicesAndRecords)
         if (!m_Record && m_Device)
             m_Record = g_RdmLibrary.FindOrCreateDevice(m_Device, 0x4142, 7, 0x0100, 1);
         Drain();
+    }
+}
+
+// Both forms of the dialog on screen, saved under TEMBRA_SCREENSHOT_DIR
+// (run by hand; skipped otherwise).
+TEST_F(ManSpecificPid, DialogFormsOnScreen)
+{
+    const char* shots = getenv("TEMBRA_SCREENSHOT_DIR");
+    if (!shots)
+        GTEST_SKIP() << "screenshots on request";
+    tbRdmLibManSpecificParameter fan;
+    fan.m_Pid = 0x80AB;
+    fan.m_Name = wxT("Fan_Speed_Mode");
+    fan.m_GetResponse.push_back(Field(3, wxT("Mode"), {{0, wxT("Off")}, {1, wxT("Auto")}, {2, wxT("Full")}}));
+    fan.m_GetResponse.push_back(Field(5, wxT("Speed")));
+    fan.m_GetRequest.push_back(Field(1, wxT("Boost")));
+    fan.m_SetRequest.push_back(Field(3, wxT("Mode"), {{0, wxT("Off")}, {1, wxT("Auto")}, {2, wxT("Full")}}));
+    fan.m_SetRequest.push_back(Field(5, wxT("Speed")));
+    tbRdmManufacturerSpecificPid* plain = Entry(0x8001, 5, 4, 3);
+    plain->m_Description = wxT("Pan Offset");
+    plain->m_MaxValue = 1000;
+    plain->m_DefaultValue = 500;
+    tbRdmManufacturerSpecificPid* defined = Entry(0x80AB, 3, 3, 3, &fan);
+    uint8_t reply[256] = {};
+    reply[20] = 0x80;
+    reply[22] = 4;
+    reply[23] = 0x01;
+    reply[24] = 0xF4;
+    reply[25] = 0x00;
+    reply[26] = 0x64;
+    for (auto* entry : {plain, defined})
+    {
+        auto* dialog = new tbManSpecificPIDDialog(m_Frame, wxID_ANY, entry, m_Device);
+        dialog->Move(20, 20);
+        dialog->Show();
+        dialog->ShowResponse(reply);
+        PumpEvents(800);
+        const wxString name = entry == plain ? wxT("pid-dialog-described") : wxT("pid-dialog-defined");
+        wxExecute(wxString::Format(wxT("import -window root '%s/%s.png'"), wxString::FromUTF8(shots), name), wxEXEC_SYNC);
+        dialog->Destroy();
+        PumpEvents();
     }
 }

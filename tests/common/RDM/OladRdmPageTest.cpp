@@ -8,6 +8,10 @@
 #include "common/Control/ControlPanelRdmDevice.h"
 #include "common/NetworkItems/NetworkItem.h"
 
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,7 +36,11 @@ TEST_F(OladRdmPage, IdentifyButtonsReachTheDevice)
     tbNetworkItem* item = olad.m_Item;
     EXPECT_TRUE(olad.Tick(60000, [&] { return olad.AllRead(); }));
     ASSERT_FALSE(item->m_RdmDevices.empty());
-    tbRdmDevice* device = item->m_RdmDevices.back();
+    // The last device, or the one at TEMBRA_PAGE_INDEX.
+    size_t index = item->m_RdmDevices.size() - 1;
+    if (const char* at = getenv("TEMBRA_PAGE_INDEX"))
+        index = std::min(index, (size_t)atoi(at));
+    tbRdmDevice* device = item->m_RdmDevices[index];
     g_Pool->DeselectAll(false);
     device->SetSelected(true, false);
     auto* page = new tbControlPanelRdmDevice(m_Frame, false);
@@ -45,6 +53,21 @@ TEST_F(OladRdmPage, IdentifyButtonsReachTheDevice)
         return device->GetRequestCount() == 0 && device->GetRequestState() == tbRDM_REQUEST_IDLE &&
                !item->m_RdmOutstandingDevice;
     }));
+    if (const char* shots = getenv("TEMBRA_SCREENSHOT_DIR"))
+    {
+        // The page as a user sees it, refreshed with what was read.
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, 1, wxEXPAND);
+        m_Frame->SetSizer(sizer);
+        m_Frame->SetSize(0, 0, 520, 980);
+        m_Frame->Show();
+        page->SetRdmDevice(device);
+        m_Frame->Layout();
+        PumpEvents(1000);
+        const wxString command =
+            wxString::Format(wxT("import -window root '%s/rdm-page-standalone.png'"), wxString::FromUTF8(shots));
+        wxExecute(command, wxEXEC_SYNC);
+    }
     printf("olad identify %s %s\n", step, (const char*)device->GetValueText(wxT("GenericUID")).utf8_str());
     fflush(stdout);
     page->Destroy();
