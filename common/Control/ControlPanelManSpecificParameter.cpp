@@ -4,6 +4,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/Control/ControlPanelRdmDevice.h"
+#include "common/Control/PageLabel.h"
 #include "common/RDM/ManSpecificPIDDialog.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/TembraMainFrame.h"
@@ -16,17 +17,6 @@
 #include <wx/stattext.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbControlPanelManSpecificParameter, wxEvtHandler);
-
-namespace
-{
-wxStaticText* MakeGreyText(wxWindow* parent, wxWindowID id, const wxString& text)
-{
-    auto* label = new wxStaticText(parent, id, text);
-    label->SetFont(MakeBoldFont(-1));
-    label->SetForegroundColour(GetGreyColour());
-    return label;
-}
-}  // namespace
 
 tbControlPanelManSpecificParameter::tbControlPanelManSpecificParameter()
     : m_Label(wxT("Manufacturer Specific PID: -"))
@@ -68,12 +58,12 @@ wxSizer* tbControlPanelManSpecificParameter::CreateControls(wxWindow* parent)
         return nullptr;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* header = new wxBoxSizer(wxHORIZONTAL);
-    header->Add(MakeGreyText(parent, wxID_STATIC, m_Label), 0, wxALIGN_CENTER_VERTICAL, 0);
+    header->Add(tbMakePageText(parent, wxID_STATIC, m_Label), 0, wxALIGN_CENTER_VERTICAL, 0);
     header->Add(new wxStaticLine(parent, wxID_ANY), 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     sizer->Add(header, 0, wxEXPAND | wxTOP, 5);
     if (!m_Record->m_Description.empty())
     {
-        m_DescriptionText = MakeGreyText(parent, wxID_ANY, m_Record->m_Description);
+        m_DescriptionText = tbMakePageText(parent, wxID_ANY, m_Record->m_Description);
         sizer->Add(m_DescriptionText, 0, wxALL, 4);
     }
     auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -5,6 +5,7 @@
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "common/Control/ControlPanelManSpecificParameter.h"
+#include "common/Control/PageLabel.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
@@ -44,17 +45,6 @@ wxBEGIN_EVENT_TABLE(tbControlPanelRdmDevice, wxPanel)
     EVT_BUTTON(tbControlPanelRdmDevice::ID_SET_LOCK_STATE, tbControlPanelRdmDevice::OnSetLockState)
     EVT_UPDATE_UI(wxID_ANY, tbControlPanelRdmDevice::OnUpdateUI)
 wxEND_EVENT_TABLE()
-
-namespace
-{
-wxStaticText* MakeGreyText(wxWindow* parent, wxWindowID id, const wxString& text)
-{
-    auto* label = new wxStaticText(parent, id, text);
-    label->SetFont(MakeBoldFont(-1));
-    label->SetForegroundColour(GetGreyColour());
-    return label;
-}
-}  // namespace
 
 tbControlPanelRdmDevice::tbControlPanelRdmDevice() = default;
 
@@ -106,7 +96,7 @@ bool tbControlPanelRdmDevice::Supports(uint16_t pid) const
 void tbControlPanelRdmDevice::AddSectionHeader(wxWindow* parent, const wxString& title, wxSizer* sizer)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(MakeGreyText(parent, wxID_STATIC, title), 0, wxALIGN_CENTER_VERTICAL, 0);
+    row->Add(tbMakePageText(parent, wxID_STATIC, title), 0, wxALIGN_CENTER_VERTICAL, 0);
     row->Add(new wxStaticLine(parent, wxID_ANY), 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxTOP, 5);
 }
@@ -123,14 +113,14 @@ void tbControlPanelRdmDevice::CreateControls()
     inner->SetBackgroundColour(GetDarkColour());
     inner->SetForegroundColour(GetGreyColour());
     auto* sections = new wxBoxSizer(wxVERTICAL);
-    sections->Add(MakeGreyText(inner, wxID_STATIC, m_Title), 0, wxALIGN_CENTER_HORIZONTAL, 0);
+    sections->Add(tbMakePageText(inner, wxID_STATIC, m_Title), 0, wxALIGN_CENTER_HORIZONTAL, 0);
     auto button = [inner](wxSizer* row, int id, const wxString& label) {
         auto* b = new wxButton(inner, id, label);
         row->Add(b, 0, wxALL, 4);
         return b;
     };
     auto info = [inner, sections](const wxString& text) {
-        wxStaticText* t = MakeGreyText(inner, wxID_ANY, text);
+        wxStaticText* t = tbMakePageText(inner, wxID_ANY, text);
         sections->Add(t, 0, wxALL, 4);
         return t;
     };
@@ -155,7 +145,7 @@ void tbControlPanelRdmDevice::CreateControls()
     AddSectionHeader(inner, _("Test RDM Communication"), sections);
     row = new wxBoxSizer(wxHORIZONTAL);
     button(row, ID_START_STOP_TEST, device && device->m_TestRunning == 1 ? _("Stop Test") : _("Start Test"));
-    row->Add(MakeGreyText(inner, wxID_STATIC, _("Poll Interval (ms)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
+    row->Add(tbMakePageText(inner, wxID_STATIC, _("Poll Interval (ms)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
     m_PollInterval = new wxSpinCtrl(inner, ID_POLL_INTERVAL, wxT("500"), wxDefaultPosition, wxDefaultSize,
                                     wxSP_ARROW_KEYS | wxALIGN_RIGHT, 50, 10000, 500);
     row->Add(m_PollInterval, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
@@ -219,7 +209,7 @@ void tbControlPanelRdmDevice::CreateControls()
         if (Supports(tbRDM_PID_LAMP_HOURS) || Supports(tbRDM_PID_LAMP_STRIKES))
         {
             AddSectionHeader(inner, _("Lamp"), sections);
-            m_LampText = MakeGreyText(inner, wxID_ANY, device->FormatLampHours());
+            m_LampText = tbMakePageText(inner, wxID_ANY, device->FormatLampHours());
             sections->Add(m_LampText, 0, wxEXPAND | wxALL, 4);
             row = new wxBoxSizer(wxHORIZONTAL);
             button(row, ID_REFRESH_LAMP, _("Refresh Lamp Info"));
@@ -228,7 +218,7 @@ void tbControlPanelRdmDevice::CreateControls()
         if (Supports(tbRDM_PID_SLOT_INFO))
         {
             AddSectionHeader(inner, _("DMX Personality"), sections);
-            m_SlotText = MakeGreyText(inner, wxID_ANY, device->FormatSlotInfo());
+            m_SlotText = tbMakePageText(inner, wxID_ANY, device->FormatSlotInfo());
             m_SlotText->SetInitialSize(wxSize(200, -1));
             sections->Add(m_SlotText, 0, wxEXPAND | wxALL, 4);
         }

@@ -23,6 +23,14 @@ wxStaticText* tbMakePageLabel(wxWindow* parent, const wxString& text)
     return MakeLabel(parent, text, 0);
 }
 
+wxStaticText* tbMakePageText(wxWindow* parent, int id, const wxString& text)
+{
+    auto* label = new wxStaticText(parent, id, text);
+    label->SetFont(MakeBoldFont(10));
+    SetGreyForeground(label);
+    return label;
+}
+
 void tbSetPageLabel(wxStaticText* label, const wxString& text)
 {
     if (label->GetLabel() == text)

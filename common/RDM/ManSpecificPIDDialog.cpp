@@ -451,10 +451,10 @@ void tbManSpecificPIDDialog::SendGet(int index)
     if (!CheckValid())
         return;
     const uint16_t pid = m_Record->m_Pid;
-    std::vector<uint8_t> buffer(std::max<uint32_t>(Pdl(*m_Record), 1), 0);
-    uint32_t length = 0;
     if (m_HasDefinition)
     {
+        std::vector<uint8_t> buffer(std::max<uint32_t>(Pdl(*m_Record), 1), 0);
+        uint32_t length = 0;
         const tbRdmLibManSpecificParameter& d = *m_Definition;
         if (d.m_GetRequest.empty() || d.m_GetRequest[0]->m_DataType == 0)
         {
@@ -469,16 +469,26 @@ void tbManSpecificPIDDialog::SendGet(int index)
         m_Device->QueueGet(pid, buffer.data(), length);
         return;
     }
-    auto* entry = dynamic_cast<wxTextCtrl*>(FindWindow(ID_GET_TEXT + index));
-    auto* type = dynamic_cast<wxChoice*>(FindWindow(ID_GET_TYPE + index));
+    SendRow(index, false);
+}
+
+void tbManSpecificPIDDialog::SendRow(int index, bool set)
+{
+    auto* entry = dynamic_cast<wxTextCtrl*>(FindWindow((set ? ID_SET_TEXT : ID_GET_TEXT) + index));
+    auto* type = dynamic_cast<wxChoice*>(FindWindow((set ? ID_SET_TYPE : ID_GET_TYPE) + index));
     if (!entry || !type)
         return;
-    const int dataType = type->GetSelection();
+    // Every row holds values of one type: row i lies at i times its size.
+    const int dataType = std::max(type->GetSelection(), 0);
+    std::vector<uint8_t> buffer(std::max<uint32_t>(Pdl(*m_Record), 1), 0);
     uint32_t end = 0;
     if (!tbRdmDevice::SetManufacturerPidValue(m_Record, entry->GetValue(), index * (int)GetTypeSize(dataType),
-                                              buffer.data(), end, (uint32_t)std::max(dataType, 0)))
+                                              buffer.data(), end, (uint32_t)dataType))
         return;
-    m_Device->QueueGet(pid, buffer.data(), end);
+    if (set)
+        m_Device->QueueSet(m_Record->m_Pid, buffer.data(), end);
+    else
+        m_Device->QueueGet(m_Record->m_Pid, buffer.data(), end);
 }
 
 void tbManSpecificPIDDialog::OnGetButton(wxCommandEvent& event)
@@ -490,23 +500,13 @@ void tbManSpecificPIDDialog::OnSetButton(wxCommandEvent& event)
 {
     if (!CheckValid())
         return;
-    const uint16_t pid = m_Record->m_Pid;
-    std::vector<uint8_t> buffer(std::max<uint32_t>(Pdl(*m_Record), 1), 0);
     if (!m_HasDefinition)
     {
-        const int index = event.GetId() - ID_SET;
-        auto* entry = dynamic_cast<wxTextCtrl*>(FindWindow(ID_SET_TEXT + index));
-        auto* type = dynamic_cast<wxChoice*>(FindWindow(ID_SET_TYPE + index));
-        if (!entry || !type)
-            return;
-        const int dataType = type->GetSelection();
-        uint32_t end = 0;
-        if (!tbRdmDevice::SetManufacturerPidValue(m_Record, entry->GetValue(), index * (int)GetTypeSize(dataType),
-                                                  buffer.data(), end, (uint32_t)std::max(dataType, 0)))
-            return;
-        m_Device->QueueSet(pid, buffer.data(), end);
+        SendRow(event.GetId() - ID_SET, true);
         return;
     }
+    const uint16_t pid = m_Record->m_Pid;
+    std::vector<uint8_t> buffer(std::max<uint32_t>(Pdl(*m_Record), 1), 0);
     std::vector<std::pair<wxString, int>> fields;
     const tbRdmLibManSpecificParameter& d = *m_Definition;
     for (size_t i = 0; i < d.m_SetRequest.size(); ++i)

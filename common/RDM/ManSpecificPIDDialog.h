@@ -91,6 +91,8 @@ private:
     void AddRequestControl(wxWindow* panel, wxSizer* row, const tbRdmLibManSpecificParameterField& field, int id);
     // The value text of a request field's control; false when it is missing.
     bool ReadRequestControl(const tbRdmLibManSpecificParameterField& field, int id, wxString& text) const;
+    // The GET or SET of one row of the form without a definition.
+    void SendRow(int index, bool set);
     void OnCheckTimer(wxTimerEvent& event);
 
     uint64_t m_DeviceKey = 0;
