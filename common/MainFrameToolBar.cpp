@@ -6,6 +6,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/RVTNode.h"
+#include "common/RDM/ArtNetRdm.h"
 #include "common/Socket/SacnDetection.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraObjects/Fixture.h"
@@ -50,8 +51,7 @@ void RunDiscovery(wxWindow* parent, bool full)
                                     wxYES_NO | wxICON_WARNING, parent);
     if (answer != wxYES)
         return;
-    tbRdmDevice discovery;
-    discovery.RunDiscovery(full, false);
+    tbRdmDevice::RunDiscovery(full, false);
 }
 }  // namespace
 

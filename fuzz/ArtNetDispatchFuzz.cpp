@@ -4,6 +4,7 @@
 #include "common/Socket/ArtNetPacket.h"
 #include "common/Socket/ReceiveThreads.h"
 
+#include <wx/app.h>
 #include <wx/init.h>
 
 #include <cstddef>
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> datagram(data, data + size);
     const uint8_t* p = datagram.empty() ? nullptr : datagram.data();
     thread->Receive(p, (uint32_t)size, 0x7F000001);
+    // The RDM hand-over's events, handled as the GUI thread would (no show).
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->ProcessPendingEvents();
     tbArtNet::DmxView view;
     if (tbArtNet::ParseDmx(p, size, view) && tbArtNet::DmxHeaderLength + view.dataLength > size)
         std::abort();

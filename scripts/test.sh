@@ -29,7 +29,9 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
     ctest --test-dir build-test --output-on-failure -j '"$jobs"' --timeout 300
   bash tests/artnet-poll-tshark.sh build-test
+  bash tests/artnet-rdm-tshark.sh build-test
   bash tests/artnet-olad-peer.sh build-test
+  bash tests/artnet-rdm-olad.sh build-test
   bash tests/fixture-view-olad.sh build-test
   bash tests/fixture-control-olad.sh build-test
   bash tests/scene-olad.sh build-test

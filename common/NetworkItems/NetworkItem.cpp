@@ -55,10 +55,11 @@ tbNetworkItem::~tbNetworkItem()
     m_Senders.clear();
     UnlinkPartner();
     // Devices it still lists forget it, so their teardown never reaches it.
-    for (tbRdmDevice* device : m_RdmDevices)
-        if (device->m_NetworkItem == this)
-            device->m_NetworkItem = nullptr;
-    m_RdmDevices.clear();
+    for (const tbRdmDeviceList* list : {&m_RdmDevices, &m_RdmSubDevices})
+        for (tbRdmDevice* device : *list)
+            if (device->m_NetworkItem == this)
+                device->m_NetworkItem = nullptr;
+    ClearRdmDevices();
     // Universes that name this item as a sender forget that record, and
     // every record that names the item at another address lets go of it.
     // Only universes still in the pool are asked: during a clear the others
@@ -67,22 +68,6 @@ tbNetworkItem::~tbNetworkItem()
         for (tbUniverse* universe : tbUniverse::AllInPool(g_Pool))
             universe->RemoveSender(m_IPv4);
     tbUniverse::ForgetNetworkItemEverywhere(this);
-}
-
-void tbNetworkItem::RemoveRdmDevice(tbRdmDevice* device)
-{
-    for (size_t i = 0; i < m_RdmDevices.size(); ++i)
-        if (m_RdmDevices[i] == device)
-        {
-            m_RdmDevices.erase(m_RdmDevices.begin() + (long)i);
-            if (i < m_RdmManufacturerIds.GetCount())
-                m_RdmManufacturerIds.RemoveAt(i);
-            if (i < m_RdmDeviceIds.GetCount())
-                m_RdmDeviceIds.RemoveAt(i);
-            break;
-        }
-    if (m_RdmSendQueue)
-        m_RdmSendQueue->Remove(device, true);
 }
 
 void tbNetworkItem::LinkPartner(pqObjectWithProperties* object)
@@ -156,6 +141,7 @@ void tbNetworkItem::RefreshSenderView()
 
 void tbNetworkItem::OnTimer(int elapsedMs)
 {
+    ServeRdm(elapsedMs);
     m_SenderTimer += elapsedMs;
     if (m_SenderTimer < 1000)
         return;

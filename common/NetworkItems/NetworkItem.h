@@ -181,12 +181,41 @@ public:
     int m_RdmRequestCount = 0;
     int m_RdmTimer = 0;
 
+    // Sub-devices of the devices above, made by their roots (not owned).
+    tbRdmDeviceList m_RdmSubDevices;
+    static constexpr size_t ms_MaxRdmDevices = 1024;
+    // ArtRdm requests: one out at a time, retried twice after
+    // ms_RdmRetryWaitMs each (GUI thread only, as are the lists above).
+    static constexpr int ms_RdmRetryWaitMs = 200;
+    tbRdmDevice* m_RdmOutstandingDevice = nullptr;  // not owned
+    uint8_t m_RdmOutstandingPacket[24 + 257] = {};
+    uint32_t m_RdmOutstandingLength = 0;
+    int m_RdmRetryCount = 0;
+    uint8_t m_RdmTransaction = 0;
+
     // A device reported over Art-Net that goes: out of the list (with its
-    // IDs) and every place in the send queue.
+    // IDs), every place in the send queue and the outstanding request.
     void RemoveRdmDevice(tbRdmDevice* device);
+    // A root's sub-device joins the item; false when the item is full.
+    bool AddRdmSubDevice(tbRdmDevice* device);
+    // Drops the listed devices (and sub-devices) whose presence ran out;
+    // they stay in the send queue until their teardown.
+    void RemoveAbsentRdmDevices();
+    // Forgets every device, the queue and the outstanding request.
+    void ClearRdmDevices();
+    // The same, and the devices listed forget the item (before they go in
+    // bulk, so that each teardown need not search the lists).
+    void ReleaseRdmDevices();
+    // Main timer: the wait of the request out, its retries, and the next
+    // queued device's request as an ArtRdm.
+    void ServeRdm(int elapsedMs);
+    // An ArtRdm's message (no start code) from the item's address.
+    void ReceiveRdmAnswer(const uint8_t* message, uint32_t length);
 
 private:
     void Log(const wxString& text, bool alert);
+    // Entry i of the device list and both ID arrays.
+    void EraseRdmEntry(size_t i);
 };
 
 // Dotted decimal, most significant octet first.

@@ -27,6 +27,11 @@ tbRdmLibDevice::tbRdmLibDevice()
 
 tbRdmLibDevice::~tbRdmLibDevice()
 {
+    ReleaseUsers();
+}
+
+void tbRdmLibDevice::ReleaseUsers()
+{
     for (tbRdmDevice* user : m_Users)
         user->m_LibDevice = nullptr;
     m_Users.clear();

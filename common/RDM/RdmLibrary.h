@@ -148,6 +148,9 @@ public:
     void AddUser(tbRdmDevice* device);
     // Also releases the record's reader when it is that device.
     void RemoveUser(tbRdmDevice* device);
+    // Every user forgets the record at once (before the users and then the
+    // record go in bulk).
+    void ReleaseUsers();
     const tbRdmDeviceList& GetUsers() const { return m_Users; }
 
     uint32_t m_SupportedKnown = 0;  // the reader's SUPPORTED_PARAMETERS was applied

@@ -37,3 +37,67 @@ bool ParseDmx(const uint8_t* data, size_t length, DmxView& out)
     return DmxHeaderLength + out.dataLength <= length;
 }
 }  // namespace tbArtNet
+
+namespace tbArtNet
+{
+namespace
+{
+void WriteHeader(uint8_t* out, uint16_t opCode)
+{
+    std::memcpy(out, kId, sizeof(kId));
+    out[8] = opCode & 0xFF;
+    out[9] = opCode >> 8;
+    out[10] = 0;
+    out[11] = 14;
+}
+}  // namespace
+
+void BuildTodRequest(uint8_t* out, uint8_t net, uint8_t address)
+{
+    std::memset(out, 0, TodRequestLength);
+    WriteHeader(out, OpTodRequest);
+    out[21] = net;
+    out[22] = 0x00;  // TodFull
+    out[23] = 1;     // one address follows
+    out[24] = address;
+}
+
+size_t BuildRdm(uint8_t* out, const uint8_t* record, uint8_t net, uint8_t address, const uint8_t source[6],
+                uint8_t transaction)
+{
+    // The length byte counts the start code the record leaves out.
+    const size_t messageLength = record[1];
+    if (messageLength < 24)
+        return 0;
+    std::memset(out, 0, RdmHeaderLength);
+    WriteHeader(out, OpRdm);
+    out[12] = 1;  // RdmVer: E1.20
+    out[21] = net;
+    out[22] = 0;  // ArProcess
+    out[23] = address;
+    uint8_t* m = out + RdmHeaderLength;
+    std::memcpy(m, record, messageLength - 1);
+    std::memcpy(m + 8, source, 6);
+    m[14] = transaction;
+    m[15] = 1;  // port ID
+    unsigned sum = 0xCC;
+    for (size_t i = 0; i + 1 < messageLength; ++i)
+        sum += m[i];
+    m[messageLength - 1] = (uint8_t)(sum >> 8);
+    m[messageLength] = (uint8_t)sum;
+    return RdmHeaderLength + messageLength + 1;
+}
+
+bool IsRdmChecksumGood(const uint8_t* message, size_t length)
+{
+    if (!message || length < 2)
+        return false;
+    const size_t messageLength = message[1];
+    if (messageLength < 24 || length < messageLength + 1)
+        return false;
+    unsigned sum = 0xCC;
+    for (size_t i = 0; i + 1 < messageLength; ++i)
+        sum += message[i];
+    return (uint16_t)(message[messageLength - 1] << 8 | message[messageLength]) == (uint16_t)sum;
+}
+}  // namespace tbArtNet

@@ -61,3 +61,27 @@ uint32_t GetLocalIPv4Addresses(uint32_t* addresses, uint32_t max)
     }
     return count;
 }
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+uint32_t GetSourceAddressFor(uint32_t destination)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(6454);
+    to.sin_addr.s_addr = htonl(destination);
+    sockaddr_in local{};
+    socklen_t size = sizeof(local);
+    uint32_t result = 0;
+    // A datagram socket's connect only picks the route.
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0)
+        result = ntohl(local.sin_addr.s_addr);
+    close(fd);
+    return result;
+}

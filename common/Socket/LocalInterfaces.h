@@ -22,3 +22,7 @@ wxString FormatIPv4(uint32_t address);
 uint32_t GetLocalIPv4Addresses(uint32_t* addresses, uint32_t max);
 
 wxArrayString GetLocalInterfaces(uint32_t* addresses, uint32_t max, uint32_t* netmasks);
+
+// The address of the interface the system would send to the destination
+// from (no datagram leaves); 0 when there is no route.
+uint32_t GetSourceAddressFor(uint32_t destination);

@@ -8,7 +8,7 @@
 #include "common/Socket/OrbalisPacket.h"
 #include "common/Socket/OrbalisSocket.h"
 #include "common/Socket/SocketEvents.h"
-#include "common/StandIns/ArtNetRdm.h"
+#include "common/RDM/ArtNetRdm.h"
 #include "common/TembraApp.h"
 #include "common/TembraObjects/Universe.h"
 

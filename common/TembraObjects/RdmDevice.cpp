@@ -3,6 +3,7 @@
 // model record, and the property refresh from the model record.
 #include "common/TembraObjects/RdmDevice.h"
 
+#include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
 #include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
@@ -18,6 +19,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbRdmDevice, pqObjectWithProperties);
@@ -190,6 +192,19 @@ tbRdmDevice* tbRdmDevice::FindByKey(uint64_t key)
 {
     const auto it = Devices().find(key);
     return it == Devices().end() ? nullptr : it->second;
+}
+
+std::vector<tbRdmDevice*> tbRdmDevice::GetDevicesIn(pqPool* pool)
+{
+    std::vector<tbRdmDevice*> out;
+    if (!pool)
+        return out;
+    out.reserve(Devices().size());
+    for (const auto& entry : Devices())
+        if (pool->Contains(entry.second))
+            out.push_back(entry.second);
+    std::sort(out.begin(), out.end(), [](const tbRdmDevice* a, const tbRdmDevice* b) { return a->m_Key < b->m_Key; });
+    return out;
 }
 
 wxString tbRdmDevice::FormatUid(const uint8_t uid[6])

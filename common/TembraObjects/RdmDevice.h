@@ -27,11 +27,14 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
+class pqPool;
 class tbBasePortProperty;
 class tbFixture;
 class tbNetworkItem;
 class tbRdmLibDevice;
+struct tbRdmManufacturerSpecificPid;
 class wxImageList;
 
 // Sent to a device's listeners when an answer changed what its control
@@ -183,21 +186,42 @@ public:
     // null once it is deleted (GUI thread).
     uint64_t GetKey() const { return m_Key; }
     static tbRdmDevice* FindByKey(uint64_t key);
+    // The devices of the pool, oldest first, found through the keys rather
+    // than by filtering every object of the show.
+    static std::vector<tbRdmDevice*> GetDevicesIn(pqPool* pool);
     // A root device makes its sub-devices once, at most this many.
     static constexpr uint32_t ms_MaxSubDevices = 512;
 
-    // ------------------------------------------------ class-wide stand-ins
+    // ------------------------------------------------ edits to SET requests
+    // A row the user edited in the grid (its lookup name).
+    void OnPropertyChanged(const wxString& name) override;
+    // The SET of one PID from a profile's text; true when one was due.
+    bool QueueSetFromText(uint16_t pid, const wxString& text);
+    // Checks one field of a manufacturer-specific PID's SET and writes it at
+    // byte index of the buffer, within the entry's PDL; length becomes the
+    // bytes used up to the field's end. False after a message when refused.
+    static bool SetManufacturerPidValue(const tbRdmManufacturerSpecificPid* entry, const wxString& text, int index,
+                                        uint8_t* buffer, uint32_t& length, uint32_t dataType);
+
+    // ------------------------------------------------ commands
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenu(wxCommandEvent& event, wxWindow* window = nullptr) override;
     // Discovery on every native node of the pool: full or additional; with
-    // flush the known devices and model records are dropped first.
-    void RunDiscovery(bool full, bool flush);
-    // What was asked of the class-wide operations (read by tests).
-    static int ms_DiscoveryRuns;
-    static bool ms_LastDiscoveryFull;
-    static bool ms_LastDiscoveryFlush;
-    static int ms_TodRequests;
+    // flush every device goes first, then every model record.
+    static void RunDiscovery(bool full, bool flush);
     // Re-reads the selected devices (all when none is selected).
-    void RefreshProperties();
-    static int ms_RefreshRuns;
+    static void RefreshProperties();
+    // Devices whose presence ran out leave their lists and the pool.
+    static void RemoveLostDevices();
+    // GET STATUS_MESSAGES (advisory and worse) of every device, or of this
+    // one, whose record lists it, while Online.
+    static void GetAllStatusMessages();
+    void QueueGetStatusMessages();
+    // One GET IDENTIFY_DEVICE per interval, each after the last was
+    // answered; fails (a log row) when an answer takes the interval. -1
+    // stops it.
+    void StartConnectionTest(int intervalMs);
+    void StopConnectionTest();
 
     // ------------------------------------------------ state a tick reads
     // Side by side, right after the base, so that the tick of an idle
@@ -277,6 +301,8 @@ public:
     bool m_IsSubDevice = false;
     wxString m_RootUidText;
     uint32_t m_PortByte = 0;
+    // Net and Sub-Net/Universe of the ArtTodData that listed the device.
+    uint16_t m_ArtNetAddress = 0;
     tbFixture* m_MatchedFixture = nullptr;   // not owned; its link points back
 
     // ------------------------------------------------ connection test
@@ -322,7 +348,7 @@ public:
     wxArrayString m_ManufacturerPidTexts;
 
 private:
-    // The connection test's step.
+    // The connection test's step (the timer runs it while the test runs).
     void ConnectionTestStep(int elapsedMs);
     // The per-PID handling of an acknowledged GET answer (pdl: the bytes of
     // parameter data there are); false when the answer ends without the
@@ -358,5 +384,3 @@ private:
     friend class tbRVTNode;
 };
 
-// An ArtTodRequest for the item's first output port address.
-void SendTodRequest(tbNetworkItem* item);

@@ -488,15 +488,16 @@ void tbRdmDevice::MakeSubDevices(uint32_t count)
     m_SubDevicesMade = true;
     if (!g_Pool)
         return;
-    // Only a node keeps track of the devices it lists; behind anything else
-    // a sub-device names no item it could outlive.
+    // A node keeps track of the devices it lists; an Art-Net item keeps its
+    // sub-devices beside its own list.
     tbRVTNode* node = m_ViaArtNet ? nullptr : dynamic_cast<tbRVTNode*>(m_NetworkItem);
     const uint32_t n = std::min(count, ms_MaxSubDevices);
     g_Pool->BeginUpdate();
     for (uint32_t i = 1; i <= n; ++i)
     {
         auto* sub = new tbRdmDevice();
-        if (m_Port && !m_Port->AddRdmSubDevice(sub))
+        if ((m_Port && !m_Port->AddRdmSubDevice(sub)) ||
+            (m_ViaArtNet && m_NetworkItem && !m_NetworkItem->AddRdmSubDevice(sub)))
         {
             delete sub;
             break;
@@ -506,7 +507,9 @@ void tbRdmDevice::MakeSubDevices(uint32_t count)
         sub->SetUid(m_Uid);
         sub->m_RootUidText = m_UidText.GetValue();
         sub->m_UidText.SetValue(m_UidText.GetValue() + wxString::Format(wxT(" - %u"), i));
-        sub->m_NetworkItem = node;
+        sub->m_NetworkItem = m_ViaArtNet ? m_NetworkItem : node;
+        sub->m_ViaArtNet = m_ViaArtNet;
+        sub->m_ArtNetAddress = m_ArtNetAddress;
         sub->m_Port = m_Port;
         sub->m_PortByte = m_PortByte;
         sub->m_NodeText.SetValue(m_NodeText.GetValue());

@@ -56,10 +56,17 @@ void tbRdmDevice::QueuePause(uint32_t ms)
 
 void tbRdmDevice::ClearRequests()
 {
-    tbRdmPacketList gone;
+    // The records are freed outside the lock; the queue keeps its storage
+    // (a swap would make a new one for every device of a flush).
+    std::vector<std::unique_ptr<tbRdmPacket>> gone;
     {
         std::lock_guard<std::mutex> lock(m_RequestLock);
-        gone.swap(m_Requests);
+        if (m_Requests.empty())
+            return;
+        gone.reserve(m_Requests.size());
+        for (auto& request : m_Requests)
+            gone.push_back(std::move(request));
+        m_Requests.clear();
         m_RequestCount.store(0, std::memory_order_relaxed);
     }
 }

@@ -7,6 +7,7 @@
 #include "common/NetworkItems/RVTNode.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/SettingsDialog.h"
+#include "common/Socket/ArtNetSocket.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TabPanel/TabPanelWizard.h"
 #include "common/TembraLog.h"
@@ -14,6 +15,7 @@
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/ToolBar/ToolBar.h"
 #include "support/TestSupport.h"
+#include "tests/common/Socket/FakeNode.h"
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
@@ -38,9 +40,13 @@ public:
     void BuildPortArray() override { m_PortArray.assign(m_Ports, nullptr); }
     void EnableRdm() override { ++enabled; }
     void DisableRdm() override { ++disabled; }
+    // What a discovery sends: the RDM control of the first RDM port.
+    int FindNextRdmPort(int portIndex) override { return portIndex < 0 && m_Ports ? 0 : -1; }
+    void SetRdmControl(uint32_t mode, int portIndex) override { controls.push_back({mode, portIndex}); }
     int programmed = 0;
     int enabled = 0;
     int disabled = 0;
+    std::vector<std::pair<uint32_t, int>> controls;
 
 private:
     size_t m_Ports;
@@ -398,14 +404,27 @@ TEST_F(MainFrameLayoutsTest, EnableRdmSwitchesAtOnceAndOffersTheDeviceListOnce)
     auto* portless = new RecordingNode(false, 0);
     g_Pool->Add(node);
     g_Pool->Add(portless);
-    g_Pool->Add(new tbNetworkItem());
-    const int tods = tbRdmDevice::ms_TodRequests;
+    // An Art-Net node is asked for its table through the frame's socket.
+    constexpr uint32_t kArtNetNode = 0x7F000005;
+    tbtest::FakeNode artNet(kArtNetNode, tbArtNetSocket::ms_Port);
+    ASSERT_TRUE(artNet.IsBound());
+    auto* item = new tbNetworkItem();
+    item->SetIpAddress(kArtNetNode);
+    item->m_IpAddress.SetValue(FormatIpAddress(kArtNetNode));
+    item->m_OutputPortAddress[0] = 0x0125;
+    g_Pool->Add(item);
 
     Command(6084);
     EXPECT_TRUE(g_RdmEnabled);
     EXPECT_EQ(node->enabled, 1);
     EXPECT_EQ(portless->enabled, 1);
-    EXPECT_EQ(tbRdmDevice::ms_TodRequests, tods + 1);
+    const std::vector<tbtest::Bytes> asked = artNet.Take();
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked[0].size(), 56u);
+    EXPECT_EQ(asked[0][9] << 8 | asked[0][8], 0x8000);  // OpTodRequest
+    EXPECT_EQ(asked[0][21], 0x01);                      // Net
+    EXPECT_EQ(asked[0][23], 0x01);                      // AdCount
+    EXPECT_EQ(asked[0][24], 0x25);                      // Sub-Net and Universe
     auto* question = dynamic_cast<pqMessageDialog*>(m_Frame->m_DialogList.FindById(6096));
     ASSERT_NE(question, nullptr);
     question->SetReturnCode(wxYES);
@@ -421,24 +440,34 @@ TEST_F(MainFrameLayoutsTest, EnableRdmSwitchesAtOnceAndOffersTheDeviceListOnce)
     EXPECT_EQ(node->disabled, 1);
     EXPECT_EQ(portless->disabled, 0);
 
+    EXPECT_TRUE(artNet.Take().empty());  // nothing to an Art-Net node when off
+
     // On again with the list present: no question.
     Command(6084);
     EXPECT_TRUE(g_RdmEnabled);
     EXPECT_EQ(m_Frame->m_DialogList.FindById(6096), nullptr);
     EXPECT_EQ(node->enabled, 2);
+    EXPECT_EQ(artNet.Take().size(), 1u);
 }
 
 TEST_F(MainFrameLayoutsTest, DiscoveryIsRefusedWhileRdmIsOffInThePreferencesAndRunsOnlyAfterYes)
 {
     tbtest::ModalRecorder rec;
-    const int runs = tbRdmDevice::ms_DiscoveryRuns;
+    // A native node online with an RDM port hears the discovery; a device
+    // of the show stays (no flush).
+    auto* node = new RecordingNode(false, 1);
+    node->m_RdmCapable = true;
+    node->m_State = tbNETWORK_ITEM_ONLINE;
+    g_Pool->Add(node);
+    auto* device = new tbRdmDevice();
+    g_Pool->Add(device);
     g_RdmEnabled = true;
     tbSettingsDialog::ms_RdmMode = 0;
     Command(6085);
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_EQ(rec.Requests()[0].message, wxT("RDM Is disabled in the Preferences."));
     EXPECT_EQ(rec.Requests()[0].caption, wxT("Whoops!"));
-    EXPECT_EQ(tbRdmDevice::ms_DiscoveryRuns, runs);
+    EXPECT_TRUE(node->controls.empty());
 
     tbSettingsDialog::ms_RdmMode = 1;
     g_RdmEnabled = false;  // the handlers do not read the run-time switch
@@ -446,25 +475,23 @@ TEST_F(MainFrameLayoutsTest, DiscoveryIsRefusedWhileRdmIsOffInThePreferencesAndR
     {
         int id;
         int answer;
-        bool runs;
-        bool full;
+        uint32_t mode;  // 0: no discovery; 3 full, 4 additional
     };
-    const Case cases[] = {{6085, wxNO, false, false}, {6085, wxYES, true, true}, {6086, wxYES, true, false}, {6086, wxCANCEL, false, false}};
+    const Case cases[] = {{6085, wxNO, 0}, {6085, wxYES, 3}, {6086, wxYES, 4}, {6086, wxCANCEL, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id);
-        const int before = tbRdmDevice::ms_DiscoveryRuns;
+        node->controls.clear();
         rec.QueueAnswer(c.answer);
         wxCommandEvent click(wxEVT_BUTTON, c.id);
         m_Frame->ProcessWindowEvent(click);
         EXPECT_EQ(rec.Requests().back().caption, wxT("Warning"));
         EXPECT_EQ(rec.Requests().back().parent, m_Frame);
-        EXPECT_EQ(tbRdmDevice::ms_DiscoveryRuns, before + (c.runs ? 1 : 0));
-        if (c.runs)
-        {
-            EXPECT_EQ(tbRdmDevice::ms_LastDiscoveryFull, c.full);
-            EXPECT_FALSE(tbRdmDevice::ms_LastDiscoveryFlush);
-        }
+        if (c.mode)
+            EXPECT_EQ(node->controls, (std::vector<std::pair<uint32_t, int>>{{c.mode, 0}}));
+        else
+            EXPECT_TRUE(node->controls.empty());
+        EXPECT_TRUE(g_Pool->Contains(device));
     }
 }
 

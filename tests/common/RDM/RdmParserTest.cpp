@@ -5,6 +5,7 @@
 #include "RdmAnswer.h"
 #include "RdmShow.h"
 
+#include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
 
 #include <string>
@@ -211,13 +212,20 @@ TEST_F(RdmParser, OverflowIsAppliedLikeAnAckAndTheMessageCountAsksForThePoll)
 
 TEST_F(RdmParser, SetAckOfLockStateRefreshesAndDeselects)
 {
-    const int before = tbRdmDevice::ms_RefreshRuns;
+    // A refresh starts the reading again and makes the record ask anew
+    // which PIDs the model supports.
+    tbRdmLibDevice* record = g_RdmLibrary.FindOrCreateDevice(m_Device, 0x4142, 1, 1, 1);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(m_Device->m_State, tbRDM_STATE_ONLINE);
+    record->m_SupportedKnown = 1;
     m_Device->SetSelected(true, false);
     Hand(Answer(Fields(0x31, 0x00F0, 0, {})));
-    EXPECT_EQ(tbRdmDevice::ms_RefreshRuns, before);
+    EXPECT_EQ(m_Device->m_ReadStep, 0);
+    EXPECT_EQ(record->m_SupportedKnown, 1u);
     EXPECT_TRUE(m_Device->IsSelected());
     Hand(Answer(Fields(0x31, 0x0641, 0, {})));
-    EXPECT_EQ(tbRdmDevice::ms_RefreshRuns, before + 1);
+    EXPECT_EQ(m_Device->m_ReadStep, 1);
+    EXPECT_EQ(record->m_SupportedKnown, 0u);
     EXPECT_FALSE(m_Device->IsSelected());
 }
 

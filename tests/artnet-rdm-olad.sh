@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# End to end against another program's RDM over Art-Net: olad (Debian's
+# "ola") in a second network namespace, its dummy plugin's RDM responders
+# patched to universe 5 with an Art-Net input port (Net 1, Sub-Net 2). The
+# driver asks for the table, reads the devices over ArtRdm, sets the first
+# one's start address to 42 through the grid and turns identify on; the
+# devices must be those ola_rdm_discover finds, read in full, and olad must
+# report the new address and identify on.
+# Runs inside the test's private namespace (test.sh provides one). Skips
+# (exit 0) when ola is not installed or namespaces cannot be made.
+# The driver is the test OladArtNetRdm.* of test_common_RDM.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build-test}"
+e2e_name=artnet-rdm-olad
+bin="$dir/tests/test_common_RDM"
+source tests/olad-peer.sh
+
+start_artnet_peer tbr 9 false
+# Again with the dummy plugin on: its port is device 1, Art-Net device 2.
+for o in "${olads[@]}"; do
+  for child in $(pgrep -P "$o"); do kill "$child" 2>/dev/null; done
+  kill "$o" 2>/dev/null; wait "$o" 2>/dev/null
+done
+olads=()
+echo "enabled = true" >"$work/ola/ola-dummy.conf"
+chown olad "$work/ola/ola-dummy.conf"
+nsenter -t "$holder" -n runuser -u olad -- olad -c "$work/ola" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
+olads+=($!)
+for _ in $(seq 100); do peer ola_dev_info 2>/dev/null | grep -q "Dummy" && break; sleep 0.2; done
+peer ola_patch -d 2 -p 0 -r -u 5 >>"$work/patch.log" 2>&1
+peer ola_patch -d 1 -p 0 -u 5 >>"$work/patch.log" 2>&1 || fail "patching the dummy port"
+peer ola_patch -d 2 -p 0 -i -u 5 >>"$work/patch.log" 2>&1 || fail "patching the Art-Net input port"
+sleep 1
+uids="$(peer ola_rdm_discover -u 5 2>/dev/null | tr 'a-f' 'A-F' | sed 's/://' | sort)"
+[ -n "$uids" ] || fail "olad found no RDM devices"
+
+run_driver 1024x768 'OladArtNetRdm.*' TEMBRA_OLAD_PEER=10.213.9.2
+read_uids="$(grep '^olad device ' "$work/test.log" | awk '{print $3}' | tr -d '-' | sort)"
+[ "$read_uids" = "$(echo "$uids" | tr -d '-')" ] || { cat "$work/test.log"; echo "olad: $uids"; fail "the devices differ from ola_rdm_discover"; }
+grep '^olad device ' "$work/test.log" | grep -q '| N/A |' && { cat "$work/test.log"; fail "a device was not read in full"; }
+first="$(grep '^olad edited ' "$work/test.log" | awk '{print $3}')"
+[ -n "$first" ] || fail "no device edited"
+uid="$(echo "$first" | tr 'A-F' 'a-f' | sed 's/-/:/')"
+address="$(peer ola_rdm_get -u 5 --uid "$uid" dmx_start_address 2>&1)"
+echo "$address" | grep -qx "DMX Address: 42" || { echo "$address"; fail "olad reports no start address 42"; }
+identify="$(peer ola_rdm_get -u 5 --uid "$uid" identify_device 2>&1)"
+echo "$identify" | grep -qx "Identify State: true" || { echo "$identify"; fail "olad reports identify off"; }
+grep "^olad device " "$work/test.log"; echo "$address"; echo "$identify"
+# Screenshots of the running program on request (not in CI).
+if [ -n "${TEMBRA_SCREENSHOT_DIR:-}" ]; then
+  mkdir -p "$TEMBRA_SCREENSHOT_DIR"
+  run_driver 1600x1000 'OladArtNetRdmScreen.*' TEMBRA_OLAD_PEER=10.213.9.2 TEMBRA_SCREENSHOT_DIR="$TEMBRA_SCREENSHOT_DIR"
+fi
+echo "artnet-rdm-olad: devices read over ArtRdm, address set to 42 and identify on"
