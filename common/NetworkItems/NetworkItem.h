@@ -108,10 +108,15 @@ public:
     ~tbNetworkItem() override;
 
     void OnTimer(int elapsedMs) override;
-    // A sender entry to count down, or a state that their absence ends: an
-    // item that nobody answers for and that is not online is left out of the
-    // main timer's walk (a new sender or state brings it back).
-    bool NeedsTick() const override { return !m_Senders.empty() || m_State >= tbNETWORK_ITEM_ONLINE; }
+    // A sender entry to count down, a state that their absence ends, or an
+    // RDM request out or queued: an item with none of them is left out of
+    // the main timer's walk (a new sender, state or queued request brings it
+    // back).
+    bool NeedsTick() const override
+    {
+        return !m_Senders.empty() || m_State >= tbNETWORK_ITEM_ONLINE || m_RdmOutstandingDevice ||
+               (m_RdmSendQueue && m_RdmSendQueue->GetCount() > 0);
+    }
 
     // On the plan, in lists, menus and print.
     void DrawObject(wxGraphicsContext* gc, float zoom) override;
