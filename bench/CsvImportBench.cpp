@@ -5,59 +5,19 @@
 // bytes into fields in a std::vector, and adding the same fixtures through
 // the Add Fixture command's batch loop. Goals: within 3x of the floors,
 // near-linear from 1,000 to 10,000 rows. Needs a display (xvfb-run).
-#include "Library/Dialogs/ModalSeam.h"
-#include "Library/Object/Pool.h"
-#include "common/FixtureLibrary/FixtureLibrary.h"
+#include "ImportBenchSupport.h"
 #include "common/ImportFile/ImportCSV.h"
-#include "common/Preferences.h"
-#include "common/SingleTypeList.h"
-#include "common/TembraObjects/Fixture.h"
-#include "common/TembraObjects/Universe.h"
 
-#include <wx/app.h>
 #include <wx/grid.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace
 {
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-const int kModes = 40;
+using namespace importbench;
 const int kRuns = 5;
-
-std::string MakeLibrary()
-{
-    std::string text = "manufacturer = Acme\n";
-    for (int m = 0; m < kModes; ++m)
-    {
-        text += "fixture = \"Spot " + std::to_string(m) + "\", \"16ch\"\n";
-        for (const char* p : {"Intensity", "Pan", "Tilt", "Colour", "Gobo", "Zoom"})
-            text += std::string("parameter = ") + p + "\n";
-    }
-    return text;
-}
-
-struct Row
-{
-    int id, mode, universe, address;
-};
-
-std::vector<Row> MakeRows(int count)
-{
-    std::vector<Row> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back({i + 1, i % kModes, i / 85 + 1, (i % 85) * 6 + 1});
-    return rows;
-}
 
 // As a spreadsheet writes it: CR LF, names with a comma quoted.
 std::string MakeCsv(const std::vector<Row>& rows)
@@ -83,30 +43,6 @@ std::string MakeAdjustment(int universes)
     for (int u = 1; u <= universes; ++u)
         a.m_UniverseAliases.Add(wxString::Format(wxT("%d~Universe %d"), u, u));
     return a.Write(1, 0);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f)
-    {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 // The floor of reading: the same file split into fields (CR LF and quotes
@@ -142,24 +78,6 @@ size_t SplitFloor(const std::string& bytes)
     return rows.size();
 }
 
-void AddUniverses(pqPool& pool, int count)
-{
-    for (int u = 1; u <= count; ++u)
-    {
-        auto* universe = new tbUniverse();
-        universe->m_Id.SetValue(uint32_t(u));
-        universe->m_Name.SetValue(wxString::Format(wxT("Universe %d"), u));
-        universe->ApplyIdRange();
-        pool.Add(universe, true, false);
-    }
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct Figures
 {
     double read, split, collect, create, addFixture;
@@ -176,11 +94,7 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
     for (int run = 0; run < kRuns; ++run)
     {
         WriteFile(adjustment, MakeAdjustment(universes));
-        pqPool pool;
-        g_Pool = &pool;
-        g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
-        pool.AddReference(g_UniverseList);
-        AddUniverses(pool, universes);
+        BenchShow show(universes);
 
         // The dialog as the wizard makes it, then the file read into its grid.
         auto* dialog = new tbImportCSV(nullptr, wxString(), wxString::FromUTF8(adjustment));
@@ -209,46 +123,13 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
         dialog->ImportWithPicking();
         t1 = Clock::now();
         create.push_back(Ms(t0, t1));
-        size_t made = pool.GetCount() - size_t(universes);
+        size_t made = show.Fixtures();
         delete dialog;
-        pool.Clear(true, true);
-        AddUniverses(pool, universes);
+        show.Empty();
 
-        // Add Fixture's batch: a template bound to the library fixture, its
-        // copies patched by text and added without notice in one update.
-        std::vector<std::unique_ptr<tbFixture>> templates;
-        for (int m = 0; m < kModes; ++m)
-        {
-            tbLibFixture* lib = library.GetLibFixture(wxT("Acme"), wxString::Format(wxT("Spot %d"), m), wxT("16ch"));
-            templates.emplace_back(new tbFixture());
-            templates.back()->SetLibraryFixture(lib);
-            templates.back()->SetColour(lib);
-        }
-        t0 = Clock::now();
-        pool.BeginUpdate();
-        for (const Row& r : rows)
-        {
-            auto* f = new tbFixture();
-            f->CopyFrom(templates[size_t(r.mode)].get(), 0, r.id);
-            f->m_Name.SetValue(wxString::Format(wxT("Spot, truss %d"), r.id));
-            f->m_Patch.SetFromText(wxString::Format(wxT("Universe %d.%d"), r.universe, r.address), nullptr);
-            f->RefreshPatch();
-            f->AttachToShow();
-            f->SetSelected(true, true);
-            if (!pool.Add(f, false, false))
-                delete f;
-        }
-        pool.EndUpdate();
-        t1 = Clock::now();
-        addFixture.push_back(Ms(t0, t1));
-        if (made != rows.size() || pool.GetCount() - size_t(universes) != rows.size())
-            std::fprintf(stderr, "fixtures made: %zu and %zu of %zu\n", made, pool.GetCount() - size_t(universes), rows.size());
-        pool.Clear(true, true);
-        pool.RemoveReference(g_UniverseList);
-        delete g_UniverseList;
-        g_UniverseList = nullptr;
-        g_Pool = nullptr;
-        wxTheApp->ProcessIdle();
+        addFixture.push_back(AddFixtureBatch(show.Pool(), library, rows, wxT("Spot, truss %d")));
+        if (made != rows.size() || show.Fixtures() != rows.size())
+            std::fprintf(stderr, "fixtures made: %zu and %zu of %zu\n", made, show.Fixtures(), rows.size());
     }
     return {Median(read), Median(split), Median(collect), Median(create), Median(addFixture)};
 }
@@ -256,49 +137,22 @@ Figures Measure(int count, const std::string& folder, tbFixtureLibrary& library)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
-        return 2;
-    }
-    wxTheApp->CallOnInit();
-    pqSetModalHandler([](const pqModalRequest& r) { return r.kind == pqModalRequest::Dialog ? int(wxID_OK) : int(wxOK); });
-    tbPreferences::ms_LogEnable = false;
-
-    char folder[] = "/tmp/tembra-bench-csv-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    const std::string libraryPath = std::string(folder) + "/fixture.txt";
-    WriteFile(libraryPath, MakeLibrary());
-    tbPreferences::ms_FixtureLibraryLocation = wxString::FromUTF8(libraryPath);
-    tbPreferences::ms_CustomFixtureLibraryLocation = wxString();
-    tbFixtureLibrary library(nullptr);
-    g_FixtureLibrary = &library;
-
-    Figures small{}, large{};
-    for (int count : {1000, 10000})
-    {
-        const Figures f = Measure(count, folder, library);
-        (count == 1000 ? small : large) = f;
-        std::printf("%d rows, median of %d runs:\n", count, kRuns);
-        std::printf("  reading into the grid %.1f ms (floor, reading and splitting the file into fields in a std::vector: %.1f ms; ratio %.1f, goal < 3)\n",
-                    f.read, f.split, f.read / f.split);
-        std::printf("  collecting %.1f ms; reading and collecting %.1f ms (ratio to the split floor %.1f)\n", f.collect,
-                    f.read + f.collect, (f.read + f.collect) / f.split);
-        std::printf("  the whole run, collecting and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",
-                    f.create, f.addFixture, f.create / f.addFixture);
-    }
-    std::printf("growth from 1,000 to 10,000 rows (10 is linear): reading %.1f, collecting %.1f, run %.1f, Add Fixture's batch %.1f\n",
-                large.read / small.read, large.collect / small.collect, large.create / small.create,
-                large.addFixture / small.addFixture);
-
-    g_FixtureLibrary = nullptr;
-    unlink(libraryPath.c_str());
-    unlink((std::string(folder) + "/patch.csv").c_str());
-    unlink((std::string(folder) + "/adjust.adj").c_str());
-    rmdir(folder);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return RunImportBench(argc, argv, "csv", [](const std::string& folder, tbFixtureLibrary& library) {
+        Figures small{}, large{};
+        for (int count : {1000, 10000})
+        {
+            const Figures f = Measure(count, folder, library);
+            (count == 1000 ? small : large) = f;
+            std::printf("%d rows, median of %d runs:\n", count, kRuns);
+            std::printf("  reading into the grid %.1f ms (floor, reading and splitting the file into fields in a std::vector: %.1f ms; ratio %.1f, goal < 3)\n",
+                        f.read, f.split, f.read / f.split);
+            std::printf("  collecting %.1f ms; reading and collecting %.1f ms (ratio to the split floor %.1f)\n", f.collect,
+                        f.read + f.collect, (f.read + f.collect) / f.split);
+            std::printf("  the whole run, collecting and creating %.1f ms (floor, Add Fixture's batch: %.1f ms; ratio %.1f, goal < 3)\n",
+                        f.create, f.addFixture, f.create / f.addFixture);
+        }
+        std::printf("growth from 1,000 to 10,000 rows (10 is linear): reading %.1f, collecting %.1f, run %.1f, Add Fixture's batch %.1f\n",
+                    large.read / small.read, large.collect / small.collect, large.create / small.create,
+                    large.addFixture / small.addFixture);
+    });
 }

@@ -13,6 +13,10 @@ PKGS=(
   libpango1.0-dev
   # The web remote's HTTP server.
   libmicrohttpd-dev
+  # The reader of XML patch files.
+  libexpat1-dev
+  # Turns the real-input check's patch list into the schemas it imports.
+  xsltproc
   xvfb xauth xfonts-base fonts-dejavu-core
   iproute2 util-linux libxml2-utils python3
   # The German locale's source, which the tests build to save under a decimal comma.

@@ -42,6 +42,7 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   bash tests/show-tools-e2e.sh build-test
   bash tests/universe-view-olad.sh build-test
   bash tests/csv-import-e2e.sh build-test
+  bash tests/xml-import-e2e.sh build-test
   bash tests/web-remote-chromium.sh build-test
   bash tests/install-desktop.sh build-test
   bash scripts/run-fuzz.sh build-test

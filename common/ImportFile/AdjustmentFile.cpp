@@ -132,11 +132,16 @@ void tbAdjustmentFile::WriteAliases(wxXmlNode* root, const wxArrayString& univer
                                      std::make_pair(wxT("Fixture_Aliases"), &fixtureAliases)})
     {
         wxXmlNode* group = AppendChild(root, name);
+        wxXmlNode* last = nullptr;
         for (const wxString& entry : *list)
         {
             wxString importName, showName;
             SplitAlias(entry, importName, showName);
-            wxXmlNode* alias = AppendChild(group, wxT("Alias"));
+            auto* alias = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Alias"));
+            // After the last one: AddChild walks every earlier sibling, and
+            // a run of 10,000 types leaves as many aliases.
+            group->InsertChildAfter(alias, last);
+            last = alias;
             alias->AddAttribute(wxT("Import_Name"), importName);
             alias->AddAttribute(wxT("Tembra_Name"), showName);
         }

@@ -8,15 +8,21 @@
 #include <functional>
 #include <string>
 
+class wxButton;
+class wxSizer;
 class wxStaticText;
 class wxWindow;
 
-// The label of each role, in role order; a dialog without a row for a role
-// leaves its label null.
+// The row of each role, in role order: a Learn button and a label; a
+// dialog without a row for a role leaves both null.
 class tbImportRoleLabels
 {
 public:
     wxStaticText* GetRoleLabel(int role) const;
+    wxButton* GetRoleButton(int role) const;
+    // Adds the nine rows to the sizer, the buttons with the ids from
+    // firstId on, the labels with their first texts.
+    void AddRoleRows(wxWindow* panel, wxSizer* sizer, int firstId, const wxChar* const* labels);
 
     wxStaticText* m_IDLabel = nullptr;
     wxStaticText* m_ManufacturerLabel = nullptr;
@@ -27,6 +33,15 @@ public:
     wxStaticText* m_NameLabel = nullptr;
     wxStaticText* m_LocationLabel = nullptr;
     wxStaticText* m_InfoLabel = nullptr;
+    wxButton* m_IDButton = nullptr;
+    wxButton* m_ManufacturerButton = nullptr;
+    wxButton* m_TypeButton = nullptr;
+    wxButton* m_ModeButton = nullptr;
+    wxButton* m_UniverseButton = nullptr;
+    wxButton* m_AddressButton = nullptr;
+    wxButton* m_NameButton = nullptr;
+    wxButton* m_LocationButton = nullptr;
+    wxButton* m_InfoButton = nullptr;
 
 protected:
     // Where each role's label is kept, for a dialog that makes them.

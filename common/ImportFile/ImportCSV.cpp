@@ -123,19 +123,7 @@ tbImportCSV::tbImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
     m_Grid->SetRowLabelSize(50);
     sizer->Add(m_Grid, 1, wxEXPAND | wxALL, 5);
 
-    wxButton** buttons[tbROLE_COUNT] = {&m_IDButton,      &m_ManufacturerButton, &m_TypeButton,
-                                        &m_ModeButton,    &m_UniverseButton,     &m_AddressButton,
-                                        &m_NameButton,    &m_LocationButton,     &m_InfoButton};
-    for (int role = 0; role < tbROLE_COUNT; ++role)
-    {
-        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        *buttons[role] = new wxButton(m_Panel, 6001 + role, wxT("Learn"));
-        row->Add(*buttons[role], 0, wxALL, 2);
-        wxStaticText* label = new wxStaticText(m_Panel, wxID_ANY, kRoleLabels[role]);
-        *RoleLabelSlot(role) = label;
-        row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-        sizer->Add(row, 0, role == 0 ? (wxLEFT | wxTOP) : wxLEFT, 5);
-    }
+    AddRoleRows(m_Panel, sizer, 6001, kRoleLabels);
 
     wxFlexGridSizer* skip = new wxFlexGridSizer(2, 3, 0, 0);
     auto spin = [this](int id) {
@@ -181,14 +169,6 @@ tbImportCSV::~tbImportCSV()
         m_Grid->Destroy();
     m_Grid = nullptr;
     m_GridTable = nullptr;
-}
-
-wxButton* tbImportCSV::GetRoleButton(int role) const
-{
-    wxButton* const buttons[tbROLE_COUNT] = {m_IDButton,       m_ManufacturerButton, m_TypeButton,
-                                             m_ModeButton,     m_UniverseButton,     m_AddressButton,
-                                             m_NameButton,     m_LocationButton,     m_InfoButton};
-    return role >= 0 && role < tbROLE_COUNT ? buttons[role] : nullptr;
 }
 
 wxString tbImportCSV::InitialRoleLabel(int role)

@@ -11,6 +11,7 @@
 #include "common/ImportFile/AdjustmentQuestions.h"
 #include "common/ImportFile/CsvTable.h"
 #include "common/ImportFile/ImportNames.h"
+#include "common/ImportFile/ImportRun.h"
 
 #include <wx/arrstr.h>
 
@@ -82,7 +83,6 @@ public:
     int FirstDataRow() const { return m_SkipFirst; }
     int EndDataRow() const;
     const tbCsvTable& GetTable() const { return m_Table; }
-    wxButton* GetRoleButton(int role) const;
     // The label of a role at construction.
     static wxString InitialRoleLabel(int role);
 
@@ -96,15 +96,6 @@ public:
     wxArrayString m_ImportUniverseNames;
     wxArrayString m_MatchedFixtureNames;
     wxArrayString m_MatchedUniverseNames;
-    wxButton* m_IDButton = nullptr;
-    wxButton* m_ManufacturerButton = nullptr;
-    wxButton* m_TypeButton = nullptr;
-    wxButton* m_ModeButton = nullptr;
-    wxButton* m_UniverseButton = nullptr;
-    wxButton* m_AddressButton = nullptr;
-    wxButton* m_NameButton = nullptr;
-    wxButton* m_LocationButton = nullptr;
-    wxButton* m_InfoButton = nullptr;
 
 private:
     // One universe column that also holds the address ("1.101", "2-1").
@@ -115,18 +106,13 @@ private:
     // A new fixture for a data row with its library fixture; null when the
     // row makes none.
     void CreateFixture(int row, tbLibFixture* libFixture);
-    // New or changed picks become aliases (only of the names they changed).
-    static void StorePicks(const wxArrayString& names, const wxArrayString& before, const wxArrayString& after,
-                           wxArrayString& aliases);
-    // The show universes by name (the first of each name), taken under the
-    // universe list's lock for the creation step, when nothing changes them.
-    void IndexShowUniverses();
 
     tbCsvTable m_Table;
     tbCsvGridTable* m_GridTable = nullptr;  // the grid's, which owns it
     tbFirstIndex m_ImportFixtureIndex;
     tbFirstIndex m_ImportUniverseIndex;
-    std::unordered_map<wxString, tbUniverse*, wxStringHash, wxStringEqual> m_ShowUniverses;
+    // The show universes by name during the creation step.
+    tbShowUniverseIndex m_ShowUniverses;
     bool m_ShowUniversesIndexed = false;
 
     wxDECLARE_EVENT_TABLE();

@@ -1,37 +1,19 @@
 // The CSV import run: the data rows of the grid become the show's fixtures,
 // after the user matched the fixture types the library does not know and the
 // universe names of the file in the pick dialogs.
-#include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
-#include "common/CustomProperties/PatchText.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/ImportFile/ImportCSV.h"
-#include "common/ImportFile/PickFixture.h"
-#include "common/ImportFile/PickUniverse.h"
-#include "common/SingleTypeList.h"
-#include "common/TembraMainFrame.h"
-#include "common/TembraObjects/Fixture.h"
-#include "common/TembraObjects/Universe.h"
+#include "common/ImportFile/ImportRun.h"
 
+#include <algorithm>
 #include <climits>
-#include <unordered_map>
-#include <vector>
+#include <cstdint>
 
 extern pqPool* g_Pool;
 
 namespace
 {
-// Manufacturer, fixture and mode of a pick "manufacturer?fixture?mode".
-void SplitPick(const wxString& pick, wxString& manufacturer, wxString& fixture, wxString& mode)
-{
-    const int first = pick.Find(wxT('?'));
-    const int last = pick.Find(wxT('?'), true);
-    manufacturer = first == wxNOT_FOUND ? pick : pick.Left(size_t(first));
-    fixture = first == wxNOT_FOUND || last == first ? wxString() : pick.Mid(size_t(first) + 1, size_t(last - first - 1));
-    mode = last == wxNOT_FOUND ? pick : pick.Mid(size_t(last) + 1);
-    mode.Trim(true).Trim(false);
-}
-
 // The text before its first ".", else before its first "-"; whole without both.
 wxString CutAtSplit(const wxString& text)
 {
@@ -84,24 +66,9 @@ wxString tbImportCSV::GetRoleText(int row, int role) const
     return text;
 }
 
-namespace
-{
-wxString MakeFixtureKey(const wxString& manufacturer, const wxString& type, const wxString& mode)
-{
-    if (manufacturer.empty())
-        return wxString();
-    wxString key = manufacturer;
-    if (type != manufacturer)
-        key += wxT("?") + type;
-    if (mode != manufacturer)
-        key += wxT("?") + mode;
-    return key;
-}
-}  // namespace
-
 wxString tbImportCSV::GetFixtureKey(int row) const
 {
-    return MakeFixtureKey(GetRoleText(row, tbROLE_MANUFACTURER), GetRoleText(row, tbROLE_TYPE), GetRoleText(row, tbROLE_MODE));
+    return tbMakeFixtureKey(GetRoleText(row, tbROLE_MANUFACTURER), GetRoleText(row, tbROLE_TYPE), GetRoleText(row, tbROLE_MODE));
 }
 
 tbLibFixture* tbImportCSV::FindLibraryFixture(int row)
@@ -111,14 +78,14 @@ tbLibFixture* tbImportCSV::FindLibraryFixture(int row)
         return nullptr;
     wxString fixture = GetRoleText(row, tbROLE_TYPE);
     wxString mode = GetRoleText(row, tbROLE_MODE);
-    const wxString key = MakeFixtureKey(manufacturer, fixture, mode);
+    const wxString key = tbMakeFixtureKey(manufacturer, fixture, mode);
     const int known = m_ImportFixtureIndex.Find(key);
     if (known >= 0)
     {
         const wxString& match = m_MatchedFixtureNames[size_t(known)];
         if (match.empty())
             return nullptr;
-        SplitPick(match, manufacturer, fixture, mode);
+        tbSplitPick(match, manufacturer, fixture, mode);
     }
     if (g_FixtureLibrary)
         if (tbLibFixture* found = g_FixtureLibrary->GetLibFixture(manufacturer, fixture, mode))
@@ -152,35 +119,6 @@ void tbImportCSV::ApplyAliases(wxArrayString& names, wxArrayString aliases, wxAr
         tbAdjustmentFile::SplitAlias(aliases[size_t(alias)], importName, showName);
         matched[i] = showName;
         names[i] = wxString(tbMATCHED_MARK) + names[i];
-    }
-}
-
-void tbImportCSV::StorePicks(const wxArrayString& names, const wxArrayString& before, const wxArrayString& after,
-                             wxArrayString& aliases)
-{
-    // Every alias of an import name, found without walking the list per name.
-    std::unordered_map<wxString, std::vector<size_t>, wxStringHash, wxStringEqual> byImportName;
-    for (size_t i = 0; i < aliases.size(); ++i)
-    {
-        wxString importName, showName;
-        tbAdjustmentFile::SplitAlias(aliases[i], importName, showName);
-        byImportName[importName].push_back(i);
-    }
-    for (size_t i = 0; i < names.size() && i < after.size(); ++i)
-    {
-        if (i < before.size() && before[i] == after[i])
-            continue;
-        const wxString name = tbWithoutMark(names[i]);
-        const wxString entry = name + wxT("~") + after[i];
-        auto it = byImportName.find(name);
-        if (it == byImportName.end())
-        {
-            byImportName[name].push_back(aliases.size());
-            aliases.Add(entry);
-            continue;
-        }
-        for (size_t k : it->second)
-            aliases[k] = entry;
     }
 }
 
@@ -222,17 +160,6 @@ wxArrayString tbImportCSV::CollectUniverseNames()
     return m_ImportUniverseNames;
 }
 
-void tbImportCSV::IndexShowUniverses()
-{
-    m_ShowUniverses.clear();
-    if (!g_UniverseList)
-        return;
-    wxMutexLocker lock(g_UniverseList->GetLock());
-    for (pqObjectWithProperties* object : g_UniverseList->GetList())
-        if (tbUniverse* u = dynamic_cast<tbUniverse*>(object))
-            m_ShowUniverses.emplace(u->GetUniverseName(), u);
-}
-
 tbUniverse* tbImportCSV::FindShowUniverse(int row, bool split)
 {
     wxString text;
@@ -253,23 +180,11 @@ tbUniverse* tbImportCSV::FindShowUniverse(int row, bool split)
     if (entry < 0)
         return split ? nullptr : FindShowUniverse(row, true);
     const wxString& name = m_MatchedUniverseNames[size_t(entry)];
-    // Unmatched: no universe, even one whose name is empty too.
-    if (name.empty())
-        return nullptr;
     if (m_ShowUniversesIndexed)
-    {
-        const auto it = m_ShowUniverses.find(name);
-        return it == m_ShowUniverses.end() ? nullptr : it->second;
-    }
-    if (!g_UniverseList)
-        return nullptr;
-    // The sACN receive side adds universes to the show at any time.
-    wxMutexLocker lock(g_UniverseList->GetLock());
-    for (pqObjectWithProperties* object : g_UniverseList->GetList())
-        if (tbUniverse* u = dynamic_cast<tbUniverse*>(object))
-            if (u->GetUniverseName() == name)
-                return u;
-    return nullptr;
+        return m_ShowUniverses.Find(name);
+    tbShowUniverseIndex now;
+    now.Build();
+    return now.Find(name);
 }
 
 wxString tbImportCSV::SkipToFirstDigit(const wxString& text)
@@ -317,15 +232,10 @@ wxString tbImportCSV::GetInfoText(int row)
 
 void tbImportCSV::CreateFixture(int row, tbLibFixture* libFixture)
 {
-    auto* fixture = new tbFixture();
-    fixture->SetLibraryFixture(libFixture);
-    fixture->SetColour(libFixture);
-    fixture->m_Manufacturer.SetValue(libFixture->m_Manufacturer);
-    fixture->m_Type.SetValue(libFixture->m_Fixture);
-    fixture->m_Mode.SetValue(libFixture->m_Mode);
-    fixture->m_Name.SetValue(m_NameColumns.empty() ? libFixture->m_Fixture : GetNameText(row));
-    fixture->m_Location.SetValue(GetLocationText(row));
-    fixture->m_Info.SetValue(GetInfoText(row));
+    tbImportedFixture values;
+    values.m_Name = m_NameColumns.empty() ? libFixture->m_Fixture : GetNameText(row);
+    values.m_Location = GetLocationText(row);
+    values.m_Info = GetInfoText(row);
     if (!m_IDColumns.empty())
     {
         // The leading digits of the first ID cell: "FX-012" and "12b" are 12.
@@ -333,33 +243,13 @@ void tbImportCSV::CreateFixture(int row, tbLibFixture* libFixture)
         unsigned long long id = 0;
         for (size_t i = 0; i < digits.length() && digits[i] >= '0' && digits[i] <= '9'; ++i)
             id = std::min<unsigned long long>(id * 10 + (digits[i].GetValue() - '0'), UINT32_MAX);
-        fixture->m_Id.SetValue(std::uint32_t(id));
+        values.m_HasId = true;
+        values.m_Id = std::uint32_t(id);
     }
-    if (tbUniverse* universe = FindShowUniverse(row, false))
-    {
-        // Only the last part is patched, to the matched universe itself (its
-        // type and ID): a name holding "." or "," is no patch text.
-        const size_t parts = fixture->m_Patch.GetPartCount();
-        if (parts > 0)
-        {
-            tbPatchText text(parts);
-            for (size_t i = 0; i + 1 < parts; ++i)
-                text[i].m_Form = tbPatchForm::Unpatch;
-            tbPatchPiece& last = text.back();
-            last.m_Form = tbPatchForm::UniverseAddress;
-            last.m_Read = true;
-            last.m_UniverseType = universe->GetType();
-            last.m_UniverseId = universe->GetId();
-            last.m_Address = tbReadPatchAddress(ParseAddress(row));
-            fixture->m_Patch.ApplyText(text, nullptr);
-        }
-    }
-    fixture->RefreshPatch();
-    fixture->AttachToShow();
-    if (g_MainFrame)
-        g_MainFrame->PlaceNewObject(fixture);
-    if (!g_Pool || !g_Pool->Add(fixture, true, false))
-        delete fixture;
+    values.m_Universe = FindShowUniverse(row, false);
+    if (values.m_Universe)
+        values.m_Address = ParseAddress(row);
+    tbCreateImportedFixture(libFixture, values);
 }
 
 void tbImportCSV::ImportWithPicking()
@@ -377,25 +267,15 @@ void tbImportCSV::ImportWithPicking()
     wxArrayString fixtureNames = m_ImportFixtureNames;
     ApplyAliases(fixtureNames, m_FixtureAliases, m_MatchedFixtureNames);
     const wxArrayString fixturesBefore = m_MatchedFixtureNames;
-    if (!fixtureNames.empty())
-    {
-        tbPickFixtures pick(parent, wxT("Pick Fixtures"), fixtureNames, m_MatchedFixtureNames);
-        pqShowModal(&pick);
-        m_MatchedFixtureNames = pick.GetPickedFixtures();
-    }
-    StorePicks(fixtureNames, fixturesBefore, m_MatchedFixtureNames, m_FixtureAliases);
+    tbAskFixturePicks(parent, fixtureNames, m_MatchedFixtureNames);
+    tbStorePicks(fixtureNames, fixturesBefore, m_MatchedFixtureNames, m_FixtureAliases);
 
     // 5. The universe names likewise.
     wxArrayString universeNames = CollectUniverseNames();
     ApplyAliases(universeNames, m_UniverseAliases, m_MatchedUniverseNames);
     const wxArrayString universesBefore = m_MatchedUniverseNames;
-    if (!universeNames.empty())
-    {
-        tbPickUniverses pick(parent, wxT("Pick Universes"), universeNames, m_MatchedUniverseNames);
-        pqShowModal(&pick);
-        m_MatchedUniverseNames = pick.GetPickedUniverses();
-    }
-    StorePicks(universeNames, universesBefore, m_MatchedUniverseNames, m_UniverseAliases);
+    tbAskUniversePicks(parent, universeNames, m_MatchedUniverseNames);
+    tbStorePicks(universeNames, universesBefore, m_MatchedUniverseNames, m_UniverseAliases);
 
     // 6. The aliases are kept whatever becomes of the save.
     SaveAdjustmentFile();
@@ -403,7 +283,7 @@ void tbImportCSV::ImportWithPicking()
     // 7.-9. The fixtures, in one bulk change.
     if (!g_Pool)
         return;
-    IndexShowUniverses();
+    m_ShowUniverses.Build();
     m_ShowUniversesIndexed = true;
     g_Pool->BeginUpdate();
     for (int row = FirstDataRow(); row < EndDataRow(); ++row)
@@ -411,5 +291,5 @@ void tbImportCSV::ImportWithPicking()
             CreateFixture(row, libFixture);
     g_Pool->EndUpdate();
     m_ShowUniversesIndexed = false;
-    m_ShowUniverses.clear();
+    m_ShowUniverses.Clear();
 }

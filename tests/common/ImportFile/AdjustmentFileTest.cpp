@@ -419,11 +419,12 @@ TEST(AdjustmentFile, TheXmlDialogShowsTheLearnedLocations)
     std::unique_ptr<tbImportXML> dialog(new tbImportXML(nullptr, wxString(), path));
     EXPECT_EQ(dialog->m_ManufacturerLabel->GetLabel(), wxT("Manufacturer Attributes: ->Patch->Fixture->make and ->Patch->Fixture->brand"));
     EXPECT_EQ(dialog->m_IDLabel->GetLabel(), wxT("ID Attributes: Unknown"));
-    EXPECT_EQ(dialog->m_InfoLabel, nullptr) << "no row for Info";
-    EXPECT_EQ(Strings(dialog->m_InfoAttributes), (std::vector<std::string>{"~Patch~Fixture~info"})) << "kept all the same";
+    EXPECT_EQ(dialog->m_InfoLabel->GetLabel(), wxT("Info Attributes: ->Patch->Fixture->info"));
+    EXPECT_EQ(Strings(dialog->m_InfoAttributes), (std::vector<std::string>{"~Patch~Fixture~info"}));
     EXPECT_EQ(dialog->SaveAdjustmentFile(), path);
     EXPECT_EQ(tbtest::ReadFile(path), data.Write()) << "written back unchanged";
-    dialog->DoImport();
+    dialog->DoImport();  // no patch file: no fixture element
     EXPECT_TRUE(show.Fixtures().empty());
     EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_EQ(tbtest::ReadFile(path), data.Write()) << "saved again as learned";
 }

@@ -21,72 +21,26 @@ using namespace imptest;
 namespace
 {
 
-const wxString kMark(wxChar(0xA7));
-
 // One import: a CSV text, its taught roles and the answers of the dialogs.
-class ImportRun
+class ImportRun : public RunAnswers
 {
 public:
     ImportRun(imptest::ImportShow& show, const std::string& csv, const std::vector<std::pair<int, std::vector<int>>>& roles,
         const std::string& adjustment = std::string())
-        : m_Show(show)
+        : RunAnswers(show, adjustment), m_Show(show)
     {
         const wxString patch = show.File(wxT("patch.csv"), csv);
-        m_Adjustment = show.Path(wxT("run.adj"));
-        if (!adjustment.empty())
-            tbtest::WriteFile(m_Adjustment, adjustment);
         m_Dialog.reset(new tbImportCSV(nullptr, patch, adjustment.empty() ? wxString() : m_Adjustment));
         for (const auto& role : roles)
             for (int c : role.second)
                 m_Dialog->RoleColumns(role.first).Add(c);
-        m_Recorder.OnDialog([this](wxDialog* d) -> int {
-            if (auto* f = dynamic_cast<tbPickFixtures*>(d))
-            {
-                m_FixtureNames.push_back(Strings(f->m_ImportedFixtures));
-                m_FixturePicksIn.push_back(Strings(f->m_PickedFixtures));
-                return m_OnFixtures ? m_OnFixtures(*f) : int(wxID_OK);
-            }
-            if (auto* u = dynamic_cast<tbPickUniverses*>(d))
-            {
-                m_UniverseNames.push_back(Strings(u->m_ImportedUniverses));
-                m_UniversePicksIn.push_back(Strings(u->m_PickedUniverses));
-                return m_OnUniverses ? m_OnUniverses(*u) : int(wxID_OK);
-            }
-            if (auto* f = dynamic_cast<wxFileDialog*>(d))
-            {
-                f->SetPath(m_Adjustment);
-                return int(wxID_OK);
-            }
-            return int(wxID_CANCEL);
-        });
     }
     void Go() { m_Dialog->ImportWithPicking(); }
-    // The adjustment file the run saved, read back.
-    tbCsvAdjustment Saved() const
-    {
-        tbCsvAdjustment data;
-        wxXmlDocument document;
-        EXPECT_EQ(tbAdjustmentFile::LoadDocument(m_Adjustment, document), tbAdjustmentRead::Read);
-        data.ReadDocument(document);
-        return data;
-    }
+    tbCsvAdjustment Saved() const { return SavedAs<tbCsvAdjustment>(); }
 
     imptest::ImportShow& m_Show;
-    tbtest::ModalRecorder m_Recorder;
     std::unique_ptr<tbImportCSV> m_Dialog;
-    wxString m_Adjustment;
-    std::function<int(tbPickFixtures&)> m_OnFixtures;
-    std::function<int(tbPickUniverses&)> m_OnUniverses;
-    std::vector<std::vector<std::string>> m_FixtureNames, m_FixturePicksIn, m_UniverseNames, m_UniversePicksIn;
 };
-
-// Matches entry i of a pick dialog's lists as the dialog's Match would.
-void Pick(wxArrayString& names, wxArrayString& picks, size_t i, const wxString& pick)
-{
-    if (!names[i].StartsWith(kMark))
-        names[i] = kMark + names[i];
-    picks[i] = pick;
-}
 
 std::string AdjustmentWithAliases(const char* fixtureAliases, const char* universeAliases)
 {

@@ -5,16 +5,26 @@
 // answered through the recorder the test gives.
 #include "Library/Object/Pool.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
+#include "common/ImportFile/AdjustmentFile.h"
+#include "common/ImportFile/ImportNames.h"
+#include "common/ImportFile/PickFixture.h"
+#include "common/ImportFile/PickUniverse.h"
 #include "common/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/event.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
+#include <wx/xml/xml.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,4 +229,67 @@ private:
     wxString m_SavedCustom;
     bool m_SavedLog = true;
 };
+// The dialogs of one import run answered: the names and picks each pick
+// dialog came with are kept, and the test's handler answers it (OK when
+// there is none); the adjustment file's save question gets the run's file,
+// which is gone before the run or holds the bytes given.
+class RunAnswers
+{
+public:
+    RunAnswers(ImportShow& show, const std::string& adjustment) : m_Adjustment(show.Path(wxT("run.adj")))
+    {
+        if (wxFileExists(m_Adjustment))
+            wxRemoveFile(m_Adjustment);
+        if (!adjustment.empty())
+            tbtest::WriteFile(m_Adjustment, adjustment);
+        m_Recorder.OnDialog([this](wxDialog* d) -> int {
+            if (auto* f = dynamic_cast<tbPickFixtures*>(d))
+            {
+                m_FixtureNames.push_back(Strings(f->m_ImportedFixtures));
+                m_FixturePicksIn.push_back(Strings(f->m_PickedFixtures));
+                return m_OnFixtures ? m_OnFixtures(*f) : int(wxID_OK);
+            }
+            if (auto* u = dynamic_cast<tbPickUniverses*>(d))
+            {
+                m_UniverseNames.push_back(Strings(u->m_ImportedUniverses));
+                m_UniversePicksIn.push_back(Strings(u->m_PickedUniverses));
+                return m_OnUniverses ? m_OnUniverses(*u) : int(wxID_OK);
+            }
+            if (auto* f = dynamic_cast<wxFileDialog*>(d))
+            {
+                f->SetPath(m_Adjustment);
+                return int(wxID_OK);
+            }
+            return int(wxID_CANCEL);
+        });
+    }
+    RunAnswers(const RunAnswers&) = delete;
+    RunAnswers& operator=(const RunAnswers&) = delete;
+
+    // The adjustment file the run saved, read back as the flavour's data.
+    template <typename Data>
+    Data SavedAs() const
+    {
+        Data data;
+        wxXmlDocument document;
+        EXPECT_EQ(tbAdjustmentFile::LoadDocument(m_Adjustment, document), tbAdjustmentRead::Read);
+        data.ReadDocument(document);
+        return data;
+    }
+
+    tbtest::ModalRecorder m_Recorder;
+    wxString m_Adjustment;
+    std::function<int(tbPickFixtures&)> m_OnFixtures;
+    std::function<int(tbPickUniverses&)> m_OnUniverses;
+    std::vector<std::vector<std::string>> m_FixtureNames, m_FixturePicksIn, m_UniverseNames, m_UniversePicksIn;
+};
+
+// Matches entry i of a pick dialog's lists as the dialog's Match would.
+inline void Pick(wxArrayString& names, wxArrayString& picks, size_t i, const wxString& pick)
+{
+    const wxString mark(tbMATCHED_MARK);
+    if (!names[i].StartsWith(mark))
+        names[i] = mark + names[i];
+    picks[i] = pick;
+}
 }  // namespace imptest

@@ -1,10 +1,12 @@
 // An import while sACN universes appear: a thread sends sACN frames for
 // universes the show does not have, so the receive thread asks for them and
 // the GUI thread makes them while the pick universes dialog lists the show's
-// universes and the run looks its universes up. Run under ThreadSanitizer
+// universes and the run looks its universes up. The CSV and the XML run
+// alike, each run three times on one dialog. Run under ThreadSanitizer
 // (scripts/tsan.sh 'ImportWhileSacn').
 #include "ImportShow.h"
 #include "common/ImportFile/ImportCSV.h"
+#include "common/ImportFile/ImportXML.h"
 #include "common/ImportFile/PickList.h"
 #include "common/ImportFile/PickUniverse.h"
 #include "common/SacnFrame.h"
@@ -23,18 +25,26 @@
 #include <string>
 #include <thread>
 
-using ImportWhileSacn = tbtest::SacnFrameTest;
-
-TEST_F(ImportWhileSacn, UniversesAppearDuringTheRun)
+// true: the XML run.
+class ImportWhileSacn : public tbtest::SacnFrameTest, public testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(ImportWhileSacn, UniversesAppearDuringTheRun)
+{
+    const bool xml = GetParam();
     imptest::FrameLibrary dir;
     for (int u = 1; u <= 4; ++u)
         AddUniverse(tbUNIVERSE_SACN, u)->m_Name.SetValue(wxString::Format(wxT("Universe %d"), u));
-    std::string csv;
+    std::string file = xml ? "<P>" : "";
     for (int i = 0; i < 400; ++i)
-        csv += "Acme,Wash," + std::to_string(i % 4 + 1) + "." + std::to_string(i / 4 + 1) + "\n";
-    const wxString patch = dir.File(wxT("p.csv"));
-    tbtest::WriteFile(patch, csv);
+    {
+        const std::string dmx = std::to_string(i % 4 + 1) + "." + std::to_string(i / 4 + 1);
+        file += xml ? "<F make=\"Acme\" type=\"Wash\" dmx=\"" + dmx + "\"/>" : "Acme,Wash," + dmx + "\n";
+    }
+    file += xml ? "</P>" : "";
+    const wxString patch = dir.File(xml ? wxT("p.xml") : wxT("p.csv"));
+    tbtest::WriteFile(patch, file);
 
     std::atomic<bool> stop{false};
     std::atomic<int> sent{0};
@@ -75,15 +85,32 @@ TEST_F(ImportWhileSacn, UniversesAppearDuringTheRun)
         listed = pick->m_AvailableList->GetItemCount();
         return wxID_OK;
     });
-    std::unique_ptr<tbImportCSV> dialog(new tbImportCSV(m_Frame, patch, wxString()));
-    dialog->m_ManufacturerColumns.Add(0);
-    dialog->m_TypeColumns.Add(1);
-    dialog->m_UniverseColumns.Add(2);
-    dialog->m_AddressColumns.Add(2);
+    std::unique_ptr<tbImportCSV> csvDialog;
+    std::unique_ptr<tbImportXML> xmlDialog;
+    if (xml)
+    {
+        xmlDialog.reset(new tbImportXML(m_Frame, patch, wxString()));
+        xmlDialog->m_ManufacturerAttributes.Add(wxT("~P~F~make"));
+        xmlDialog->m_TypeAttributes.Add(wxT("~P~F~type"));
+        xmlDialog->m_UniverseAttributes.Add(wxT("~P~F~dmx"));
+        xmlDialog->m_AddressAttributes.Add(wxT("~P~F~dmx"));
+        xmlDialog->m_FixtureAliases.Add(wxT("Acme?Wash?~Acme?Wash?"));
+    }
+    else
+    {
+        csvDialog.reset(new tbImportCSV(m_Frame, patch, wxString()));
+        csvDialog->m_ManufacturerColumns.Add(0);
+        csvDialog->m_TypeColumns.Add(1);
+        csvDialog->m_UniverseColumns.Add(2);
+        csvDialog->m_AddressColumns.Add(2);
+    }
     for (int round = 0; round < 3; ++round)
     {
         tbtest::PumpEvents(10);
-        dialog->ImportWithPicking();
+        if (xml)
+            xmlDialog->DoImport();
+        else
+            csvDialog->ImportWithPicking();
     }
     stop = true;
     sender.join();
@@ -102,3 +129,6 @@ TEST_F(ImportWhileSacn, UniversesAppearDuringTheRun)
     EXPECT_EQ(fixtures, 1200u);
     EXPECT_EQ(patched, 1200u);
 }
+
+INSTANTIATE_TEST_SUITE_P(CsvAndXml, ImportWhileSacn, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Xml" : "Csv"; });

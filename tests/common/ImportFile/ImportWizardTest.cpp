@@ -180,15 +180,19 @@ TEST_F(ImportWizardTest, FinishChecksTheAdjustmentFileFirstThenTheEnding)
     {
         const char* patch;
         bool adjustment;
-        const char* message;  // "" none
+        std::vector<std::string> messages;
     } cases[] = {
-        {"", false, "No adjustment file selected."},
-        {"p.txt", false, "No adjustment file selected."},
-        {"", true, "No valid Patch file selected."},
-        {"p.XML", true, "No valid Patch file selected."},
-        {"p.CSV", true, "No valid Patch file selected."},
-        {"p.xml", true, "This adjustment file is not compatible with the .xml patch files. Please create a new one."},
-        {"p.csv", true, ""},
+        {"", false, {"No adjustment file selected."}},
+        {"p.txt", false, {"No adjustment file selected."}},
+        {"", true, {"No valid Patch file selected."}},
+        {"p.XML", true, {"No valid Patch file selected."}},
+        {"p.CSV", true, {"No valid Patch file selected."}},
+        // The XML run reads on with what it could read: no Manufacturer.
+        {"p.xml", true,
+         {"This adjustment file is not compatible with the .xml patch files. Please create a new one.",
+          "The patch file is no well-formed XML:\n" + std::string(m_Show.Path(wxT("p.xml")).utf8_str()),
+          "At least the Manufacturer should be identified in the adjustment file. Please update the adjustment file."}},
+        {"p.csv", true, {}},
     };
     for (const Case& c : cases)
     {
@@ -198,9 +202,8 @@ TEST_F(ImportWizardTest, FinishChecksTheAdjustmentFileFirstThenTheEnding)
         m_Wizard->m_AdjustmentFile = c.adjustment ? adjustment : wxString();
         m_Wizard->Import();
         const std::vector<std::string> messages = Messages(m_Recorder);
-        ASSERT_EQ(messages.size(), before + (*c.message ? 1 : 0));
-        if (*c.message)
-            EXPECT_EQ(messages.back(), c.message);
+        ASSERT_GE(messages.size(), before);
+        EXPECT_EQ(std::vector<std::string>(messages.begin() + std::ptrdiff_t(before), messages.end()), c.messages);
     }
     EXPECT_TRUE(m_Opened.empty()) << "the import dialogs are never shown";
     EXPECT_TRUE(m_Show.Fixtures().empty()) << "no role was taught";

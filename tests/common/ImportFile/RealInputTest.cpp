@@ -6,6 +6,7 @@
 // pick universes dialog; then the show is saved for the script to check.
 // Runs only when the script names its folder (TEMBRA_CSV_E2E_DIR).
 #include "ImportShow.h"
+#include "RealInputDriver.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/ImportFile/ImportCSV.h"
 #include "common/ImportFile/ImportFileWizard.h"
@@ -38,12 +39,7 @@ TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
     if (!folder)
         GTEST_SKIP() << "run by tests/csv-import-e2e.sh";
     const wxString work = wxString::FromUTF8(folder);
-    tbPreferences::ms_FixtureLibraryLocation = work + wxT("/fixture.txt");
-    tbPreferences::ms_CustomFixtureLibraryLocation = wxString();
-    g_FixtureLibrary->Reload();
-    // Auto Match makes sACN universes named "Universe 1", "Universe 2" ...
-    tbPreferences::ms_DefaultUniverseType = tbUNIVERSE_SACN;
-    tbPreferences::ms_UniverseEnumerateStyle = 0;
+    UseScriptLibrary(work);
     const wxString patch = work + wxT("/patch.csv");
     const wxString adjustment = work + wxT("/patch.adj");
 
@@ -59,32 +55,13 @@ TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
         if (auto* wizard = dynamic_cast<tbImportFileWizard*>(d))
         {
             ++wizards;
-            auto* first = dynamic_cast<pqWizardPage*>(wizard->GetCurrentPage());
-            nextPath = patch;
-            EXPECT_TRUE(dlgtest::Click(first, 6001));  // Select File: the patch file
-            auto* adjust = dynamic_cast<tbWizardPageEditAdjust*>(first->GetNext());
-            EXPECT_NE(adjust, nullptr);
-            nextPath = adjustment;
-            EXPECT_TRUE(dlgtest::Click(adjust, 6003));  // New Adjustment File
-            return wxID_OK;                             // Finish
+            ChoosePatchAndNewAdjustment(wizard, patch, adjustment, nextPath);
+            return wxID_OK;  // Finish
         }
         if (auto* csv = dynamic_cast<tbImportCSV*>(d))
         {
             ++teachings;
-            // Columns: ID, Manufacturer, Model, Mode, DMX (universe.address), Name, Position, Notes.
-            const int roles[][2] = {{tbROLE_ID, 0},       {tbROLE_MANUFACTURER, 1}, {tbROLE_TYPE, 2}, {tbROLE_MODE, 3},
-                                    {tbROLE_UNIVERSE, 4}, {tbROLE_ADDRESS, 4},      {tbROLE_NAME, 5}, {tbROLE_LOCATION, 6},
-                                    {tbROLE_INFO, 7}};
-            for (const auto& role : roles)
-            {
-                csv->m_Grid->ClearSelection();
-                csv->m_Grid->SelectCol(role[1]);
-                EXPECT_TRUE(dlgtest::Click(csv, 6001 + role[0]));
-            }
-            csv->m_SkipFirstSpin->SetValue(1);
-            wxSpinEvent spin(wxEVT_SPINCTRL, 6011);
-            spin.SetEventObject(csv->m_SkipFirstSpin);
-            csv->m_SkipFirstSpin->GetEventHandler()->ProcessEvent(spin);
+            TeachScriptColumns(csv);
             return wxID_OK;
         }
         if (auto* pick = dynamic_cast<tbPickFixtures*>(d))

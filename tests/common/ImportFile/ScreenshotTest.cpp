@@ -5,6 +5,7 @@
 #include "ImportShow.h"
 #include "common/ImportFile/ImportCSV.h"
 #include "common/ImportFile/ImportFileWizard.h"
+#include "common/ImportFile/ImportXML.h"
 #include "common/ImportFile/PickFixture.h"
 #include "common/ImportFile/PickList.h"
 #include "common/ImportFile/PickUniverse.h"
@@ -18,6 +19,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace imptest;
 
@@ -132,4 +134,84 @@ TEST(ImportScreenshots, WizardDialogsAndPicks)
         dialog->Destroy();
         tbtest::PumpEvents(50);
     }
+}
+
+// The XML dialog on a patch file with its tree opened at the first fixture
+// and the taught roles in the labels; then an XML run whose pick dialogs
+// show the fixture types and universe names the file holds.
+TEST(ImportScreenshots, XmlDialogAndTheRunsPicks)
+{
+    if (!getenv("TEMBRA_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "set TEMBRA_SCREENSHOT_DIR to capture the import windows";
+    imptest::ImportShow show;
+    const wxString patch = show.File(wxT("stage-patch.xml"),
+                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<Patch version=\"3\" venue=\"Hall\">\n"
+                                     "  <Lights>\n"
+                                     "    <Light ID=\"1\" Make=\"Acme\" Model=\"Spot 1\" Mode=\"16ch\" DMX=\"1.1\" Pos=\"Truss 1\">\n"
+                                     "      <Label>Spot front left</Label>\n"
+                                     "    </Light>\n"
+                                     "    <Light ID=\"2\" Make=\"Acme\" Model=\"Spot One\" Mode=\"16ch\" DMX=\"1.17\" Pos=\"Truss 1\">\n"
+                                     "      <Label>Spot front right</Label>\n"
+                                     "    </Light>\n"
+                                     "    <Light ID=\"3\" Make=\"Acme\" Model=\"Wash\" Mode=\"\" DMX=\"2.1\" Pos=\"Truss 2\">\n"
+                                     "      <Label>Wash 1</Label>\n"
+                                     "    </Light>\n"
+                                     "    <Light ID=\"4\" Make=\"Bravo\" Model=\"Beam\" Mode=\"Std\" DMX=\"Stage L.1\" Pos=\"Floor\">\n"
+                                     "      <Label>Beam 1</Label>\n"
+                                     "    </Light>\n"
+                                     "  </Lights>\n"
+                                     "</Patch>\n");
+    tbXmlAdjustment taught;
+    const char* roles[][2] = {{"~Patch~Lights~Light~ID", nullptr},   {"~Patch~Lights~Light~Make", nullptr},
+                              {"~Patch~Lights~Light~Model", nullptr}, {"~Patch~Lights~Light~Mode", nullptr},
+                              {"~Patch~Lights~Light~DMX", nullptr},   {"~Patch~Lights~Light~DMX", nullptr},
+                              {"~Patch~Lights~Light~Label", nullptr}, {"~Patch~Lights~Light~Pos", nullptr}};
+    for (int role = 0; role < int(sizeof(roles) / sizeof(roles[0])); ++role)
+        taught.RoleAttributes(role).Add(wxString::FromUTF8(roles[role][0]));
+    taught.m_FixtureAliases.Add(wxT("Acme?Spot One?16ch~Acme?Spot 1?16ch"));
+    const wxString adjustment = show.File(wxT("stage.adj"), taught.Write());
+
+    {
+        auto* dialog = new tbImportXML(nullptr, patch, adjustment);
+        dialog->SetSize(wxSize(800, 820));
+        dialog->SetPosition(wxPoint(20, 20));
+        const tbXmlPatchTree& tree = dialog->GetPatchTree();
+        int light = -1;
+        for (size_t i = 0; i < tree.GetCount() && light < 0; ++i)
+            if (tree.Get(int(i)).m_Text == wxT("Light"))
+                light = int(i);
+        ASSERT_GE(light, 0);
+        const wxTreeItemId lightId = dialog->ShowItem(light);
+        dialog->m_TreeCtrl->Expand(dialog->m_TreeCtrl->GetItemParent(lightId));
+        dialog->m_TreeCtrl->Expand(lightId);
+        const int label = tree.FindChildItem(wxT("Label"), light);
+        dialog->m_TreeCtrl->Expand(dialog->ShowItem(label));
+        dialog->m_TreeCtrl->SelectItem(dialog->ShowItem(tree.FindChildItem(wxT("Make"), light)));
+        dlgtest::ShowAndSettle(dialog);
+        Capture("xml-dialog");
+        dialog->Destroy();
+        tbtest::PumpEvents(50);
+    }
+
+    // The run: its pick dialogs as it shows them, then answered.
+    show.AddUniverse(tbUNIVERSE_SACN, 1, wxT("Universe 1"));
+    show.AddUniverse(tbUNIVERSE_SACN, 2, wxT("Universe 2"));
+    tbtest::ModalRecorder recorder;
+    recorder.OnDialog([](wxDialog* d) -> int {
+        const char* name = dynamic_cast<tbPickFixtures*>(d) ? "xml-run-pick-fixtures"
+                           : dynamic_cast<tbPickUniverses*>(d) ? "xml-run-pick-universes"
+                                                                : nullptr;
+        if (!name)
+            return int(wxID_CANCEL);
+        d->SetPosition(wxPoint(20, 20));
+        if (auto* u = dynamic_cast<tbPickUniverses*>(d))
+            dlgtest::Click(u, 6002);  // Auto Match
+        dlgtest::ShowAndSettle(d);
+        Capture(name);
+        d->Hide();
+        return int(wxID_OK);
+    });
+    std::unique_ptr<tbImportXML> run(new tbImportXML(nullptr, patch, adjustment));
+    run->DoImport();
 }
