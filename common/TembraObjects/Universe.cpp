@@ -1,7 +1,5 @@
 #include "common/TembraObjects/Universe.h"
 
-#include <algorithm>
-
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
@@ -20,6 +18,7 @@
 
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_set>
