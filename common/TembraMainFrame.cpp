@@ -4,6 +4,8 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "Library/Object/DebugPrint.h"
+#include "common/RDM/RDMManualMatch.h"
+#include "common/RDM/RDMMatchWizard.h"
 #include "common/Canvas/DrawObjectSetup.h"
 #include "common/Canvas/FilterCanvas.h"
 #include "common/Control/ControlPanel.h"
@@ -1043,8 +1045,22 @@ void tbMainFrame::OnRedo(wxCommandEvent&)
     if (g_UndoController)
         g_UndoController->Redo();
 }
-void tbMainFrame::OnAutoMatchFixtures(wxCommandEvent&) { NotAvailable("Auto Match Fixtures"); }
-void tbMainFrame::OnManualMatchFixtures(wxCommandEvent&) { NotAvailable("Manual Match Fixtures"); }
+void tbMainFrame::OnAutoMatchFixtures(wxCommandEvent&)
+{
+    struct Closer
+    {
+        void operator()(tbRDMMatchWizard* w) const { w->Destroy(); }
+    };
+    std::unique_ptr<tbRDMMatchWizard, Closer> wizard(new tbRDMMatchWizard(this));
+    if (wizard->Run() && wizard->GetReturnCode() == wxID_OK)
+        wizard->Apply();
+}
+void tbMainFrame::OnManualMatchFixtures(wxCommandEvent&)
+{
+    std::unique_ptr<tbRDMManualMatch, tbRDMManualMatch::Closer> dialog(
+        new tbRDMManualMatch(this, _("Manual match discovered RDM Devices")));
+    pqShowModal(dialog.get());
+}
 void tbMainFrame::OnUpdateFixtureLibrary(wxCommandEvent&)
 {
     if (g_FixtureLibrary)

@@ -5,10 +5,13 @@
 # driver asks for the table, reads the devices over ArtRdm, sets the first
 # one's start address to 42 through the grid and turns identify on; the
 # devices must be those ola_rdm_discover finds, read in full, and olad must
-# report the new address and identify on.
+# report the new address and identify on. Then a profile saved from one
+# device is applied to another of its model; olad must report its label
+# and address.
 # Runs inside the test's private namespace (test.sh provides one). Skips
 # (exit 0) when ola is not installed or namespaces cannot be made.
-# The driver is the test OladArtNetRdm.* of test_common_RDM.
+# The drivers are the tests OladArtNetRdm.* and OladRdmProfile.* of
+# test_common_RDM.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
@@ -23,7 +26,8 @@ for o in "${olads[@]}"; do
   kill "$o" 2>/dev/null; wait "$o" 2>/dev/null
 done
 olads=()
-echo "enabled = true" >"$work/ola/ola-dummy.conf"
+# Two moving lights: the profile step needs two devices of one model.
+printf 'enabled = true\nmoving_light_count = 2\n' >"$work/ola/ola-dummy.conf"
 chown olad "$work/ola/ola-dummy.conf"
 nsenter -t "$holder" -n runuser -u olad -- olad -c "$work/ola" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
 olads+=($!)
@@ -47,9 +51,20 @@ echo "$address" | grep -qx "DMX Address: 42" || { echo "$address"; fail "olad re
 identify="$(peer ola_rdm_get -u 5 --uid "$uid" identify_device 2>&1)"
 echo "$identify" | grep -qx "Identify State: true" || { echo "$identify"; fail "olad reports identify off"; }
 grep "^olad device " "$work/test.log"; echo "$address"; echo "$identify"
+# A profile (label and start address 77) saved from one dummy device and
+# applied, after Yes, to another of its model.
+run_driver 1024x768 'OladRdmProfile.*' TEMBRA_OLAD_PEER=10.213.9.2
+twin="$(grep '^olad profile ' "$work/test.log" | awk '{print $3}')"
+[ -n "$twin" ] || { cat "$work/test.log"; fail "no profile applied"; }
+twin_uid="$(echo "$twin" | tr 'A-F' 'a-f' | sed 's/-/:/')"
+twin_address="$(peer ola_rdm_get -u 5 --uid "$twin_uid" dmx_start_address 2>&1)"
+echo "$twin_address" | grep -qx "DMX Address: 77" || { echo "$twin_address"; fail "olad reports no start address 77 for the profiled device"; }
+twin_label="$(peer ola_rdm_get -u 5 --uid "$twin_uid" device_label 2>&1)"
+echo "$twin_label" | grep -q "Profiled " || { echo "$twin_label"; fail "olad reports no profiled label"; }
+echo "$twin_address"; echo "$twin_label"
 # Screenshots of the running program on request (not in CI).
 if [ -n "${TEMBRA_SCREENSHOT_DIR:-}" ]; then
   mkdir -p "$TEMBRA_SCREENSHOT_DIR"
   run_driver 1600x1000 'OladArtNetRdmScreen.*' TEMBRA_OLAD_PEER=10.213.9.2 TEMBRA_SCREENSHOT_DIR="$TEMBRA_SCREENSHOT_DIR"
 fi
-echo "artnet-rdm-olad: devices read over ArtRdm, address set to 42 and identify on"
+echo "artnet-rdm-olad: devices read over ArtRdm, address set to 42 and identify on, a profile applied"

@@ -73,6 +73,10 @@ public:
     bool m_Htp = false;
     bool m_Snap = false;
     bool m_TestOnly = false;
+    // Marks of the control panel's fixture page, in memory only: a control
+    // was made for the record, and a grouped control shows its cells.
+    bool m_HasControl = false;
+    bool m_ShowMembers = false;
     int m_Limit = 255;
     int m_MatrixColumn = 0;
     int m_MatrixRow = 0;

@@ -108,12 +108,7 @@ tbUniverse* tbShowUniverseIndex::Find(const wxString& name) const
 
 void tbCreateImportedFixture(tbLibFixture* libFixture, const tbImportedFixture& values)
 {
-    auto* fixture = new tbFixture();
-    fixture->SetLibraryFixture(libFixture);
-    fixture->SetColour(libFixture);
-    fixture->m_Manufacturer.SetValue(libFixture->m_Manufacturer);
-    fixture->m_Type.SetValue(libFixture->m_Fixture);
-    fixture->m_Mode.SetValue(libFixture->m_Mode);
+    tbFixture* fixture = tbFixture::NewFromLibrary(libFixture);
     fixture->m_Name.SetValue(values.m_Name);
     fixture->m_Location.SetValue(values.m_Location);
     fixture->m_Info.SetValue(values.m_Info);

@@ -38,6 +38,26 @@ std::unordered_set<tbFixture*>& LiveFixtures()
 }
 }  // namespace
 
+tbFixture* tbFixture::NewFromLibrary(tbLibFixture* libFixture)
+{
+    auto* fixture = new tbFixture();
+    fixture->SetLibraryFixture(libFixture);
+    fixture->SetColour(libFixture);
+    if (libFixture)
+    {
+        fixture->m_Manufacturer.SetValue(libFixture->m_Manufacturer);
+        fixture->m_Type.SetValue(libFixture->m_Fixture);
+        fixture->m_Mode.SetValue(libFixture->m_Mode);
+        fixture->m_Name.SetValue(libFixture->m_Fixture);
+    }
+    return fixture;
+}
+
+bool tbFixture::IsLive(const void* object)
+{
+    return object && LiveFixtures().count(const_cast<tbFixture*>(static_cast<const tbFixture*>(object))) > 0;
+}
+
 void* tbFixture::operator new(std::size_t bytes)
 {
     return tbHugePageBlocks::Allocate(bytes);
@@ -510,14 +530,11 @@ tbFixture::~tbFixture()
         u->RemoveUser(this, true);
     m_Universes.clear();
     DeleteParameters();
-    // Only the device that is matched to this fixture is told; a device
-    // matched to another fixture keeps its link.
-    if (tbRdmDevice* device = m_RdmDevice)
-    {
-        if (device->m_MatchedFixture == this)
-            device->UnlinkFixture(false);
-        m_RdmDevice = nullptr;
-    }
+    // No link outlives the fixture: its own device and every device that
+    // still names it let go.
+    tbRdmDevice::SetFixtureDevice(this, nullptr);
+    while (!m_DevicesNamingThis.empty())
+        m_DevicesNamingThis.back()->ForgetMatchedFixture();
     UnlinkPartner();
 }
 
@@ -574,8 +591,9 @@ void tbFixture::CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices)
         else if (!text.StartsWith(wxT("*")))
         {
             m_RdmUidText.SetValue(wxT("*") + text);
-            device->m_MatchedFixture = nullptr;
-            m_RdmDevice = nullptr;
+            if (device->m_MatchedFixture == this)
+                device->SetMatchedFixture(nullptr);
+            tbRdmDevice::SetFixtureDevice(this, nullptr);
         }
     }
     if (!g_RdmDevicesChanged || !m_RdmUidText.GetValue().StartsWith(wxT("*")))
@@ -588,7 +606,8 @@ void tbFixture::CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices)
         auto* device = static_cast<tbRdmDevice*>(o);
         if (device->m_UidNumber == m_RdmUid && device->m_State == 1 && device->m_ReadStep == 0)
         {
-            // Matched without notifications; no question is asked from the timer.
+            // Matched without notifications; it may ask about the address
+            // and mode.
             device->MatchFixture(this, false);
             return;
         }

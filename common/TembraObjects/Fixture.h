@@ -75,6 +75,8 @@ public:
     // The object as one of the show's fixtures (what
     // "GenericDescription==Fixture" picks), else null.
     static tbFixture* FromObject(pqObjectWithProperties* object);
+    // The object is a fixture that has not been deleted (GUI thread).
+    static bool IsLive(const void* object);
 
     // Highlight mode for the selected fixtures of the pool, on and off.
     static void HighlightSelected();
@@ -98,6 +100,9 @@ public:
     tbLibFixture* GetLibraryFixture() const { return m_LibFixture; }
     // "Color" takes the library fixture's colour; null changes nothing.
     void SetColour(tbLibFixture* libFixture);
+    // A new fixture bound to the library fixture mode with its colour, its
+    // "Manufacturer", "Type", "Mode" and, as "Name", the fixture's name.
+    static tbFixture* NewFromLibrary(tbLibFixture* libFixture);
     // Copies the index of the standard parameters again and resolves the patch.
     void RefreshPatch();
     // The parameter values anew from the bound library fixture (the old ones
@@ -220,8 +225,13 @@ public:
     tbFixtureParameterList m_Parameters;
     // UID of the matched RDM device (48 significant bits).
     std::uint64_t m_RdmUid = 0;
-    // The matched RDM device, linked now; its m_MatchedFixture points back.
+    // The matched RDM device, linked now; written only through
+    // tbRdmDevice::SetFixtureDevice. Its m_MatchedFixture may name another
+    // fixture that was matched later.
     tbRdmDevice* m_RdmDevice = nullptr;
+    // The devices whose m_MatchedFixture is this fixture (kept by
+    // tbRdmDevice::SetMatchedFixture).
+    std::vector<tbRdmDevice*> m_DevicesNamingThis;
     // What every tick reads stands together in one cache line.
     // The longest direct fade still running (ms).
     alignas(64) int m_FadeTimeLeft = 0;

@@ -197,14 +197,10 @@ void tbFixture::RemoveMatchedRdmDevices()
 {
     for (tbFixture* fixture : GetSelectedFixtures())
     {
+        // The device lets go only when it still names this fixture.
         if (tbRdmDevice* device = fixture->m_RdmDevice)
-        {
-            device->UnlinkFixture(true);
-            continue;
-        }
-        fixture->m_RdmUidText.SetValue(wxString());
-        fixture->m_RdmDevice = nullptr;
-        fixture->m_RdmUid = 0;
-        fixture->m_RdmUidText.AddFlag(pqPROPERTY_HIDDEN);
+            if (device->m_MatchedFixture == fixture)
+                device->ForgetMatchedFixture();
+        tbRdmDevice::ReleaseFixture(fixture, true);
     }
 }

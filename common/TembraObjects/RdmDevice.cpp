@@ -3,6 +3,8 @@
 // model record, and the property refresh from the model record.
 #include "common/TembraObjects/RdmDevice.h"
 
+#include "Library/Dialogs/ModalSeam.h"
+#include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
 #include "common/CustomProperties/BasePortProperty.h"
@@ -162,6 +164,10 @@ tbRdmDevice::~tbRdmDevice()
 {
     Devices().erase(m_Key);
     UnlinkFixture(false);
+    // Fixtures that name the device though it was matched to another since
+    // let go as its own fixture did.
+    while (!m_FixturesNamingThis.empty())
+        ReleaseFixture(m_FixturesNamingThis.back(), false);
     DetachLinks();
     ClearRequests();
 }
@@ -288,31 +294,124 @@ wxString tbRdmDevice::GetHtmlFooter()
 
 // ---------------------------------------------------------------- fixture link
 
+namespace
+{
+template <class T>
+void EraseOne(std::vector<T*>& list, T* item)
+{
+    const auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+        list.erase(it);
+}
+}  // namespace
+
+void tbRdmDevice::SetMatchedFixture(tbFixture* fixture)
+{
+    if (m_MatchedFixture == fixture)
+        return;
+    if (m_MatchedFixture)
+        EraseOne(m_MatchedFixture->m_DevicesNamingThis, this);
+    m_MatchedFixture = fixture;
+    if (fixture)
+        fixture->m_DevicesNamingThis.push_back(this);
+}
+
+void tbRdmDevice::SetFixtureDevice(tbFixture* fixture, tbRdmDevice* device)
+{
+    if (!fixture || fixture->m_RdmDevice == device)
+        return;
+    if (fixture->m_RdmDevice)
+        EraseOne(fixture->m_RdmDevice->m_FixturesNamingThis, fixture);
+    fixture->m_RdmDevice = device;
+    if (device)
+        device->m_FixturesNamingThis.push_back(fixture);
+}
+
+void tbRdmDevice::ForgetMatchedFixture()
+{
+    SetMatchedFixture(nullptr);
+    m_FixtureIdRow.SetValue(0);
+}
+
 void tbRdmDevice::MatchFixture(tbFixture* fixture, bool notify)
 {
-    if (!fixture || fixture == m_MatchedFixture)
+    if (!fixture)
         return;
-    // One fixture per device and one device per fixture: the old partners
-    // of both let go first, so no side keeps a link the other has dropped.
-    UnlinkFixture(false);
-    if (tbRdmDevice* other = fixture->m_RdmDevice)
-    {
-        if (other->m_MatchedFixture == fixture)
-            other->UnlinkFixture(false);
-        fixture->m_RdmDevice = nullptr;
-    }
-    m_MatchedFixture = fixture;
-    fixture->m_RdmDevice = this;
+    SetMatchedFixture(fixture);
+    SetFixtureDevice(fixture, this);
     fixture->m_RdmUidText.SetValue(m_UidText.GetValue());
     fixture->m_RdmUidText.RemoveFlag(pqPROPERTY_HIDDEN);
     fixture->m_RdmUid = m_UidNumber;
     const pqProperty* id = fixture->FindProperty(wxT("GenericID"));
     m_FixtureIdRow.SetValue(id ? (uint32_t)id->GetValueAsInt() : 0);
+    // A question runs the event loop, whose handlers may delete either
+    // object: both are looked up again after each answer.
+    const uint64_t key = m_Key;
+    const pqObjectWithProperties* fixtureObject = fixture;
+    auto alive = [&]() { return FindByKey(key) == this && tbFixture::IsLive(fixtureObject); };
     if (notify)
     {
         fixture->PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxString());
         PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxString());
     }
+
+    // A fixture without an address (-1: its first part has none, -2: no
+    // part) never moves the device outside 1..512, so it asks nothing.
+    const int address = fixture->m_Patch.GetAddress(0);
+    if (address >= 1 && address <= 512 && (int)m_AddressRow.GetValue() != address)
+    {
+        const int answer = pqMessageBox(
+            wxGetTranslation(wxT("The DMX address of this RDM device does not match the DMX Address of the selected "
+                                 "Fixture. Do you want to change the DMX Address of this RDM device?")),
+            wxGetTranslation(wxT("Warning")), wxYES_NO);
+        if (!alive())
+            return;
+        if (answer == wxYES)
+        {
+            m_AddressRow.SetValue((uint32_t)address);
+            if (IsOnline())
+            {
+                const uint8_t data[2] = {(uint8_t)(address >> 8), (uint8_t)address};
+                QueueSet(tbRDM_PID_DMX_START_ADDRESS, data, 2);
+            }
+            PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxString());
+        }
+    }
+
+    const int channels = fixture->m_Patch.GetTotalAlign();
+    if (channels == (int)m_Footprint)
+        return;
+    const int answer = pqMessageBox(
+        wxGetTranslation(wxT("The Mode of this RDM device does not match the Mode of the selected Fixture. Do you want "
+                             "to change the Mode of this RDM device?")),
+        wxGetTranslation(wxT("Warning")), wxYES_NO);
+    if (answer != wxYES || !alive())
+        return;
+    int personality = 0;
+    if (m_LibDevice)
+    {
+        const wxArrayInt& footprints = m_LibDevice->m_PersonalityFootprints;
+        for (size_t i = 0; i < footprints.GetCount() && i < 255; ++i)
+            if (footprints[i] == channels)
+            {
+                personality = (int)i + 1;
+                break;
+            }
+    }
+    if (personality == 0)
+    {
+        pqMessageBox(wxGetTranslation(wxT("Could not find a matching mode. Please check the fixture")),
+                     wxGetTranslation(wxT("Warning")), wxOK);
+        return;
+    }
+    DebugPrint(wxString::Format(wxT("Mode Value: %d\n"), personality));
+    if (IsOnline())
+    {
+        const uint8_t data = (uint8_t)personality;
+        QueueSet(tbRDM_PID_DMX_PERSONALITY, &data, 1);
+    }
+    QueuePause(2000);
+    PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxString());
 }
 
 void tbRdmDevice::UnlinkFixture(bool force)
@@ -320,16 +419,21 @@ void tbRdmDevice::UnlinkFixture(bool force)
     tbFixture* fixture = m_MatchedFixture;
     if (!fixture)
         return;
+    ForgetMatchedFixture();
+    // A fixture matched to another device since keeps its own link.
     if (fixture->m_RdmDevice == this)
-        fixture->m_RdmDevice = nullptr;
+        ReleaseFixture(fixture, force);
+}
+
+void tbRdmDevice::ReleaseFixture(tbFixture* fixture, bool force)
+{
+    SetFixtureDevice(fixture, nullptr);
     if (!tbPreferences::ms_SaveRdmMatch.load() || force)
     {
         fixture->m_RdmUid = 0;
         fixture->m_RdmUidText.SetValue(wxString());
         fixture->m_RdmUidText.AddFlag(pqPROPERTY_HIDDEN);
     }
-    m_MatchedFixture = nullptr;
-    m_FixtureIdRow.SetValue(0);
 }
 
 void tbRdmDevice::UnlinkAllFixtures()
@@ -395,4 +499,11 @@ void tbRdmDevice::AddManufacturerPid(uint16_t pid)
     m_ManufacturerPids.Add((int)pid);
     m_ManufacturerPidValues.Add(wxString());
     QueueGet(pid, nullptr, 0);
+}
+
+wxString tbRdmDevice::GetManufacturerPidValue(uint16_t pid) const
+{
+    const int at = m_ManufacturerPids.Index((int)pid);
+    return at == wxNOT_FOUND || (size_t)at >= m_ManufacturerPidValues.GetCount() ? wxString()
+                                                                                 : m_ManufacturerPidValues[(size_t)at];
 }

@@ -92,13 +92,27 @@ public:
     static void FillStateImages(wxImageList& list);
 
     // ------------------------------------------------ fixture link
-    // The match link with a fixture: both sides, the fixture's "RDM UID"
-    // text and number from this device.
+    // Links the device to the fixture (the fixture's "RDM UID" text and
+    // number from this device) and offers to bring the device's address and
+    // mode in line with the fixture. An earlier fixture of the device and
+    // an earlier device of the fixture keep their links.
     void MatchFixture(tbFixture* fixture, bool notify);
-    // Both sides of the link go; the fixture forgets the UID too unless
-    // matches are kept (SaveRDMMatch) and force is false.
+    // The device's own link goes; the fixture, when it names this device,
+    // lets go too and forgets the UID unless matches are kept (SaveRDMMatch)
+    // and force is false.
     void UnlinkFixture(bool force);
     static void UnlinkAllFixtures();
+    // The two halves of a link, each kept with its back reference, so that
+    // the deletion of either object clears every link that names it.
+    void SetMatchedFixture(tbFixture* fixture);
+    static void SetFixtureDevice(tbFixture* fixture, tbRdmDevice* device);
+    // The fixtures whose m_RdmDevice is this device.
+    const std::vector<tbFixture*>& GetFixturesNamingThis() const { return m_FixturesNamingThis; }
+    // The device-side link and "Fixture ID" go, nothing else.
+    void ForgetMatchedFixture();
+    // The fixture stops naming its device and forgets the UID unless
+    // matches are kept and force is false.
+    static void ReleaseFixture(tbFixture* fixture, bool force);
 
     // ------------------------------------------------ model record
     // Refreshes the rows from the model record (the presence tick calls it
@@ -111,6 +125,9 @@ public:
     // A manufacturer-specific PID whose value is wanted: listed once, asked
     // for once while Online.
     void AddManufacturerPid(uint16_t pid);
+    // The value text of a listed manufacturer-specific PID; empty when the
+    // PID is not listed or its value is not known yet.
+    wxString GetManufacturerPidValue(uint16_t pid) const;
 
     // ------------------------------------------------ requests (GUI thread)
     // GET or SET while Online; false when nothing was queued (not Online,
@@ -303,7 +320,9 @@ public:
     uint32_t m_PortByte = 0;
     // Net and Sub-Net/Universe of the ArtTodData that listed the device.
     uint16_t m_ArtNetAddress = 0;
-    tbFixture* m_MatchedFixture = nullptr;   // not owned; its link points back
+    // Not owned; written only through SetMatchedFixture. The fixture need
+    // not name this device back (a later match may have moved it).
+    tbFixture* m_MatchedFixture = nullptr;
 
     // ------------------------------------------------ connection test
     // The ones PopRequest updates are guarded by m_RequestLock.
@@ -374,6 +393,7 @@ private:
     void DetachLinks();
 
     uint64_t m_Key = 0;
+    std::vector<tbFixture*> m_FixturesNamingThis;
     mutable std::mutex m_RequestLock;
     tbRdmPacketList m_Requests;
     int32_t m_ResponseWait = 0;

@@ -95,12 +95,15 @@ void tbRdmDevice::OnPropertyChanged(const wxString& name)
     {
         if (tbFixture* old = m_MatchedFixture)
         {
-            // The fixture keeps the UID number it remembers.
+            // The fixture keeps the UID number it remembers; one matched
+            // to another device since keeps everything.
             if (old->m_RdmDevice == this)
-                old->m_RdmDevice = nullptr;
-            old->m_RdmUidText.SetValue(wxString());
-            old->m_RdmUidText.AddFlag(pqPROPERTY_HIDDEN);
-            m_MatchedFixture = nullptr;
+            {
+                SetFixtureDevice(old, nullptr);
+                old->m_RdmUidText.SetValue(wxString());
+                old->m_RdmUidText.AddFlag(pqPROPERTY_HIDDEN);
+            }
+            SetMatchedFixture(nullptr);
         }
         const int id = m_FixtureIdRow.GetValueAsInt();
         if (id == 0 || !g_Pool)

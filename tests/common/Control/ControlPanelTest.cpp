@@ -14,6 +14,8 @@
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Scene.h"
 
+#include <wx/notebook.h>
+
 #include <functional>
 
 using namespace tbtest;
@@ -77,7 +79,7 @@ TEST_F(ControlPanel, PageByPoolOrder)
     } cases[] = {
         // The scene comes first in the pool, whatever was selected first.
         {{fixture, scene}, [&] { return (wxWindow*)m_Panel->m_ScenePage; }, "Opening"},
-        {{fixture}, [&] { return (wxWindow*)m_Panel->m_FixturePage; }, "Spot 1"},
+        {{fixture}, [&] { return (wxWindow*)m_Panel->m_FixturePage; }, "1 Spot 1"},  // ID, name
         {{falcon}, [&] { return (wxWindow*)m_Panel->m_SwitchPage; }, "Core"},
         // A switch with anything else gets the node page.
         {{universe, falcon}, [&] { return (wxWindow*)m_Panel->m_NodePage; }, "Core"},
@@ -277,11 +279,22 @@ TEST_F(ControlPanel, RdmRepliesReachOnlyTheShownPage)
     reply(device);
     EXPECT_EQ(m_Panel->m_RdmPage->m_RdmReplies, 1);
 
+    // The fixture page hands its device's replies to its RDM tab while that
+    // tab is in view.
     SelectOnly({fixture});
+    tbControlPanelRdmDevice* embedded = m_Panel->m_FixturePage->GetRdmPage();
+    ASSERT_NE(embedded, nullptr);
+    reply(device);
+    EXPECT_EQ(embedded->m_RdmReplies, 0);
+    m_Panel->m_FixturePage->GetNotebook()->ChangeSelection(tbControlPanelFixture::TAB_RDM);
+    ASSERT_EQ(m_Panel->m_FixturePage->GetNotebook()->GetSelection(), (int)tbControlPanelFixture::TAB_RDM);
+    ASSERT_EQ(m_Panel->m_FixturePage->GetRdmPage(), embedded);
+    ASSERT_EQ(embedded->GetRdmDevice(), device);
     reply(device);
     reply(other);
-    EXPECT_EQ(m_Panel->m_FixturePage->m_RdmReplies, 1);
+    EXPECT_EQ(embedded->m_RdmReplies, 1);
     EXPECT_EQ(m_Panel->m_RdmPage->m_RdmReplies, 1);
+    m_Panel->m_FixturePage->GetNotebook()->ChangeSelection(tbControlPanelFixture::TAB_BASIC);
 
     // A reply posted by a device deleted before it is handled goes nowhere.
     SelectOnly({other});
@@ -292,20 +305,6 @@ TEST_F(ControlPanel, RdmRepliesReachOnlyTheShownPage)
     PumpEvents();
     EXPECT_EQ(m_Panel->m_RdmPage->m_RdmReplies, 1);
     EXPECT_EQ(m_Panel->m_RdmPage->GetRdmDevice(), nullptr);
-}
-
-TEST_F(ControlPanel, FixturePageIsTickedShownOrNot)
-{
-    auto* fixture = AddObject(new tbFixture(), wxT("Spot"));
-    auto* universe = Add(0, 1);
-    m_Panel->OnTimer(50);
-    EXPECT_EQ(m_Panel->m_FixturePage, nullptr);
-    SelectOnly({fixture});
-    SelectOnly({universe});
-    const long long ticked = m_Panel->m_FixturePage->m_TickedMs;
-    m_Panel->OnTimer(50);
-    m_Panel->OnTimer(50);
-    EXPECT_EQ(m_Panel->m_FixturePage->m_TickedMs, ticked + 100);
 }
 
 // Every page with its object deleted while shown and while hidden, then the

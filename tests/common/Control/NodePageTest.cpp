@@ -3,16 +3,21 @@
 // sizes are shown one after the other; the RDM control, identify,
 // connection test and cable test requests as the fake node receives them,
 // byte for byte; and the universe page's levels as they reach the fake node
-// in the take-over frame of the port that the universe feeds.
+// in the take-over frame of the port that the universe feeds, and the
+// fixture page's slider for a fixture patched to a node port.
 #include "common/Control/ControlPanel.h"
 #include "common/Control/ControlPanelRVTNode.h"
+#include "common/Control/ControlPanelFixture.h"
+#include "common/Control/ControlPanelParameter.h"
 #include "common/Control/ControlPanelUniverse.h"
 #include "common/NetworkItems/FalconSwitch.h"
 #include "common/Socket/TakeOverThread.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 #include "tests/common/NetworkItems/OutputNode.h"
+#include "support/DefaultFixtureLibrary.h"
 
 #include <wx/button.h>
+#include <wx/slider.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -362,4 +367,47 @@ TEST_F(NodePage, UniverseCommandReachesTheNodeInTheTakeOverFrame)
     // The mask: channels 1 to 10 set, nothing else.
     for (int b = 0; b < 64; ++b)
         EXPECT_EQ(frame[524 + b], b == 0 ? 0xFF : (b == 1 ? 0x03 : 0x00)) << "mask byte " << b;
+}
+
+// The fixture page's intensity slider for a fixture patched to a native node
+// port, as the fake node receives it in that port's take-over frame.
+TEST_F(NodePage, FixturePageSliderReachesTheNodeInTheTakeOverFrame)
+{
+    if (IsSkipped())
+        return;
+    DefaultFixtureLibrary library;
+    OutputNode* node = AddNode(2);
+    node->m_Id.SetValue(12);
+    auto* fixture = new tbFixture();
+    fixture->m_Manufacturer.SetValue(wxT("Manufacturer"));
+    fixture->m_Type.SetValue(wxT("Type"));
+    fixture->SetLibraryFixture(g_FixtureLibrary->GetLibFixture(wxT("Manufacturer"), wxT("Type"), wxString()));
+    ASSERT_NE(fixture->GetLibraryFixture(), nullptr);
+    g_Pool->Add(fixture, true);
+    ASSERT_TRUE(fixture->m_Patch.SetFromText(wxT("12.B.5"), nullptr));  // node 12, port B, channel 5
+    fixture->RefreshPatch();
+    Show(fixture);
+    tbControlPanelFixture* page = m_Panel->m_FixturePage;
+    page->EnsureTabs();  // no parameter classes: Intensity stands in the Extra tab
+    ASSERT_EQ(page->GetParameters().size(), 1u);
+    wxSlider* slider = page->GetParameters()[0]->GetSlider();
+    slider->SetValue(200);
+    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+    moved.SetEventObject(slider);
+    slider->GetEventHandler()->ProcessEvent(moved);
+
+    tbRVTNetTakeOverThread thread(nullptr, m_Socket.get(), g_NetworkItemList);
+    for (int i = 0; i < 8; ++i)
+        thread.Step();
+    ASSERT_TRUE(Received(1));
+    const Bytes& frame = m_Device->requests[0];
+    ASSERT_EQ(frame.size(), 588u);
+    EXPECT_EQ(frame[7], 0x50);  // take-over frame
+    EXPECT_EQ(frame[8], 1);     // port index 1 (B)
+    for (int c = 0; c < 512; ++c)
+        EXPECT_EQ(frame[12 + c], c == 4 ? 200 : 0) << "channel " << c + 1;
+    // The mask: channel 5 alone.
+    for (int b = 0; b < 64; ++b)
+        EXPECT_EQ(frame[524 + b], b == 0 ? 0x10 : 0x00) << "mask byte " << b;
+    g_Pool->Remove(fixture, true, false, true);
 }

@@ -3,6 +3,7 @@
 // The devices its ArtTodData lists are read over ArtRdm, then the first one
 // gets a new start address through the grid and identify on; the script asks
 // olad what the device now reports.
+#include "OladArtNetPeer.h"
 #include "RdmShow.h"
 
 #include "common/NetworkItems/NetworkItem.h"
@@ -40,49 +41,11 @@ TEST_F(OladArtNetRdm, DevicesAreReadAndSetOverArtRdm)
     const char* peer = getenv("TEMBRA_OLAD_PEER");
     if (!peer)
         GTEST_SKIP() << "run by tests/artnet-rdm-olad.sh";
-    const bool loading = g_Loading;
-    g_Loading = false;
-    wxEvtHandler owner;
-    tbArtNetSocket socket(&owner, 6001);
-    ASSERT_TRUE(socket.Open());
-    SetArtNetRdmSocket(&socket);
-    auto* thread = new tbArtNetReceiveThread(&owner, &socket);
-    ASSERT_EQ(thread->Create(), wxTHREAD_NO_ERROR);
-    {
-        wxCriticalSectionLocker lock(tbTembrav4App::m_CritSect);
-        tbTembrav4App::m_Threads.push_back(thread);
-    }
-    ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
-
-    auto* item = new tbNetworkItem();
-    item->SetIpAddress(ParseIpAddress(wxString::FromUTF8(peer)));
-    item->m_IpAddress.SetValue(wxString::FromUTF8(peer));
-    item->m_OutputPortAddress[0] = 0x125;  // Net 1, Sub-Net 2, universe 5
-    g_Pool->Add(item);
-    SendTodRequest(item);
-    EXPECT_TRUE(WaitFor([&] { return !item->m_RdmDevices.empty(); }));
-    PumpEvents();
-
-    // The main timer's work: devices and item ticked every 50 ms.
-    auto tick = [&](int ms, const std::function<bool()>& done) {
-        for (int t = 0; t < ms / 50; ++t)
-        {
-            for (tbRdmDevice* d : std::vector<tbRdmDevice*>(item->m_RdmDevices.begin(), item->m_RdmDevices.end()))
-                d->OnTimer(50);
-            item->OnTimer(50);
-            wxMilliSleep(50);
-            PumpEvents();
-            if (done())
-                return true;
-        }
-        return false;
-    };
-    auto allRead = [&] {
-        for (tbRdmDevice* d : item->m_RdmDevices)
-            if (d->m_ReadStep != 0 || !d->m_LibDevice || d->GetRequestCount() > 0)
-                return false;
-        return true;
-    };
+    OladArtNetPeer olad(peer);
+    ASSERT_TRUE(olad.Ok());
+    tbNetworkItem* item = olad.m_Item;
+    auto tick = [&](int ms, const std::function<bool()>& done) { return olad.Tick(ms, done); };
+    auto allRead = [&] { return olad.AllRead(); };
     EXPECT_TRUE(tick(60000, allRead));
     for (tbRdmDevice* d : item->m_RdmDevices)
         printf("olad device %s | %s | %s | %s | %s\n", (const char*)d->GetValueText(wxT("GenericUID")).utf8_str(),
@@ -102,10 +65,6 @@ TEST_F(OladArtNetRdm, DevicesAreReadAndSetOverArtRdm)
     }));
     printf("olad edited %s\n", (const char*)first->GetValueText(wxT("GenericUID")).utf8_str());
     fflush(stdout);
-
-    tbTembrav4App::StopWorkerThread(thread);
-    SetArtNetRdmSocket(nullptr);
-    g_Loading = loading;
 }
 
 namespace

@@ -226,16 +226,17 @@ TEST_F(RdmLifetime, FixtureMatchedAfterAnotherTakesTheDevice)
     g_Pool->Add(second, true, false);
     device->MatchFixture(first, false);
     device->MatchFixture(second, false);
-    EXPECT_EQ(first->m_RdmDevice, nullptr);
+    // A later match leaves the earlier fixture's link as it was.
+    EXPECT_EQ(first->m_RdmDevice, device);
     EXPECT_EQ(second->m_RdmDevice, device);
     EXPECT_EQ(device->m_MatchedFixture, second);
     // The first fixture going leaves the link of the second alone.
     Delete(first);
     EXPECT_EQ(device->m_MatchedFixture, second);
-    // One device per fixture: a second device takes the fixture over.
+    // A second device takes the fixture over; the first still names it.
     tbRdmDevice* other = NewDevice(0x4142, 9);
     other->MatchFixture(second, false);
-    EXPECT_EQ(device->m_MatchedFixture, nullptr);
+    EXPECT_EQ(device->m_MatchedFixture, second);
     EXPECT_EQ(second->m_RdmDevice, other);
     EXPECT_EQ(second->m_RdmUidText.GetValue(), wxT("4142-00000009"));
     Delete(device);

@@ -116,6 +116,10 @@ TEST_F(FixtureContextMenu, EntriesFollowTheFixturesState)
     tbFixture* f = MakeBound(wxT("Spot"), 1);
     auto* device = new tbRdmDevice();
     device->m_UidText.SetValue(wxT("4142-01020304"));
+    // In line with the fixture: matching asks nothing about address or mode.
+    device->m_Footprint = (uint16_t)f->m_Patch.GetTotalAlign();
+    if (f->m_Patch.GetAddress(0) >= 1)
+        device->m_AddressRow.SetValue((uint32_t)f->m_Patch.GetAddress(0));
     g_Pool->Add(device, true, false);
 
     const std::vector<int> base = {6100, 6105, 6101, 6102};

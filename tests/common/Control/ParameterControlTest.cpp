@@ -1,0 +1,651 @@
+// The fixture page's parameter controls on their own, made in a window of
+// the test: captions, ranges, the Default/Release button with the fade rule,
+// which selected fixtures a value reaches, the intensity row's buttons, the
+// grouped control over matrix cells and the pan and tilt pad.
+#include "FixturePageShow.h"
+
+#include "common/Control/ControlPanelGroupedParameter.h"
+#include "common/Control/ControlPanelPanTiltParameter.h"
+#include "common/FixtureLibrary/LibFixture.h"
+
+#include "Library/Dialogs/SharedLook.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <functional>
+#include <memory>
+
+using namespace tbtest;
+
+namespace
+{
+class ParameterControl : public FixturePageShow
+{
+protected:
+    void SetUp() override
+    {
+        FixturePageShow::SetUp();
+        m_Window = new wxPanel(m_Frame, wxID_ANY);
+    }
+    void TearDown() override
+    {
+        m_Window->Destroy();
+        m_Controls.clear();
+        FixturePageShow::TearDown();
+    }
+    // A control with its windows in the test's window; the test owns it.
+    template <class T>
+    T* Make(T* control)
+    {
+        m_Controls.emplace_back(control);
+        if (wxSizer* sizer = control->CreateControls(m_Window))
+        {
+            if (!m_Window->GetSizer())
+                m_Window->SetSizer(new wxBoxSizer(wxVERTICAL));
+            m_Window->GetSizer()->Add(sizer, 0, wxEXPAND);
+        }
+        return control;
+    }
+    tbControlPanelParameter* Plain(const wxString& type, const wxString& name, int index = -2)
+    {
+        tbLibFixture* lib = LibOf(type);
+        return Make(new tbControlPanelParameter(m_Window, lib->FindParameter(name, false), lib->FindFineParameter(name, false),
+                                                index));
+    }
+    void SelectOnlyFixtures(std::initializer_list<tbFixture*> fixtures)
+    {
+        g_Pool->DeselectAll(true);
+        for (tbFixture* f : fixtures)
+            f->SetSelected(true, true, 0);
+    }
+
+    wxPanel* m_Window = nullptr;
+    // The windows go first (TearDown), then the controls.
+    std::vector<std::unique_ptr<tbControlPanelParameter>> m_Controls;
+};
+}  // namespace
+
+TEST_F(ParameterControl, CaptionsByIndex)
+{
+    const struct
+    {
+        int index;
+        const char* caption;
+    } cases[] = {{-2, "Dimmer"}, {-1, "Master Dimmer"}, {3, "Dimmer 3"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Plain(wxT("Plain"), wxT("Dimmer"), c.index)->GetName(), wxString(c.caption));
+    // Without a library parameter: no caption, no windows.
+    tbControlPanelParameter empty(m_Window, nullptr, nullptr, -2);
+    EXPECT_TRUE(empty.GetName().empty());
+    EXPECT_EQ(empty.CreateControls(m_Window), nullptr);
+    // No ranges, no choice.
+    EXPECT_EQ(Plain(wxT("Plain"), wxT("Gobo"))->GetRangeChoice(), nullptr);
+}
+
+TEST_F(ParameterControl, RangesSendTheirCentre)
+{
+    tbFixture* f = Fixture(wxT("Plain"), 1);
+    SelectOnlyFixtures({f});
+    tbControlPanelParameter* dimmer = Plain(wxT("Plain"), wxT("Dimmer"));
+    ASSERT_NE(dimmer->GetRangeChoice(), nullptr);
+    // As made, the number has its blanks; every change writes it bare.
+    EXPECT_EQ(dimmer->GetValueLabel()->GetLabel(), wxT("    0    "));
+    const struct
+    {
+        int range;
+        int value;  // -1: nothing happens
+    } cases[] = {{0, 14}, {1, 10}, {2, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.range);
+        dimmer->Release();
+        Param(f, wxT("Dimmer"))->SetDirectValue(-1, 0);
+        Choose(dimmer->GetRangeChoice(), c.range);
+        if (c.value == -1)
+        {
+            EXPECT_FALSE(dimmer->IsHeld());
+            EXPECT_EQ(Param(f, wxT("Dimmer"))->GetLayerValue(tbLAYER_DIRECT), -1);
+            continue;
+        }
+        EXPECT_TRUE(dimmer->IsHeld());
+        EXPECT_EQ(dimmer->GetValue(), c.value);
+        EXPECT_EQ(dimmer->GetSlider()->GetValue(), c.value);
+        EXPECT_EQ(dimmer->GetValueLabel()->GetLabel(), wxString::Format(wxT("%d"), c.value));
+        EXPECT_EQ(Param(f, wxT("Dimmer"))->GetLayerValue(tbLAYER_DIRECT), c.value);
+    }
+    // A slider value picks the range it lies in.
+    Move(dimmer->GetSlider(), 15);
+    EXPECT_EQ(dimmer->GetRangeChoice()->GetSelection(), 0);
+    EXPECT_EQ(dimmer->GetValueLabel()->GetLabel(), wxT("15"));
+}
+
+TEST_F(ParameterControl, SliderHoldsAndReachesOnlyThePageType)
+{
+    tbFixture* plain = Fixture(wxT("Plain"), 1);
+    tbFixture* plain2 = Fixture(wxT("Plain"), 2);
+    tbFixture* head = Fixture(wxT("Head"), 3);
+    tbFixture* unselected = Fixture(wxT("Plain"), 4);
+    SelectOnlyFixtures({plain, head, plain2});
+    tbControlPanelParameter* intensity = Plain(wxT("Plain"), wxT("Intensity"));
+    Move(intensity->GetSlider(), 180);
+    for (tbFixture* f : {plain, plain2})
+    {
+        EXPECT_EQ(Param(f, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 180);
+        EXPECT_EQ(Param(f, wxT("Intensity"), true)->GetLayerValue(tbLAYER_DIRECT), 180);  // the fine one too
+        EXPECT_EQ(f->m_Status.GetValue(), 1);
+    }
+    EXPECT_EQ(Param(head, wxT("Intensity"))->GetLayerValue(255), -1);
+    EXPECT_EQ(Param(unselected, wxT("Intensity"))->GetLayerValue(255), -1);
+    // The next moves follow the selection: one fixture deselected, another
+    // taken out of the show but still selected (as an undo step keeps it).
+    plain2->SetSelected(false, true, 0);
+    Move(intensity->GetSlider(), 20);
+    EXPECT_EQ(Param(plain, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 20);
+    EXPECT_EQ(Param(plain2, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 180);
+    g_Pool->Remove(plain, true, false, false);
+    Move(intensity->GetSlider(), 30);
+    EXPECT_EQ(Param(plain, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 20);
+    unselected->SetSelected(true, true, 0);
+    Move(intensity->GetSlider(), 40);
+    EXPECT_EQ(Param(unselected, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 40);
+    delete plain;
+    Move(intensity->GetSlider(), 50);
+    EXPECT_EQ(Param(unselected, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 50);
+    // Held at once, the caption follows at the next UI update.
+    EXPECT_TRUE(intensity->IsHeld());
+    EXPECT_EQ(intensity->GetHoldButton()->GetLabel(), wxT("Default"));
+    intensity->UpdateHoldButton(false);
+    EXPECT_EQ(intensity->GetHoldButton()->GetLabel(), wxT("Release"));
+}
+
+// The button with the fade rule: AlwaysFade x Control key, Release and
+// Default; Fade Out always takes 5000 ms.
+TEST_F(ParameterControl, ButtonFollowsTheFadeRule)
+{
+    tbFixture* f = Fixture(wxT("Plain"), 1);
+    SelectOnlyFixtures({f});
+    tbControlPanelParameter* shutter = Plain(wxT("Plain"), wxT("Shutter"));
+    tbFixtureParameter* p = Param(f, wxT("Shutter"));
+    const struct
+    {
+        bool alwaysFade, controlDown;
+        int fadeMs;
+    } cases[] = {{true, false, 1000}, {true, true, 0}, {false, false, 0}, {false, true, 1000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.alwaysFade << " " << c.controlDown);
+        tbPreferences::ms_AlwaysFade = c.alwaysFade;
+        ms_ControlDown = c.controlDown;
+        // Released: Default sets the library default (40) on the direct layer.
+        p->ReleaseLayer(-1, 0);
+        p->SetDirectValue(200, 0);
+        shutter->Release();
+        Click(shutter->GetHoldButton());
+        EXPECT_TRUE(shutter->IsHeld());
+        EXPECT_EQ(shutter->GetValue(), 40);
+        EXPECT_EQ(shutter->GetHoldButton()->GetLabel(), wxT("Release"));
+        if (c.fadeMs)
+        {
+            EXPECT_FALSE(p->m_FadeDone);
+            EXPECT_EQ(p->m_FadeTime, c.fadeMs);
+            EXPECT_EQ(p->m_FadeTarget, 40);
+            EXPECT_GE(f->m_FadeTimeLeft, c.fadeMs);
+            for (int t = 0; t < c.fadeMs; t += 50)
+                f->OnTimer(50);
+        }
+        EXPECT_EQ(p->GetLayerValue(tbLAYER_DIRECT), 40);
+        // Held: Release lets go of every layer.
+        Click(shutter->GetHoldButton());
+        EXPECT_FALSE(shutter->IsHeld());
+        EXPECT_EQ(shutter->GetHoldButton()->GetLabel(), wxT("Default"));
+        if (c.fadeMs)
+        {
+            EXPECT_FALSE(p->m_FadeDone);
+            EXPECT_EQ(p->m_FadeTime, c.fadeMs);
+            for (int t = 0; t < c.fadeMs; t += 50)
+                f->OnTimer(50);
+        }
+        EXPECT_EQ(p->m_Layers, 0u);
+    }
+}
+
+TEST_F(ParameterControl, DefaultWithoutALibraryDefaultStillSendsTheState)
+{
+    ms_ControlDown = true;  // at once
+    tbFixture* f = Fixture(wxT("Head"), 1);
+    SelectOnlyFixtures({f});
+    tbControlPanelParameter* tilt = Plain(wxT("Head"), wxT("Tilt"));
+    ASSERT_EQ(tilt->GetParameter()->m_Default, -1);
+    Param(f, wxT("Tilt"))->SetDirectValue(90, 0);
+    Click(tilt->GetHoldButton());
+    EXPECT_FALSE(tilt->IsHeld());
+    EXPECT_EQ(tilt->GetHoldButton()->GetLabel(), wxT("Default"));
+    // The direct layer took the (missing) default: it no longer holds 90.
+    EXPECT_NE(Param(f, wxT("Tilt"))->GetLayerValue(tbLAYER_DIRECT), 90);
+    // The setters that need a value leave the control alone.
+    tilt->SetToDefault();
+    tilt->SetToInvertedDefault();
+    tilt->SetToHighlight();
+    EXPECT_FALSE(tilt->IsHeld());
+}
+
+TEST_F(ParameterControl, ShowValueLeavesTheControlReleased)
+{
+    tbFixture* f = Fixture(wxT("Plain"), 1);
+    SelectOnlyFixtures({f});
+    tbControlPanelParameter* dimmer = Plain(wxT("Plain"), wxT("Dimmer"));
+    dimmer->ShowValue(12, nullptr);
+    EXPECT_EQ(dimmer->GetSlider()->GetValue(), 12);
+    EXPECT_EQ(dimmer->GetValueLabel()->GetLabel(), wxT("12"));
+    EXPECT_EQ(dimmer->GetRangeChoice()->GetSelection(), 0);
+    EXPECT_FALSE(dimmer->IsHeld());
+    EXPECT_EQ(dimmer->GetValue(), 0);
+    EXPECT_EQ(Param(f, wxT("Dimmer"))->m_Layers, 0u);  // nothing sent
+    // So the button applies the default state.
+    ms_ControlDown = true;
+    Click(dimmer->GetHoldButton());
+    EXPECT_EQ(Param(f, wxT("Dimmer"))->GetLayerValue(tbLAYER_DIRECT), 0);
+    EXPECT_TRUE(dimmer->IsHeld());
+
+    // A fixture's direct, then locked, level is taken over as held.
+    Param(f, wxT("Dimmer"))->ReleaseLayer(-1, 0);
+    Param(f, wxT("Dimmer"))->m_LockedLevel = 66;
+    Param(f, wxT("Dimmer"))->m_Layers = tbLAYER_LOCKED;
+    dimmer->UpdateFromFixture(f, nullptr);
+    EXPECT_TRUE(dimmer->IsHeld());
+    EXPECT_EQ(dimmer->GetValue(), 66);
+    EXPECT_EQ(dimmer->GetHoldButton()->GetLabel(), wxT("Release"));
+    Param(f, wxT("Dimmer"))->ReleaseLayer(-1, 0);
+    dimmer->UpdateFromFixture(f, nullptr);
+    EXPECT_FALSE(dimmer->IsHeld());
+    EXPECT_EQ(dimmer->GetHoldButton()->GetLabel(), wxT("Default"));
+}
+
+TEST_F(ParameterControl, IntensityRowZeroFullAndFadeOut)
+{
+    tbFixture* f = Fixture(wxT("Plain"), 1);
+    SelectOnlyFixtures({f});
+    tbLibFixture* lib = LibOf(wxT("Plain"));
+    auto* row = Make(new tbControlPanelIntensityParameter(m_Window, lib->FindParameter(wxT("Intensity"), false),
+                                                          lib->FindFineParameter(wxT("Intensity"), false), -2));
+    tbFixtureParameter* p = Param(f, wxT("Intensity"));
+    auto press = [&](int id) { Click(m_Window->FindWindow(id)); };
+    press(tbControlPanelIntensityParameter::ID_FULL);
+    EXPECT_EQ(p->GetLayerValue(tbLAYER_DIRECT), 255);
+    EXPECT_EQ(Param(f, wxT("Intensity"), true)->GetLayerValue(tbLAYER_DIRECT), 255);
+    EXPECT_TRUE(row->IsHeld());
+    EXPECT_EQ(row->GetValue(), 255);
+    press(tbControlPanelIntensityParameter::ID_ZERO);
+    EXPECT_EQ(p->GetLayerValue(tbLAYER_DIRECT), 0);
+    EXPECT_EQ(row->GetValue(), 0);
+
+    // Fade Out: from the present level to 0 over 5000 ms whatever the fade
+    // rule, and the direct layer stays set at 0.
+    for (bool always : {true, false})
+        for (bool down : {true, false})
+        {
+            SCOPED_TRACE(::testing::Message() << always << down);
+            tbPreferences::ms_AlwaysFade = always;
+            ms_ControlDown = down;
+            p->SetDirectValue(200, 0);
+            ::testing::internal::CaptureStdout();
+            press(tbControlPanelIntensityParameter::ID_FADE_OUT);
+            fflush(stdout);
+            EXPECT_EQ(::testing::internal::GetCapturedStdout(), "OnFadeOut\n");
+            EXPECT_EQ(p->m_FadeTime, 5000);
+            EXPECT_EQ(p->m_FadeStart, 200);
+            for (int t = 0; t < 2500; t += 50)
+                f->OnTimer(50);
+            EXPECT_EQ(p->GetLayerValue(tbLAYER_DIRECT), 100);
+            for (int t = 2500; t < 5000; t += 50)
+                f->OnTimer(50);
+            EXPECT_EQ(p->GetLayerValue(tbLAYER_DIRECT), 0);
+            EXPECT_NE(p->m_Layers & tbLAYER_DIRECT, 0u);
+            EXPECT_TRUE(row->IsHeld());
+            EXPECT_EQ(row->GetValue(), 0);
+        }
+}
+
+// ------------------------------------------------------------------ grouped
+
+TEST_F(ParameterControl, GroupedMembersAreTheCellsOfTheName)
+{
+    ::testing::internal::CaptureStdout();
+    auto* group = Make(new tbControlPanelGroupedParameter(m_Window, LibOf(wxT("Matrix")), wxT("Intensity"), nullptr));
+    fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Size: 4\n");
+    // The master Intensity is not a cell: four members, in cell order.
+    ASSERT_EQ(group->GetMemberParameters().size(), 4u);
+    for (tbLibParameter* p : group->GetMemberParameters())
+    {
+        EXPECT_TRUE(p->m_HasMatrixPosition);
+        EXPECT_EQ(p->m_Name, wxT("Intensity"));
+    }
+    EXPECT_EQ(group->GetName(), wxT("All Intensity"));
+    EXPECT_EQ(group->GetParameter(), group->GetMemberParameters()[0]);
+    EXPECT_TRUE(group->GetMembers().empty());
+    EXPECT_FALSE(group->MembersShown());
+
+    Tick(group->GetShowAllCheck(), true);
+    ASSERT_EQ(group->GetMembers().size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(group->GetMembers()[i]->GetName(), wxString::Format(wxT("Intensity %d"), (int)i + 1));
+    EXPECT_TRUE(group->MembersShown());
+    EXPECT_TRUE(group->GetParameter()->m_ShowMembers);
+    // Folding and unfolding reuses the controls.
+    const tbControlPanelParameter* first = group->GetMembers()[0];
+    Tick(group->GetShowAllCheck(), false);
+    EXPECT_FALSE(group->MembersShown());
+    Tick(group->GetShowAllCheck(), true);
+    EXPECT_EQ(group->GetMembers()[0], first);
+    group->GetParameter()->m_ShowMembers = false;
+}
+
+TEST_F(ParameterControl, GroupedActionsAreMirroredOnTheMembers)
+{
+    ms_ControlDown = true;  // at once
+    tbFixture* matrix = Fixture(wxT("Matrix"), 1);
+    SelectOnlyFixtures({matrix});
+    auto* group = Make(new tbControlPanelGroupedParameter(m_Window, LibOf(wxT("Matrix")), wxT("Intensity"), nullptr));
+    Tick(group->GetShowAllCheck(), true);
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        bool held;
+        int value;
+    } steps[] = {
+        {"slider", [&] { Move(group->GetSlider(), 77); }, true, 77},
+        {"release button", [&] { Click(group->GetHoldButton()); }, false, 0},
+        {"default button", [&] { Click(group->GetHoldButton()); }, true, 0},
+        {"Release", [&] { group->Release(); }, false, 0},
+        {"SetToDefault", [&] { group->SetToDefault(); }, true, 0},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(group->IsHeld(), s.held);
+        for (tbControlPanelParameter* member : group->GetMembers())
+        {
+            EXPECT_EQ(member->IsHeld(), s.held);
+            EXPECT_EQ(member->GetValue(), s.value);
+            EXPECT_EQ(member->GetHoldButton()->GetLabel(), s.held ? wxT("Release") : wxT("Default"));
+        }
+    }
+    // What the fixtures got: every cell, not the master.
+    Move(group->GetSlider(), 150);
+    int cells = 0;
+    for (tbFixtureParameter* p : matrix->m_Parameters)
+        if (p->m_LibParameter->m_HasMatrixPosition && p->m_LibParameter->m_Name == wxT("Intensity"))
+        {
+            ++cells;
+            EXPECT_EQ(p->GetLayerValue(tbLAYER_DIRECT), 150);
+        }
+        else
+            EXPECT_EQ(p->GetLayerValue(255), -1) << p->m_LibParameter->m_Name;
+    EXPECT_EQ(cells, 4);
+    Click(group->GetHoldButton());
+    for (tbFixtureParameter* p : matrix->m_Parameters)
+        EXPECT_EQ(p->m_Layers, 0u);
+    group->GetParameter()->m_ShowMembers = false;
+}
+
+TEST_F(ParameterControl, GroupedReachesEveryMatrixTypeWithCellsOfTheName)
+{
+    tbFixture* pixels = Fixture(wxT("Pixels"), 1);
+    tbFixture* strip = Fixture(wxT("Strip"), 2);
+    tbFixture* head = Fixture(wxT("Head"), 3);  // Red, but not a cell
+    SelectOnlyFixtures({pixels, strip, head});
+    auto* group = Make(new tbControlPanelGroupedParameter(m_Window, LibOf(wxT("Pixels")), wxT("Red"), nullptr));
+    Move(group->GetSlider(), 60);
+    int reds = 0;
+    for (tbFixture* f : {pixels, strip})
+        for (tbFixtureParameter* p : f->m_Parameters)
+            if (p->m_LibParameter->m_Name == wxT("Red"))
+            {
+                ++reds;
+                EXPECT_EQ(p->GetLayerValue(tbLAYER_DIRECT), 60);
+            }
+            else
+                EXPECT_EQ(p->GetLayerValue(255), -1);
+    EXPECT_EQ(reds, 7);
+    EXPECT_EQ(Param(head, wxT("Red"))->GetLayerValue(255), -1);
+}
+
+// ------------------------------------------------------------------ pad
+
+TEST_F(ParameterControl, PadLevelsFromThePointer)
+{
+    const struct
+    {
+        int position, size, level;
+    } cases[] = {
+        {125, 250, 127}, {249, 250, 253}, {250, 250, 255}, {400, 250, 255}, {0, 250, 0}, {-30, 250, 0},
+        // A pad with no room divides by nothing and stays in range.
+        {0, 0, 0},       {5, 0, 255},     {0, 1, 0},       {1, 1, 255},     {-1, 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tbControlPanelPanTiltParameter::PadLevel(c.position, c.size), c.level) << c.position << " of " << c.size;
+}
+
+TEST_F(ParameterControl, PadClicksDragsSlidersAndButtons)
+{
+    tbFixture* head = Fixture(wxT("Head"), 1);
+    tbFixture* other = Fixture(wxT("PanOnly"), 2);
+    SelectOnlyFixtures({head, other});
+    auto* pad = Make(new tbControlPanelPanTiltParameter(m_Window, LibOf(wxT("Head"))));
+    m_Window->SetSize(400, 500);
+    m_Window->Layout();
+    pad->GetPad()->SetSize(250, 250);
+    ASSERT_EQ(pad->GetPad()->GetClientSize(), wxSize(250, 250));
+    auto mouse = [&](wxEventType type, int x, int y, bool left) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, y));
+        event.m_leftDown = left;
+        event.SetEventObject(pad->GetPad());
+        pad->GetPad()->GetEventHandler()->ProcessEvent(event);
+    };
+    const struct
+    {
+        int x, y, pan, tilt;
+    } clicks[] = {{125, 125, 127, 127}, {249, 0, 253, 0}, {300, -20, 255, 0}, {-5, 260, 0, 255}};
+    for (const auto& c : clicks)
+    {
+        mouse(wxEVT_LEFT_DOWN, c.x, c.y, true);
+        EXPECT_EQ(pad->GetPan(), c.pan);
+        EXPECT_EQ(pad->GetTilt(), c.tilt);
+        EXPECT_EQ(pad->GetPanSlider()->GetValue(), c.pan);
+        EXPECT_EQ(pad->GetTiltSlider()->GetValue(), c.tilt);
+        EXPECT_EQ(Param(head, wxT("Pan"))->GetLayerValue(tbLAYER_DIRECT), c.pan);
+        EXPECT_EQ(Param(head, wxT("Pan"), true)->GetLayerValue(tbLAYER_DIRECT), c.pan);
+        EXPECT_EQ(Param(head, wxT("Tilt"))->GetLayerValue(tbLAYER_DIRECT), c.tilt);
+        EXPECT_EQ(Param(head, wxT("Tilt"), true)->GetLayerValue(tbLAYER_DIRECT), c.tilt);
+    }
+    // Another type's Pan is not reached; a move without the button is passed on.
+    EXPECT_EQ(Param(other, wxT("Pan"))->GetLayerValue(255), -1);
+    mouse(wxEVT_MOTION, 10, 10, false);
+    EXPECT_EQ(pad->GetPan(), 0);
+    EXPECT_TRUE(pad->IsPanHeld() && pad->IsTiltHeld());
+
+    // The pan slider holds pan and sends both axes; tilt keeps its state.
+    pad->Release();
+    pad->UpdateHoldButton(false);
+    Move(pad->GetTiltSlider(), 40);  // held tilt, then released below
+    pad->Release();
+    pad->GetTiltSlider()->SetValue(33);
+    Move(pad->GetPanSlider(), 90);
+    EXPECT_TRUE(pad->IsPanHeld());
+    EXPECT_FALSE(pad->IsTiltHeld());
+    EXPECT_EQ(Param(head, wxT("Pan"))->GetLayerValue(tbLAYER_DIRECT), 90);
+    EXPECT_EQ(Param(head, wxT("Tilt"))->GetLayerValue(tbLAYER_DIRECT), 33);
+    pad->UpdateHoldButton(false);
+    EXPECT_EQ(pad->GetHoldButton()->GetLabel(), wxT("P/T Release"));
+    EXPECT_EQ(pad->GetPanButton()->GetLabel(), wxT("Pan Release"));
+    EXPECT_EQ(pad->GetTiltButton()->GetLabel(), wxT("Tilt Default"));
+}
+
+TEST_F(ParameterControl, PadButtonsAndReceivedLevels)
+{
+    tbUniverse* s1 = Add(tbUNIVERSE_SACN, 1);
+    tbFixture* head = Fixture(wxT("Head"), 1);
+    ASSERT_TRUE(head->m_Patch.SetFromText(wxT("1.1"), nullptr));
+    head->RefreshPatch();
+    SelectOnlyFixtures({head});
+    auto* pad = Make(new tbControlPanelPanTiltParameter(m_Window, LibOf(wxT("Head"))));
+    ms_ControlDown = true;  // at once
+
+    // P/T Default: pan has a default (100), tilt none; both axes get state 2.
+    Param(head, wxT("Tilt"))->SetDirectValue(70, 0);
+    Click(pad->GetHoldButton());
+    EXPECT_TRUE(pad->IsPanHeld());
+    EXPECT_FALSE(pad->IsTiltHeld());
+    EXPECT_EQ(pad->GetPan(), 100);
+    EXPECT_EQ(Param(head, wxT("Pan"))->GetLayerValue(tbLAYER_DIRECT), 100);
+    EXPECT_NE(Param(head, wxT("Tilt"))->GetLayerValue(tbLAYER_DIRECT), 70);
+    pad->UpdateHoldButton(false);
+    EXPECT_EQ(pad->GetHoldButton()->GetLabel(), wxT("P/T Release"));
+
+    // Pan Release: only pan and pan fine, with the fade rule.
+    ms_ControlDown = false;  // AlwaysFade on: 1000 ms
+    Param(head, wxT("Tilt"))->SetDirectValue(70, 0);
+    Click(pad->GetPanButton());
+    EXPECT_FALSE(pad->IsPanHeld());
+    EXPECT_EQ(pad->GetPan(), 127);
+    EXPECT_EQ(Param(head, wxT("Pan"))->m_FadeTime, 1000);
+    EXPECT_FALSE(Param(head, wxT("Pan"))->m_FadeDone);
+    EXPECT_FALSE(Param(head, wxT("Pan"), true)->m_FadeDone);
+    EXPECT_EQ(Param(head, wxT("Tilt"))->GetLayerValue(tbLAYER_DIRECT), 70);
+    pad->UpdateHoldButton(false);
+    EXPECT_EQ(pad->GetPanButton()->GetLabel(), wxT("Pan Default"));
+    EXPECT_EQ(pad->GetHoldButton()->GetLabel(), wxT("P/T Default"));  // tilt was not held
+
+    // Received levels shown: the cross stays drawn (in red) after a release.
+    uint8_t frame[512] = {};
+    frame[1] = 20;  // Pan
+    frame[3] = 220; // Tilt
+    s1->SelectSender(Ip(10, 0, 0, 1), nullptr);
+    s1->OnSacnFrame(Ip(10, 0, 0, 1), 100, frame, 512);
+    s1->SetState(tbUNIVERSE_STATE_RECEIVING);
+    auto* page = new tbControlPanelFixture(m_Window);
+    page->SetFixture(head);
+    pad->ShowValue(0, page);
+    EXPECT_EQ(pad->GetPan(), 20);
+    EXPECT_EQ(pad->GetTilt(), 220);
+    EXPECT_TRUE(pad->ReceivedShown());
+    pad->Release();
+    EXPECT_TRUE(pad->ReceivedShown());
+    // The pad paints without a fault, held or not, on a shown window.
+    m_Frame->Show();
+    pad->GetPad()->Refresh();
+    pad->GetPad()->Update();
+    PumpEvents(50);
+    m_Frame->Hide();
+    page->Destroy();
+}
+
+namespace
+{
+// The pad's picture at 250 x 250.
+wxImage DrawPad(const tbControlPanelPanTiltParameter& pad)
+{
+    wxBitmap bitmap(250, 250, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+        pad.DrawPad(gc.get(), wxSize(250, 250));
+    }
+    return bitmap.ConvertToImage();
+}
+
+// The colour near the point (lines may fall on either pixel).
+bool Near(const wxImage& image, int x, int y, const wxColour& colour)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+        {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
+                continue;
+            if (image.GetRed(px, py) == colour.Red() && image.GetGreen(px, py) == colour.Green() &&
+                image.GetBlue(px, py) == colour.Blue())
+                return true;
+        }
+    return false;
+}
+// Pixels of the colour where the numbers stand (top left, clear of the
+// centre cross).
+int Inked(const wxImage& image, const wxColour& colour)
+{
+    int n = 0;
+    for (int x = 2; x < 110; ++x)
+        for (int y = 2; y < 40; ++y)
+            n += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                 image.GetBlue(x, y) == colour.Blue();
+    return n;
+}
+}  // namespace
+
+// The cross of the position: white while held, red for received levels,
+// and still red after the axes are released; capped inside the pad.
+TEST_F(ParameterControl, PadPictureOfHeldAndReceivedPositions)
+{
+    tbUniverse* s1 = Add(tbUNIVERSE_SACN, 1);
+    tbFixture* head = Fixture(wxT("Head"), 1);
+    ASSERT_TRUE(head->m_Patch.SetFromText(wxT("1.1"), nullptr));
+    head->RefreshPatch();
+    SelectOnlyFixtures({head});
+    auto* pad = Make(new tbControlPanelPanTiltParameter(m_Window, LibOf(wxT("Head"))));
+    const wxColour red = GetBrandRedColour(), grey(50, 50, 50);
+
+    // Nothing held or received: the centre cross only.
+    wxImage image = DrawPad(*pad);
+    EXPECT_TRUE(Near(image, 40, 125, red));  // centre line across
+    EXPECT_TRUE(Near(image, 60, 60, grey));  // the pad's fill
+    EXPECT_EQ(Inked(image, red), 0);         // no numbers
+    // Held at pan 51, tilt 204: white lines at 50 and 200.
+    pad->GetPanSlider()->SetValue(51);
+    pad->GetTiltSlider()->SetValue(204);
+    Move(pad->GetPanSlider(), 51);
+    Move(pad->GetTiltSlider(), 204);
+    image = DrawPad(*pad);
+    EXPECT_TRUE(Near(image, 50, 100, *wxWHITE));
+    EXPECT_TRUE(Near(image, 100, 200, *wxWHITE));
+    // At 255 the line stays on the last column.
+    Move(pad->GetPanSlider(), 255);
+    image = DrawPad(*pad);
+    EXPECT_TRUE(Near(image, 249, 100, *wxWHITE));
+
+    // Received levels shown, then everything released: red, and it stays.
+    uint8_t frame[512] = {};
+    frame[1] = 102;  // Pan: x 100
+    frame[3] = 51;   // Tilt: y 50
+    s1->SelectSender(Ip(10, 0, 0, 1), nullptr);
+    s1->OnSacnFrame(Ip(10, 0, 0, 1), 100, frame, 512);
+    s1->SetState(tbUNIVERSE_STATE_RECEIVING);
+    auto* page = new tbControlPanelFixture(m_Window);
+    page->SetFixture(head);
+    pad->Release();
+    pad->ShowValue(0, page);
+    ASSERT_EQ(pad->GetPan(), 102);
+    ASSERT_EQ(pad->GetTilt(), 51);
+    image = DrawPad(*pad);
+    EXPECT_TRUE(Near(image, 100, 180, red));
+    EXPECT_TRUE(Near(image, 180, 50, red));
+    EXPECT_FALSE(Near(image, 100, 180, *wxWHITE));
+    EXPECT_GT(Inked(image, red), 0);
+    // Released (both axes at 127): the cross and its numbers stay, in red.
+    pad->Release();
+    image = DrawPad(*pad);
+    EXPECT_FALSE(Near(image, 100, 180, red));
+    EXPECT_GT(Inked(image, red), 0);
+    EXPECT_EQ(Inked(image, *wxWHITE), 0);
+    page->Destroy();
+}
