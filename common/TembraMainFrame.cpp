@@ -688,6 +688,7 @@ void tbMainFrame::TickAll(uint32_t elapsedMs)
     {
         // A copy, so an object's tick may add or remove objects safely; only
         // the objects that have something to do.
+        tbUniverse::WakeHeardUniverses();
         const std::vector<pqObjectWithProperties*> objects(m_TickWalk.Objects(*g_Pool));
         pqTickObjects(objects.data(), objects.size(), (int)std::min<uint32_t>(elapsedMs, 0x7fffffff));
     }

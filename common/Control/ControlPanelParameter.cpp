@@ -314,9 +314,13 @@ void tbControlPanelParameter::SendValueToFixtures(int value)
         const int count = FindMatches(fixture, found);
         if (count == 0)
             continue;
+        std::uint32_t before[2];
         for (int i = 0; i < count; ++i)
+        {
+            before[i] = found[i]->GetActiveLayer(255);
             found[i]->SetDirectValue(value, 0);
-        fixture->UpdateStatus();
+        }
+        fixture->UpdateStatusAfter(found, before, count);
     }
 }
 

@@ -120,6 +120,7 @@ void tbNetworkItem::AddSender(uint32_t ipv4, const wxString& name, uint64_t mac)
         entry->m_MacAddress = mac;
         entry->m_SeenElsewhere = MarkSenderSeen(ipv4);
         m_Senders.push_back(std::move(entry));
+        WakeTick();
     }
     m_IPv4 = ipv4;
     m_MacAddress = mac;
@@ -159,6 +160,9 @@ void tbNetworkItem::OnTimer(int elapsedMs)
         RefreshSenderView();
     UpdateStatus();
     m_SenderTimer = 0;
+    // Idle now: the main timer's walk leaves it out from the next tick.
+    if (m_InTickWalk && !NeedsTick())
+        TickNeedsChanged();
 }
 
 void tbNetworkItem::UpdateStatus()

@@ -78,8 +78,12 @@ public:
     tbDetectionState& operator=(uint32_t value)
     {
         const uint32_t old = m_Value.exchange(value, std::memory_order_relaxed);
-        if (value == tbNETWORK_ITEM_ONLINE && old != value)
+        if (old == value)
+            return *this;
+        if (value == tbNETWORK_ITEM_ONLINE)
             ms_OnlineChanges.fetch_add(1, std::memory_order_release);
+        // The item's need of the main timer may change with its state.
+        pqObjectWithProperties::TickNeedsChanged();
         return *this;
     }
     tbDetectionState& operator=(const tbDetectionState& other) { return *this = other.load(); }
@@ -104,6 +108,15 @@ public:
     ~tbNetworkItem() override;
 
     void OnTimer(int elapsedMs) override;
+    // A sender entry to count down, a state that their absence ends, or an
+    // RDM request out or queued: an item with none of them is left out of
+    // the main timer's walk (a new sender, state or queued request brings it
+    // back).
+    bool NeedsTick() const override
+    {
+        return !m_Senders.empty() || m_State >= tbNETWORK_ITEM_ONLINE || m_RdmOutstandingDevice ||
+               (m_RdmSendQueue && m_RdmSendQueue->GetCount() > 0);
+    }
 
     // On the plan, in lists, menus and print.
     void DrawObject(wxGraphicsContext* gc, float zoom) override;

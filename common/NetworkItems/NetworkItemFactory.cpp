@@ -270,5 +270,6 @@ void ProcessArtPollReply(uint32_t sender, const uint8_t* data)
     entry->m_MacAddress = mac;
     entry->m_SeenElsewhere = MarkSenderSeen(sender);
     item->m_Senders.push_back(std::move(entry));
+    item->WakeTick();
     item->RefreshSenderView();
 }

@@ -147,6 +147,7 @@ public:
     static int IsFirmwareListed(tbRVTNode* node, const wxArrayString& names);
     // The node's tick: network item step, resend, dialogs, ports, RDM cycle.
     void OnTimer(int elapsedMs) override;
+    bool NeedsTick() const override;
 
     // A model without backlight keeps its hidden value 0, which no choice of
     // the row holds and a load would turn into "Always On".
@@ -370,6 +371,12 @@ public:
     bool m_SerialLed = false;
     bool m_ReportDifferences = false;
     pqDialogList m_Dialogs;
+    // Every dialog of the node goes through here: the tick handles it once closed.
+    void AddDialog(wxDialog* dialog, bool show)
+    {
+        m_Dialogs.Add(dialog, show);
+        WakeTick();
+    }
     uint32_t m_Operation = tbNODE_IDLE;
     uint32_t m_Step = 0;
     int32_t m_PortIndex = 0;

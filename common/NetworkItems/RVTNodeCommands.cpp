@@ -70,7 +70,7 @@ void tbRVTNode::StartConnectionTest()
 {
     if (m_State != tbNETWORK_ITEM_ONLINE || m_Operation != tbNODE_IDLE)
     {
-        m_Dialogs.Add(new pqMessageDialog(g_MainFrame, tbNODE_DIALOG_MESSAGE, wxT("Message"),
+        AddDialog(new pqMessageDialog(g_MainFrame, tbNODE_DIALOG_MESSAGE, wxT("Message"),
                                           _("Test not available right now"), wxOK, GetLogoMedium()),
                       true);
         return;
@@ -138,7 +138,7 @@ void tbRVTNode::FinishConnectionTest()
     else
         text = _("This fuction is not supported right now");
     m_TestResult = text;
-    m_Dialogs.Add(new pqMessageDialog(g_MainFrame, tbNODE_DIALOG_MESSAGE, _("Connection Test results"), text, wxOK,
+    AddDialog(new pqMessageDialog(g_MainFrame, tbNODE_DIALOG_MESSAGE, _("Connection Test results"), text, wxOK,
                                       GetLogoMedium()),
                   true);
 }

@@ -153,9 +153,12 @@ uint32_t tbRVTNode::GetPendingRequest(uint8_t* copy, uint32_t size) const
 
 void tbRVTNode::SetOperation(uint32_t operation, uint32_t step)
 {
-    std::lock_guard<std::mutex> lock(m_RequestLock);
-    m_Operation = operation;
-    m_Step = step;
+    {
+        std::lock_guard<std::mutex> lock(m_RequestLock);
+        m_Operation = operation;
+        m_Step = step;
+    }
+    WakeTick();
 }
 
 void tbRVTNode::EndOperation()
@@ -627,6 +630,7 @@ void tbRVTNode::VerifyDone(bool ok)
     EndOperation();
     if (!ok && !m_Dismissed && !m_DialogOpen)
         m_ReportDifferences = true;
+        WakeTick();
     if (m_RdmCapable)
     {
         m_PortIndex = 0;
@@ -821,6 +825,20 @@ void tbRVTNode::OnTimer(int elapsedMs)
         m_RdmCycleCountdown -= elapsedMs;
     else
         RestartRdmCycle();
+    // Idle now: the main timer's walk leaves it out from the next tick.
+    if (m_InTickWalk && !NeedsTick())
+        TickNeedsChanged();
+}
+
+bool tbRVTNode::NeedsTick() const
+{
+    // Offline, nobody answering: the ports and the RDM cycle wait for it to
+    // come online; a running operation, its resends, a question to report
+    // and a dialog waiting to be handled still need the tick.
+    if (tbNetworkItem::NeedsTick() || m_ReportDifferences || m_Dialogs.HasDialogs())
+        return true;
+    std::lock_guard<std::mutex> lock(m_RequestLock);
+    return m_Operation != tbNODE_IDLE || m_AwaitingReply;
 }
 
 void tbRVTNode::ShowInequalities()
@@ -842,7 +860,7 @@ void tbRVTNode::ShowInequalities()
         message += _("\nCause could be a difference in firmware. Please update if necessary");
     tbProgramNodeDialog* dialog = new tbProgramNodeDialog(DialogParent(), tbNODE_DIALOG_PROGRAM, title, message);
     g_InequalityDialogOpen = true;
-    m_Dialogs.Add(dialog, true);
+    AddDialog(dialog, true);
     m_DialogOpen = true;
     m_ReportDifferences = false;
 }
@@ -855,12 +873,12 @@ void tbRVTNode::AskPasswordAgain()
     }
     tbStringDialog* dialog = new tbStringDialog(DialogParent(), tbNODE_DIALOG_PASSWORD, _("Wrong Password"),
                                                 _("Password"), wxEmptyString, true);
-    m_Dialogs.Add(dialog, true);
+    AddDialog(dialog, true);
 }
 
 void tbRVTNode::ShowWrongPassword()
 {
-    m_Dialogs.Add(new pqMessageDialog(DialogParent(), tbNODE_DIALOG_WRONG_PASSWORD, wxT("Message"), _("Wrong Password"),
+    AddDialog(new pqMessageDialog(DialogParent(), tbNODE_DIALOG_WRONG_PASSWORD, wxT("Message"), _("Wrong Password"),
                                       wxOK, nullptr),
                   true);
 }

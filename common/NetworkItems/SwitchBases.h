@@ -159,6 +159,8 @@ public:
 
     // ------------------------------------------------ configuration protocol
     void OnTimer(int elapsedMs) override;
+    // It polls its units online or not.
+    bool NeedsTick() const override { return true; }
     void HandleUnsolicitedPacket(const uint8_t* packet, uint32_t length, uint32_t sender) override;
     void StartRead() override;
     void StartVerify() override;

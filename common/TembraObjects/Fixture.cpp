@@ -154,6 +154,7 @@ void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
 
 void tbFixture::DeleteParameters()
 {
+    m_StatusExact = false;
     m_TestParameter = nullptr;
     // Last to first; each releases its channel when it had a layer set.
     while (!m_Parameters.empty())
@@ -170,6 +171,7 @@ void tbFixture::DeleteParameters()
 
 void tbFixture::ReleaseParameters()
 {
+    m_StatusExact = false;
     for (auto it = m_Parameters.rbegin(); it != m_Parameters.rend(); ++it)
     {
         tbFixtureParameter* p = *it;
@@ -370,6 +372,7 @@ wxString tbFixture::GetHtmlFooter()
 void tbFixture::UpdateStatus()
 {
     const int old = m_Status.GetValue();
+    m_StatusExact = true;
     std::uint32_t status = 0;
     for (tbFixtureParameter* p : m_Parameters)
         status = std::max(status, p->GetActiveLayer(255));
@@ -378,6 +381,34 @@ void tbFixture::UpdateStatus()
     if ((int)status == old)
         return;
     m_Status.SetValue((int)status);
+    NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
+}
+
+void tbFixture::UpdateStatusAfter(tbFixtureParameter* const* changed, const std::uint32_t* before, int count)
+{
+    // A status not matching the parameters (a copy takes its source's) is
+    // made anew.
+    if (!m_StatusExact)
+    {
+        UpdateStatus();
+        return;
+    }
+    std::uint32_t raised = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t now = changed[i]->GetActiveLayer(255);
+        if (now < before[i])
+        {
+            UpdateStatus();
+            return;
+        }
+        raised = std::max(raised, now);
+    }
+    // The others kept theirs, these rose: the largest is the old status or
+    // one of these.
+    if ((int)raised <= m_Status.GetValue())
+        return;
+    m_Status.SetValue((int)raised);
     NotifyListeners(pqEVT_OBJECT_STATE_CHANGED, nullptr, -1, wxString());
 }
 
@@ -504,6 +535,7 @@ void tbFixture::CopyFrom(tbFixture* source, int offset, int baseId)
     m_Id.SetValue(std::uint32_t(baseId != 0 ? baseId + offset : int(source->m_Id.GetValue()) + offset));
     m_Colour.SetColour(source->m_Colour.GetColour());
     m_Status.SetValue(source->m_Status.GetValue());
+    m_StatusExact = false;
     SetLibraryFixture(source->m_LibFixture);
 }
 

@@ -147,6 +147,10 @@ public:
     tbFixtureParameter* NextTestParameter(tbFixtureParameter* current) const;
     // "Status": the largest winning layer over the parameter values.
     void UpdateStatus();
+    // The same after only these parameters changed (their active layers
+    // before given): while none fell, the others are not walked. Every move
+    // of a slider over a thousand fixtures comes here.
+    void UpdateStatusAfter(tbFixtureParameter* const* changed, const std::uint32_t* before, int count);
     void OnTimer(int elapsedMs) override;
     // Stage 0 the tick line; stage 1, while a fade or test runs, the first
     // values' tick lines and the patch property.
@@ -217,6 +221,9 @@ public:
     pqStringProperty m_RdmUidText;
     pqStringProperty m_PartnerText;
     pqEnumProperty m_Status;
+    // m_Status was last worked out from the parameters as they stand (not
+    // copied, parameters not made anew since): UpdateStatusAfter may rely on it.
+    bool m_StatusExact = false;
     pqCategoryProperty m_PlanView;
     pqColorProperty m_Colour;
     pqCategoryProperty m_PatchInformation;

@@ -295,7 +295,12 @@ void tbRdmDevice::HandOver(int elapsedMs)
     // comes first.
     bool pushed;
     if (m_ViaArtNet)
+    {
         pushed = m_NetworkItem->m_RdmSendQueue && m_NetworkItem->m_RdmSendQueue->Push(this);
+        // The item's tick sends it.
+        if (pushed)
+            m_NetworkItem->WakeTick();
+    }
     else
         pushed = m_Port->QueueRdmDevice(this);
     if (pushed)

@@ -14,9 +14,11 @@
 #include "common/Socket/SocketEvents.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/UniverseTimer.h"
 
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_set>
@@ -50,7 +52,53 @@ std::unordered_set<tbUniverse*>& Live()
     static auto* live = new std::unordered_set<tbUniverse*>();
     return *live;
 }
+// The universes a receive thread heard a new sender on since the main
+// timer last looked (under g_LiveLock); each at most once.
+std::vector<tbUniverse*>& Heard()
+{
+    static auto* heard = new std::vector<tbUniverse*>();
+    return *heard;
+}
+std::atomic<bool> g_HeardPending{false};
 }  // namespace
+
+void tbUniverse::AskForWake()
+{
+    if (m_WakeAsked.exchange(true))
+        return;
+    std::lock_guard<std::mutex> lock(g_LiveLock);
+    Heard().push_back(this);
+    g_HeardPending.store(true);
+}
+
+void tbUniverse::WakeHeardUniverses()
+{
+    if (!g_HeardPending.exchange(false))
+        return;
+    std::vector<tbUniverse*> heard;
+    {
+        std::lock_guard<std::mutex> lock(g_LiveLock);
+        heard.swap(Heard());
+        for (tbUniverse* u : heard)
+            u->m_WakeAsked.store(false);
+    }
+    // Only this thread deletes universes, and a deleted one has left the
+    // list: the pointers stay valid here.
+    for (tbUniverse* u : heard)
+        u->WakeMonitor();
+}
+
+void tbUniverse::WakeMonitor()
+{
+    if (m_MonitorIdle)
+    {
+        m_MonitorIdle = false;
+        m_MonitorAccumulator = 0;
+        if (g_UniverseTimer)
+            m_ClockAtLastStep = tbUniverseTimer::Now();
+    }
+    WakeTick();
+}
 
 std::vector<tbUniverse*> tbUniverse::AllInPool(const pqPool* pool)
 {
@@ -181,6 +229,15 @@ tbUniverse::~tbUniverse()
     // Every table, whatever the type says now: an edit may have left the
     // universe filed under its old key.
     DetachFromReceiveThreads();
+    {
+        // No receive thread reaches it any more: a wake it asked for goes.
+        std::lock_guard<std::mutex> lock(g_LiveLock);
+        if (m_WakeAsked.load())
+        {
+            std::vector<tbUniverse*>& heard = Heard();
+            heard.erase(std::remove(heard.begin(), heard.end(), this), heard.end());
+        }
+    }
     if (m_JoinedGroup && g_MainFrame && g_MainFrame->m_AcnSocket)
         g_MainFrame->m_AcnSocket->LeaveUniverse(m_JoinedGroup);
     m_JoinedGroup = 0;

@@ -169,14 +169,17 @@ public:
         {
             m_Set[index] = 0;
             m_Levels[index] = 0;
-            m_LevelsWritten = true;
         }
         else if (value >= 0 && value <= 255)
         {
             m_Set[index] = 1;
             m_Levels[index] = (uint8_t)value;
-            m_LevelsWritten = true;
         }
+        else
+            return;
+        m_LevelsWritten = true;
+        // The next tick hands the levels on.
+        WakeTick();
     }
     int GetChannel(int index) const;
     int GetLevel(int index);
@@ -236,7 +239,12 @@ public:
     void SetActivityEnabled(bool on) { m_ActivityOn.store(on); }
     const uint8_t* GetActivity() const { return m_Activity; }  // under GetLock()
     uint32_t GetState() const { return m_State; }
-    void SetState(uint32_t state) { m_State = state; }
+    // GUI thread: the monitoring runs again to confirm or correct it.
+    void SetState(uint32_t state)
+    {
+        m_State = state;
+        WakeMonitor();
+    }
     uint32_t GetFramesPerSecond() const { return m_FramesPerSecond; }
     std::mutex& GetLock() const { return m_Lock; }
 
@@ -261,6 +269,12 @@ public:
     wxString GetDisplayText(const wxString& name) override;
     void OnPropertyChanged(const wxString& name) override;
     void OnTimer(int elapsedMs) override;
+    // Levels to hand on, or senders to monitor: a universe that heard nobody
+    // and has nothing to send is left out of the main timer's walk.
+    bool NeedsTick() const override { return m_LevelsWritten || !m_MonitorIdle; }
+    // GUI thread (the main timer): the universes that a receive thread gave
+    // a new sender since the last call, still alive, are monitored again.
+    static void WakeHeardUniverses();
     // A change of the type or the ID (a grid edit, an undo) moves the
     // universe's place on the receive side before anyone is told.
     void NotifyListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
@@ -317,6 +331,10 @@ private:
     void InstallLogLocked(uint8_t* log, uint32_t frames);
     void MonitorStep();
     void OutputStep();
+    // GUI thread: monitoring steps run again, the first a full second on.
+    void WakeMonitor();
+    // Any thread: WakeHeardUniverses wakes this universe.
+    void AskForWake();
     void DetachFromReceiveThreads();
     void OnFrameLocked(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown, int32_t priority);
 
@@ -380,4 +398,10 @@ private:
     uint32_t m_MonitorAccumulator = 0;
     uint32_t m_FramesPerSecond = 0;
     uint32_t m_ClockAtLastStep = 0;
+    // The last monitoring step found no sender and nothing to change: the
+    // steps stop until a sender is heard or the state is set.
+    bool m_MonitorIdle = false;
+    // Queued for WakeHeardUniverses (set by any thread, under the live lock
+    // or by the queueing thread).
+    std::atomic<bool> m_WakeAsked{false};
 };

@@ -154,6 +154,7 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
     record->m_IPv4 = address;
     record->m_CacheWord = cacheWord;
     uint8_t* fresh = needLog ? static_cast<uint8_t*>(std::calloc(wanted, kFrameSize)) : nullptr;
+    bool added = false;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         if (fresh && !m_Log)
@@ -174,10 +175,14 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
                 }
             m_Senders.insert(m_Senders.begin(), std::move(record));
             m_Current = m_Senders.front().get();
+            added = true;
         }
         m_CurrentAddress = address;
     }
     std::free(fresh);
+    // An idle universe's monitoring starts again on the GUI thread.
+    if (added)
+        AskForWake();
 }
 
 void tbUniverse::OnFrame(const uint8_t* data, uint32_t length, uint32_t address, uint32_t countdown, int32_t priority)
@@ -429,6 +434,9 @@ void tbUniverse::OnTimer(int elapsedMs)
     if (m_MonitorAccumulator >= 1000)
         MonitorStep();
     OutputStep();
+    // Idle again: the main timer's walk leaves it out from the next tick.
+    if (m_InTickWalk && !NeedsTick())
+        TickNeedsChanged();
 }
 
 void tbUniverse::MonitorStep()
@@ -555,6 +563,7 @@ void tbUniverse::MonitorStep()
         else if (!changed)
         {
             m_MonitorAccumulator = 0;
+            m_MonitorIdle = true;
             return;
         }
     }

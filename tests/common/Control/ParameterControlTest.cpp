@@ -16,6 +16,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -160,6 +162,95 @@ TEST_F(ParameterControl, SliderHoldsAndReachesOnlyThePageType)
     EXPECT_EQ(intensity->GetHoldButton()->GetLabel(), wxT("Default"));
     intensity->UpdateHoldButton(false);
     EXPECT_EQ(intensity->GetHoldButton()->GetLabel(), wxT("Release"));
+}
+
+// A move works the status out from the two values it set, not from every
+// value of the fixture: it must still end where a full walk would, also when
+// a value's winning layer falls (direct beats locked) or the status did not
+// come from the values (a copy takes its source's).
+TEST_F(ParameterControl, SliderStatusMatchesAFullWalk)
+{
+    auto walked = [](tbFixture* f) {
+        std::uint32_t status = 0;
+        for (tbFixtureParameter* p : f->m_Parameters)
+            status = std::max(status, p->GetActiveLayer(255));
+        return (int)status;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<tbFixture*()> make;
+        int status;  // after the move
+    } cases[] = {
+        {"nothing set", [this] { return Fixture(wxT("Plain"), 1); }, 1},
+        {"intensity locked only",
+         [this] {
+             tbFixture* f = Fixture(wxT("Plain"), 1);
+             for (bool fine : {false, true})
+             {
+                 tbFixtureParameter* p = Param(f, wxT("Intensity"), fine);
+                 p->m_LockedLevel = 50;
+                 p->m_Layers |= tbLAYER_LOCKED;
+             }
+             f->UpdateStatus();
+             EXPECT_EQ(f->m_Status.GetValue(), tbLAYER_LOCKED);
+             return f;
+         },
+         tbLAYER_DIRECT},
+        {"another value highlighted",
+         [this] {
+             tbFixture* f = Fixture(wxT("Plain"), 1);
+             tbFixtureParameter* shutter = Param(f, wxT("Shutter"));
+             shutter->m_HighlightLevel = 200;
+             shutter->m_Layers |= tbLAYER_HIGHLIGHT;
+             f->UpdateStatus();
+             return f;
+         },
+         tbLAYER_HIGHLIGHT},
+        {"intensity on the macro layer",
+         [this] {
+             tbFixture* f = Fixture(wxT("Plain"), 1);
+             Param(f, wxT("Intensity"))->SetMacroValue(9);
+             f->UpdateStatus();
+             return f;
+         },
+         tbLAYER_MACRO},
+        {"a copy of a fixture with a macro",
+         [this] {
+             tbFixture* source = Fixture(wxT("Plain"), 1);
+             Param(source, wxT("Shutter"))->SetMacroValue(9);
+             source->UpdateStatus();
+             tbFixture* copy = Fixture(wxT("Plain"), 2);
+             copy->CopyFrom(source, 1, 0);
+             EXPECT_EQ(copy->m_Status.GetValue(), tbLAYER_MACRO);
+             source->SetSelected(false, true, 0);
+             return copy;
+         },
+         tbLAYER_DIRECT},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Pool->DeselectAll(true);
+        tbFixture* f = c.make();
+        f->SetSelected(true, true, 0);
+        tbControlPanelParameter* intensity = Plain(wxT("Plain"), wxT("Intensity"));
+        for (int value : {120, 0, 255})
+        {
+            Move(intensity->GetSlider(), value);
+            EXPECT_EQ(Param(f, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), value);
+            EXPECT_EQ(f->m_Status.GetValue(), c.status);
+            EXPECT_EQ(f->m_Status.GetValue(), walked(f));
+        }
+        // Parameters made anew (the library binding again) drop every layer:
+        // the next move starts from what they hold then.
+        f->SetLibraryFixture(LibOf(wxT("Plain")));
+        Move(intensity->GetSlider(), 7);
+        EXPECT_EQ(f->m_Status.GetValue(), walked(f));
+        EXPECT_EQ(f->m_Status.GetValue(), tbLAYER_DIRECT);
+        g_Pool->Remove(f, true, false, false);
+        delete f;
+    }
 }
 
 // The button with the fade rule: AlwaysFade x Control key, Release and

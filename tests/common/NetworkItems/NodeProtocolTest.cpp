@@ -2,6 +2,8 @@
 // loopback: the requests byte for byte, the sequences of the three
 // generations, passwords, the program-or-read question, resend and time-out
 // on the node's tick, and the guard of the one request slot.
+#include "Library/Dialogs/MessageDialog.h"
+#include "Library/Object/TickWalk.h"
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NodeGenerations.h"
@@ -12,6 +14,7 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -1083,4 +1086,96 @@ TEST_F(NodeWireTest, OutputPortsProgramVerifyAndRead)
     g_UniverseList = nullptr;
     delete g_NetworkItemList;
     g_NetworkItemList = nullptr;
+}
+
+// A node that is offline, heard from nobody and has nothing running leaves the
+// main timer's walk; each thing that gives it work brings it back until that
+// work is done, and the work happens as it did when every node was ticked.
+TEST_F(NodeWireTest, TheTimerWalksANodeOnlyWhileItHasSomethingToDo)
+{
+    if (IsSkipped())
+        return;
+    pqTickWalk walk;
+    auto inWalk = [&](const tbRVTNode* node) {
+        const std::vector<pqObjectWithProperties*>& objects = walk.Objects(*g_Pool);
+        return std::find(objects.begin(), objects.end(), node) != objects.end();
+    };
+    // The main timer: ticks of the walk as it is made at each tick.
+    auto tick = [&](int ms) {
+        const std::vector<pqObjectWithProperties*> objects(walk.Objects(*g_Pool));
+        for (pqObjectWithProperties* o : objects)
+            o->OnTimer(ms);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(tbRVTNode*)> wake;
+        std::function<void(tbRVTNode*)> work;  // ticks until the work is done, checking it
+    };
+    const Case cases[] = {
+        {"an unanswered read resends, then ends",
+         [this](tbRVTNode* node) {
+             m_Device->script = nullptr;
+             node->StartRead();
+         },
+         [&](tbRVTNode* node) {
+             ASSERT_TRUE(RunUntil([&] { return m_Device->requests.size() == 1; }));
+             for (int i = 0; i < 8 && node->m_Operation != tbNODE_IDLE; ++i)
+             {
+                 tick(500);
+                 RunUntil([&] { return m_Device->requests.size() >= (size_t)std::min(i + 2, 1 + tbNODE_RESEND_COUNT); });
+             }
+             EXPECT_EQ(m_Device->requests.size(), 1u + tbNODE_RESEND_COUNT);
+             EXPECT_EQ(node->m_Operation, (uint32_t)tbNODE_IDLE);
+             ASSERT_FALSE(Log().empty());
+             EXPECT_EQ(Log().back(), "No answer from node 'Quiet' (read, general configuration); gave up after 5 resends");
+         }},
+        {"a dialog waits until it is closed",
+         [this](tbRVTNode* node) {
+             node->AddDialog(new pqMessageDialog(m_Frame, tbNODE_DIALOG_MESSAGE, wxT("Message"), wxT("x"), wxOK, nullptr),
+                             true);
+         },
+         [&](tbRVTNode* node) {
+             tick(50);
+             EXPECT_TRUE(inWalk(node)) << "open";
+             node->m_Dialogs.FindById(tbNODE_DIALOG_MESSAGE)->Hide();
+             tick(50);
+             EXPECT_FALSE(node->m_Dialogs.HasDialogs());
+         }},
+        {"a node heard comes online, then is lost",
+         [](tbRVTNode* node) { node->AddSender(0x7F000001, wxString(), 0); },
+         [&](tbRVTNode* node) {
+             tick(1000);
+             EXPECT_EQ(node->m_State, (uint32_t)tbNETWORK_ITEM_ONLINE);
+             // A sender entry lives 7 steps after its last reply.
+             for (int i = 0; i < 5; ++i)
+                 tick(1000);
+             EXPECT_TRUE(inWalk(node)) << "online";
+             EXPECT_EQ(node->m_State, (uint32_t)tbNETWORK_ITEM_ONLINE);
+             tick(1000);
+             EXPECT_EQ(node->m_State, (uint32_t)tbNETWORK_ITEM_LOST);
+         }},
+        {"a state set online is checked",
+         [](tbRVTNode* node) { node->m_State = tbNETWORK_ITEM_ONLINE; },
+         [&](tbRVTNode* node) {
+             tick(1000);
+             EXPECT_EQ(node->m_State, (uint32_t)tbNETWORK_ITEM_LOST);
+         }},
+    };
+    V2* idle = Add(MakeNode<V2>(2));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Device->requests.clear();
+        V2* node = Add(MakeNode<V2>(2));
+        node->m_Name.SetValue(wxT("Quiet"));
+        EXPECT_FALSE(inWalk(node));
+        c.wake(node);
+        EXPECT_TRUE(inWalk(node));
+        EXPECT_FALSE(inWalk(idle)) << "only the node woken";
+        c.work(node);
+        tick(50);
+        EXPECT_FALSE(inWalk(node)) << "done";
+        g_Pool->Remove(node, true, false, true);
+    }
 }

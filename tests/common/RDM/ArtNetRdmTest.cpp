@@ -2,6 +2,7 @@
 // leave the program's Art-Net socket byte for byte, the tables a node sends
 // and the answers it relays, with the retries on the test's clock.
 #include "ArtNetRdmShow.h"
+#include "Library/Object/TickWalk.h"
 
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
@@ -13,6 +14,7 @@
 #include "tests/common/Socket/FakeNode.h"
 #include "tests/common/Socket/SocketFixture.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
@@ -443,4 +445,40 @@ TEST_F(ArtNetRdm, FlushOrClearDuringAWaitDropsTheRequestOut)
         EXPECT_TRUE(Sent().size() <= 1u);
         g_Pool->Clear(true, true);
     }
+}
+
+// An idle item is left out of the main timer's walk; a request its device
+// hands over brings it back, and the walk's ticks send it and its retries
+// until the device is given up, after which the item leaves again.
+TEST_F(ArtNetRdm, TheTimerWalksAnItemWhileARequestIsQueuedOrOut)
+{
+    tbNetworkItem* item = AddItem();
+    tbRdmDevice* device = ListedDevice(item);
+    pqTickWalk walk;
+    auto inWalk = [&] {
+        const std::vector<pqObjectWithProperties*>& objects = walk.Objects(*g_Pool);
+        return std::find(objects.begin(), objects.end(), item) != objects.end();
+    };
+    auto tick = [&](int ms) {
+        const std::vector<pqObjectWithProperties*> objects(walk.Objects(*g_Pool));
+        for (pqObjectWithProperties* o : objects)
+            if (o == item)
+                o->OnTimer(ms);
+    };
+    ASSERT_FALSE(inWalk());
+    ASSERT_TRUE(device->QueueGet(tbRDM_PID_DEVICE_LABEL, nullptr, 0));
+    device->OnTimer(50);
+    EXPECT_TRUE(inWalk()) << "a request queued";
+    tick(50);
+    EXPECT_EQ(Sent().size(), 1u);
+    size_t retries = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        tick(200);
+        retries += Sent().size();
+    }
+    EXPECT_EQ(retries, 2u);
+    EXPECT_EQ(item->m_RdmOutstandingDevice, nullptr);
+    tick(1000);
+    EXPECT_FALSE(inWalk()) << "given up";
 }

@@ -3,11 +3,14 @@
 // records or logs that the other side still uses.
 #include "UniverseFixture.h"
 
+#include "Library/Object/TickWalk.h"
 #include "common/TembraApp.h"
 
 #include <wx/stopwatch.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <thread>
 
@@ -18,6 +21,42 @@ namespace
 {
 class UniverseThreads : public UniverseShow
 {
+protected:
+    // The main timer for the given time, in ticks of 50 ms: the universes a
+    // receive thread heard are woken, then the walk is ticked.
+    void Run(int ms)
+    {
+        for (int t = 0; t < ms; t += 50)
+        {
+            tbUniverse::WakeHeardUniverses();
+            const std::vector<pqObjectWithProperties*> walk(m_Walk.Objects(*g_Pool));
+            for (pqObjectWithProperties* o : walk)
+                o->OnTimer(50);
+        }
+    }
+    bool InWalk(const pqObjectWithProperties* o)
+    {
+        const std::vector<pqObjectWithProperties*>& walk = m_Walk.Objects(*g_Pool);
+        return std::find(walk.begin(), walk.end(), o) != walk.end();
+    }
+    // A frame from another thread, as the receive threads give it.
+    static void HearFromAnotherThread(tbUniverse* u, uint32_t address)
+    {
+        std::thread receiver([u, address] {
+            static const uint8_t levels[512] = {7};
+            u->SelectSender(address, nullptr);
+            u->OnOrbalisFrame(address, levels, 512);
+        });
+        receiver.join();
+    }
+    pqTickWalk m_Walk;
+};
+
+// A native node that records what the universes hand it, ticked or not.
+class QuietRecordingNode : public tbtest::RecordingNode
+{
+public:
+    bool NeedsTick() const override { return false; }
 };
 }  // namespace
 
@@ -130,4 +169,84 @@ TEST(UniverseClock, RunsPausesAndStopsWithinASecond)
     tbTembrav4App::StopWorkerThread(clock);
     EXPECT_FALSE(tbTembrav4App::IsThreadRegistered(clock));
     EXPECT_LT(sw.Time(), 1000);
+}
+
+// A universe that heard nobody and has no levels to hand on leaves the main
+// timer's walk; each thing that gives it work again brings it back until the
+// work is done, and what the walk did still happens.
+TEST_F(UniverseThreads, TheTimerWalksAUniverseOnlyWhileItHasSomethingToDo)
+{
+    tbUniverse* other = Add(tbUNIVERSE_ORBALIS, 2);
+    QuietRecordingNode* node = new QuietRecordingNode();
+    g_Pool->Add(node, true, false);
+    struct Case
+    {
+        const char* what;
+        std::function<void(tbUniverse*)> wake;
+        std::function<void(tbUniverse*, QuietRecordingNode*)> done;  // checked once idle again
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"a level written",
+         [](tbUniverse* u) { u->SetChannel(3, 99); },
+         [](tbUniverse* u, QuietRecordingNode* n) {
+             ASSERT_EQ(n->m_Received.size(), 1u);
+             EXPECT_EQ(n->m_Received[0].m_UniverseId, (uint32_t)u->GetId());
+             EXPECT_EQ(n->m_Received[0].m_Levels[3], 99);
+         },
+         {}},
+        {"a sender heard on a receive thread",
+         [](tbUniverse* u) { HearFromAnotherThread(u, Ip(10, 0, 0, 9)); },
+         [](tbUniverse* u, QuietRecordingNode*) {
+             EXPECT_EQ(u->GetSenderCount(), 0u);
+             EXPECT_EQ(u->GetState(), (uint32_t)tbUNIVERSE_STATE_LOST);
+             EXPECT_EQ(u->m_Info.GetValue(), wxT("-"));
+         },
+         {"Detected", "Lost"}},
+        {"a state set",
+         [](tbUniverse* u) { u->SetState(tbUNIVERSE_STATE_RECEIVING); },
+         [](tbUniverse* u, QuietRecordingNode*) { EXPECT_EQ(u->GetState(), (uint32_t)tbUNIVERSE_STATE_LOST); },
+         {"Lost"}},
+    };
+    int id = 10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tbUniverse* u = Add(tbUNIVERSE_ORBALIS, id++);
+        node->m_Received.clear();
+        EXPECT_TRUE(InWalk(u)) << "a new universe monitors once";
+        Run(1000);
+        EXPECT_FALSE(InWalk(u));
+        EXPECT_FALSE(InWalk(other));
+        g_Log->Clear();
+
+        c.wake(u);
+        tbUniverse::WakeHeardUniverses();  // as the main timer does first
+        EXPECT_TRUE(InWalk(u));
+        EXPECT_FALSE(InWalk(other)) << "only the universe woken";
+        // A sender lives 7 steps after its last frame; one more step finds nothing.
+        Run(9000);
+        EXPECT_FALSE(InWalk(u));
+        c.done(u, node);
+        EXPECT_EQ(LogTexts(), c.log);
+        g_Pool->Remove(u, true, false, true);
+    }
+}
+
+// A universe that a receive thread heard is deleted before the main timer
+// wakes it: the wake goes with it, and the others heard still wake.
+TEST_F(UniverseThreads, AHeardUniverseDeletedBeforeItsWake)
+{
+    tbUniverse* gone = Add(tbUNIVERSE_ORBALIS, 1);
+    tbUniverse* kept = Add(tbUNIVERSE_ORBALIS, 2);
+    Run(1000);
+    ASSERT_FALSE(InWalk(gone));
+    ASSERT_FALSE(InWalk(kept));
+    HearFromAnotherThread(gone, Ip(10, 0, 0, 1));
+    HearFromAnotherThread(kept, Ip(10, 0, 0, 2));
+    HearFromAnotherThread(kept, Ip(10, 0, 0, 3));  // asked twice, woken once
+    g_Pool->Remove(gone, true, false, true);
+    Run(1000);
+    EXPECT_TRUE(InWalk(kept));
+    EXPECT_EQ(kept->GetState(), (uint32_t)tbUNIVERSE_STATE_MULTIPLE);
 }
