@@ -102,8 +102,12 @@ void tbControlPanelManSpecificParameter::RunDialog()
     m_Dialog->Destroy();
     m_Dialog = nullptr;
     // A page that let go of the row meanwhile left its deletion to it.
-    if (!m_Page)
+    if (m_Detached)
+    {
+        if (m_Page)
+            m_Page->ForgetRow(this);
         delete this;
+    }
 }
 
 void tbControlPanelManSpecificParameter::OnRdmReply(const uint8_t* message)

@@ -44,9 +44,17 @@ public:
     // A reply of the page's shown device for this PID: to the open dialog.
     void OnRdmReply(const uint8_t* message);
 
-    // The page let go of the row while its dialog is open: the row deletes
-    // itself once the dialog has closed.
-    void Detach() { m_Page = nullptr; }
+    // A rebuild of the page let go of the row while its dialog is open: the
+    // page still hands it the device's replies for the PID, and the row
+    // deletes itself (and tells the page) once the dialog has closed.
+    void Detach() { m_Detached = true; }
+    // The page itself goes: the row no longer tells it anything.
+    void Orphan()
+    {
+        m_Detached = true;
+        m_Page = nullptr;
+    }
+    bool IsDetached() const { return m_Detached; }
     bool IsDialogOpen() const { return m_Dialog != nullptr; }
     // The device and the record still exist as they were when the row was
     // made.
@@ -65,5 +73,6 @@ private:
     uint64_t m_DeviceKey = 0;
     unsigned long m_Generation = 0;
     uint16_t m_Pid = 0;
+    bool m_Detached = false;
     std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
 };

@@ -62,6 +62,10 @@ tbControlPanelRdmDevice::~tbControlPanelRdmDevice()
 {
     m_Device.SetOnDeleted(nullptr);
     ReleaseRows();
+    // Rows whose dialog is still open outlive the page.
+    for (tbControlPanelManSpecificParameter* row : m_DetachedRows)
+        row->Orphan();
+    m_DetachedRows.clear();
 }
 
 void tbControlPanelRdmDevice::SetRdmDevice(tbRdmDevice* device)
@@ -78,11 +82,19 @@ void tbControlPanelRdmDevice::ReleaseRows()
     for (tbControlPanelManSpecificParameter* row : m_ParameterRows)
     {
         if (row->IsDialogOpen())
+        {
             row->Detach();
+            m_DetachedRows.push_back(row);
+        }
         else
             delete row;
     }
     m_ParameterRows.clear();
+}
+
+void tbControlPanelRdmDevice::ForgetRow(tbControlPanelManSpecificParameter* row)
+{
+    m_DetachedRows.erase(std::remove(m_DetachedRows.begin(), m_DetachedRows.end(), row), m_DetachedRows.end());
 }
 
 bool tbControlPanelRdmDevice::Supports(uint16_t pid) const
@@ -555,6 +567,12 @@ void tbControlPanelRdmDevice::OnRdmReply(tbRdmDevice* device, const uint8_t* mes
         return;
     default: break;
     }
+    // A dialog opened before a rebuild still shows this device's PID; the
+    // row checks that its device and record are still the ones it was made
+    // for.
+    for (tbControlPanelManSpecificParameter* row : m_DetachedRows)
+        if (row->GetPid() == pid && row->m_Device == device)
+            row->OnRdmReply(message);
     for (tbControlPanelManSpecificParameter* row : m_ParameterRows)
         if (row->GetPid() == pid && row->m_Record)
         {

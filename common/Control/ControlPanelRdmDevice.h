@@ -73,6 +73,8 @@ public:
     void SendIdentifyToSelected(bool on, int offAfterMs);
     void QueueResetForSelected(uint8_t type);
     bool HasStoredProfile() const;
+    // A detached row whose dialog closed is about to delete itself.
+    void ForgetRow(tbControlPanelManSpecificParameter* row);
 
     // Button handlers (the static event table sends clicks by id).
     void OnIdentifyOn(wxCommandEvent& event);
@@ -105,14 +107,17 @@ public:
     wxStaticText* m_SlotText = nullptr;
     wxStaticText* m_StatusText = nullptr;
     tbControlPanelManSpecificParameterList m_ParameterRows;
+    // Rows of an earlier build whose dialog is still open: they keep
+    // getting their PID's replies until the dialog closes.
+    tbControlPanelManSpecificParameterList m_DetachedRows;
     wxSpinCtrl* m_PollInterval = nullptr;
     wxChoice* m_LockStateChoice = nullptr;
     std::unique_ptr<tbRdmProfileHandler> m_ProfileHandler;
 
 private:
     void AddSectionHeader(wxWindow* parent, const wxString& title, wxSizer* sizer);
-    // Rows go with a rebuild; one whose dialog is open lets go of the page
-    // and deletes itself when its handler returns.
+    // Rows go with a rebuild; one whose dialog is open is kept aside and
+    // deletes itself when its handler returns.
     void ReleaseRows();
     // The shown device's model supports the PID.
     bool Supports(uint16_t pid) const;

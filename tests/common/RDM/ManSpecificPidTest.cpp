@@ -2,14 +2,13 @@
 // labels, the dialog's rows per form, the field encoder and decoder, the
 // requests that reach a fake Art-Net node, and the row, page and dialog
 // letting go of a device or model record that is deleted while they show it.
-#include "ArtNetRdmShow.h"
+#include "RdmPageShow.h"
 
-#include "Library/Dialogs/ModalSeam.h"
 #include "common/Control/ControlPanelManSpecificParameter.h"
-#include "common/Control/ControlPanelRdmDevice.h"
 #include "common/RDM/ManSpecificPIDDialog.h"
 
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -50,17 +49,14 @@ std::unique_ptr<tbRdmLibManSpecificParameterField> Field(int type, const wxStrin
     return f;
 }
 
-class ManSpecificPid : public ArtNetRdmShow
+class ManSpecificPid : public RdmPageShow
 {
 protected:
     void SetUp() override
     {
-        ArtNetRdmShow::SetUp();
-        m_PreviousHandler = pqSetModalHandler(nullptr);
-        pqSetModalHandler(m_PreviousHandler);
+        RdmPageShow::SetUp();
         if (!m_Socket)
             return;
-        m_Item = AddItem();
         m_Device = ListedDevice(m_Item, kA);
         m_Record = g_RdmLibrary.FindOrCreateDevice(m_Device, 0x4142, 7, 0x0100, 1);
         // Message boxes are counted and answered OK; dialogs end with OK.
@@ -71,16 +67,6 @@ protected:
                 m_DuringDialog(r.dialog);
             return r.kind == pqModalRequest::MessageBox ? (int)wxOK : (int)wxID_OK;
         });
-    }
-    void TearDown() override
-    {
-        // The test program's own answers come back.
-        pqSetModalHandler(m_PreviousHandler);
-        if (m_Page)
-            m_Page->Destroy();
-        m_Page = nullptr;
-        PumpEvents();
-        ArtNetRdmShow::TearDown();
     }
     tbRdmManufacturerSpecificPid* Entry(uint16_t pid, uint8_t type, uint8_t pdl, uint8_t commandClass = 3,
                                         const tbRdmLibManSpecificParameter* definition = nullptr)
@@ -96,8 +82,9 @@ protected:
         m_Record->m_ManufacturerPids.push_back(std::move(e));
         return m_Record->m_ManufacturerPids.back().get();
     }
-    // The requests the device sends until it is quiet, "CC PID data".
-    std::vector<std::string> Drain()
+    // The requests the device sends until it is quiet, "CC PID data"; the
+    // node answers each with the scripted data of its PID (else none).
+    std::vector<std::string> Drain(const std::map<uint16_t, RdmBytes>& answers = {})
     {
         std::vector<std::string> out;
         if (!m_Device || !m_Item)
@@ -119,7 +106,10 @@ protected:
                 if (d[46] && d.size() >= 47u + d[46])
                     line += " " + Hex(d.data() + 47, d[46]);
                 out.push_back(line);
-                Rdm(ArtRdm(Answer(kA, (uint8_t)(d[43] + 1), (uint16_t)((d[44] << 8) | d[45]), {})));
+                const uint16_t pid = (uint16_t)((d[44] << 8) | d[45]);
+                const auto scripted = answers.find(pid);
+                Rdm(ArtRdm(Answer(kA, (uint8_t)(d[43] + 1), pid,
+                                  scripted == answers.end() ? RdmBytes{} : scripted->second)));
             }
             m_Device->SetRequestIdle();
             m_Device->m_ReadStep = 0;
@@ -135,11 +125,8 @@ protected:
         return ids;
     }
 
-    pqModalHandler m_PreviousHandler;
-    tbNetworkItem* m_Item = nullptr;
     tbRdmDevice* m_Device = nullptr;
     tbRdmLibDevice* m_Record = nullptr;
-    tbControlPanelRdmDevice* m_Page = nullptr;
     std::vector<std::string> m_Boxes;
     std::function<void(wxDialog*)> m_DuringDialog;
 };
@@ -289,6 +276,28 @@ TEST_F(ManSpecificPid, DialogRequestsReachTheNode)
     radio->SetSelection(1);
     press(d, T::ID_GET);
     EXPECT_EQ(Drain(), std::vector<std::string>{"20 8007 01"});
+    d->Destroy();
+
+    // Labels name the choices and send their own values: a BOOL's radio
+    // and a byte's list.
+    tbRdmLibManSpecificParameter labelled;
+    labelled.m_GetResponse.push_back(Field(3));
+    labelled.m_GetRequest.push_back(Field(1, wxT("Lamp"), {{0, wxT("Dark")}, {1, wxT("Lit")}}));
+    labelled.m_SetRequest.push_back(Field(3, wxT("Mode"), {{4, wxT("Slow")}, {9, wxT("Fast")}}));
+    d = new T(m_Frame, wxID_ANY, Entry(0x800A, 3, 1, 3, &labelled), m_Device);
+    EXPECT_TRUE(Drain().empty());  // a GET with a request field waits for it
+    radio = dynamic_cast<wxRadioBox*>(d->FindWindow(T::ID_GET_REQUEST));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->GetString(1), wxT("Lit"));
+    radio->SetSelection(1);
+    press(d, T::ID_GET);
+    EXPECT_EQ(Drain(), std::vector<std::string>{"20 800A 01"});
+    auto* combo = dynamic_cast<wxComboBox*>(d->FindWindow(T::ID_SET_REQUEST));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetString(1), wxT("Fast"));
+    combo->SetSelection(1);
+    press(d, T::ID_SET);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"30 800A 09", "20 800A 01"}));
     d->Destroy();
 
     // Two fields one after another; the SET covers both, then a GET reads back.
@@ -531,8 +540,84 @@ TEST_F(ManSpecificPid, PageRowAndDialogLetGoOfDeletedDevicesAndRecords)
     }
 }
 
-// Both forms of the dialog on screen, saved under TEMBRA_SCREENSHOT_DIR
-// (run by hand; skipped otherwise).
+// A dialog opened before the page rebuilt keeps getting its PID's replies
+// from the rebuilt page, and its row goes once the dialog closes, also
+// when the page itself went meanwhile.
+TEST_F(ManSpecificPid, OpenDialogKeepsItsRepliesAcrossRebuilds)
+{
+    Entry(0x8001, 3, 1, 1);
+    tbRdmDevice* other = ListedDevice(m_Item, kB);
+    g_RdmLibrary.FindOrCreateDevice(other, 0x4142, 7, 0x0100, 1);
+    struct Case
+    {
+        const char* name;
+        int rebuilds;
+        bool destroyPage;
+        std::vector<std::string> shown;  // the dialog's field after each reply
+    };
+    const Case cases[] = {
+        {"one rebuild", 1, false, {"1", "2"}},
+        {"two rebuilds", 2, false, {"1", "2", "3"}},
+        {"rebuild, then the page goes", 1, true, {"1", "2"}},
+    };
+    for (const Case& c : cases)
+    {
+        if (!m_Page)
+            m_Page = new tbControlPanelRdmDevice(m_Frame, false);
+        m_Page->SetRdmDevice(m_Device);
+        ASSERT_EQ(m_Page->m_ParameterRows.size(), 1u) << c.name;
+        std::vector<std::string> shown;
+        uint8_t value = 0;
+        m_DuringDialog = [&](wxDialog* dialog) {
+            auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(tbManSpecificPIDDialog::ID_GET_TEXT));
+            auto reply = [&] {
+                uint8_t message[256] = {};
+                message[20] = 0x80;
+                message[21] = 0x01;
+                message[22] = 1;
+                message[23] = ++value;
+                m_Page->OnRdmReply(m_Device, message);
+                shown.push_back(field ? field->GetValue().ToStdString() : "none");
+                // Another device's reply for the PID changes nothing.
+                message[23] = 99;
+                m_Page->OnRdmReply(other, message);
+                if (field)
+                    EXPECT_EQ(field->GetValue().ToStdString(), shown.back()) << c.name;
+            };
+            reply();
+            for (int i = 0; i < c.rebuilds; ++i)
+            {
+                m_Page->SetRdmDevice(m_Device);
+                EXPECT_EQ(m_Page->m_DetachedRows.size(), 1u) << c.name;
+                EXPECT_FALSE(m_Page->m_ParameterRows[0]->IsDialogOpen()) << c.name;
+                reply();
+            }
+            if (c.destroyPage)
+            {
+                m_Page->Destroy();
+                m_Page = nullptr;
+            }
+        };
+        wxCommandEvent click(wxEVT_BUTTON, tbControlPanelManSpecificParameter::ID_GET_SET);
+        m_Page->m_ParameterRows[0]->OnGetSetButton(click);
+        PumpEvents();
+        m_DuringDialog = nullptr;
+        EXPECT_EQ(shown, c.shown) << c.name;
+        if (m_Page)
+        {
+            // The closed dialog's row took itself out; replies go on.
+            EXPECT_TRUE(m_Page->m_DetachedRows.empty()) << c.name;
+            uint8_t message[256] = {};
+            message[20] = 0x80;
+            message[21] = 0x01;
+            m_Page->OnRdmReply(m_Device, message);
+        }
+    }
+}
+
+// Both forms of the dialog on screen, opened from the page's rows, with
+// values the fake node answered that came back through the device and the
+// page; saved under TEMBRA_SCREENSHOT_DIR (run by hand; skipped otherwise).
 TEST_F(ManSpecificPid, DialogFormsOnScreen)
 {
     const char* shots = getenv("TEMBRA_SCREENSHOT_DIR");
@@ -550,24 +635,52 @@ TEST_F(ManSpecificPid, DialogFormsOnScreen)
     plain->m_Description = wxT("Pan Offset");
     plain->m_MaxValue = 1000;
     plain->m_DefaultValue = 500;
-    tbRdmManufacturerSpecificPid* defined = Entry(0x80AB, 3, 3, 3, &fan);
-    uint8_t reply[256] = {};
-    reply[20] = 0x80;
-    reply[22] = 4;
-    reply[23] = 0x01;
-    reply[24] = 0xF4;
-    reply[25] = 0x00;
-    reply[26] = 0x64;
-    for (auto* entry : {plain, defined})
+    Entry(0x80AB, 3, 3, 3, &fan);
+    // What the node answers: two words (500, 100); the mode Auto and the
+    // speed 1200.
+    const std::map<uint16_t, RdmBytes> answers = {{0x8001, {0x01, 0xF4, 0x00, 0x64}},
+                                                  {0x80AB, {0x01, 0x04, 0xB0}}};
+    m_Page = new tbControlPanelRdmDevice(m_Frame, false);
+    m_Page->SetRdmDevice(m_Device);
+    ASSERT_EQ(m_Page->m_ParameterRows.size(), 2u);
+    // The device's replies reach the page as the control panel hands them on.
+    struct Relay : wxEvtHandler
     {
-        auto* dialog = new tbManSpecificPIDDialog(m_Frame, wxID_ANY, entry, m_Device);
-        dialog->Move(20, 20);
-        dialog->Show();
-        dialog->ShowResponse(reply);
-        PumpEvents(800);
-        const wxString name = entry == plain ? wxT("pid-dialog-described") : wxT("pid-dialog-defined");
-        wxExecute(wxString::Format(wxT("import -window root '%s/%s.png'"), wxString::FromUTF8(shots), name), wxEXEC_SYNC);
-        dialog->Destroy();
+        tbControlPanelRdmDevice* page;
+        tbRdmDevice* device;
+        bool ProcessEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == tbEVT_RDM_REPLY)
+                page->OnRdmReply(device, static_cast<const uint8_t*>(static_cast<wxCommandEvent&>(event).GetClientData()));
+            return true;
+        }
+    } relay;
+    relay.page = m_Page;
+    relay.device = m_Device;
+    m_Device->AddReference(&relay);
+    for (size_t row : {0u, 1u})
+    {
+        m_DuringDialog = [&](wxDialog* dialog) {
+            dialog->Move(20, 20);
+            dialog->Show();
+            if (row == 0)
+            {
+                // The first row asks for both words from the start.
+                dynamic_cast<wxTextCtrl*>(dialog->FindWindow(tbManSpecificPIDDialog::ID_GET_TEXT))->SetValue(wxT("0"));
+                wxCommandEvent get(wxEVT_BUTTON, tbManSpecificPIDDialog::ID_GET);
+                dialog->GetEventHandler()->ProcessEvent(get);
+            }
+            Drain(answers);
+            PumpEvents(800);
+            const wxString name = row == 0 ? wxT("pid-dialog-described") : wxT("pid-dialog-defined");
+            wxExecute(wxString::Format(wxT("import -window root '%s/%s.png'"), wxString::FromUTF8(shots), name),
+                      wxEXEC_SYNC);
+            dialog->Hide();
+        };
+        wxCommandEvent click(wxEVT_BUTTON, tbControlPanelManSpecificParameter::ID_GET_SET);
+        m_Page->m_ParameterRows[row]->OnGetSetButton(click);
         PumpEvents();
     }
+    m_DuringDialog = nullptr;
+    m_Device->RemoveReference(&relay);
 }

@@ -3,11 +3,9 @@
 // PIN, profile loading, the test button's label, replies, the rows of
 // manufacturer-specific PIDs, and what happens when the device or its model
 // record goes while the page or a PID dialog shows them.
-#include "ArtNetRdmShow.h"
+#include "RdmPageShow.h"
 
-#include "Library/Dialogs/ModalSeam.h"
 #include "common/Control/ControlPanelManSpecificParameter.h"
-#include "common/Control/ControlPanelRdmDevice.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/Preferences.h"
 #include "common/RDM/ManSpecificPIDDialog.h"
@@ -64,30 +62,20 @@ std::vector<wxWindow*> AllChildren(wxWindow* window)
     return out;
 }
 
-class RdmPage : public ArtNetRdmShow
+class RdmPage : public RdmPageShow
 {
 protected:
     void SetUp() override
     {
-        ArtNetRdmShow::SetUp();
-        m_PreviousHandler = pqSetModalHandler(nullptr);
-        pqSetModalHandler(m_PreviousHandler);
-        if (!m_Socket)
-            return;
-        m_Item = AddItem();
-        m_ProfilePath = tbPreferences::ms_RdmFixtureProfilesLocation;
+        RdmPageShow::SetUp();
+        if (m_Socket)
+            m_ProfilePath = tbPreferences::ms_RdmFixtureProfilesLocation;
     }
     void TearDown() override
     {
-        // The test program's own answers come back.
-        pqSetModalHandler(m_PreviousHandler);
-        if (m_Page)
-            m_Page->Destroy();
-        m_Page = nullptr;
-        PumpEvents();
         if (m_Socket)
             tbPreferences::ms_RdmFixtureProfilesLocation = m_ProfilePath;
-        ArtNetRdmShow::TearDown();
+        RdmPageShow::TearDown();
     }
     // A listed device with a model record supporting the PIDs.
     tbRdmDevice* Device(const Uid& uid, std::vector<int> pids, int sensors = 0, uint16_t model = 7)
@@ -184,9 +172,6 @@ protected:
         });
     }
 
-    pqModalHandler m_PreviousHandler;
-    tbNetworkItem* m_Item = nullptr;
-    tbControlPanelRdmDevice* m_Page = nullptr;
     wxString m_ProfilePath;
     std::vector<std::string> m_Boxes;
     bool m_Password = false;
