@@ -663,13 +663,12 @@ TEST_F(ManSpecificPid, DialogFormsOnScreen)
         m_DuringDialog = [&](wxDialog* dialog) {
             dialog->Move(20, 20);
             dialog->Show();
+            // Without a definition the first row asks for both words from
+            // the start; with one, the GET carries the Boost choice.
             if (row == 0)
-            {
-                // The first row asks for both words from the start.
                 dynamic_cast<wxTextCtrl*>(dialog->FindWindow(tbManSpecificPIDDialog::ID_GET_TEXT))->SetValue(wxT("0"));
-                wxCommandEvent get(wxEVT_BUTTON, tbManSpecificPIDDialog::ID_GET);
-                dialog->GetEventHandler()->ProcessEvent(get);
-            }
+            wxCommandEvent get(wxEVT_BUTTON, tbManSpecificPIDDialog::ID_GET);
+            dialog->GetEventHandler()->ProcessEvent(get);
             Drain(answers);
             PumpEvents(800);
             const wxString name = row == 0 ? wxT("pid-dialog-described") : wxT("pid-dialog-defined");
