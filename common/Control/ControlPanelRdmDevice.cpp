@@ -474,11 +474,11 @@ void tbControlPanelRdmDevice::OnFactoryDefaults(wxCommandEvent&)
 
 bool tbControlPanelRdmDevice::ParseLockPin(const wxString& text, int stateIndex, uint8_t data[3])
 {
-    const wxString trimmed = text;
-    if (trimmed.empty() || !trimmed.IsNumber() || trimmed.StartsWith(wxT("-")) || trimmed.StartsWith(wxT("+")))
+    // Digits only: no sign, no blanks.
+    if (text.empty() || !text.IsNumber() || text.StartsWith(wxT("-")) || text.StartsWith(wxT("+")))
         return false;
     unsigned long pin = 0;
-    if (!trimmed.ToULong(&pin, 10) || pin > 65535)
+    if (!text.ToULong(&pin, 10) || pin > 65535)
         return false;
     data[0] = (uint8_t)(pin >> 8);
     data[1] = (uint8_t)pin;
@@ -533,6 +533,29 @@ void tbControlPanelRdmDevice::OnUpdateUI(wxUpdateUIEvent& event)
 
 // ---------------------------------------------------------------- replies
 
+void tbControlPanelRdmDevice::Relabel(wxStaticText* text, const wxString& label)
+{
+    if (!text || text->GetLabel() == label)
+        return;
+    const wxSize before = text->GetBestSize();
+    text->SetLabel(label);
+    if (text->GetBestSize() == before)
+        return;
+    // A text of other lines (slots read after the build, sensors, status):
+    // the page makes room, and so does the scrolled window around it when
+    // embedded.
+    auto* inner = static_cast<wxScrolledWindow*>(text->GetParent());
+    if (!m_Embedded)
+        inner->SetVirtualSize(inner->GetSizer()->GetMinSize());
+    Layout();
+    inner->Layout();
+    if (auto* content = dynamic_cast<wxScrolledWindow*>(GetParent()); content && m_Embedded && content->GetSizer())
+    {
+        content->SetVirtualSize(content->GetSizer()->GetMinSize());
+        content->Layout();
+    }
+}
+
 void tbControlPanelRdmDevice::OnRdmReply(tbRdmDevice* device, const uint8_t* message)
 {
     tbRdmDevice* shown = m_Device;
@@ -540,30 +563,25 @@ void tbControlPanelRdmDevice::OnRdmReply(tbRdmDevice* device, const uint8_t* mes
         return;
     if (!message)
     {
-        if (m_SlotText)
-            m_SlotText->SetLabel(shown->FormatSlotInfo());
+        Relabel(m_SlotText, shown->FormatSlotInfo());
         return;
     }
     const uint16_t pid = (uint16_t)((message[20] << 8) | message[21]);
     switch (pid)
     {
     case tbRDM_PID_STATUS_MESSAGES:
-        if (m_StatusText)
-            m_StatusText->SetLabel(shown->FormatStatusMessage());
+        Relabel(m_StatusText, shown->FormatStatusMessage());
         return;
     case tbRDM_PID_SENSOR_VALUE:
-        if (m_SensorText)
-            m_SensorText->SetLabel(shown->FormatSensorValues());
+        Relabel(m_SensorText, shown->FormatSensorValues());
         return;
     case tbRDM_PID_LAMP_HOURS:
     case tbRDM_PID_LAMP_STRIKES:
-        if (m_LampText)
-            m_LampText->SetLabel(shown->FormatLampHours());
+        Relabel(m_LampText, shown->FormatLampHours());
         return;
     case tbRDM_PID_DEVICE_HOURS:
     case tbRDM_PID_DEVICE_POWER_CYCLES:
-        if (m_DeviceText)
-            m_DeviceText->SetLabel(shown->FormatDeviceHours());
+        Relabel(m_DeviceText, shown->FormatDeviceHours());
         return;
     default: break;
     }

@@ -121,6 +121,9 @@ private:
     void ReleaseRows();
     // The shown device's model supports the PID.
     bool Supports(uint16_t pid) const;
+    // A reply's new text for one of the page's texts, laid out again when
+    // it needs more or less room.
+    void Relabel(wxStaticText* text, const wxString& label);
 
     wxDECLARE_EVENT_TABLE();
 };

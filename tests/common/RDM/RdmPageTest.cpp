@@ -16,6 +16,8 @@
 #include <wx/choice.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -426,4 +428,58 @@ TEST_F(RdmPage, RepliesRelabelOnlyTheirOwnText)
     EXPECT_EQ(m_Page->m_DeviceText->GetLabel(), device);
     m_Page->OnRdmReply(a, nullptr);
     EXPECT_EQ(m_Page->m_SlotText->GetLabel(), a->FormatSlotInfo());
+}
+
+// Slots read after the page was built: the longer text pushes what follows
+// down and the scrolled area grows, alone and embedded.
+TEST_F(RdmPage, TextsOfMoreLinesMakeRoom)
+{
+    tbRdmDevice* a = Device(kA, {tbRDM_PID_SLOT_INFO}, 0);
+    tbRdmLibDevice* record = a->m_LibDevice;
+    ASSERT_NE(record, nullptr);
+    auto pid = std::make_unique<tbRdmManufacturerSpecificPid>();
+    pid->m_Pid = 0x8001;
+    record->m_ManufacturerPids.push_back(std::move(pid));
+    for (const bool embedded : {false, true})
+    {
+        record->ClearSlots();
+        wxScrolledWindow* content = nullptr;
+        if (embedded)
+        {
+            // As the fixture page holds it: in a scrolled window of its own.
+            content = new wxScrolledWindow(m_Frame, wxID_ANY);
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            m_Page = new tbControlPanelRdmDevice(content, true);
+            sizer->Add(m_Page, 1, wxEXPAND);
+            m_Page->SetRdmDevice(a);
+            content->SetSizer(sizer);
+            content->SetVirtualSize(sizer->GetMinSize());
+            content->SetScrollRate(10, 10);
+            content->Layout();
+        }
+        else
+            Page(a);
+        ASSERT_NE(m_Page->m_SlotText, nullptr) << embedded;
+        auto* scrolled = embedded ? content : static_cast<wxScrolledWindow*>(m_Page->m_SlotText->GetParent());
+        const int heightBefore = scrolled->GetVirtualSize().y;
+        const int textBefore = m_Page->m_SlotText->GetSize().y;
+        for (uint16_t offset = 0; offset < 8; ++offset)
+        {
+            auto slot = std::make_unique<tbRdmSlot>();
+            slot->m_Offset = offset;
+            record->m_Slots.push_back(std::move(slot));
+        }
+        m_Page->OnRdmReply(a, nullptr);
+        const int grown = m_Page->m_SlotText->GetSize().y - textBefore;
+        EXPECT_GT(grown, 4 * m_Page->m_SlotText->GetCharHeight()) << embedded;
+        EXPECT_GE(scrolled->GetVirtualSize().y - heightBefore, grown) << embedded;
+        wxWindow* button = m_Page->FindWindow(tbControlPanelManSpecificParameter::ID_GET_SET);
+        ASSERT_NE(button, nullptr) << embedded;
+        EXPECT_GE(button->GetPosition().y, m_Page->m_SlotText->GetRect().GetBottom()) << embedded;
+        if (content)
+        {
+            m_Page = nullptr;
+            content->Destroy();
+        }
+    }
 }
