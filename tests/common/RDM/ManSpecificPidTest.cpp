@@ -87,33 +87,9 @@ protected:
     std::vector<std::string> Drain(const std::map<uint16_t, RdmBytes>& answers = {})
     {
         std::vector<std::string> out;
-        if (!m_Device || !m_Item)
-            return out;
-        for (int round = 0; round < 20; ++round)
-        {
-            m_Device->OnTimer(50);
-            m_Item->ServeRdm(50);
-            const std::vector<Bytes> sent = Sent();
-            if (sent.empty())
-                break;
-            for (const Bytes& d : sent)
-            {
-                if (d.size() < 47 || d[9] != 0x83)
-                    continue;
-                char buf[16];
-                snprintf(buf, sizeof buf, "%02X %02X%02X", d[43], d[44], d[45]);
-                std::string line = buf;
-                if (d[46] && d.size() >= 47u + d[46])
-                    line += " " + Hex(d.data() + 47, d[46]);
-                out.push_back(line);
-                const uint16_t pid = (uint16_t)((d[44] << 8) | d[45]);
-                const auto scripted = answers.find(pid);
-                Rdm(ArtRdm(Answer(kA, (uint8_t)(d[43] + 1), pid,
-                                  scripted == answers.end() ? RdmBytes{} : scripted->second)));
-            }
-            m_Device->SetRequestIdle();
-            m_Device->m_ReadStep = 0;
-        }
+        if (m_Device)
+            for (auto& [uid, lines] : DrainRequests({m_Device}, answers))
+                out.insert(out.end(), lines.begin(), lines.end());
         return out;
     }
     static std::vector<int> Ids(wxWindow* dialog)

@@ -29,29 +29,6 @@ using namespace tbtest;
 
 namespace
 {
-// One request as it reached the node: "CC PID data" in hex.
-std::string Describe(const Bytes& d)
-{
-    std::string out;
-    char buf[8];
-    snprintf(buf, sizeof buf, "%02X %02X%02X", d[43], d[44], d[45]);
-    out = buf;
-    const size_t pdl = d[46];
-    for (size_t i = 0; i < pdl && 47 + i < d.size(); ++i)
-    {
-        snprintf(buf, sizeof buf, i == 0 ? " %02X" : "%02X", d[47 + i]);
-        out += buf;
-    }
-    return out;
-}
-
-std::string UidOf(const Bytes& d)
-{
-    char buf[16];
-    snprintf(buf, sizeof buf, "%02X%02X-%02X%02X%02X%02X", d[26], d[27], d[28], d[29], d[30], d[31]);
-    return buf;
-}
-
 std::vector<wxWindow*> AllChildren(wxWindow* window)
 {
     std::vector<wxWindow*> out;
@@ -104,35 +81,9 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, id);
         m_Page->GetEventHandler()->ProcessEvent(click);
     }
-    // Every request the devices send until they are quiet, per UID in the
-    // order the node saw them; each is answered with an empty ACK.
     std::map<std::string, std::vector<std::string>> Drain(std::initializer_list<tbRdmDevice*> devices)
     {
-        std::map<std::string, std::vector<std::string>> out;
-        for (int round = 0; round < 40; ++round)
-        {
-            for (tbRdmDevice* d : devices)
-                d->OnTimer(50);
-            m_Item->ServeRdm(50);
-            const std::vector<Bytes> sent = Sent();
-            if (sent.empty())
-                break;
-            for (const Bytes& d : sent)
-            {
-                if (d.size() < 47 || d[9] != 0x83)
-                    continue;
-                out[UidOf(d)].push_back(Describe(d));
-                Uid uid;
-                std::copy(d.begin() + 26, d.begin() + 32, uid.begin());
-                Rdm(ArtRdm(Answer(uid, (uint8_t)(d[43] + 1), (uint16_t)((d[44] << 8) | d[45]), {})));
-            }
-            for (tbRdmDevice* d : devices)
-            {
-                d->SetRequestIdle();
-                d->m_ReadStep = 0;
-            }
-        }
-        return out;
+        return DrainRequests(devices);
     }
     // Section titles and row headers, in order.
     std::vector<std::string> Headers() const
