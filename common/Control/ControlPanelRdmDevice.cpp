@@ -518,10 +518,12 @@ void tbControlPanelRdmDevice::OnSetLockState(wxCommandEvent&)
 void tbControlPanelRdmDevice::OnUpdateUI(wxUpdateUIEvent& event)
 {
     event.Skip();
+    // Every child's update passes here at idle time: only the test button's
+    // is looked at.
     const tbRdmDevice* shown = m_Device;
-    if (!shown)
+    if (!shown || event.GetId() != ID_START_STOP_TEST)
         return;
-    auto* test = dynamic_cast<wxButton*>(FindWindow(ID_START_STOP_TEST));
+    auto* test = dynamic_cast<wxButton*>(event.GetEventObject());
     if (!test)
         return;
     const wxString label = test->GetLabel();
