@@ -158,21 +158,12 @@ void tbSelectedValues::SetDirect(const tbControlPanelParameter& control, const i
             }
             if (layerMoved)
             {
-                // Copies: the call may make the lists again.
-                tbFixtureParameter* changed[8];
-                if (end - begin <= 8)
-                {
-                    std::copy(m_values.begin() + begin, m_values.begin() + end, changed);
-                    std::uint32_t before[8];
-                    std::copy(m_before.begin(), m_before.begin() + (end - begin), before);
-                    changed[0]->m_Fixture->UpdateStatusAfter(changed, before, (int)(end - begin));
-                }
-                else
-                {
-                    const std::vector<tbFixtureParameter*> many(m_values.begin() + begin, m_values.begin() + end);
-                    const std::vector<std::uint32_t> before(m_before.begin(), m_before.begin() + (end - begin));
-                    many[0]->m_Fixture->UpdateStatusAfter(many.data(), before.data(), (int)many.size());
-                }
+                // Copies: a listener the call tells may make the lists again
+                // (only the first move after they were made, or a layer's
+                // change, comes here).
+                const std::vector<tbFixtureParameter*> changed(m_values.begin() + begin, m_values.begin() + end);
+                const std::vector<std::uint32_t> before(m_before.begin(), m_before.begin() + (end - begin));
+                changed[0]->m_Fixture->UpdateStatusAfter(changed.data(), before.data(), (int)changed.size());
                 if (builds != m_builds || !(m_stamp == Stamp::Now()))
                 {
                     again = true;
