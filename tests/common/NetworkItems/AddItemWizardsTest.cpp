@@ -8,6 +8,7 @@
 #include "common/NetworkItems/VLANWizard.h"
 #include "common/Preferences.h"
 #include "common/TembraObjects/UniverseFixture.h"
+#include "tests/Library/Dialogs/WizardRoute.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -18,28 +19,12 @@
 #include <string>
 #include <vector>
 
+using dlgtest::Next;
+using dlgtest::Route;
 using namespace tbtest;
 
 namespace
 {
-pqWizardPage* Next(pqWizardPage* p)
-{
-    return p ? static_cast<pqWizardPage*>(p->GetNext()) : nullptr;
-}
-
-// The page ids of the chain from the first page on.
-std::vector<int> Route(pqWizardPage* first, int firstId = 6000)
-{
-    std::vector<int> ids;
-    int id = firstId;
-    for (pqWizardPage* p = first; p; p = Next(p))
-    {
-        ids.push_back(id);
-        id = p->GetNextPageId();
-    }
-    return ids;
-}
-
 void Type(pqWizardPage* page, const wxString& text)
 {
     auto* t = dynamic_cast<pqWizardPageTextCtrl*>(page);
