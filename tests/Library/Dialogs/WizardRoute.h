@@ -1,6 +1,10 @@
 #pragma once
-// The chain of a wizard's pages as its tests walk it.
+// The chain of a wizard's pages as its tests walk it, and a choice made
+// on a page of options as a click makes it.
 #include "Library/Dialogs/WizardPages.h"
+
+#include <gtest/gtest.h>
+#include <wx/radiobox.h>
 
 #include <vector>
 
@@ -23,5 +27,18 @@ inline std::vector<int> Route(pqWizardPage* first, int firstId = 6000)
         id = p->GetNextPageId();
     }
     return ids;
+}
+
+// The option at index chosen on a page of options, with the event a click
+// sends.
+inline void Pick(pqWizardPage* page, int index)
+{
+    auto* r = dynamic_cast<pqWizardPageRadio*>(page);
+    ASSERT_NE(r, nullptr);
+    r->m_RadioBox->SetSelection(index);
+    wxCommandEvent e(wxEVT_RADIOBOX, r->m_RadioBox->GetId());
+    e.SetEventObject(r->m_RadioBox);
+    e.SetInt(index);
+    r->m_RadioBox->GetEventHandler()->ProcessEvent(e);
 }
 }  // namespace dlgtest

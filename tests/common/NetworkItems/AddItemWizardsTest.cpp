@@ -20,6 +20,7 @@
 #include <vector>
 
 using dlgtest::Next;
+using dlgtest::Pick;
 using dlgtest::Route;
 using namespace tbtest;
 
@@ -30,17 +31,6 @@ void Type(pqWizardPage* page, const wxString& text)
     auto* t = dynamic_cast<pqWizardPageTextCtrl*>(page);
     ASSERT_NE(t, nullptr);
     t->m_Text->SetValue(text);  // sends the text event
-}
-
-void Pick(pqWizardPage* page, int index)
-{
-    auto* r = dynamic_cast<pqWizardPageRadio*>(page);
-    ASSERT_NE(r, nullptr);
-    r->m_RadioBox->SetSelection(index);
-    wxCommandEvent e(wxEVT_RADIOBOX, r->m_RadioBox->GetId());
-    e.SetEventObject(r->m_RadioBox);
-    e.SetInt(index);
-    r->m_RadioBox->GetEventHandler()->ProcessEvent(e);
 }
 
 class WizardShow : public UniverseShow

@@ -19,22 +19,12 @@
 #include <vector>
 
 using dlgtest::Next;
+using dlgtest::Pick;
 using dlgtest::Route;
 using tbtest::PatchShow;
 
 namespace
 {
-void Pick(pqWizardPage* page, int index)
-{
-    auto* r = dynamic_cast<pqWizardPageRadio*>(page);
-    ASSERT_NE(r, nullptr);
-    r->m_RadioBox->SetSelection(index);
-    wxCommandEvent e(wxEVT_RADIOBOX, r->m_RadioBox->GetId());
-    e.SetEventObject(r->m_RadioBox);
-    e.SetInt(index);
-    r->m_RadioBox->GetEventHandler()->ProcessEvent(e);
-}
-
 std::vector<wxString> Labels(pqWizardPage* page)
 {
     std::vector<wxString> labels;
