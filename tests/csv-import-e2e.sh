@@ -15,22 +15,15 @@ source tests/import-e2e.sh
 
 python3 - "$work" <<'PY' || fail "writing the patch"
 import csv, json, os, sys
-from import_e2e import MODELS as models, write_library
+from import_e2e import patch_rows, write_library
 work = sys.argv[1]
 write_library(work)
-# Every 97th spot carries a model name the library does not know.
 rows, expected = [], []
-universe, address = 1, 1
 count = int(os.environ.get("TEMBRA_CSV_E2E_ROWS", "10000"))
-for i in range(count):
-    maker, fixture, mode, channels = models[i % 3]
-    written = "Spot One" if fixture == "Spot 1" and i % 97 == 0 else fixture
-    if address + channels - 1 > 512:
-        universe, address = universe + 1, 1
+for i, maker, fixture, mode, written, universe, address in patch_rows(count):
     name = ['Spot, "front" %d' % i, "Fa\u00e7ade %d" % i, "Beam %d" % i][i % 3]
     rows.append(["FX-%05d" % (i + 1), maker, written, mode, "%d.%d" % (universe, address), name, "Truss %d" % (i % 7), "row %d" % i])
     expected.append({"id": i + 1, "name": name, "universe": universe, "address": address, "type": fixture})
-    address += channels
 with open(os.path.join(work, "patch.csv"), "w", newline="", encoding="utf-8") as f:
     writer = csv.writer(f)  # the spreadsheet dialect: CR LF, quotes where needed
     writer.writerow(["Fixture ID", "Manufacturer", "Model", "Mode", "DMX", "Name", "Position", "Notes"])

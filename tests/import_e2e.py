@@ -19,6 +19,21 @@ def write_library(work):
                 f.write("parameter = P%d\n" % p)
 
 
+def patch_rows(count):
+    """The fixtures of a patch of count rows, the three models in turn, each
+    patched after the one before it: (index, manufacturer, fixture, mode,
+    the model as the patch writes it, universe, address). Every 97th spot
+    carries a model name the library does not know."""
+    universe, address = 1, 1
+    for i in range(count):
+        maker, fixture, mode, channels = MODELS[i % 3]
+        written = "Spot One" if fixture == "Spot 1" and i % 97 == 0 else fixture
+        if address + channels - 1 > 512:
+            universe, address = universe + 1, 1
+        yield i, maker, fixture, mode, written, universe, address
+        address += channels
+
+
 def saved_fixtures(path):
     """The show's universe names by (type, ID), and each fixture's Generic
     element with its last patch part (None when it has none)."""

@@ -18,24 +18,17 @@ source tests/import-e2e.sh
 python3 - "$work" <<'PY' || fail "writing the list"
 import os, sys
 from xml.sax.saxutils import quoteattr
-from import_e2e import MODELS as models, write_library
+from import_e2e import patch_rows, write_library
 work = sys.argv[1]
 write_library(work)
 count = int(os.environ.get("TEMBRA_XML_E2E_ROWS", "10000"))
-universe, address = 1, 1
 with open(os.path.join(work, "list.xml"), "w", encoding="utf-8") as f:
     f.write('<?xml version="1.0" encoding="UTF-8"?>\n<list>\n')
-    for i in range(count):
-        maker, fixture, mode, channels = models[i % 3]
-        # Every 97th spot carries a model name the library does not know.
-        written = "Spot One" if fixture == "Spot 1" and i % 97 == 0 else fixture
-        if address + channels - 1 > 512:
-            universe, address = universe + 1, 1
+    for i, maker, fixture, mode, written, universe, address in patch_rows(count):
         name = ["Spot & front (%d)" % i, "Fa\u00e7ade/%d" % i, "Beam %d" % i][i % 3]
         f.write("  <item id=%s maker=%s model=%s mode=%s universe=\"%d\" address=\"%d\" name=%s position=%s notes=%s/>\n" % (
             quoteattr("%d" % (i + 1)), quoteattr(maker), quoteattr(written), quoteattr(mode), universe, address,
             quoteattr(name), quoteattr("Truss %d" % (i % 7)), quoteattr("row %d" % i)))
-        address += channels
     f.write("</list>\n")
 PY
 
