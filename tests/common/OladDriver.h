@@ -207,8 +207,7 @@ protected:
     explicit OladLevelsTest(const char* script) : m_Script(script) {}
     void SetUp() override
     {
-        const char* peer = getenv("TEMBRA_OLAD_PEER");
-        if (!peer || !getenv("TEMBRA_OLAD_LEVELS"))
+        if (!getenv("TEMBRA_OLAD_PEER") || !getenv("TEMBRA_OLAD_LEVELS"))
             GTEST_SKIP() << "run by " << m_Script;
         if (!Shell(wxT("command -v xdotool >/dev/null 2>&1")))
             GTEST_SKIP() << "needs xdotool";
