@@ -201,16 +201,17 @@ bool tbControlPanelGroupedParameter::IsMember(const tbFixtureParameter* paramete
     return record && record->m_HasMatrixPosition && record->m_Name == m_groupName;
 }
 
-void tbControlPanelGroupedParameter::SendValueToFixtures(int value)
+void tbControlPanelGroupedParameter::PickValues(tbFixture* fixture, tbSelectedValues& values) const
 {
     // By name: every selected matrix fixture with cells of that name.
-    for (tbFixture* fixture : tbSelectedFixturesAnyOrder())
-    {
-        for (tbFixtureParameter* parameter : fixture->m_Parameters)
-            if (IsMember(parameter))
-                parameter->SetDirectValue(value, 0);
-        fixture->UpdateStatus();
-    }
+    for (tbFixtureParameter* parameter : fixture->m_Parameters)
+        if (IsMember(parameter))
+            values.Add(parameter);
+}
+
+void tbControlPanelGroupedParameter::SendValueToFixtures(int value)
+{
+    m_selectedValues.SetDirect(*this, &value);
 }
 
 void tbControlPanelGroupedParameter::ApplyStateToFixtures(int state)

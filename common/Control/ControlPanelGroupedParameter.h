@@ -31,6 +31,7 @@ public:
     void OnDefaultButton(wxCommandEvent& event) override;
     void SendValueToFixtures(int value) override;
     void ApplyStateToFixtures(int state) override;
+    void PickValues(tbFixture* fixture, tbSelectedValues& values) const override;
 
     void OnShowAll(wxCommandEvent& event);
     void BuildMemberControls();

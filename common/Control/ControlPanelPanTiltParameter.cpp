@@ -315,24 +315,27 @@ void tbControlPanelPanTiltParameter::ApplyStateToFixtures(int state)
     ApplyStateToAxes(state, AXES_BOTH);
 }
 
+void tbControlPanelPanTiltParameter::PickValues(tbFixture* fixture, tbSelectedValues& values) const
+{
+    // Kind 0 takes the pan level, kind 1 the tilt level.
+    if (!m_libFixture || fixture->GetLibraryFixture() != m_libFixture)
+        return;
+    for (tbFixtureParameter* parameter : fixture->m_Parameters)
+    {
+        const tbLibParameter* record = parameter->m_LibParameter;
+        if (!record)
+            continue;
+        if (record == m_panParameter || record == m_panFineParameter)
+            values.Add(parameter, 0);
+        else if (record == m_tiltParameter || record == m_tiltFineParameter)
+            values.Add(parameter, 1);
+    }
+}
+
 void tbControlPanelPanTiltParameter::SendValuesToFixtures(int pan, int tilt)
 {
-    for (tbFixture* fixture : tbSelectedFixturesAnyOrder())
-    {
-        if (!m_libFixture || fixture->GetLibraryFixture() != m_libFixture)
-            continue;
-        for (tbFixtureParameter* parameter : fixture->m_Parameters)
-        {
-            const tbLibParameter* record = parameter->m_LibParameter;
-            if (!record)
-                continue;
-            if (record == m_panParameter || record == m_panFineParameter)
-                parameter->SetDirectValue(pan, 0);
-            else if (record == m_tiltParameter || record == m_tiltFineParameter)
-                parameter->SetDirectValue(tilt, 0);
-        }
-        fixture->UpdateStatus();
-    }
+    const int levels[2] = {pan, tilt};
+    m_selectedValues.SetDirect(*this, levels);
 }
 
 void tbControlPanelPanTiltParameter::ApplyStateToAxes(int state, int axes)

@@ -49,6 +49,7 @@ public:
     void OnDefaultButton(wxCommandEvent& event) override;
     void SendValueToFixtures(int value) override;
     void ApplyStateToFixtures(int state) override;
+    void PickValues(tbFixture* fixture, tbSelectedValues& values) const override;
 
     void OnPaint(wxPaintEvent& event);
     // The pad's picture for a client size.

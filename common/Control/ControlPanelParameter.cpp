@@ -18,6 +18,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_DYNAMIC_CLASS(tbControlPanelParameter, wxEvtHandler);
 wxIMPLEMENT_DYNAMIC_CLASS(tbControlPanelIntensityParameter, tbControlPanelParameter);
 
@@ -84,6 +86,98 @@ std::vector<tbFixture*> tbSelectedFixturesAnyOrder()
         keptRevision = g_Pool->GetRevision();
     }
     return kept;
+}
+
+tbSelectedValues::Stamp tbSelectedValues::Stamp::Now()
+{
+    Stamp stamp;
+    if (!g_Pool)
+        return stamp;
+    stamp.pool = g_Pool;
+    stamp.selection = pqObjectWithProperties::GetSelectionSerial();
+    stamp.selected = pqObjectWithProperties::GetSelectedObjects().size();
+    stamp.revision = g_Pool->GetRevision();
+    stamp.values = tbFixture::GetValuesGeneration();
+    return stamp;
+}
+
+void tbSelectedValues::Add(tbFixtureParameter* value, unsigned kind)
+{
+    m_values.push_back(value);
+    m_kinds.push_back((unsigned char)kind);
+}
+
+void tbSelectedValues::Build(const tbControlPanelParameter& control)
+{
+    m_values.clear();
+    m_kinds.clear();
+    m_ends.clear();
+    size_t most = 0;
+    for (tbFixture* fixture : tbSelectedFixturesAnyOrder())
+    {
+        const size_t begin = m_values.size();
+        control.PickValues(fixture, *this);
+        if (m_values.size() == begin)
+            continue;
+        m_ends.push_back((std::uint32_t)m_values.size());
+        most = std::max(most, m_values.size() - begin);
+    }
+    m_before.resize(most);
+    m_stamp = Stamp::Now();
+    m_built = true;
+    m_statusChecked = false;
+    ++m_builds;
+}
+
+void tbSelectedValues::SetDirect(const tbControlPanelParameter& control, const int* levels)
+{
+    if (!g_Pool)
+        return;
+    // A listener of a status change may change the selection or the show,
+    // or move this control again: the walk then starts over on the values
+    // as they are (setting a value twice changes nothing).
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        if (!m_built || !(m_stamp == Stamp::Now()))
+            Build(control);
+        const unsigned long builds = m_builds;
+        const bool everyStatus = !m_statusChecked;
+        bool again = false;
+        std::uint32_t begin = 0;
+        for (size_t f = 0; f < m_ends.size(); ++f)
+        {
+            const std::uint32_t end = m_ends[f];
+            bool layerMoved = everyStatus;
+            for (std::uint32_t i = begin; i < end; ++i)
+            {
+                tbFixtureParameter* value = m_values[i];
+                const std::uint32_t before = value->GetActiveLayer(255);
+                m_before[i - begin] = before;
+                value->SetDirectValue(levels[m_kinds[i]], 0);
+                layerMoved |= value->GetActiveLayer(255) != before;
+            }
+            if (layerMoved)
+            {
+                // Copies: a listener the call tells may make the lists again
+                // (only the first move after they were made, or a layer's
+                // change, comes here).
+                const std::vector<tbFixtureParameter*> changed(m_values.begin() + begin, m_values.begin() + end);
+                const std::vector<std::uint32_t> before(m_before.begin(), m_before.begin() + (end - begin));
+                changed[0]->m_Fixture->UpdateStatusAfter(changed.data(), before.data(), (int)changed.size());
+                if (builds != m_builds || !(m_stamp == Stamp::Now()))
+                {
+                    again = true;
+                    break;
+                }
+            }
+            begin = end;
+        }
+        if (!again)
+        {
+            m_statusChecked = true;
+            return;
+        }
+    }
 }
 
 tbControlPanelParameter::tbControlPanelParameter() = default;
@@ -304,24 +398,18 @@ int tbControlPanelParameter::FindMatches(tbFixture* fixture, tbFixtureParameter*
     return count;
 }
 
+void tbControlPanelParameter::PickValues(tbFixture* fixture, tbSelectedValues& values) const
+{
+    tbFixtureParameter* found[2];
+    const int count = FindMatches(fixture, found);
+    for (int i = 0; i < count; ++i)
+        values.Add(found[i]);
+}
+
 void tbControlPanelParameter::SendValueToFixtures(int value)
 {
-    if (!m_parameter)
-        return;
-    for (tbFixture* fixture : tbSelectedFixturesAnyOrder())
-    {
-        tbFixtureParameter* found[2];
-        const int count = FindMatches(fixture, found);
-        if (count == 0)
-            continue;
-        std::uint32_t before[2];
-        for (int i = 0; i < count; ++i)
-        {
-            before[i] = found[i]->GetActiveLayer(255);
-            found[i]->SetDirectValue(value, 0);
-        }
-        fixture->UpdateStatusAfter(found, before, count);
-    }
+    if (m_parameter)
+        m_selectedValues.SetDirect(*this, &value);
 }
 
 void tbControlPanelParameter::ApplyState(tbFixtureParameter* parameter, int state, int fadeMs)

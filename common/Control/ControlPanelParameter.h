@@ -8,6 +8,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <vector>
 
 class tbControlPanelFixture;
@@ -39,6 +40,55 @@ void tbSetControlKeyReader(tbControlKeyReader reader);
 // selection, not from a walk of the show): for actions whose order nobody
 // sees.
 std::vector<tbFixture*> tbSelectedFixturesAnyOrder();
+
+class tbControlPanelParameter;
+
+// The values that a control sets on the selected fixtures, kept between two
+// moves in one vector, fixture after fixture: a drag over a thousand
+// fixtures then reads their values alone, and a fixture object only when
+// one of its values changed its winning layer. Made again when the show,
+// the selection or the values of any fixture (a new binding, a delete)
+// change.
+class tbSelectedValues
+{
+public:
+    // What the control's PickValues gives for one fixture; kind indexes the
+    // levels of SetDirect.
+    void Add(tbFixtureParameter* value, unsigned kind = 0);
+    // Every value's direct layer at levels[kind], at once, and the status of
+    // each fixture after.
+    void SetDirect(const tbControlPanelParameter& control, const int* levels);
+    // Made again at the next use.
+    void Forget() { m_built = false; }
+
+private:
+    struct Stamp
+    {
+        const void* pool = nullptr;
+        unsigned long selection = 0, revision = 0, values = 0;
+        size_t selected = 0;
+        static Stamp Now();
+        bool operator==(const Stamp& o) const
+        {
+            return pool == o.pool && selection == o.selection && revision == o.revision && values == o.values &&
+                   selected == o.selected;
+        }
+    };
+    void Build(const tbControlPanelParameter& control);
+
+    std::vector<tbFixtureParameter*> m_values;
+    std::vector<unsigned char> m_kinds;
+    // Where each fixture's values end in m_values.
+    std::vector<std::uint32_t> m_ends;
+    std::vector<std::uint32_t> m_before;
+    Stamp m_stamp;
+    // Counts the builds: a listener called from a move may make it again.
+    unsigned long m_builds = 0;
+    bool m_built = false;
+    // Each fixture's status was worked out from its values since the build:
+    // one whose values kept their winning layers keeps its status.
+    bool m_statusChecked = false;
+};
 
 class tbControlPanelParameter : public wxEvtHandler
 {
@@ -78,6 +128,9 @@ public:
     virtual void OnDefaultButton(wxCommandEvent& event);
     virtual void SendValueToFixtures(int value);
     virtual void ApplyStateToFixtures(int state);
+    // The values of one selected fixture that the control sets (none for
+    // another library fixture).
+    virtual void PickValues(tbFixture* fixture, tbSelectedValues& values) const;
 
     // What the page and the tests read.
     const wxString& GetName() const { return m_name; }
@@ -103,6 +156,8 @@ protected:
     static void ApplyState(tbFixtureParameter* parameter, int state, int fadeMs);
     static void Repaint(wxWindow* window);
 
+    // The values a move sets, kept between moves.
+    tbSelectedValues m_selectedValues;
     wxString m_name;
     wxStaticText* m_valueLabel = nullptr;
     wxChoice* m_rangeChoice = nullptr;

@@ -27,6 +27,8 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbFixture, pqCanvasObjectWithProperties);
 
+unsigned long tbFixture::ms_ValuesGeneration = 0;
+
 namespace
 {
 // Every fixture alive, in the pool or not (an undo step may hold a deleted
@@ -154,7 +156,7 @@ void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
 
 void tbFixture::DeleteParameters()
 {
-    m_StatusExact = false;
+    MarkStatusInexact();
     m_TestParameter = nullptr;
     // Last to first; each releases its channel when it had a layer set.
     while (!m_Parameters.empty())
@@ -171,7 +173,7 @@ void tbFixture::DeleteParameters()
 
 void tbFixture::ReleaseParameters()
 {
-    m_StatusExact = false;
+    MarkStatusInexact();
     for (auto it = m_Parameters.rbegin(); it != m_Parameters.rend(); ++it)
     {
         tbFixtureParameter* p = *it;
@@ -535,7 +537,7 @@ void tbFixture::CopyFrom(tbFixture* source, int offset, int baseId)
     m_Id.SetValue(std::uint32_t(baseId != 0 ? baseId + offset : int(source->m_Id.GetValue()) + offset));
     m_Colour.SetColour(source->m_Colour.GetColour());
     m_Status.SetValue(source->m_Status.GetValue());
-    m_StatusExact = false;
+    MarkStatusInexact();
     SetLibraryFixture(source->m_LibFixture);
 }
 

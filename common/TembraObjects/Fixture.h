@@ -224,6 +224,11 @@ public:
     // m_Status was last worked out from the parameters as they stand (not
     // copied, parameters not made anew since): UpdateStatusAfter may rely on it.
     bool m_StatusExact = false;
+    // Raised whenever any fixture's parameter values are released for a new
+    // binding, made anew or ended, or its status stops following them: what
+    // keeps pointers to values (or trusts their fixtures' status) between two
+    // calls compares it.
+    static unsigned long GetValuesGeneration() { return ms_ValuesGeneration; }
     pqCategoryProperty m_PlanView;
     pqColorProperty m_Colour;
     pqCategoryProperty m_PatchInformation;
@@ -272,6 +277,13 @@ public:
 
 private:
     void CopyParameterIndexes();
+    // The status no longer follows the values (and kept values may go).
+    void MarkStatusInexact()
+    {
+        m_StatusExact = false;
+        ++ms_ValuesGeneration;
+    }
+    static unsigned long ms_ValuesGeneration;
 
     void DeleteParameters();
     // Every parameter value with a layer set releases its channel.

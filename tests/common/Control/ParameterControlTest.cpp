@@ -20,11 +20,21 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace tbtest;
 
 namespace
 {
+// A fixture's status as a walk over all its values gives it.
+int WalkedStatus(tbFixture* f)
+{
+    std::uint32_t status = 0;
+    for (tbFixtureParameter* p : f->m_Parameters)
+        status = std::max(status, p->GetActiveLayer(255));
+    return (int)status;
+}
+
 class ParameterControl : public FixturePageShow
 {
 protected:
@@ -170,12 +180,6 @@ TEST_F(ParameterControl, SliderHoldsAndReachesOnlyThePageType)
 // come from the values (a copy takes its source's).
 TEST_F(ParameterControl, SliderStatusMatchesAFullWalk)
 {
-    auto walked = [](tbFixture* f) {
-        std::uint32_t status = 0;
-        for (tbFixtureParameter* p : f->m_Parameters)
-            status = std::max(status, p->GetActiveLayer(255));
-        return (int)status;
-    };
     const struct
     {
         const char* name;
@@ -215,6 +219,15 @@ TEST_F(ParameterControl, SliderStatusMatchesAFullWalk)
              return f;
          },
          tbLAYER_MACRO},
+        {"intensity set, the status never worked out",
+         [this] {
+             tbFixture* f = Fixture(wxT("Plain"), 1);
+             Param(f, wxT("Intensity"))->SetDirectValue(30, 0);
+             Param(f, wxT("Intensity"), true)->SetDirectValue(30, 0);
+             EXPECT_EQ(f->m_Status.GetValue(), 0);
+             return f;
+         },
+         tbLAYER_DIRECT},
         {"a copy of a fixture with a macro",
          [this] {
              tbFixture* source = Fixture(wxT("Plain"), 1);
@@ -240,16 +253,266 @@ TEST_F(ParameterControl, SliderStatusMatchesAFullWalk)
             Move(intensity->GetSlider(), value);
             EXPECT_EQ(Param(f, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), value);
             EXPECT_EQ(f->m_Status.GetValue(), c.status);
-            EXPECT_EQ(f->m_Status.GetValue(), walked(f));
+            EXPECT_EQ(f->m_Status.GetValue(), WalkedStatus(f));
         }
         // Parameters made anew (the library binding again) drop every layer:
         // the next move starts from what they hold then.
         f->SetLibraryFixture(LibOf(wxT("Plain")));
         Move(intensity->GetSlider(), 7);
-        EXPECT_EQ(f->m_Status.GetValue(), walked(f));
+        EXPECT_EQ(f->m_Status.GetValue(), WalkedStatus(f));
         EXPECT_EQ(f->m_Status.GetValue(), tbLAYER_DIRECT);
         g_Pool->Remove(f, true, false, false);
         delete f;
+    }
+}
+
+// The values a slider sets are kept between moves: whatever happens to the
+// show between two moves, the next one must end where a walk of the
+// selection as it stands gives (every selected fixture of the page's type
+// at the value, no other fixture touched, each status its values' largest
+// layer), and must never reach a value that was ended.
+TEST_F(ParameterControl, KeptValuesFollowTheShowBetweenMoves)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(std::vector<tbFixture*>&)> act;
+    } cases[] = {
+        {"nothing", [](std::vector<tbFixture*>&) {}},
+        {"one deselected", [](std::vector<tbFixture*>& f) { f[1]->SetSelected(false, true, 0); }},
+        {"another selected", [](std::vector<tbFixture*>& f) { f[3]->SetSelected(true, true, 0); }},
+        {"one deselected, another selected",
+         [](std::vector<tbFixture*>& f) {
+             f[1]->SetSelected(false, true, 0);
+             f[3]->SetSelected(true, true, 0);
+         }},
+        {"a selected one deleted",
+         [](std::vector<tbFixture*>& f) {
+             g_Pool->Remove(f[1], true, false, false);
+             delete f[1];
+             f.erase(f.begin() + 1);
+         }},
+        {"the library bound again", [this](std::vector<tbFixture*>& f) { f[1]->SetLibraryFixture(LibOf(wxT("Plain"))); }},
+        {"another type", [this](std::vector<tbFixture*>& f) { f[1]->SetLibraryFixture(LibOf(wxT("Twice"))); }},
+        {"a type with the same parameters first",
+         [this](std::vector<tbFixture*>& f) { f[2]->SetLibraryFixture(LibOf(wxT("Head"))); }},
+        {"a copy of a fixture with a macro",
+         [](std::vector<tbFixture*>& f) {
+             Param(f[3], wxT("Shutter"))->SetMacroValue(9);
+             f[3]->UpdateStatus();
+             f[1]->CopyFrom(f[3], 0, 0);
+         }},
+        {"intensity released elsewhere",
+         [](std::vector<tbFixture*>& f) {
+             Param(f[0], wxT("Intensity"))->ReleaseLayer(-1, 0);
+             Param(f[0], wxT("Intensity"), true)->ReleaseLayer(-1, 0);
+             f[0]->UpdateStatus();
+         }},
+        {"intensity only locked elsewhere (its layer falls at the move)",
+         [](std::vector<tbFixture*>& f) {
+             for (bool fine : {false, true})
+             {
+                 tbFixtureParameter* p = Param(f[0], wxT("Intensity"), fine);
+                 p->ReleaseLayer(-1, 0);
+                 p->m_LockedLevel = 50;
+                 p->m_Layers |= tbLAYER_LOCKED;
+             }
+             f[0]->UpdateStatus();
+         }},
+        {"a higher layer on the intensity elsewhere",
+         [](std::vector<tbFixture*>& f) {
+             Param(f[0], wxT("Intensity"))->SetMacroValue(3);
+             f[0]->UpdateStatus();
+         }},
+        {"the show cleared, a new fixture selected",
+         [this](std::vector<tbFixture*>& f) {
+             g_Pool->Clear(true, true);
+             f.clear();
+             f.push_back(Fixture(wxT("Plain"), 1));
+             f.back()->SetSelected(true, true, 0);
+         }},
+    };
+    auto fixturesOfTheShow = [] {
+        std::vector<tbFixture*> all;
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (tbFixture* f = tbFixture::FromObject(o))
+                all.push_back(f);
+        return all;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Pool->Clear(true, true);
+        // Selected: three of the page's type and one of another; f[3] not.
+        std::vector<tbFixture*> f = {Fixture(wxT("Plain"), 1), Fixture(wxT("Plain"), 2), Fixture(wxT("Plain"), 3),
+                                     Fixture(wxT("Plain"), 4), Fixture(wxT("Head"), 5)};
+        SelectOnlyFixtures({f[0], f[1], f[2], f[4]});
+        tbControlPanelParameter* intensity = Plain(wxT("Plain"), wxT("Intensity"));
+        Move(intensity->GetSlider(), 100);
+        c.act(f);
+        for (int value : {150, 0, 255})
+        {
+            SCOPED_TRACE(value);
+            // What each fixture's intensity and status hold before the move.
+            struct Before
+            {
+                tbFixture* fixture;
+                int level, status;
+            };
+            std::vector<Before> before;
+            for (tbFixture* fixture : fixturesOfTheShow())
+                if (tbFixtureParameter* p = Param(fixture, wxT("Intensity")))
+                    before.push_back({fixture, p->GetLayerValue(tbLAYER_DIRECT), fixture->m_Status.GetValue()});
+            Move(intensity->GetSlider(), value);
+            for (const Before& b : before)
+            {
+                tbFixture* fixture = b.fixture;
+                const bool reached = fixture->IsSelected() && fixture->GetLibraryFixture() == LibOf(wxT("Plain"));
+                EXPECT_EQ(Param(fixture, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), reached ? value : b.level)
+                    << fixture->m_Name.GetValue();
+                if (!reached)
+                {
+                    // Not the move's: left as it was.
+                    EXPECT_EQ(fixture->m_Status.GetValue(), b.status) << fixture->m_Name.GetValue();
+                    continue;
+                }
+                EXPECT_EQ(Param(fixture, wxT("Intensity"), true)->GetLayerValue(tbLAYER_DIRECT), value);
+                EXPECT_EQ(fixture->m_Status.GetValue(), WalkedStatus(fixture)) << fixture->m_Name.GetValue();
+            }
+        }
+    }
+}
+
+// A listener told of a status change during a move may end another selected
+// fixture or move the slider again: the move goes on over the values as they
+// are then, never over those that went.
+TEST_F(ParameterControl, MoveSurvivesAListenerChangingTheShow)
+{
+    struct OnStateChange : wxEvtHandler
+    {
+        std::function<void()> action;
+        bool ProcessEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == pqEVT_OBJECT_STATE_CHANGED && action)
+                std::exchange(action, nullptr)();
+            return true;
+        }
+    };
+    const char* const kinds[] = {"deletes", "moves again"};
+    for (const char* kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        g_Pool->Clear(true, true);
+        std::vector<tbFixture*> f;
+        for (unsigned id = 1; id <= 4; ++id)
+            f.push_back(Fixture(wxT("Plain"), id));
+        SelectOnlyFixtures({f[0], f[1], f[2], f[3]});
+        tbControlPanelParameter* intensity = Plain(wxT("Plain"), wxT("Intensity"));
+        // The first fixture a move reaches tells; the last one goes.
+        const std::vector<tbFixture*> order = tbSelectedFixturesAnyOrder();
+        tbFixture* teller = order.front();
+        tbFixture* victim = order.back();
+        OnStateChange listener;
+        if (kind == kinds[0])
+            listener.action = [&] {
+                g_Pool->Remove(victim, true, false, false);
+                delete victim;
+            };
+        else
+            listener.action = [&] { Move(intensity->GetSlider(), 5); };
+        teller->AddReference(&listener);
+        Move(intensity->GetSlider(), 100);
+        teller->RemoveReference(&listener);
+        for (tbFixture* fixture : tbSelectedFixturesAnyOrder())
+        {
+            if (kind == kinds[0])
+                EXPECT_EQ(Param(fixture, wxT("Intensity"))->GetLayerValue(tbLAYER_DIRECT), 100);
+            EXPECT_EQ(fixture->m_Status.GetValue(), tbLAYER_DIRECT);
+        }
+        EXPECT_EQ(tbSelectedFixturesAnyOrder().size(), kind == kinds[0] ? 3u : 4u);
+    }
+}
+
+// The pad and the grouped control set several values of each fixture and
+// work the status out from those: it must end where a full walk would, when
+// a value's winning layer falls too (direct beats locked).
+TEST_F(ParameterControl, PadAndGroupedStatusMatchesAFullWalk)
+{
+    auto lock = [](tbFixtureParameter* p) {
+        p->m_LockedLevel = 50;
+        p->m_Layers |= tbLAYER_LOCKED;
+    };
+    const struct
+    {
+        const char* name;
+        const char* type;
+        std::function<void(tbFixture*)> prepare;
+        int status;  // after the moves
+    } cases[] = {
+        {"pad, nothing set", "Head", [](tbFixture*) {}, tbLAYER_DIRECT},
+        {"pad, every axis locked",
+         "Head",
+         [&](tbFixture* f) {
+             for (bool fine : {false, true})
+                 for (const wxChar* axis : {wxT("Pan"), wxT("Tilt")})
+                     lock(Param(f, axis, fine));
+         },
+         tbLAYER_DIRECT},
+        {"pad, tilt locked, Red locked",
+         "Head",
+         [&](tbFixture* f) {
+             lock(Param(f, wxT("Tilt")));
+             lock(Param(f, wxT("Red")));
+         },
+         tbLAYER_LOCKED},
+        {"pad, Red highlighted",
+         "Head",
+         [](tbFixture* f) {
+             Param(f, wxT("Red"))->m_HighlightLevel = 9;
+             Param(f, wxT("Red"))->m_Layers |= tbLAYER_HIGHLIGHT;
+         },
+         tbLAYER_HIGHLIGHT},
+        {"grouped, every cell locked",
+         "Matrix",
+         [&](tbFixture* f) {
+             for (tbFixtureParameter* p : f->m_Parameters)
+                 if (p->m_LibParameter->m_HasMatrixPosition && p->m_LibParameter->m_Name == wxT("Intensity"))
+                     lock(p);
+         },
+         tbLAYER_DIRECT},
+        {"grouped, the master locked", "Matrix", [&](tbFixture* f) { lock(Param(f, wxT("Intensity"))); }, tbLAYER_LOCKED},
+        {"grouped, a Red cell on the macro layer",
+         "Matrix",
+         [](tbFixture* f) { Param(f, wxT("Red"))->SetMacroValue(4); },
+         tbLAYER_MACRO},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Pool->Clear(true, true);
+        const wxString type = wxString::FromUTF8(c.type);
+        tbFixture* f = Fixture(type, 1);
+        tbFixture* other = Fixture(type, 2);  // untouched: its status stays its own
+        SelectOnlyFixtures({f, other});
+        c.prepare(f);
+        f->UpdateStatus();
+        wxSlider* slider = nullptr;
+        if (type == wxT("Head"))
+            slider = Make(new tbControlPanelPanTiltParameter(m_Window, LibOf(type)))->GetPanSlider();
+        else
+            slider = Make(new tbControlPanelGroupedParameter(m_Window, LibOf(type), wxT("Intensity"), nullptr))->GetSlider();
+        for (int value : {120, 0, 255})
+        {
+            Move(slider, value);
+            EXPECT_EQ(f->m_Status.GetValue(), c.status) << value;
+            EXPECT_EQ(f->m_Status.GetValue(), WalkedStatus(f)) << value;
+            EXPECT_EQ(other->m_Status.GetValue(), WalkedStatus(other)) << value;
+        }
+        // Made anew between two moves, the values start from nothing.
+        f->SetLibraryFixture(LibOf(type));
+        Move(slider, 7);
+        EXPECT_EQ(f->m_Status.GetValue(), tbLAYER_DIRECT);
+        EXPECT_EQ(f->m_Status.GetValue(), WalkedStatus(f));
     }
 }
 
