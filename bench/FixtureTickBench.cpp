@@ -3,13 +3,8 @@
 // (mode 1); beside the floor measured in the same run, as many level writes
 // into plain 512-byte arrays. An idle tick (nothing fading) stands beside a
 // bare walk over the pool. Prints milliseconds per tick and the ratios.
-#include "Library/Object/Pool.h"
-#include "common/FixtureLibrary/FixtureLibrary.h"
+#include "FixtureBenchShow.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
-#include "common/SingleTypeList.h"
-#include "common/TembraObjects/Fixture.h"
-#include "common/TembraObjects/Universe.h"
 
 #include <wx/init.h>
 #include <wx/log.h>
@@ -17,9 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -83,39 +75,15 @@ int main(int argc, char** argv)
 {
     wxInitializer toolkit(argc, argv);
     wxLogNull quiet;
-    tbPreferences::ms_LogEnable = false;
-    char folder[] = "/tmp/fixture-bench-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    const std::string library = std::string(folder) + "/fixture.txt";
-    FILE* file = std::fopen(library.c_str(), "w");
-    if (!file)
-        return 1;
-    std::fputs("manufacturer = Acme\nfixture = Wide, Std\n", file);
-    for (int i = 0; i < kParameters; ++i)
-        std::fprintf(file, "parameter = P%d\n", i);
-    std::fclose(file);
-    tbPreferences::ms_FixtureLibraryLocation = wxString::FromUTF8(library.c_str());
-    g_FixtureLibrary = new tbFixtureLibrary(nullptr);
-    g_Pool = new pqPool(2147483647);
-    g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
-    g_Pool->AddReference(g_UniverseList);
-    g_NetworkItemList = new tbSingleTypeList(wxT("Network Item"), g_Pool);
-    g_Pool->AddReference(g_NetworkItemList);
-    tbLibFixture* wide = g_FixtureLibrary->GetLibFixture(wxT("Acme"), wxT("Wide"), wxT("Std"));
-    if (!wide)
+    tbbench::FixtureBenchShow show("/tmp/fixture-bench-XXXXXX", "Wide", kParameters, true);
+    if (!show.Mode())
         return 1;
 
     std::vector<tbFixture*> fixtures;
     for (int i = 0; i < kFixtures; ++i)
     {
-        auto* f = new tbFixture();
-        f->SetLibraryFixture(wide);
         // Seventeen fixtures of 30 channels to a universe.
-        f->m_Patch.SetFromText(wxString::Format(wxT("s%d.%d"), 1 + i / 17, 1 + (i % 17) * kParameters), nullptr);
-        f->RefreshPatch();
-        g_Pool->Add(f, false, false);
-        fixtures.push_back(f);
+        fixtures.push_back(show.AddFixture(0, 1 + i / 17, 1 + (i % 17) * kParameters));
     }
     const double floor = Floor();
     const double idleWalk = Milliseconds([] {

@@ -11,26 +11,20 @@
 //   one before it.
 // Prints milliseconds (the median over seven rounds of the best of nine runs
 // in each), the ratios and the spread of the ratios over the rounds.
-#include "Library/Object/Pool.h"
-#include "common/FixtureLibrary/FixtureLibrary.h"
-#include "common/Preferences.h"
-#include "common/SingleTypeList.h"
+#include "FixtureBenchShow.h"
 #include "common/TembraObjects/AutoGroupWizard.h"
-#include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Scene.h"
-#include "common/TembraObjects/Universe.h"
 
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
+#include <memory>
 #include <vector>
+
+using tbbench::BestMilliseconds;
+using Figure = tbbench::RoundFigure;
 
 namespace
 {
@@ -41,95 +35,23 @@ constexpr int kTypes = 500;
 constexpr int kLocations = 50;
 constexpr int kObjects = 50000;
 constexpr int kRounds = 7;
-
-// The best of a few timed runs, each after its untimed reset: the machine
-// is shared, and the best run is the one least disturbed by others.
-template <class Work, class Reset>
-double Milliseconds(Work work, Reset reset, int repeats = 9)
-{
-    double best = 1e300;
-    for (int r = 0; r < repeats; ++r)
-    {
-        reset();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-struct Figure
-{
-    const char* what;
-    const char* floorWhat;
-    double goal;
-    std::vector<double> figures, floors;
-    void Add(double figure, double floor)
-    {
-        figures.push_back(figure);
-        floors.push_back(floor);
-    }
-    void Print() const
-    {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < figures.size(); ++i)
-            ratios.push_back(floors[i] > 0 ? figures[i] / floors[i] : 0);
-        std::vector<double> f = figures, fl = floors, r = ratios;
-        std::sort(f.begin(), f.end());
-        std::sort(fl.begin(), fl.end());
-        std::sort(r.begin(), r.end());
-        std::printf("%s: %.3f ms\n", what, f[f.size() / 2]);
-        std::printf("  floor, %s: %.3f ms\n", floorWhat, fl[fl.size() / 2]);
-        std::printf("  ratio: %.2fx (goal %.0fx), rounds %.2fx..%.2fx\n", r[r.size() / 2], goal, r.front(), r.back());
-    }
-};
 }  // namespace
 
 int main(int argc, char** argv)
 {
     wxInitializer toolkit(argc, argv);
     wxLogNull quiet;
-    tbPreferences::ms_LogEnable = false;
-    char folder[] = "/tmp/scene-bench-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    const std::string library = std::string(folder) + "/fixture.txt";
-    FILE* file = std::fopen(library.c_str(), "w");
-    if (!file)
-        return 1;
-    std::fputs("manufacturer = Acme\nfixture = Spot, Std\n", file);
-    for (int i = 0; i < kParameters; ++i)
-        std::fprintf(file, "parameter = P%d\n", i);
-    std::fclose(file);
-    tbPreferences::ms_FixtureLibraryLocation = wxString::FromUTF8(library.c_str());
-    g_FixtureLibrary = new tbFixtureLibrary(nullptr);
-    g_Pool = new pqPool(2147483647);
-    g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
-    g_Pool->AddReference(g_UniverseList);
-    tbLibFixture* spot = g_FixtureLibrary->GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Std"));
-    if (!spot)
+    tbbench::FixtureBenchShow show("/tmp/scene-bench-XXXXXX", "Spot", kParameters);
+    if (!show.Mode())
         return 1;
 
     // The show.
-    const int universes = kFixtures * kParameters / 512;
-    for (int u = 1; u <= universes; ++u)
-    {
-        auto* universe = new tbUniverse();
-        universe->m_Id.SetValue(std::uint32_t(u));
-        universe->m_UniverseType.SetValueFromVariant(wxVariant(long(tbUNIVERSE_SACN)));
-        universe->ApplyIdRange();
-        g_Pool->Add(universe, false, false);
-    }
+    show.AddSacnUniverses(kFixtures * kParameters / 512);
     std::vector<tbFixture*> fixtures;
     auto* scene = new tbScene(wxT("Look"));
     for (int i = 0; i < kFixtures; ++i)
     {
-        auto* f = new tbFixture();
-        f->SetLibraryFixture(spot);
-        f->m_Id.SetValue(std::uint32_t(i + 1));
-        f->m_Patch.SetFromText(wxString::Format(wxT("s%d.%d"), 1 + i / 64, 1 + (i % 64) * kParameters), nullptr);
-        f->RefreshPatch();
-        g_Pool->Add(f, false, false);
+        tbFixture* f = show.AddFixture(std::uint32_t(i + 1), 1 + i / 64, 1 + (i % 64) * kParameters);
         fixtures.push_back(f);
         if (i % kSceneEvery == 0)
         {
@@ -215,8 +137,8 @@ int main(int argc, char** argv)
     Figure interleaved{"Auto-group, three kinds, fixtures interleaved", "the same walk", 3, {}, {}};
     // The figure, then its floor.
     auto measure = [](Figure& figure, auto work, auto floorWork, auto reset, auto floorReset) {
-        const double measured = Milliseconds(work, reset);
-        figure.Add(measured, Milliseconds(floorWork, floorReset));
+        const double measured = BestMilliseconds(work, reset);
+        figure.Add(measured, BestMilliseconds(floorWork, floorReset));
     };
     for (int round = 0; round < kRounds; ++round)
     {
@@ -238,16 +160,5 @@ int main(int argc, char** argv)
     std::printf("auto-group made %zu groups (read %zu)\n", made, sum % 10);
     for (const Figure* f : {&play, &fade, &release, &group, &interleaved})
         f->Print();
-
-    g_Pool->Clear(false, true);
-    g_Pool->RemoveReference(g_UniverseList);
-    delete g_UniverseList;
-    g_UniverseList = nullptr;
-    delete g_Pool;
-    g_Pool = nullptr;
-    delete g_FixtureLibrary;
-    g_FixtureLibrary = nullptr;
-    unlink(library.c_str());
-    rmdir(folder);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "common/RDM/RdmLibrary.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
+#include "tests/common/RDM/RdmNode.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -40,31 +41,6 @@ void Check(bool condition)
     if (!condition)
         __builtin_trap();
 }
-
-class Node : public tbRVTNode
-{
-public:
-    Node()
-    {
-        for (uint32_t i = 0; i < 4; ++i)
-        {
-            m_Ports[i].Create(this, wxString::Format(wxT("Port %u"), i + 1), wxPG_LABEL_STRING, 2, 512, 1, i);
-            m_Ports[i].m_RdmMode = 2;
-            m_Ports[i].m_RdmActive = true;
-            AddProperty(&m_Ports[i]);
-        }
-        BuildPortArray();
-        SetIpAddress(kNode);
-        m_State = tbNETWORK_ITEM_ONLINE;
-    }
-    ~Node() override
-    {
-        for (auto& p : m_Ports)
-            RemoveProperty(&p);
-    }
-    bool IsReachable() const override { return true; }
-    tbOutputPortProperty m_Ports[4];
-};
 
 void CheckPort(const tbBasePortProperty& port)
 {
@@ -100,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pqPool pool;
     g_Pool = &pool;
     {
-        Node node;
+        tbtest::RdmNode node(kNode);
         tbOutputPortProperty& port = node.m_Ports[1];
         // One device listed behind port 1, its DEVICE_INFO out.
         const uint8_t list[] = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0xB1, 0x01, 0x01,

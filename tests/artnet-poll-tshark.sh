@@ -7,27 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
-if ! command -v tshark >/dev/null 2>&1; then
-  echo "artnet-poll-tshark: SKIPPED (tshark is not installed)"
-  exit 0
-fi
+e2e_name=artnet-poll-tshark
 bin="$dir/tests/test_common_Socket"
-[ -x "$bin" ] || { echo "artnet-poll-tshark: $bin is not built"; exit 1; }
-# Only ever on loopback.
-ip -o link show | grep -qv ': lo:' && { echo "artnet-poll-tshark: not in a loopback-only namespace"; exit 1; }
+source tests/tshark-capture.sh
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-tshark -q -i lo -f "udp port 6454" -a duration:20 -c 1 -w "$work/poll.pcapng" >"$work/capture.log" 2>&1 &
-capture=$!
-for _ in $(seq 100); do grep -q "Capturing on" "$work/capture.log" 2>/dev/null && break; sleep 0.1; done
-# The test process moves itself into a namespace of its own; keep it here.
-# The test program starts a wx application, which needs a display.
-runner=()
-if [ -z "${DISPLAY:-}" ]; then runner=(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"); fi
-TEMBRA_STAY_IN_NAMESPACE=1 "${runner[@]}" "$bin" --gtest_filter='*ArtPollOnTheWire*' >"$work/test.log" 2>&1 || { cat "$work/test.log"; exit 1; }
-wait "$capture" || true
-decoded="$(tshark -r "$work/poll.pcapng" -d udp.port==6454,artnet -V 2>&1)"
+decode_artnet 1 poll.pcapng '*ArtPollOnTheWire*'
 echo "$decoded" | grep -q "Art-Net" || { echo "$decoded"; echo "artnet-poll-tshark: no Art-Net packet decoded"; exit 1; }
 echo "$decoded" | grep -Eq "OpCode: (ArtPoll|OpPoll).*0x2000|0x2000.*Poll" || { echo "$decoded"; echo "artnet-poll-tshark: not an ArtPoll"; exit 1; }
 if echo "$decoded" | grep -Eqi "malformed|expert.*error"; then

@@ -9,42 +9,21 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
+e2e_name=csv-import-e2e
 bin="$dir/tests/test_common_ImportFile"
-fail() { echo "csv-import-e2e: FAILED ($1)"; exit 1; }
-[ -x "$bin" ] || { echo "csv-import-e2e: $bin is not built"; exit 1; }
-command -v python3 >/dev/null 2>&1 || fail "python3 is not installed"
-command -v xvfb-run >/dev/null 2>&1 || { echo "csv-import-e2e: SKIPPED (xvfb-run is not installed)"; exit 0; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source tests/import-e2e.sh
 
 python3 - "$work" <<'PY' || fail "writing the patch"
 import csv, json, os, sys
+from import_e2e import patch_rows, write_library
 work = sys.argv[1]
-# The library: (manufacturer, fixture, mode, parameters).
-models = [("Acme", "Spot 1", "16ch", 16), ("Acme", "Wash", "", 4), ("Bravo", "Beam", "Std", 1)]
-with open(os.path.join(work, "fixture.txt"), "w", encoding="utf-8") as f:
-    current = None
-    for maker, fixture, mode, count in models:
-        if maker != current:
-            f.write('manufacturer = "%s"\n' % maker)
-            current = maker
-        f.write('fixture = "%s"%s\n' % (fixture, ', "%s"' % mode if mode else ""))
-        for p in range(count):
-            f.write("parameter = P%d\n" % p)
-# Every 97th spot carries a model name the library does not know.
+write_library(work)
 rows, expected = [], []
-universe, address = 1, 1
 count = int(os.environ.get("TEMBRA_CSV_E2E_ROWS", "10000"))
-for i in range(count):
-    maker, fixture, mode, channels = models[i % 3]
-    written = "Spot One" if fixture == "Spot 1" and i % 97 == 0 else fixture
-    if address + channels - 1 > 512:
-        universe, address = universe + 1, 1
+for i, maker, fixture, mode, written, universe, address in patch_rows(count):
     name = ['Spot, "front" %d' % i, "Fa\u00e7ade %d" % i, "Beam %d" % i][i % 3]
     rows.append(["FX-%05d" % (i + 1), maker, written, mode, "%d.%d" % (universe, address), name, "Truss %d" % (i % 7), "row %d" % i])
     expected.append({"id": i + 1, "name": name, "universe": universe, "address": address, "type": fixture})
-    address += channels
 with open(os.path.join(work, "patch.csv"), "w", newline="", encoding="utf-8") as f:
     writer = csv.writer(f)  # the spreadsheet dialect: CR LF, quotes where needed
     writer.writerow(["Fixture ID", "Manufacturer", "Model", "Mode", "DMX", "Name", "Position", "Notes"])
@@ -60,39 +39,26 @@ grep "csv import:" "$work/test.log" || fail "the driver reported nothing"
 
 python3 - "$work" <<'PY' || fail "the saved show"
 import json, os, sys
-import xml.etree.ElementTree as ET
+from import_e2e import saved_fixtures
 work = sys.argv[1]
 expected = json.load(open(os.path.join(work, "expected.json")))
-root = ET.parse(os.path.join(work, "show.tmb")).getroot()
-universes = {}
-for u in root.iter("Universe"):
-    generic = u.find("Generic")
-    universes[(int(generic.get("Universe_Type", "0")), int(generic.get("ID")))] = generic.get("Name")
-fixtures = []
-for f in root.iter("Fixture"):
-    generic = f.find("Generic")
-    if generic is None or generic.get("Description") != "Fixture":
-        continue
-    patch = f.find(".//Patch")
-    parts = list(patch) if patch is not None else []
-    fixtures.append((generic, parts))
+universes, fixtures = saved_fixtures(os.path.join(work, "show.tmb"))
 problems = []
 if len(fixtures) != len(expected):
     problems.append("%d fixtures saved, %d expected" % (len(fixtures), len(expected)))
 by_id = {}
-for generic, parts in fixtures:
-    by_id.setdefault(int(generic.get("ID")), []).append((generic, parts))
+for generic, last in fixtures:
+    by_id.setdefault(int(generic.get("ID")), []).append((generic, last))
 for e in expected:
     found = by_id.get(e["id"], [])
     if len(found) != 1:
         problems.append("ID %d saved %d times" % (e["id"], len(found)))
         continue
-    generic, parts = found[0]
+    generic, last = found[0]
     if generic.get("Name") != e["name"]:
         problems.append("ID %d: name %r, expected %r" % (e["id"], generic.get("Name"), e["name"]))
     if generic.get("Type") != e["type"]:
         problems.append("ID %d: type %r, expected %r" % (e["id"], generic.get("Type"), e["type"]))
-    last = parts[0] if parts else None  # the file holds the last part first
     got = None
     if last is not None and last.get("Patch_Mode") == "0":
         got = (int(last.get("Universe_Type", "-1")), int(last.get("Universe", "-1")), int(last.get("Address", "-1")))

@@ -96,6 +96,17 @@ CONF
   peer ola_patch -d 1 -p 0 -u 5 >"$work/patch.log" 2>&1 || fail "patching output port 0"
 }
 
+# The levels the driver asks for in the file `levels` ("0,0" at first),
+# sent on OLA universe 5 again and again while it runs; returns once olad
+# has had a second to send them.
+feed_levels() {
+  levels="$work/levels"
+  echo "0,0" >"$levels"
+  ( while true; do peer ola_set_dmx -u 5 -d "$(cat "$levels")" >/dev/null 2>&1; sleep 0.2; done ) &
+  feeders+=("$!")
+  sleep 1
+}
+
 # Runs the test driver with the given environment assignments and gtest
 # filter under Xvfb when there is no display; fails when it fails or skips.
 run_driver() {

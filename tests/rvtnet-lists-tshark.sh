@@ -8,25 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
-if ! command -v tshark >/dev/null 2>&1; then
-  echo "rvtnet-lists-tshark: SKIPPED (tshark is not installed)"
-  exit 0
-fi
+e2e_name=rvtnet-lists-tshark
 bin="$dir/tests/test_common_Socket"
-[ -x "$bin" ] || { echo "rvtnet-lists-tshark: $bin is not built"; exit 1; }
-# Only ever on loopback.
-ip -o link show | grep -qv ': lo:' && { echo "rvtnet-lists-tshark: not in a loopback-only namespace"; exit 1; }
+source tests/tshark-capture.sh
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-tshark -q -i lo -f "udp port 6517 and dst host 127.0.0.2" -a duration:60 -w "$work/rvtnet.pcapng" >"$work/capture.log" 2>&1 &
-capture=$!
-for _ in $(seq 100); do grep -q "Capturing on" "$work/capture.log" 2>/dev/null && break; sleep 0.1; done
-runner=()
-if [ -z "${DISPLAY:-}" ]; then runner=(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"); fi
+start_capture rvtnet.pcapng -f "udp port 6517 and dst host 127.0.0.2" -a duration:60
 for t in PollOnTheWire VlanListOfFortyFiveAndOfExactlyForty UniverseListGoesOutInMessagesOfFortyAndAnswersARequest; do
-  TEMBRA_STAY_IN_NAMESPACE=1 "${runner[@]}" "$bin" --gtest_filter="RvtnetTest.$t" >"$work/test.log" 2>&1 ||
-    { cat "$work/test.log"; kill "$capture" 2>/dev/null || true; exit 1; }
+  run_test "RvtnetTest.$t" || { kill "$capture" 2>/dev/null || true; exit 1; }
 done
 sleep 1
 kill -INT "$capture" 2>/dev/null || true

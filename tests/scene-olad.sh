@@ -20,12 +20,7 @@ source tests/olad-peer.sh
 command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed"
 
 start_artnet_peer tbs 14 true
-# The levels the driver asks for, sent again and again while it runs.
-levels="$work/levels"
-echo "0,0" >"$levels"
-( while true; do peer ola_set_dmx -u 5 -d "$(cat "$levels")" >/dev/null 2>&1; sleep 0.2; done ) &
-feeders+=("$!")
-sleep 1
+feed_levels
 
 run_driver 1024x768 'OladScene.*' TEMBRA_OLAD_PEER=10.213.14.2 TEMBRA_OLAD_LEVELS="$levels" \
   TEMBRA_SHOT_DIR="${TEMBRA_SHOT_DIR:-}"

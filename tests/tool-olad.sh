@@ -19,11 +19,7 @@ source tests/olad-peer.sh
 command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed"
 
 start_artnet_peer tbt 15 true
-levels="$work/levels"
-echo "0,0" >"$levels"
-( while true; do peer ola_set_dmx -u 5 -d "$(cat "$levels")" >/dev/null 2>&1; sleep 0.2; done ) &
-feeders+=("$!")
-sleep 1
+feed_levels
 
 run_driver 1024x768 'OladTool.*' TEMBRA_OLAD_PEER=10.213.15.2 TEMBRA_OLAD_LEVELS="$levels" \
   TEMBRA_SHOT_DIR="${TEMBRA_SHOT_DIR:-}"

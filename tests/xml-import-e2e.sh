@@ -10,45 +10,25 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
+e2e_name=xml-import-e2e
 bin="$dir/tests/test_common_ImportFile"
-fail() { echo "xml-import-e2e: FAILED ($1)"; exit 1; }
-[ -x "$bin" ] || { echo "xml-import-e2e: $bin is not built"; exit 1; }
-command -v python3 >/dev/null 2>&1 || fail "python3 is not installed"
-command -v xsltproc >/dev/null 2>&1 || fail "xsltproc is not installed"
-command -v xvfb-run >/dev/null 2>&1 || { echo "xml-import-e2e: SKIPPED (xvfb-run is not installed)"; exit 0; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+e2e_tools="xsltproc"
+source tests/import-e2e.sh
 
 python3 - "$work" <<'PY' || fail "writing the list"
 import os, sys
 from xml.sax.saxutils import quoteattr
+from import_e2e import patch_rows, write_library
 work = sys.argv[1]
-models = [("Acme", "Spot 1", "16ch", 16), ("Acme", "Wash", "", 4), ("Bravo", "Beam", "Std", 1)]
-with open(os.path.join(work, "fixture.txt"), "w", encoding="utf-8") as f:
-    current = None
-    for maker, fixture, mode, count in models:
-        if maker != current:
-            f.write('manufacturer = "%s"\n' % maker)
-            current = maker
-        f.write('fixture = "%s"%s\n' % (fixture, ', "%s"' % mode if mode else ""))
-        for p in range(count):
-            f.write("parameter = P%d\n" % p)
+write_library(work)
 count = int(os.environ.get("TEMBRA_XML_E2E_ROWS", "10000"))
-universe, address = 1, 1
 with open(os.path.join(work, "list.xml"), "w", encoding="utf-8") as f:
     f.write('<?xml version="1.0" encoding="UTF-8"?>\n<list>\n')
-    for i in range(count):
-        maker, fixture, mode, channels = models[i % 3]
-        # Every 97th spot carries a model name the library does not know.
-        written = "Spot One" if fixture == "Spot 1" and i % 97 == 0 else fixture
-        if address + channels - 1 > 512:
-            universe, address = universe + 1, 1
+    for i, maker, fixture, mode, written, universe, address in patch_rows(count):
         name = ["Spot & front (%d)" % i, "Fa\u00e7ade/%d" % i, "Beam %d" % i][i % 3]
         f.write("  <item id=%s maker=%s model=%s mode=%s universe=\"%d\" address=\"%d\" name=%s position=%s notes=%s/>\n" % (
             quoteattr("%d" % (i + 1)), quoteattr(maker), quoteattr(written), quoteattr(mode), universe, address,
             quoteattr(name), quoteattr("Truss %d" % (i % 7)), quoteattr("row %d" % i)))
-        address += channels
     f.write("</list>\n")
 PY
 
@@ -117,22 +97,13 @@ done
 python3 - "$work" <<'PY' || fail "the saved shows"
 import os, sys
 import xml.etree.ElementTree as ET
+from import_e2e import saved_fixtures
 work = sys.argv[1]
 items = ET.parse(os.path.join(work, "list.xml")).getroot().findall("item")
 def show(path):
-    root = ET.parse(path).getroot()
-    universes = {}
-    for u in root.iter("Universe"):
-        g = u.find("Generic")
-        universes[(int(g.get("Universe_Type", "0")), int(g.get("ID")))] = g.get("Name")
+    universes, saved = saved_fixtures(path)
     fixtures = {}
-    for f in root.iter("Fixture"):
-        g = f.find("Generic")
-        if g is None or g.get("Description") != "Fixture":
-            continue
-        patch = f.find(".//Patch")
-        parts = list(patch) if patch is not None else []
-        last = parts[0] if parts else None  # the file holds the last part first
+    for g, last in saved:
         where = None
         if last is not None and last.get("Patch_Mode") == "0":
             key = (int(last.get("Universe_Type", "-1")), int(last.get("Universe", "-1")))

@@ -11,6 +11,7 @@
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
+#include "support/FrameHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,41 +36,15 @@ const char* const kLibrary =
     "parameter = Intensity\n"
     "parameter = Pan\n";
 
-class AddFixtureTest : public ::testing::Test
+class AddFixtureTest : public tbtest::MainFrameHomeTest
 {
 protected:
     void SetUp() override
     {
-        if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        const char* home = getenv("HOME");
-        m_OldHome = home ? home : "";
-        setenv("HOME", m_Home.Path().utf8_str(), 1);
-        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
-        m_Library = tbPreferences::DefaultFixtureLibraryLocation();
-        wxFileName::Mkdir(wxFileName(m_Library).GetPath(), 0700, wxPATH_MKDIR_FULL);
-        tbtest::WriteFile(m_Library, kLibrary);
-        m_Started = true;
-        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
-        m_Frame->Show();
-        m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
-    }
-    void TearDown() override
-    {
-        if (!m_Started)
+        if (!StartFrame(kLibrary))
             return;
-        {
-            tbtest::ModalRecorder rec(wxNO);
-            m_Frame->Close(true);
-            for (int i = 0; i < 200 && g_MainFrame; ++i)
-            {
-                wxTheApp->ProcessIdle();
-                tbtest::PumpEvents();
-            }
-        }
-        EXPECT_EQ(g_MainFrame, nullptr);
-        tbResourceLocator::SetUserDataDir(wxString());
-        setenv("HOME", m_OldHome.c_str(), 1);
+        m_Library = tbPreferences::DefaultFixtureLibraryLocation();
+        m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
     }
 
     // Runs the command; answer sets the wizard's answers on its pages and
@@ -112,11 +88,7 @@ protected:
         return fixtures;
     }
 
-    bool m_Started = false;
-    tbtest::TempDir m_Home;
-    std::string m_OldHome;
     wxString m_Library;
-    tbMainFrame* m_Frame = nullptr;
 };
 }  // namespace
 
@@ -261,7 +233,7 @@ TEST_F(AddFixtureTest, AddedFixturesComeBackBoundAndPatchedAfterSaveAndOpen)
         return int(wxID_OK);
     });
     ASSERT_EQ(Fixtures().size(), 2u);
-    const wxString path = m_Home.File(wxT("batch.tmb"));
+    const wxString path = m_Home->File(wxT("batch.tmb"));
     ASSERT_TRUE(m_Frame->SaveShow(path, false));
     ASSERT_TRUE(m_Frame->OpenShow(path));
     std::vector<tbFixture*> back = Fixtures();

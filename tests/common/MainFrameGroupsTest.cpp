@@ -14,6 +14,7 @@
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
+#include "support/FrameHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,46 +26,19 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-class MainFrameGroupsTest : public ::testing::Test
+class MainFrameGroupsTest : public tbtest::MainFrameHomeTest
 {
 protected:
     void SetUp() override
     {
-        if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        const char* home = getenv("HOME");
-        m_OldHome = home ? home : "";
-        setenv("HOME", m_Home.Path().utf8_str(), 1);
-        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
-        const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
-        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
-        tbtest::WriteFile(library, "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n"
-                                  "fixture = Wash, Standard\nparameter = Dimmer\n");
-        m_Started = true;
-        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
-        m_Frame->Show();
-    }
-    void TearDown() override
-    {
-        if (!m_Started)
-            return;
-        {
-            tbtest::ModalRecorder rec(wxNO);
-            m_Frame->Close(true);
-            for (int i = 0; i < 200 && g_MainFrame; ++i)
-            {
-                wxTheApp->ProcessIdle();
-                tbtest::PumpEvents();
-            }
-        }
-        EXPECT_EQ(g_MainFrame, nullptr);
-        tbResourceLocator::SetUserDataDir(wxString());
-        setenv("HOME", m_OldHome.c_str(), 1);
+        StartFrame("manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n"
+                   "fixture = Wash, Standard\nparameter = Dimmer\n");
     }
 
     // Add Fixture with count fixtures of the spot and that group name.
@@ -81,26 +55,7 @@ protected:
         });
         Command(6043);
     }
-    void Command(int id)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        m_Frame->ProcessWindowEvent(command);
-    }
-    template <class T>
-    static std::vector<T*> Objects()
-    {
-        std::vector<T*> objects;
-        for (pqObjectWithProperties* o : g_Pool->GetList())
-            if (auto* t = dynamic_cast<T*>(o))
-                objects.push_back(t);
-        return objects;
-    }
     static std::vector<int> Members(tbGroup* g) { return std::vector<int>(g->m_FixtureIDs.begin(), g->m_FixtureIDs.end()); }
-
-    bool m_Started = false;
-    tbtest::TempDir m_Home;
-    std::string m_OldHome;
-    tbMainFrame* m_Frame = nullptr;
 };
 }  // namespace
 
@@ -148,7 +103,7 @@ TEST_F(MainFrameGroupsTest, RecordGroupAndTheGroupsOfASavedShow)
     EXPECT_EQ(Members(groups[0]), (std::vector<int>{2, 3, 4}));
 
     // Saved and opened: the group comes back; selecting it selects its fixtures.
-    const wxString path = m_Home.File(wxT("groups.tmb"));
+    const wxString path = m_Home->File(wxT("groups.tmb"));
     ASSERT_TRUE(m_Frame->SaveShow(path, false));
     ASSERT_TRUE(m_Frame->OpenShow(path));
     groups = Objects<tbGroup>();

@@ -32,28 +32,16 @@
 
 namespace
 {
-class MainFrameScenesTest : public ::testing::Test
+class MainFrameScenesTest : public tbtest::MainFrameHomeTest
 {
 protected:
     void SetUp() override
     {
-        if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        m_Home = std::make_unique<tbtest::FrameHome>(
-            "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n"
-            "fixture = Wash, Standard\nparameter = Dimmer\n");
-        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
-        m_Frame->Show();
+        if (!StartFrame("manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\nparameter = Pan\n"
+                        "fixture = Wash, Standard\nparameter = Dimmer\n"))
+            return;
         // The frame puts its first layout up once it is idle.
         tbtest::PumpEvents(300);
-    }
-    void TearDown() override
-    {
-        if (!m_Home)
-            return;
-        tbtest::CloseMainFrame(m_Frame);
-        EXPECT_EQ(g_MainFrame, nullptr);
-        m_Home.reset();
     }
 
     tbFixture* AddFixture(unsigned id, const wxString& type, const wxString& location)
@@ -69,20 +57,6 @@ protected:
         f->SetLibraryFixture(g_FixtureLibrary->GetLibFixture(wxT("Acme"), type, wxT("Standard")));
         g_Pool->Add(f, true, false);
         return f;
-    }
-    void Command(int id)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        m_Frame->ProcessWindowEvent(command);
-    }
-    template <class T>
-    static std::vector<T*> Objects()
-    {
-        std::vector<T*> objects;
-        for (pqObjectWithProperties* o : g_Pool->GetList())
-            if (auto* t = dynamic_cast<T*>(o))
-                objects.push_back(t);
-        return objects;
     }
     tbTabPanel* Centre()
     {
@@ -126,10 +100,8 @@ protected:
         wizard->Hide();
     }
 
-    std::unique_ptr<tbtest::FrameHome> m_Home;
     // The show files the test writes.
     tbtest::TempDir m_Shows;
-    tbMainFrame* m_Frame = nullptr;
 };
 }  // namespace
 

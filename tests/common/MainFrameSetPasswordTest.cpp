@@ -5,6 +5,7 @@
 #include "common/Dialogs/StringDialogs.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/TembraMainFrame.h"
+#include "support/FrameHome.h"
 #include "support/TestSupport.h"
 #include "tests/common/NetworkItems/OutputNode.h"
 
@@ -13,42 +14,16 @@
 #include <wx/textctrl.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-class SetPasswordTest : public ::testing::Test
+class SetPasswordTest : public tbtest::MainFrameHomeTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        const char* home = getenv("HOME");
-        m_OldHome = home ? home : "";
-        setenv("HOME", m_Home.Path().utf8_str(), 1);
-        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
-        m_Started = true;
-        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
-        m_Frame->Show();
-    }
-    void TearDown() override
-    {
-        if (!m_Started)
-            return;
-        {
-            tbtest::ModalRecorder rec(wxNO);
-            m_Frame->Close(true);
-            for (int i = 0; i < 200 && g_MainFrame; ++i)
-            {
-                wxTheApp->ProcessIdle();
-                tbtest::PumpEvents();
-            }
-        }
-        tbResourceLocator::SetUserDataDir(wxString());
-        setenv("HOME", m_OldHome.c_str(), 1);
-    }
+    void SetUp() override { StartFrame(nullptr); }
     tbtest::OutputNode* AddNode(uint32_t lastOctet, bool online, bool selected)
     {
         auto* node = new tbtest::OutputNode(1, 0x7F000000u | lastOctet);
@@ -76,10 +51,6 @@ protected:
         m_Frame->OnSetPassword(event);
         return asked;
     }
-    tbtest::TempDir m_Home;
-    std::string m_OldHome;
-    bool m_Started = false;
-    tbMainFrame* m_Frame = nullptr;
 };
 }  // namespace
 

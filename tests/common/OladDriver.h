@@ -2,7 +2,8 @@
 // What the drivers of the end-to-end scripts against olad share: a running
 // main frame in a home folder of its own, olad's universe as the frame hears
 // it, a fixture of two parameters patched to it, the levels olad is told to
-// send, and the fixture view's row as painted.
+// send, the fixture view's row as painted, and the pointer and screenshots
+// of the drivers that act as a person through xdotool.
 #include "Library/ConfigFile/ConfigFile.h"
 #include "Library/Object/Pool.h"
 #include "common/Canvas/FilterFixtureCanvas.h"
@@ -14,6 +15,8 @@
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -33,6 +36,27 @@ inline bool PumpUntil(const std::function<bool()>& condition, int ms)
     for (int i = 0; i < ms / 10 && !condition(); ++i)
         PumpEvents(10);
     return condition();
+}
+
+inline bool Shell(const wxString& command)
+{
+    return system(command.utf8_str()) == 0;
+}
+
+// The whole screen into the screenshot folder (TEMBRA_SHOT_DIR), when one
+// is given.
+inline void ScreenShot(const char* name)
+{
+    const char* dir = getenv("TEMBRA_SHOT_DIR");
+    if (dir && *dir)
+        Shell(wxString::Format(wxT("import -window root '%s/%s' >/dev/null 2>&1"), wxString::FromUTF8(dir), name));
+}
+
+// A pointer click in the middle of the window, as a person makes it.
+inline void ClickCentre(wxWindow* window)
+{
+    const wxRect r = window->GetScreenRect();
+    Shell(wxString::Format(wxT("xdotool mousemove %d %d click 1"), r.x + r.width / 2, r.y + r.height / 2));
 }
 
 // What olad sends from now on on its first two channels (the script's feeder
@@ -170,5 +194,50 @@ private:
     std::string m_KeptHome;
     ModalRecorder m_Modal;
     std::unique_ptr<tbLibFixture> m_Mode;
+};
+
+// A driver that acts through xdotool on the frame's fixture of two
+// parameters (ID 7) patched to olad's universe, olad sending 40 and 90 on
+// it and both levels received. Skipped unless its script runs it
+// (TEMBRA_OLAD_PEER names olad's address, TEMBRA_OLAD_LEVELS the file of
+// levels) or without xdotool.
+class OladLevelsTest : public ::testing::Test
+{
+protected:
+    explicit OladLevelsTest(const char* script) : m_Script(script) {}
+    void SetUp() override
+    {
+        if (!getenv("TEMBRA_OLAD_PEER") || !getenv("TEMBRA_OLAD_LEVELS"))
+            GTEST_SKIP() << "run by " << m_Script;
+        if (!Shell(wxT("command -v xdotool >/dev/null 2>&1")))
+            GTEST_SKIP() << "needs xdotool";
+        m_Show = std::make_unique<OladFrame>();
+        m_Frame = m_Show->m_Frame;
+        OladSends(40, 90);
+        m_Universe = m_Show->WaitForOladUniverse();
+        ASSERT_NE(m_Universe, nullptr) << "no Art-Net universe heard from olad";
+        m_Fixture = m_Show->AddFixture(m_Universe, 7);
+        ASSERT_NE(m_Fixture, nullptr);
+        m_Dimmer = m_Fixture->GetParameter(0);
+        m_Colour = m_Fixture->GetParameter(1);
+        ASSERT_NE(m_Colour, nullptr);
+        ASSERT_TRUE(Receives(40, 90)) << m_Dimmer->GetReceivedLevel() << " " << m_Colour->GetReceivedLevel();
+    }
+    void TearDown() override { m_Show.reset(); }
+
+    // Whether the fixture receives these levels within 15 s.
+    bool Receives(int first, int second)
+    {
+        return PumpUntil([&] { return m_Dimmer->GetReceivedLevel() == first && m_Colour->GetReceivedLevel() == second; },
+                         15000);
+    }
+
+    const char* m_Script;
+    std::unique_ptr<OladFrame> m_Show;
+    tbMainFrame* m_Frame = nullptr;
+    tbUniverse* m_Universe = nullptr;
+    tbFixture* m_Fixture = nullptr;
+    tbFixtureParameter* m_Dimmer = nullptr;
+    tbFixtureParameter* m_Colour = nullptr;
 };
 }  // namespace tbtest

@@ -27,26 +27,6 @@ using namespace tbtest;
 
 namespace
 {
-bool Shell(const wxString& command)
-{
-    return system(command.utf8_str()) == 0;
-}
-
-// The whole screen into the screenshot folder, when one is given.
-void ScreenShot(const char* name)
-{
-    const char* dir = getenv("TEMBRA_SHOT_DIR");
-    if (dir && *dir)
-        Shell(wxString::Format(wxT("import -window root '%s/%s' >/dev/null 2>&1"), wxString::FromUTF8(dir), name));
-}
-
-// A pointer click in the middle of the window, as a person makes it.
-void Click(wxWindow* window)
-{
-    const wxRect r = window->GetScreenRect();
-    Shell(wxString::Format(wxT("xdotool mousemove %d %d click 1"), r.x + r.width / 2, r.y + r.height / 2));
-}
-
 tbSceneWizard* OpenSceneWizard()
 {
     for (wxWindow* w : wxTopLevelWindows)
@@ -55,30 +35,21 @@ tbSceneWizard* OpenSceneWizard()
                 return wizard;
     return nullptr;
 }
+
+class OladScene : public OladLevelsTest
+{
+protected:
+    OladScene() : OladLevelsTest("tests/scene-olad.sh") {}
+};
 }  // namespace
 
-TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
+TEST_F(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
 {
-    const char* peer = getenv("TEMBRA_OLAD_PEER");
-    if (!peer || !getenv("TEMBRA_OLAD_LEVELS"))
-        GTEST_SKIP() << "run by tests/scene-olad.sh";
-    if (!Shell(wxT("command -v xdotool >/dev/null 2>&1")))
-        GTEST_SKIP() << "needs xdotool";
-    OladFrame show;
-    tbMainFrame* frame = show.m_Frame;
-    OladSends(40, 90);
-    tbUniverse* universe = show.WaitForOladUniverse();
-    ASSERT_NE(universe, nullptr) << "no Art-Net universe heard from olad";
-    tbFixture* fixture = show.AddFixture(universe, 7);
-    ASSERT_NE(fixture, nullptr);
+    OladFrame& show = *m_Show;
+    tbMainFrame* frame = m_Frame;
+    tbUniverse* universe = m_Universe;
+    tbFixture* fixture = m_Fixture;
     fixture->m_Name.SetValue(wxT("Spot 7"));
-    tbFixtureParameter* dimmer = fixture->GetParameter(0);
-    tbFixtureParameter* colour = fixture->GetParameter(1);
-    ASSERT_NE(colour, nullptr);
-    auto receives = [&](int first, int second) {
-        return PumpUntil([&] { return dimmer->GetReceivedLevel() == first && colour->GetReceivedLevel() == second; }, 15000);
-    };
-    ASSERT_TRUE(receives(40, 90)) << dimmer->GetReceivedLevel() << " " << colour->GetReceivedLevel();
 
     // Capture Scene through its window: Next on "All Fixtures", Next on
     // "All Parameters", a name typed, Finish. A timer inside the wizard's
@@ -103,7 +74,7 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
             {
                 waited = 0;
                 trace << wxT(" again");
-                Click(next);
+                ClickCentre(next);
             }
             return;
         }
@@ -118,7 +89,7 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
         {
             auto* name = static_cast<pqWizardPageTextCtrl*>(page);
             Shell(wxT("xdotool search --name '^Add Scene$' windowfocus --sync >/dev/null 2>&1"));
-            Click(name->m_Text);
+            ClickCentre(name->m_Text);
             Shell(wxT("xdotool key ctrl+a && xdotool type --delay 20 'Olad look'"));
             if (!PumpUntil([&] { return wizard->m_SceneName.GetValue() == wxT("Olad look"); }, 5000))
                 trace << wxT(" (name not typed: ") << wizard->m_SceneName.GetValue() << wxT(")");
@@ -127,7 +98,7 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
         }
         }
         ++step;
-        Click(next);
+        ClickCentre(next);
         busy = false;
     });
     wxTimer safety;
@@ -157,7 +128,7 @@ TEST(OladScene, CapturedThroughTheWizardAndPlayedOverOladsLevels)
 
     // olad moves on; the fixture view shows its levels.
     OladSends(200, 100);
-    ASSERT_TRUE(receives(200, 100));
+    ASSERT_TRUE(Receives(200, 100));
     tbFilterFixtureCanvas* host = show.AddFixtureView();
     ASSERT_NE(host, nullptr);
 

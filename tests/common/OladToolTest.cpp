@@ -15,40 +15,23 @@
 #include <wx/bmpbuttn.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 using namespace tbtest;
 
 namespace
 {
-bool Shell(const wxString& command)
+class OladTool : public OladLevelsTest
 {
-    return system(command.utf8_str()) == 0;
-}
+protected:
+    OladTool() : OladLevelsTest("tests/tool-olad.sh") {}
+};
 }  // namespace
 
-TEST(OladTool, LockClickedOnTheBarHoldsOladsLevels)
+TEST_F(OladTool, LockClickedOnTheBarHoldsOladsLevels)
 {
-    const char* peer = getenv("TEMBRA_OLAD_PEER");
-    if (!peer || !getenv("TEMBRA_OLAD_LEVELS"))
-        GTEST_SKIP() << "run by tests/tool-olad.sh";
-    if (!Shell(wxT("command -v xdotool >/dev/null 2>&1")))
-        GTEST_SKIP() << "needs xdotool";
-    OladFrame show;
-    tbMainFrame* frame = show.m_Frame;
-    OladSends(40, 90);
-    tbUniverse* universe = show.WaitForOladUniverse();
-    ASSERT_NE(universe, nullptr) << "no Art-Net universe heard from olad";
-    tbFixture* fixture = show.AddFixture(universe, 7);
-    ASSERT_NE(fixture, nullptr);
-    tbFixtureParameter* dimmer = fixture->GetParameter(0);
-    tbFixtureParameter* colour = fixture->GetParameter(1);
-    ASSERT_NE(colour, nullptr);
-    auto receives = [&](int first, int second) {
-        return PumpUntil([&] { return dimmer->GetReceivedLevel() == first && colour->GetReceivedLevel() == second; }, 15000);
-    };
-    ASSERT_TRUE(receives(40, 90)) << dimmer->GetReceivedLevel() << " " << colour->GetReceivedLevel();
-
+    tbMainFrame* frame = m_Frame;
+    tbUniverse* universe = m_Universe;
+    tbFixture* fixture = m_Fixture;
     auto* lock = new tbToolObject();
     lock->m_Name.SetValue(wxT("Lock all"));
     lock->m_FixtureAction.SetValue(tbToolObject::FIXTURE_LOCK);
@@ -62,13 +45,10 @@ TEST(OladTool, LockClickedOnTheBarHoldsOladsLevels)
     ASSERT_EQ(entry->m_Tool, lock);
     ASSERT_NE(entry->m_Button, nullptr);
     ASSERT_TRUE(entry->m_Button->IsShownOnScreen()) << "the tool's button is not on screen";
-    if (const char* dir = getenv("TEMBRA_SHOT_DIR"))
-        if (*dir)
-            Shell(wxString::Format(wxT("import -window root '%s/tool-bar-lock.png' >/dev/null 2>&1"), wxString::FromUTF8(dir)));
+    ScreenShot("tool-bar-lock.png");
 
     const pqModalHandler answering = pqSetModalHandler(nullptr);
-    const wxRect r = entry->m_Button->GetScreenRect();
-    Shell(wxString::Format(wxT("xdotool mousemove %d %d click 1"), r.x + r.width / 2, r.y + r.height / 2));
+    ClickCentre(entry->m_Button);
     const bool locked = PumpUntil([&] { return fixture->m_Status.GetValue() == int(tbLAYER_LOCKED); }, 10000);
     pqSetModalHandler(answering);
     Shell(wxT("xdotool mousemove 0 0"));
@@ -78,10 +58,10 @@ TEST(OladTool, LockClickedOnTheBarHoldsOladsLevels)
 
     // olad moves on; the universe keeps ours.
     OladSends(200, 100);
-    ASSERT_TRUE(receives(200, 100));
+    ASSERT_TRUE(Receives(200, 100));
     EXPECT_EQ(universe->GetChannel(0), 40);
     EXPECT_EQ(universe->GetChannel(1), 90);
-    std::printf("tool: locked %d,%d with a click on the bar; olad then sent %d,%d; held %d,%d\n", 40, 90, dimmer->GetReceivedLevel(),
-                colour->GetReceivedLevel(), universe->GetChannel(0), universe->GetChannel(1));
+    std::printf("tool: locked %d,%d with a click on the bar; olad then sent %d,%d; held %d,%d\n", 40, 90, m_Dimmer->GetReceivedLevel(),
+                m_Colour->GetReceivedLevel(), universe->GetChannel(0), universe->GetChannel(1));
     g_Pool->Remove(fixture, true, false, true);
 }

@@ -1,23 +1,30 @@
 #pragma once
-// A whole main frame under test: a home of its own, and its closing.
+// A whole main frame under test: a home of its own, its closing, and the
+// fixture of the tests that run one.
+#include "Library/Object/Pool.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/Preferences.h"
 #include "common/TembraMainFrame.h"
 #include "support/TestSupport.h"
+#include "tests/common/PrivateNetwork.h"
+
+#include <gtest/gtest.h>
 
 #include <wx/app.h>
 
 #include <wx/filename.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tbtest
 {
 
 // HOME and the user data folder point into a temporary folder, where the
-// fixture library the frame reads at start is written from the given text;
-// all is put back when it goes.
+// fixture library the frame reads at start is written from the given text
+// (none written when it is null); all is put back when it goes.
 class FrameHome
 {
 public:
@@ -27,6 +34,8 @@ public:
         m_OldHome = home ? home : "";
         setenv("HOME", m_Home.Path().utf8_str(), 1);
         tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
+        if (!library)
+            return;
         const wxString path = tbPreferences::DefaultFixtureLibraryLocation();
         wxFileName::Mkdir(wxFileName(path).GetPath(), 0700, wxPATH_MKDIR_FULL);
         WriteFile(path, library);
@@ -38,6 +47,9 @@ public:
     }
     FrameHome(const FrameHome&) = delete;
     FrameHome& operator=(const FrameHome&) = delete;
+
+    // A file of that name in the home folder.
+    wxString File(const wxString& name) const { return m_Home.File(name); }
 
     // The folder of the fixture library.
     wxString GetLibraryFolder() const { return wxFileName(tbPreferences::DefaultFixtureLibraryLocation()).GetPath(); }
@@ -62,5 +74,68 @@ inline void CloseMainFrame(tbMainFrame* frame)
         PumpEvents();
     }
 }
+
+// A test of a whole main frame in a home of its own, in a private network
+// namespace (skipped where none can be made). SetUp makes the home and shows
+// the frame; after the test the frame is closed and must be gone.
+class MainFrameHomeTest : public ::testing::Test
+{
+protected:
+    // The home with that library (see FrameHome); false, and the test
+    // skipped, outside a private network namespace.
+    bool MakeHome(const char* library)
+    {
+        if (!EnterPrivateNetwork())
+        {
+            Skip();
+            return false;
+        }
+        m_Home = std::make_unique<FrameHome>(library);
+        return true;
+    }
+    // A new main frame, shown.
+    void ShowFrame()
+    {
+        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
+        m_Frame->Show();
+    }
+    bool StartFrame(const char* library)
+    {
+        if (!MakeHome(library))
+            return false;
+        ShowFrame();
+        return true;
+    }
+    // The menu command of that id, as a click on the menu sends it.
+    void Command(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        m_Frame->ProcessWindowEvent(command);
+    }
+    // The pool's objects of that class, in the pool's order.
+    template <class T>
+    static std::vector<T*> Objects()
+    {
+        std::vector<T*> objects;
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* t = dynamic_cast<T*>(o))
+                objects.push_back(t);
+        return objects;
+    }
+    void TearDown() override
+    {
+        if (!m_Home)
+            return;
+        CloseMainFrame(m_Frame);
+        EXPECT_EQ(g_MainFrame, nullptr);
+        m_Home.reset();
+    }
+
+    std::unique_ptr<FrameHome> m_Home;
+    tbMainFrame* m_Frame = nullptr;
+
+private:
+    static void Skip() { GTEST_SKIP() << "needs a private network namespace (run under unshare)"; }
+};
 
 }  // namespace tbtest

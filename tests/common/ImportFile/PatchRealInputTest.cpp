@@ -82,24 +82,10 @@ TEST_F(PatchImportRealInput, ImportsThePatchThroughTheWizard)
     const wxString patch = work + wxT("/") + name;
     const wxString adjustment = work + wxT("/") + name + wxT(".adj");
 
-    tbtest::ModalRecorder recorder;
-    wxString nextPath;
-    int wizards = 0, teachings = 0, fixturePicks = 0, universePicks = 0;
-    recorder.OnDialog([&](wxDialog* d) -> int {
-        if (auto* f = dynamic_cast<wxFileDialog*>(d))
-        {
-            f->SetPath(nextPath);
-            return wxID_OK;
-        }
-        if (auto* wizard = dynamic_cast<tbImportFileWizard*>(d))
-        {
-            ++wizards;
-            ChoosePatchAndNewAdjustment(wizard, patch, adjustment, nextPath);
-            return wxID_OK;  // Finish
-        }
+    ImportRun run(patch, adjustment, [&run, &name](wxDialog* d) -> int {
         if (auto* xml = dynamic_cast<tbImportXML*>(d))
         {
-            ++teachings;
+            ++run.m_Teachings;
             if (name == wxT("attributes.xml"))
             {
                 const char* attributes[tbROLE_COUNT] = {"ID", "Make", "Model", "Mode", "Uni", "Addr", "Label", "Pos", "Note"};
@@ -117,15 +103,9 @@ TEST_F(PatchImportRealInput, ImportsThePatchThroughTheWizard)
             }
             return wxID_OK;
         }
-        if (auto* csv = dynamic_cast<tbImportCSV*>(d))
-        {
-            ++teachings;
-            TeachScriptColumns(csv);
-            return wxID_OK;
-        }
         if (auto* pick = dynamic_cast<tbPickFixtures*>(d))
         {
-            ++fixturePicks;
+            ++run.m_FixturePicks;
             // Each type to its library fixture; the misspelt model to the spot.
             for (size_t i = 0; i < pick->m_ImportedFixtures.size(); ++i)
             {
@@ -135,25 +115,12 @@ TEST_F(PatchImportRealInput, ImportsThePatchThroughTheWizard)
             }
             return wxID_OK;
         }
-        if (auto* pick = dynamic_cast<tbPickUniverses*>(d))
-        {
-            ++universePicks;
-            EXPECT_TRUE(dlgtest::Click(pick, 6002));  // Auto Match: the show has no universe yet
-            return wxID_OK;
-        }
         return wxID_CANCEL;
     });
 
-    const auto start = std::chrono::steady_clock::now();
-    wxCommandEvent command(wxEVT_MENU, 6037);
-    m_Frame->ProcessWindowEvent(command);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(wizards, 1);
-    EXPECT_EQ(teachings, 1);
-    EXPECT_EQ(fixturePicks, 1);
-    EXPECT_EQ(universePicks, 1);
-    EXPECT_TRUE(Messages(recorder).empty());
+    const double seconds = run.Import(m_Frame);
+    EXPECT_TRUE(Messages(run.m_Recorder).empty());
     std::printf("patch import: %s: %zu fixtures imported in %.1f s\n", file, CountInPool<tbFixture>(), seconds);
-    nextPath = work + wxT("/show-") + name + wxT(".tmb");
-    EXPECT_TRUE(m_Frame->SaveShow(nextPath, false));
+    run.m_NextPath = work + wxT("/show-") + name + wxT(".tmb");
+    EXPECT_TRUE(m_Frame->SaveShow(run.m_NextPath, false));
 }

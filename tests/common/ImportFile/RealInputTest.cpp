@@ -43,30 +43,10 @@ TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
     const wxString patch = work + wxT("/patch.csv");
     const wxString adjustment = work + wxT("/patch.adj");
 
-    tbtest::ModalRecorder recorder;
-    wxString nextPath;
-    int wizards = 0, teachings = 0, fixturePicks = 0, universePicks = 0;
-    recorder.OnDialog([&](wxDialog* d) -> int {
-        if (auto* f = dynamic_cast<wxFileDialog*>(d))
-        {
-            f->SetPath(nextPath);
-            return wxID_OK;
-        }
-        if (auto* wizard = dynamic_cast<tbImportFileWizard*>(d))
-        {
-            ++wizards;
-            ChoosePatchAndNewAdjustment(wizard, patch, adjustment, nextPath);
-            return wxID_OK;  // Finish
-        }
-        if (auto* csv = dynamic_cast<tbImportCSV*>(d))
-        {
-            ++teachings;
-            TeachScriptColumns(csv);
-            return wxID_OK;
-        }
+    ImportRun run(patch, adjustment, [&run](wxDialog* d) -> int {
         if (auto* pick = dynamic_cast<tbPickFixtures*>(d))
         {
-            ++fixturePicks;
+            ++run.m_FixturePicks;
             // The misspelt model: its row, then the mode in the library tree.
             EXPECT_EQ(pick->m_ImportedFixtures.size(), 1u);
             SelectRow(pick->m_ImportedList, 0);
@@ -79,25 +59,12 @@ TEST_F(CsvImportRealInput, ImportsThePatchThroughTheWizard)
             EXPECT_TRUE(dlgtest::Click(pick, 6002));  // Match
             return wxID_OK;
         }
-        if (auto* pick = dynamic_cast<tbPickUniverses*>(d))
-        {
-            ++universePicks;
-            EXPECT_TRUE(dlgtest::Click(pick, 6002));  // Auto Match: the show has no universe yet
-            return wxID_OK;
-        }
         return wxID_CANCEL;
     });
 
-    const auto start = std::chrono::steady_clock::now();
-    wxCommandEvent command(wxEVT_MENU, 6037);
-    m_Frame->ProcessWindowEvent(command);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(wizards, 1);
-    EXPECT_EQ(teachings, 1);
-    EXPECT_EQ(fixturePicks, 1);
-    EXPECT_EQ(universePicks, 1);
+    const double seconds = run.Import(m_Frame);
     std::printf("csv import: %zu fixtures imported in %.1f s\n", CountInPool<tbFixture>(), seconds);
-    nextPath = work + wxT("/show.tmb");
+    run.m_NextPath = work + wxT("/show.tmb");
     const auto saving = std::chrono::steady_clock::now();
     EXPECT_TRUE(m_Frame->SaveShow(work + wxT("/show.tmb"), false));
     std::printf("csv import: show saved in %.1f s\n",

@@ -8,6 +8,7 @@
 #include "common/NetworkItems/VLANWizard.h"
 #include "common/Preferences.h"
 #include "common/TembraObjects/UniverseFixture.h"
+#include "tests/Library/Dialogs/WizardRoute.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -18,44 +19,18 @@
 #include <string>
 #include <vector>
 
+using dlgtest::Next;
+using dlgtest::Pick;
+using dlgtest::Route;
 using namespace tbtest;
 
 namespace
 {
-pqWizardPage* Next(pqWizardPage* p)
-{
-    return p ? static_cast<pqWizardPage*>(p->GetNext()) : nullptr;
-}
-
-// The page ids of the chain from the first page on.
-std::vector<int> Route(pqWizardPage* first, int firstId = 6000)
-{
-    std::vector<int> ids;
-    int id = firstId;
-    for (pqWizardPage* p = first; p; p = Next(p))
-    {
-        ids.push_back(id);
-        id = p->GetNextPageId();
-    }
-    return ids;
-}
-
 void Type(pqWizardPage* page, const wxString& text)
 {
     auto* t = dynamic_cast<pqWizardPageTextCtrl*>(page);
     ASSERT_NE(t, nullptr);
     t->m_Text->SetValue(text);  // sends the text event
-}
-
-void Pick(pqWizardPage* page, int index)
-{
-    auto* r = dynamic_cast<pqWizardPageRadio*>(page);
-    ASSERT_NE(r, nullptr);
-    r->m_RadioBox->SetSelection(index);
-    wxCommandEvent e(wxEVT_RADIOBOX, r->m_RadioBox->GetId());
-    e.SetEventObject(r->m_RadioBox);
-    e.SetInt(index);
-    r->m_RadioBox->GetEventHandler()->ProcessEvent(e);
 }
 
 class WizardShow : public UniverseShow

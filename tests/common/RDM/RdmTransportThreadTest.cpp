@@ -3,6 +3,7 @@
 // ports and deletes whole nodes with their ports (run under ThreadSanitizer
 // and AddressSanitizer: no race, nothing reached after it was freed).
 #include "RdmAnswer.h"
+#include "RdmNode.h"
 #include "RdmShow.h"
 
 #include "Library/Object/ObjectFifo.h"
@@ -16,35 +17,11 @@
 
 #include <vector>
 
+using tbtest::RdmNode;
 using tbtest::RdmShow;
 
 namespace
 {
-class RdmNode : public tbRVTNode
-{
-public:
-    explicit RdmNode(uint32_t ipv4)
-    {
-        for (uint32_t i = 0; i < 4; ++i)
-        {
-            m_Ports[i].Create(this, wxString::Format(wxT("Port %u"), i + 1), wxPG_LABEL_STRING, 2, 512, 1, i);
-            m_Ports[i].m_RdmMode = 2;
-            m_Ports[i].m_RdmActive = true;
-            AddProperty(&m_Ports[i]);
-        }
-        BuildPortArray();
-        SetIpAddress(ipv4);
-        m_State = tbNETWORK_ITEM_ONLINE;
-    }
-    ~RdmNode() override
-    {
-        for (auto& p : m_Ports)
-            RemoveProperty(&p);
-    }
-    bool IsReachable() const override { return true; }
-    tbOutputPortProperty m_Ports[4];
-};
-
 class RdmTransportThread : public RdmShow
 {
 protected:

@@ -21,6 +21,7 @@
 #include "common/ToolBar/ToolBar.h"
 #include "common/ToolBar/ToolObject.h"
 #include "support/DefaultFixtureLibrary.h"
+#include "support/FrameHome.h"
 #include "support/PatchParts.h"
 #include "support/TestSupport.h"
 #include "support/TwoOutputNode.h"
@@ -39,6 +40,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,45 +64,21 @@ void Shot(wxDialog* dialog, const char* name)
     dialog->Hide();
 }
 
-class ShowToolsFrameTest : public ::testing::Test
+class ShowToolsFrameTest : public tbtest::MainFrameHomeTest
 {
 protected:
     void SetUp() override
     {
-        if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        const char* home = getenv("HOME");
-        m_OldHome = home ? home : "";
-        setenv("HOME", m_Home.Path().utf8_str(), 1);
-        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
-        const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
-        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
-        // A library that knows default-made fixtures, so saved shows open bound.
-        tbtest::WriteFile(library, tbtest::DefaultFixtureLibraryText());
         m_OldLibrary = tbPreferences::ms_FixtureLibraryLocation;
         m_OldCustom = tbPreferences::ms_CustomFixtureLibraryLocation;
-        m_Started = true;
-        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
-        m_Frame->Show();
+        // A library that knows default-made fixtures, so saved shows open bound.
+        StartFrame(tbtest::DefaultFixtureLibraryText());
     }
     void TearDown() override
     {
-        if (!m_Started)
-            return;
-        {
-            tbtest::ModalRecorder rec(wxNO);
-            m_Frame->Close(true);
-            for (int i = 0; i < 200 && g_MainFrame; ++i)
-            {
-                wxTheApp->ProcessIdle();
-                tbtest::PumpEvents();
-            }
-        }
-        EXPECT_EQ(g_MainFrame, nullptr);
+        MainFrameHomeTest::TearDown();
         tbPreferences::ms_FixtureLibraryLocation = m_OldLibrary;
         tbPreferences::ms_CustomFixtureLibraryLocation = m_OldCustom;
-        tbResourceLocator::SetUserDataDir(wxString());
-        setenv("HOME", m_OldHome.c_str(), 1);
     }
     tbUniverse* AddUniverse(int id)
     {
@@ -141,12 +119,8 @@ protected:
             f->SetPath(path);
     }
 
-    bool m_Started = false;
-    tbtest::TempDir m_Home;
     tbtest::TempDir m_Shows;
-    std::string m_OldHome;
     wxString m_OldLibrary, m_OldCustom;
-    tbMainFrame* m_Frame = nullptr;
     wxCommandEvent m_Event;
 };
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Scene.h"
 #include "common/TembraObjects/SceneWizard.h"
+#include "tests/Library/Dialogs/WizardRoute.h"
 
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
@@ -17,39 +18,13 @@
 #include <memory>
 #include <vector>
 
+using dlgtest::Next;
+using dlgtest::Pick;
+using dlgtest::Route;
 using tbtest::PatchShow;
 
 namespace
 {
-pqWizardPage* Next(pqWizardPage* p)
-{
-    return p ? static_cast<pqWizardPage*>(p->GetNext()) : nullptr;
-}
-
-// The page ids of the chain from the first page on.
-std::vector<int> Route(pqWizardPage* first)
-{
-    std::vector<int> ids;
-    int id = tbSceneWizard::PAGE_FIXTURES;
-    for (pqWizardPage* p = first; p; p = Next(p))
-    {
-        ids.push_back(id);
-        id = p->GetNextPageId();
-    }
-    return ids;
-}
-
-void Pick(pqWizardPage* page, int index)
-{
-    auto* r = dynamic_cast<pqWizardPageRadio*>(page);
-    ASSERT_NE(r, nullptr);
-    r->m_RadioBox->SetSelection(index);
-    wxCommandEvent e(wxEVT_RADIOBOX, r->m_RadioBox->GetId());
-    e.SetEventObject(r->m_RadioBox);
-    e.SetInt(index);
-    r->m_RadioBox->GetEventHandler()->ProcessEvent(e);
-}
-
 std::vector<wxString> Labels(pqWizardPage* page)
 {
     std::vector<wxString> labels;
@@ -133,7 +108,7 @@ TEST_F(SceneWizardTest, PageRoutesForEachFixtureChoice)
         EXPECT_EQ(Labels(first), fixtures);
         Pick(first, c.choice);
         EXPECT_EQ(w->m_FixtureChoice, c.choice);
-        EXPECT_EQ(Route(first), c.route);
+        EXPECT_EQ(Route(first, tbSceneWizard::PAGE_FIXTURES), c.route);
         EXPECT_EQ(Labels(Next(first)), c.detail);
         if (c.route.size() == 4)
             EXPECT_EQ(Labels(Next(Next(first))), (std::vector<wxString>{wxT("All Parameters"), wxT("Controlled Parameters")}));
@@ -151,7 +126,7 @@ TEST_F(SceneWizardTest, PageRoutesForEachFixtureChoice)
     Wizard w(new tbSceneWizard(nullptr, nullptr));
     w->m_FixtureChoice = 7;
     pqWizardPage* first = w->CreatePage(tbSceneWizard::PAGE_FIXTURES, nullptr);
-    EXPECT_EQ(Route(first), (std::vector<int>{6000, 6001, 6002}));
+    EXPECT_EQ(Route(first, tbSceneWizard::PAGE_FIXTURES), (std::vector<int>{6000, 6001, 6002}));
     EXPECT_EQ(Labels(Next(first)), (std::vector<wxString>{wxT("All Parameters"), wxT("Controlled Parameters")}));
     EXPECT_TRUE(w->ChosenFixtures().empty());
 }
@@ -237,7 +212,7 @@ TEST_F(SceneWizardTest, WhatEachChoiceCaptures)
         }
         EXPECT_EQ(Ids(w->ChosenFixtures()), c.ids);
         // Controlled parameters: -1 where no layer is set.
-        Pick(Route(first).size() == 4 ? Next(Next(first)) : Next(first), 1);
+        Pick(Route(first, tbSceneWizard::PAGE_FIXTURES).size() == 4 ? Next(Next(first)) : Next(first), 1);
         EXPECT_EQ(w->m_ParameterChoice, 1);
         std::unique_ptr<tbScene> scene(w->Apply());
         ASSERT_TRUE(scene);

@@ -34,23 +34,13 @@ std::string ReadAll(const wxString& path)
     return s.str();
 }
 
-class MainFrameToolsTest : public ::testing::Test
+class MainFrameToolsTest : public tbtest::MainFrameHomeTest
 {
 protected:
     void SetUp() override
     {
-        if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        m_Home = std::make_unique<tbtest::FrameHome>(tbtest::DefaultFixtureLibraryText());
-        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
-        m_Frame->Show();
-        m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
-    }
-    void TearDown() override
-    {
-        if (m_Frame)
-            tbtest::CloseMainFrame(m_Frame);
-        m_Home.reset();
+        if (StartFrame(tbtest::DefaultFixtureLibraryText()))
+            m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
     }
     // A native node of the show: a Robin with that ID.
     tbRVTRobin* Robin(unsigned id, const wxString& name)
@@ -88,9 +78,7 @@ protected:
         return path;
     }
 
-    std::unique_ptr<tbtest::FrameHome> m_Home;
     tbtest::TempDir m_Files;
-    tbMainFrame* m_Frame = nullptr;
 };
 }  // namespace
 

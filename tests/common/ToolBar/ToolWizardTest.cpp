@@ -7,6 +7,7 @@
 #include "Library/Dialogs/WizardPages.h"
 #include "common/ToolBar/ToolBar.h"
 #include "common/ToolBar/ToolWizard.h"
+#include "tests/Library/Dialogs/WizardRoute.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -17,6 +18,8 @@
 
 #include <memory>
 
+using dlgtest::Next;
+using dlgtest::Route;
 using tbtest::ToolShow;
 
 namespace
@@ -30,23 +33,6 @@ struct WizardCloser
     }
 };
 using Wizard = std::unique_ptr<tbToolWizard, WizardCloser>;
-
-pqWizardPage* Next(pqWizardPage* p)
-{
-    return p ? static_cast<pqWizardPage*>(p->GetNext()) : nullptr;
-}
-
-std::vector<int> Route(pqWizardPage* first)
-{
-    std::vector<int> ids;
-    int id = tbToolWizard::PAGE_TOOL_TYPE;
-    for (pqWizardPage* p = first; p; p = Next(p))
-    {
-        ids.push_back(id);
-        id = p->GetNextPageId();
-    }
-    return ids;
-}
 
 pqWizardPage* PageAt(pqWizardPage* first, size_t index)
 {
@@ -91,7 +77,7 @@ TEST_F(ToolWizardTest, PagePathsByToolType)
         w->m_FixtureAction = c.action;
         w->m_UniverseAction = c.universeAction;
         pqWizardPage* first = w->CreatePage(6000, nullptr);
-        EXPECT_EQ(Route(first), c.pages) << c.name;
+        EXPECT_EQ(Route(first, tbToolWizard::PAGE_TOOL_TYPE), c.pages) << c.name;
         // The options page offers the default fade only to a fixture
         // release or default.
         pqWizardPage* options = PageAt(first, c.pages.size() - 2);

@@ -36,39 +36,29 @@ extern char** environ;
 
 namespace
 {
-class WebRemoteFrame : public ::testing::Test
+class WebRemoteFrame : public tbtest::MainFrameHomeTest
 {
 protected:
     void SetUp() override
     {
-        if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
-        m_Home = std::make_unique<tbtest::FrameHome>("manufacturer = Acme\n"
-                                                     "fixture = Spot, Standard\n"
-                                                     "parameter = Intensity\n"
-                                                     "parameter = Pan\n"
-                                                     "parameter = Tilt\n"
-                                                     "macro = Lamp On\n"
-                                                     "step = set, Intensity, 255, 0\n"
-                                                     "macro = Lamp Off\n"
-                                                     "step = release, Intensity\n"
-                                                     "fixture = Wash, Standard\n"
-                                                     "parameter = Dimmer\n");
+        if (!MakeHome("manufacturer = Acme\n"
+                      "fixture = Spot, Standard\n"
+                      "parameter = Intensity\n"
+                      "parameter = Pan\n"
+                      "parameter = Tilt\n"
+                      "macro = Lamp On\n"
+                      "step = set, Intensity, 255, 0\n"
+                      "macro = Lamp Off\n"
+                      "step = release, Intensity\n"
+                      "fixture = Wash, Standard\n"
+                      "parameter = Dimmer\n"))
+            return;
         tbtest::WriteFile(m_Home->GetLibraryFolder() + wxT("/test.txt"), "macro = Sweep\n"
                                                                          "step = set, Intensity, 255, 1\n");
-        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
-        m_Frame->Show();
+        ShowFrame();
         // A free port: tests of other programs may run beside this one.
         m_Frame->m_WebServerController.SetPort(0);
         m_Port = m_Frame->m_WebServerController.m_Server.GetListeningPort();
-    }
-    void TearDown() override
-    {
-        if (!m_Home)
-            return;
-        tbtest::CloseMainFrame(m_Frame);
-        EXPECT_EQ(g_MainFrame, nullptr);
-        m_Home.reset();
     }
 
     tbFixture* AddFixture(const wxString& type, unsigned id, const wxString& name)
@@ -101,8 +91,6 @@ protected:
 
     static int Status(std::future<std::string>& reply) { return tbtest::HttpReply(reply.get()).status; }
 
-    std::unique_ptr<tbtest::FrameHome> m_Home;
-    tbMainFrame* m_Frame = nullptr;
     int m_Port = 0;
 };
 }  // namespace

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Shared by the scripts that capture what a test program sends on loopback
+# and decode it with tshark: sourced, not run. The caller sets `e2e_name`
+# (its own name in messages) and `bin` (the test program) first. It skips
+# (exit 0) when tshark is missing, refuses to run outside a loopback-only
+# namespace, and makes `work`, a folder removed on exit.
+if ! command -v tshark >/dev/null 2>&1; then
+  echo "$e2e_name: SKIPPED (tshark is not installed)"
+  exit 0
+fi
+[ -x "$bin" ] || { echo "$e2e_name: $bin is not built"; exit 1; }
+# Only ever on loopback.
+ip -o link show | grep -qv ': lo:' && { echo "$e2e_name: not in a loopback-only namespace"; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# start_capture FILE TSHARK-ARGS...: captures on loopback into $work/FILE in
+# the background (its process in `capture`) and returns once tshark listens.
+start_capture() {
+  local file="$1"; shift
+  tshark -q -i lo "$@" -w "$work/$file" >"$work/capture.log" 2>&1 &
+  capture=$!
+  for _ in $(seq 100); do grep -q "Capturing on" "$work/capture.log" 2>/dev/null && break; sleep 0.1; done
+}
+
+# run_test FILTER: the test program's tests that match FILTER, kept in this
+# namespace (the program otherwise moves into one of its own) and given a
+# display when there is none; its output in $work/test.log. False when it
+# fails, after printing that output.
+run_test() {
+  local runner=()
+  if [ -z "${DISPLAY:-}" ]; then runner=(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"); fi
+  TEMBRA_STAY_IN_NAMESPACE=1 "${runner[@]}" "$bin" --gtest_filter="$1" >"$work/test.log" 2>&1 || { cat "$work/test.log"; return 1; }
+}
+
+# decode_artnet COUNT FILE FILTER: the first COUNT Art-Net datagrams sent
+# while the tests matching FILTER run, captured into $work/FILE; tshark's
+# decoding of them (Art-Net on port 6454, every field) left in `decoded`.
+decode_artnet() {
+  start_capture "$2" -f "udp port 6454" -a duration:20 -c "$1"
+  run_test "$3" || exit 1
+  wait "$capture" || true
+  decoded="$(tshark -r "$work/$2" -d udp.port==6454,artnet -V 2>&1)"
+}
