@@ -1,7 +1,8 @@
 // The CSV import dialog: the separator choice reading the file again, Learn
-// and the column headers, the grey skipped rows, Enter in the skip counts
-// and Reset.
+// and the column headers, the grey skipped rows and Reset. Enter's move of
+// the focus between the skip counts runs alone, in OnScreen/.
 #include "ImportShow.h"
+#include "CsvDialogGrid.h"
 #include "common/ImportFile/ImportCSV.h"
 #include "tests/Library/Dialogs/ModalTestUtil.h"
 
@@ -18,24 +19,6 @@
 
 namespace
 {
-wxColour RowColour(tbImportCSV& dialog, int row)
-{
-    wxGridCellAttr* attribute = dialog.m_Grid->GetTable()->GetAttr(row, 0, wxGridCellAttr::Any);
-    if (!attribute)
-        return wxNullColour;
-    const wxColour colour = attribute->HasBackgroundColour() ? attribute->GetBackgroundColour() : wxNullColour;
-    attribute->DecRef();
-    return colour;
-}
-
-std::string GreyRows(tbImportCSV& dialog)
-{
-    std::string rows;
-    for (int r = 0; r < dialog.m_Grid->GetNumberRows(); ++r)
-        rows += RowColour(dialog, r) == wxColour(100, 100, 100) ? 'g' : '.';
-    return rows;
-}
-
 void Choose(tbImportCSV& dialog, int choice)
 {
     dialog.m_SeparatorChoice->SetSelection(choice);
@@ -191,29 +174,3 @@ TEST(ImportCSVDialog, SkippedRowsAreGrey)
     EXPECT_EQ(RowColour(*dialog, 2), wxColour(255, 255, 255));
 }
 
-TEST(ImportCSVDialog, EnterInASkipCountMovesToTheOther)
-{
-    imptest::ImportShow show;
-    tbtest::ModalRecorder recorder;
-    const wxString patch = show.File(wxT("p.csv"), "1\n2\n3\n");
-    tbImportCSV* dialog = new tbImportCSV(nullptr, patch, wxString());
-    dlgtest::ShowAndSettle(dialog);
-    dialog->m_SkipFirstSpin->SetFocus();
-    dialog->m_SkipFirstSpin->SetValue(2);
-    wxCommandEvent enter(wxEVT_TEXT_ENTER, 6011);
-    enter.SetEventObject(dialog->m_SkipFirstSpin);
-    dialog->m_SkipFirstSpin->GetEventHandler()->ProcessEvent(enter);
-    tbtest::PumpEvents(50);
-    wxWindow* focus = wxWindow::FindFocus();
-    EXPECT_TRUE(focus == dialog->m_SkipLastSpin || (focus && focus->GetParent() == dialog->m_SkipLastSpin));
-    EXPECT_EQ(GreyRows(*dialog), "gg..");
-
-    wxCommandEvent back(wxEVT_TEXT_ENTER, 6012);
-    back.SetEventObject(dialog->m_SkipLastSpin);
-    dialog->m_SkipLastSpin->GetEventHandler()->ProcessEvent(back);
-    tbtest::PumpEvents(50);
-    focus = wxWindow::FindFocus();
-    EXPECT_TRUE(focus == dialog->m_SkipFirstSpin || (focus && focus->GetParent() == dialog->m_SkipFirstSpin));
-    dialog->Destroy();
-    tbtest::PumpEvents();
-}
