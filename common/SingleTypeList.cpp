@@ -30,6 +30,13 @@ tbSingleTypeList::~tbSingleTypeList()
     m_List.Clear();
 }
 
+void tbSingleTypeList::Changed()
+{
+    m_Revision = NextRevision();
+    if (m_ChangeSignal)
+        m_ChangeSignal->Notify();
+}
+
 bool tbSingleTypeList::TakeLock()
 {
     if (m_Lock.Lock() != wxMUTEX_NO_ERROR)
@@ -53,7 +60,7 @@ void tbSingleTypeList::AppendLocked(pqObjectWithProperties* object)
         return;
     m_List.Append(object);
     m_Entries[object] = 1;
-    m_Revision = NextRevision();
+    Changed();
 }
 
 void tbSingleTypeList::RemoveFirstLocked(pqObjectWithProperties* object)
@@ -64,14 +71,14 @@ void tbSingleTypeList::RemoveFirstLocked(pqObjectWithProperties* object)
     m_List.DeleteObject(object);
     if (--it->second <= 0)
         m_Entries.erase(it);
-    m_Revision = NextRevision();
+    Changed();
 }
 
 void tbSingleTypeList::EmptyLocked()
 {
     m_List.Clear();
     m_Entries.clear();
-    m_Revision = NextRevision();
+    Changed();
 }
 
 void tbSingleTypeList::Rebuild()

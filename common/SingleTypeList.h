@@ -1,5 +1,6 @@
 #pragma once
 #include "Library/Object/Pool.h"
+#include "common/Socket/WakeSignal.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -43,6 +44,9 @@ public:
     // over the list is good while it stays the same.
     unsigned long GetRevision() const { return m_Revision; }
     pqPool* GetPool() const { return m_Pool; }
+    // Notified after every change of the list (a thread resting until the
+    // list changes); the signal outlives the list.
+    void SetChangeSignal(tbWakeSignal* signal) { m_ChangeSignal = signal; }
 
     void BeginPoolClear(pqPool* pool) override;
     void EndPoolClear(pqPool* pool, bool objectsDeleted) override;
@@ -95,6 +99,8 @@ private:
     std::atomic<std::thread::id> m_ClearOwner{};
     bool m_ClearTookLock = false;
     unsigned long m_Revision = 0;  // see NextRevision
+    tbWakeSignal* m_ChangeSignal = nullptr;
+    void Changed();
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -5,6 +5,8 @@
 #include "common/Dialogs/AssertDialog.h"
 #include "TembraMainFrame.h"
 #include "common/DocumentHandover.h"
+#include "common/Socket/WakeSignal.h"
+#include "common/UpdateUIMode.h"
 
 #include <wx/filename.h>
 #include <wx/ipc.h>
@@ -69,6 +71,9 @@ void tbTembrav4App::StopWorkerThread(wxThread* thread)
 {
     if (!thread)
         return;
+    // A resting thread would see the request only when something woke it.
+    if (auto* resting = dynamic_cast<tbRestingThread*>(thread))
+        resting->WakeToStop();
     // Joined, not just seen leaving the registry: a thread that deleted
     // itself could still be inside the toolkit while exit handlers run.
     thread->Delete(nullptr, wxTHREAD_WAIT_BLOCK);
@@ -83,6 +88,7 @@ bool tbTembrav4App::IsThreadRegistered(wxThread* thread)
 
 bool tbTembrav4App::OnInit()
 {
+    tbSendUpdateUIOnlyWhereAsked();
     // Documents named on the command line (the desktop hands them this way).
     for (int i = 1; i < argc; ++i)
     {

@@ -103,6 +103,13 @@ bool pqBaseCanvas::IsDrawObject(const wxObject* object)
 
 void pqBaseCanvas::OnTimer(wxTimerEvent& event)
 {
+    // A canvas nobody sees has nothing to refresh: its timer rests until the
+    // next paint (the one that shows it again) starts it.
+    if (!IsShownOnScreen() && !IsAnimating())
+    {
+        m_Timer.Stop();
+        return;
+    }
     bool refresh = false;
     m_TickTime += event.GetInterval();
     if (m_TickTime >= 50)
@@ -467,6 +474,8 @@ void pqBaseCanvas::RenderZoomSnapshot()
 void pqBaseCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    if (!m_Timer.IsRunning())
+        m_Timer.Start(50);
     if (!IsShownOnScreen())
         return;
     wxGraphicsContext* gc = wxGraphicsContext::Create(dc);

@@ -79,8 +79,6 @@ pqFilterList::pqFilterList(wxWindow* parent, wxWindowID id, pqPool* pool, const 
     entries[0].Set(wxACCEL_CTRL, WXK_UP, ID_MOVE_UP);
     entries[1].Set(wxACCEL_CTRL, WXK_DOWN, ID_MOVE_DOWN);
     SetAcceleratorTable(wxAcceleratorTable(2, entries));
-
-    m_RebuildTimer.Start(ms_RebuildInterval, wxTIMER_CONTINUOUS);
 }
 
 pqFilterList::~pqFilterList()
@@ -668,6 +666,10 @@ void pqFilterList::OnPoolChanged(wxCommandEvent& event)
         break;
     case pqPOOL_REBUILD:
         m_RebuildPending = true;
+        // The timer runs only while a rebuild waits: an idle list costs no
+        // wake-ups.
+        if (!m_RebuildTimer.IsRunning())
+            m_RebuildTimer.StartOnce(ms_RebuildInterval);
         break;
     default:
         Rebuild();

@@ -93,6 +93,8 @@ public:
     pqPool* GetPool() const { return m_ObjectPool; }
     bool IsBulkUpdate() const { return m_BulkUpdate; }
     bool IsRebuildPending() const { return m_RebuildPending; }
+    // The rebuild timer runs only while a rebuild waits.
+    bool IsRebuildTimerRunning() const { return m_RebuildTimer.IsRunning(); }
     // How many full rebuilds ran (for tests and benchmarks).
     unsigned long GetRebuildCount() const { return m_RebuildCount; }
 

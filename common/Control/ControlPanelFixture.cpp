@@ -2,6 +2,7 @@
 // building of tabs, the RDM tab and the buttons of the Basic tab. The Test
 // tab lives in ControlPanelFixtureTests.cpp.
 #include "common/Control/ControlPanelFixture.h"
+#include "common/UpdateUIMode.h"
 
 #include "Library/Dialogs/SharedLook.h"
 #include "common/Control/ControlPanelGroupedParameter.h"
@@ -70,6 +71,8 @@ tbControlPanelFixture::tbControlPanelFixture()
 tbControlPanelFixture::tbControlPanelFixture(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"))
 {
+    // The hold captions follow the page's own update-UI event.
+    tbAskForUpdateUI(this);
     SetBackgroundColour(parent->GetBackgroundColour());
     SetForegroundColour(parent->GetForegroundColour());
     m_TestFixtures = std::make_unique<pqSortedPool>(2147483647);

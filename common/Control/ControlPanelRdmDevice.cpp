@@ -1,4 +1,5 @@
 #include "common/Control/ControlPanelRdmDevice.h"
+#include "common/UpdateUIMode.h"
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
@@ -156,7 +157,8 @@ void tbControlPanelRdmDevice::CreateControls()
 
     AddSectionHeader(inner, _("Test RDM Communication"), sections);
     row = new wxBoxSizer(wxHORIZONTAL);
-    button(row, ID_START_STOP_TEST, device && device->m_TestRunning == 1 ? _("Stop Test") : _("Start Test"));
+    // Its label follows the device's test at idle time.
+    tbAskForUpdateUI(button(row, ID_START_STOP_TEST, device && device->m_TestRunning == 1 ? _("Stop Test") : _("Start Test")));
     row->Add(tbMakePageText(inner, wxID_STATIC, _("Poll Interval (ms)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
     m_PollInterval = new wxSpinCtrl(inner, ID_POLL_INTERVAL, wxT("500"), wxDefaultPosition, wxDefaultSize,
                                     wxSP_ARROW_KEYS | wxALIGN_RIGHT, 50, 10000, 500);

@@ -1,4 +1,5 @@
 #include "common/Dialogs/SoftpatchChannelDialog.h"
+#include "common/UpdateUIMode.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -26,7 +27,10 @@ tbSoftpatchChannelDialog::tbSoftpatchChannelDialog() = default;
 tbSoftpatchChannelDialog::tbSoftpatchChannelDialog(wxWindow* parent, uint32_t channel, const wxString& title)
     : tbBaseDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxT("dialogBox"))
 {
+    // The value controls follow the fixed-value box at idle time (the
+    // panel's event passes up to the dialog).
     wxPanel* p = m_Panel;
+    tbAskForUpdateUI(p);
     const long spinStyle = wxSP_ARROW_KEYS;
     // With no channel the control starts at its lowest value.
     const int initial = channel == (uint32_t)-1 ? 0 : (int)std::min<uint32_t>(channel, 0x7fffffff);

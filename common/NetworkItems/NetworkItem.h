@@ -8,6 +8,7 @@
 #include "Library/Canvas/CanvasObjectWithProperties.h"
 #include "Library/Object/ObjectFifo.h"
 #include "common/RDM/RdmDeviceList.h"
+#include "common/Socket/WakeSignal.h"
 
 #include <wx/dynarray.h>
 
@@ -69,7 +70,8 @@ private:
 // The detection state: a word written on the GUI thread and read by the
 // take-over thread as a whole, without ordering. Every change to online
 // counts in ms_OnlineChanges (after the write, with release order), so the
-// take-over thread makes its list of online items again only then.
+// take-over thread makes its list of online items again only then, and wakes
+// the take-over thread if it rests.
 class tbDetectionState
 {
 public:
@@ -81,7 +83,10 @@ public:
         if (old == value)
             return *this;
         if (value == tbNETWORK_ITEM_ONLINE)
+        {
             ms_OnlineChanges.fetch_add(1, std::memory_order_release);
+            tbTakeOverWake().Notify();
+        }
         // The item's need of the main timer may change with its state.
         pqObjectWithProperties::TickNeedsChanged();
         return *this;

@@ -3,6 +3,8 @@
 // checkpoint at the top of its loop, outside any packet and any walk of the
 // show's objects, so once it has acknowledged a pause the GUI thread may
 // delete objects the thread could otherwise still be using.
+#include "common/Socket/WakeSignal.h"
+
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
@@ -16,8 +18,13 @@ public:
         m_Paused.store(pause);
         if (pause)
             m_Requested.fetch_add(1);
+        if (m_Wake)
+            m_Wake->Notify();
         return *this;
     }
+    // A thread that rests while it has nothing to do is woken by every
+    // change of the flag, to acknowledge a pause or to go on.
+    void SetWake(tbWakeSignal* wake) { m_Wake = wake; }
     operator bool() const { return m_Paused.load(); }
     bool load(std::memory_order order = std::memory_order_seq_cst) const { return m_Paused.load(order); }
 
@@ -43,4 +50,5 @@ private:
     std::atomic<bool> m_Paused{false};
     std::atomic<unsigned> m_Requested{0};
     std::atomic<unsigned> m_Acknowledged{0};
+    tbWakeSignal* m_Wake = nullptr;
 };

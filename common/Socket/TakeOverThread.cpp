@@ -19,6 +19,9 @@ tbRVTNetTakeOverThread::tbRVTNetTakeOverThread(wxFrame* owner, tbBaseSocket* soc
     : wxThread(wxTHREAD_JOINABLE), m_Socket(socket), m_NodeList(nodes)
 {
     (void)owner;
+    m_Paused.SetWake(&tbTakeOverWake());
+    if (m_NodeList)
+        m_NodeList->SetChangeSignal(&tbTakeOverWake());
 }
 
 tbRVTNetTakeOverThread::~tbRVTNetTakeOverThread()
@@ -26,16 +29,39 @@ tbRVTNetTakeOverThread::~tbRVTNetTakeOverThread()
     DebugPrint(wxT("RVTNetTakeOver Thread Distructed\n"));
 }
 
+tbWakeSignal& tbTakeOverWake()
+{
+    static tbWakeSignal signal;
+    return signal;
+}
+
 wxThread::ExitCode tbRVTNetTakeOverThread::Entry()
 {
-    while (!TestDestroy())
+    tbWakeSignal& wake = tbTakeOverWake();
+    for (;;)
     {
+        // Read before the flags and the list are looked at: whatever
+        // changes them afterwards notifies past this count.
+        const uint64_t seen = wake.Count();
+        if (TestDestroy() || m_StopAsked.load())
+            break;
         m_Paused.Checkpoint();
-        if (!m_Paused)
-            Step();
-        Sleep(tbTAKEOVER_STEP_MS);
+        if (!m_Paused && Step())
+        {
+            Sleep(tbTAKEOVER_STEP_MS);
+            continue;
+        }
+        m_Resting.store(true);
+        wake.WaitPast(seen);
+        m_Resting.store(false);
     }
     return nullptr;
+}
+
+void tbRVTNetTakeOverThread::WakeToStop()
+{
+    m_StopAsked.store(true);
+    tbTakeOverWake().Notify();
 }
 
 void tbRVTNetTakeOverThread::OnExit()
@@ -43,20 +69,22 @@ void tbRVTNetTakeOverThread::OnExit()
     tbTembrav4App::UnregisterThread(this);
 }
 
-void tbRVTNetTakeOverThread::Step()
+bool tbRVTNetTakeOverThread::Step()
 {
     if (!m_NodeList)
-        return;
+        return false;
     wxMutex& lock = m_NodeList->GetLock();
     if (lock.Lock() != wxMUTEX_NO_ERROR)
-        return;
+        return false;
     if (m_Milliseconds >= kResendMs)
     {
         m_Milliseconds = 0;
         m_Flags = tbTAKEOVER_RESEND;
     }
     const uint32_t index = m_PortIndex;
-    for (tbRVTNode* rvt : OnlineNodes())
+    const std::vector<tbRVTNode*>& online = OnlineNodes();
+    const bool visited = !online.empty();
+    for (tbRVTNode* rvt : online)
     {
         if (rvt->m_State != tbNETWORK_ITEM_ONLINE)
             continue;
@@ -87,6 +115,7 @@ void tbRVTNetTakeOverThread::Step()
     }
     m_Milliseconds += tbTAKEOVER_STEP_MS;
     lock.Unlock();
+    return visited;
 }
 
 const std::vector<tbRVTNode*>& tbRVTNetTakeOverThread::OnlineNodes()

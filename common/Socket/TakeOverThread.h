@@ -6,7 +6,10 @@
 // port status request while a view watches the port. A whole step holds the
 // lock of the network item list, which is the only place port lists and
 // the list itself change, so the walk never meets a port being freed.
+// While no native node is online it rests on tbTakeOverWake(), which a node
+// going online, a change of the list, a pause and a stop notify.
 #include "common/Socket/PauseFlag.h"
+#include "common/Socket/WakeSignal.h"
 
 #include <wx/thread.h>
 
@@ -27,7 +30,7 @@ enum
     tbTAKEOVER_RESEND = 0x10,  // m_Flags: resend every port with taken-over channels
 };
 
-class tbRVTNetTakeOverThread : public wxThread
+class tbRVTNetTakeOverThread : public wxThread, public tbRestingThread
 {
 public:
     tbRVTNetTakeOverThread(wxFrame* owner, tbBaseSocket* socket, tbSingleTypeList* nodes);
@@ -35,8 +38,9 @@ public:
 
     // One visit of the current port index of every online native node.
     // Allocates nothing but the trace line of an RDM request it sends; the
-    // tests call it directly in place of the loop.
-    void Step();
+    // tests call it directly in place of the loop. False when there was no
+    // online native node to visit: the thread may rest.
+    bool Step();
     // Completes the frame's header, hold value and byte 9 and sends its 588
     // bytes to the address (first octet most significant).
     void SendFrame(uint8_t* frame, uint32_t ipv4, uint16_t hold);
@@ -45,6 +49,10 @@ public:
     uint32_t m_PortIndex = 0;
     uint32_t m_Milliseconds = 0;
     uint32_t m_Flags = 0;
+
+    void WakeToStop() override;
+    // True while the loop waits for a wake (for the tests).
+    bool IsResting() const { return m_Resting.load(); }
 
 protected:
     ExitCode Entry() override;
@@ -59,6 +67,8 @@ private:
     // nothing per step.
     const std::vector<tbRVTNode*>& OnlineNodes();
 
+    std::atomic<bool> m_StopAsked{false};
+    std::atomic<bool> m_Resting{false};
     tbBaseSocket* m_Socket;
     tbSingleTypeList* m_NodeList;
     std::vector<tbRVTNode*> m_OnlineNodes;

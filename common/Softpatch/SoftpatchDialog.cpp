@@ -1,6 +1,7 @@
 // The softpatch editor: construction, the channel list and its rows, labels
 // and the flex options. The commands are in SoftpatchDialogCommands.cpp.
 #include "common/Softpatch/SoftpatchDialog.h"
+#include "common/UpdateUIMode.h"
 #include "common/CustomProperties/PatchLabels.h"
 
 #include "Library/Dialogs/SharedLook.h"
@@ -105,6 +106,9 @@ tbSoftpatchDialog::~tbSoftpatchDialog()
 
 void tbSoftpatchDialog::Build()
 {
+    // The flex controls follow the mode choice at idle time (the panel's
+    // event passes up to the dialog).
+    tbAskForUpdateUI(m_Panel);
     m_PrimaryLabels = new wxString[tbSoftpatch::kChannels];
     m_SecondaryLabels = new wxString[tbSoftpatch::kChannels];
     m_TertiaryLabels = new wxString[tbSoftpatch::kChannels];

@@ -1,4 +1,5 @@
 #include "common/TabPanel/TabPanel.h"
+#include "common/UpdateUIMode.h"
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
@@ -54,6 +55,8 @@ tbTabPanel::tbTabPanel(wxWindow* parent, wxWindowID, const wxString& name, tbTab
     const bool lightFace = (face.Red() * 299 + face.Green() * 587 + face.Blue() * 114) / 1000 >= 128;
     SetOwnForegroundColour(lightFace ? GetDarkColour() : *wxWHITE);
 
+    // Tab drags and the new-tab page are followed at idle time.
+    tbAskForUpdateUI(this);
     m_ShowsPlus = true;
     m_NewTabPage = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
     SetDarkBackground(m_NewTabPage);

@@ -7,15 +7,56 @@
 
 tbUniverseTimer* g_UniverseTimer = nullptr;
 std::atomic<uint32_t> tbUniverseTimer::ms_Clock{0};
+std::atomic<int> tbUniverseTimer::ms_RestAfterMs{1000};
+std::atomic<long long> tbUniverseTimer::ms_StartTime{0};
+std::atomic<bool> tbUniverseTimer::ms_Resting{false};
+std::atomic<bool> tbUniverseTimer::ms_Read{false};
+std::mutex tbUniverseTimer::ms_RestLock;
+std::condition_variable tbUniverseTimer::ms_RestEnded;
 
-tbUniverseTimer::tbUniverseTimer() : wxThread(wxTHREAD_JOINABLE), m_StartTime(wxGetUTCTimeMillis())
+tbUniverseTimer::tbUniverseTimer() : wxThread(wxTHREAD_JOINABLE)
 {
+    ms_StartTime.store(wxGetUTCTimeMillis().GetValue());
     ms_Clock.store(0);
+}
+
+uint32_t tbUniverseTimer::Elapsed()
+{
+    return (uint32_t)(wxGetUTCTimeMillis().GetValue() - ms_StartTime.load());
+}
+
+uint32_t tbUniverseTimer::WakeFromRest()
+{
+    {
+        std::lock_guard<std::mutex> lock(ms_RestLock);
+        if (ms_Resting.load())
+        {
+            // The reading is as fresh as the running thread's would be; the
+            // thread writes the clock again only once it has seen this.
+            ms_Clock.store(Elapsed(), std::memory_order_relaxed);
+            ms_Read.store(true, std::memory_order_relaxed);
+            ms_Resting.store(false, std::memory_order_release);
+        }
+    }
+    ms_RestEnded.notify_all();
+    return ms_Clock.load(std::memory_order_relaxed);
+}
+
+void tbUniverseTimer::Rest()
+{
+    std::unique_lock<std::mutex> lock(ms_RestLock);
+    // A reading between the thread's check and here only saw a clock
+    // refreshed 5 ms ago at most.
+    ms_Resting.store(true, std::memory_order_release);
+    ms_RestEnded.wait(lock, [this] { return !ms_Resting.load() || m_Paused.load() || m_StopAsked.load(); });
+    ms_Resting.store(false, std::memory_order_release);
+    ms_Clock.store(Elapsed(), std::memory_order_relaxed);
 }
 
 wxThread::ExitCode tbUniverseTimer::Entry()
 {
-    while (!TestDestroy())
+    int unread = 0;
+    while (!TestDestroy() && !m_StopAsked.load())
     {
         if (m_Paused.load())
         {
@@ -27,7 +68,18 @@ wxThread::ExitCode tbUniverseTimer::Entry()
         }
         m_PauseSeen.store(false);
         Sleep(5);
-        ms_Clock.store((uint32_t)(wxGetUTCTimeMillis() - m_StartTime).GetValue(), std::memory_order_relaxed);
+        ms_Clock.store(Elapsed(), std::memory_order_relaxed);
+        if (ms_Read.exchange(false, std::memory_order_relaxed))
+        {
+            unread = 0;
+            continue;
+        }
+        unread += 5;
+        if (unread >= ms_RestAfterMs.load())
+        {
+            unread = 0;
+            Rest();
+        }
     }
     return nullptr;
 }
@@ -36,7 +88,12 @@ void tbUniverseTimer::Pause(bool pause)
 {
     if (pause)
         m_PauseSeen.store(false);
-    m_Paused.store(pause);
+    {
+        // Under the rest's lock, so a resting thread cannot miss it.
+        std::lock_guard<std::mutex> lock(ms_RestLock);
+        m_Paused.store(pause);
+    }
+    ms_RestEnded.notify_all();
 }
 
 bool tbUniverseTimer::WaitPaused(int timeoutMs)
@@ -49,6 +106,15 @@ bool tbUniverseTimer::WaitPaused(int timeoutMs)
         wxMilliSleep(1);
     }
     return true;
+}
+
+void tbUniverseTimer::WakeToStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(ms_RestLock);
+        m_StopAsked.store(true);
+    }
+    ms_RestEnded.notify_all();
 }
 
 // The clock leaves the application's thread list when it ends, like the

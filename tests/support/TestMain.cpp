@@ -1,5 +1,6 @@
 // Test entry: a wx application object so GUI tests can create windows, and a
 // modal handler so no test ever waits for a person.
+#include "common/UpdateUIMode.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,13 @@ namespace
 class TestApp : public wxApp
 {
 public:
-    bool OnInit() override { return true; }
+    // Idle-time update-UI events go only where the program asks for them,
+    // as in the program itself.
+    bool OnInit() override
+    {
+        tbSendUpdateUIOnlyWhereAsked();
+        return true;
+    }
     // An assertion inside wx must fail the test, not open a dialog.
     void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond, const wxChar* msg) override
     {

@@ -10,6 +10,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/stopwatch.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -62,6 +63,38 @@ TEST_F(BaseCanvasTest, NewCanvasShowsTheOriginAtTheCentre)
     EXPECT_TRUE(xAxis) << "the x axis";
     EXPECT_TRUE(LineNear(image, 150, 120, wxColour(200, 200, 200))) << "a grid line";
     EXPECT_TRUE(IsColour(PixelAt(m_Canvas->GetBuffer(), 120, 120), *wxWHITE));
+}
+
+// A canvas nobody sees lets its timer rest (unless an animation still runs);
+// the paint that shows it again starts the timer.
+TEST_F(BaseCanvasTest, HiddenCanvasTimerRestsUntilThePaintThatShowsIt)
+{
+    wxTimerEvent tick(m_Canvas->m_Timer);
+    m_Canvas->OnTimer(tick);
+    EXPECT_TRUE(m_Canvas->m_Timer.IsRunning()) << "shown";
+
+    m_Canvas->Hide();
+    m_Canvas->SetZoom(400, 2.0f);
+    ASSERT_TRUE(m_Canvas->IsAnimating());
+    m_Canvas->OnTimer(tick);
+    EXPECT_TRUE(m_Canvas->m_Timer.IsRunning()) << "hidden, animating";
+    m_Canvas->SetZoom(0, 1.0f);
+    ASSERT_FALSE(m_Canvas->IsAnimating());
+    m_Canvas->OnTimer(tick);
+    EXPECT_FALSE(m_Canvas->m_Timer.IsRunning()) << "hidden, idle";
+
+    m_Canvas->Show();
+    m_Frame->Layout();
+    m_Canvas->Refresh();
+    wxStopWatch sw;
+    while (!m_Canvas->m_Timer.IsRunning() && sw.Time() < 5000)
+    {
+        m_Canvas->Update();
+        tbtest::PumpEvents();
+        wxMilliSleep(5);
+    }
+    EXPECT_TRUE(m_Canvas->m_Timer.IsRunning());
+    EXPECT_EQ(m_Canvas->m_Timer.GetInterval(), 50);
 }
 
 TEST_F(BaseCanvasTest, ZoomIsClampedAndAnUnchangedZoomDoesNothing)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/stopwatch.h>
+
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -219,6 +221,27 @@ TEST_F(FilterListTest, RebuildRequestsWaitForOneTick)
     EXPECT_EQ(Rows(), (std::vector<wxString>{wxT("renamed")}));
     Tick();  // nothing pending: nothing done
     EXPECT_EQ(list->GetRebuildCount(), rebuilds + 1);
+}
+
+// The list's own timer wakes only for a waiting rebuild, and does it.
+TEST_F(FilterListTest, RebuildTimerRunsOnlyWhileARebuildWaits)
+{
+    Item* a = AddItem(wxT("Fixture"), wxT("A"));
+    MakeList();
+    EXPECT_FALSE(list->IsRebuildTimerRunning());
+    const unsigned long rebuilds = list->GetRebuildCount();
+    a->SetName(wxT("renamed"));
+    PoolCode(6008);
+    EXPECT_TRUE(list->IsRebuildTimerRunning());
+    wxStopWatch sw;
+    while (list->GetRebuildCount() == rebuilds && sw.Time() < 5000)
+    {
+        tbtest::PumpEvents();
+        wxMilliSleep(5);
+    }
+    EXPECT_EQ(list->GetRebuildCount(), rebuilds + 1);
+    EXPECT_EQ(Rows(), (std::vector<wxString>{wxT("renamed")}));
+    EXPECT_FALSE(list->IsRebuildTimerRunning());
 }
 
 TEST_F(FilterListTest, ClearingThePoolLeavesNoRow)

@@ -253,6 +253,62 @@ TEST_F(RunningTakeOver, NothingWhilePausedAndStopsWithinASecond)
     EXPECT_LT(Stop(), 1000);
 }
 
+static bool WaitUntilResting(tbRVTNetTakeOverThread* thread)
+{
+    wxStopWatch sw;
+    while (!thread->IsResting() && sw.Time() < 5000)
+        wxMilliSleep(1);
+    return thread->IsResting();
+}
+
+// With no native node online the thread rests until something gives it work;
+// each of these wakes it (a missed wake leaves the frame unsent), and a rest
+// answers a pause and a stop at once.
+TEST_F(RunningTakeOver, RestsWithoutOnlineNodesAndWakesForWork)
+{
+    OutputNode* node = Add(1, 5);
+    node->m_State = tbNETWORK_ITEM_LOST;
+    Start();
+    ASSERT_TRUE(WaitUntilResting(m_Running));
+    EXPECT_TRUE(m_Socket.Take().empty());
+
+    // A node going online.
+    node->Port(0).SetTakeOverChannel(0, 10, 3);
+    node->m_State = tbNETWORK_ITEM_ONLINE;
+    std::vector<std::string> sent;
+    ASSERT_TRUE(WaitForSends(m_Socket, sent, 1));
+    EXPECT_EQ(sent.front(), "50 0 .5");
+
+    // Gone again: it rests; a node added to the list already online (a
+    // change of the list only) wakes it.
+    g_Pool->Remove(node, true, true, true);
+    ASSERT_TRUE(WaitUntilResting(m_Running));
+    m_Socket.Take();
+    OutputNode* other = Add(1, 6);
+    other->Port(0).SetTakeOverChannel(0, 20, 3);
+    sent.clear();
+    ASSERT_TRUE(WaitForSends(m_Socket, sent, 1));
+    EXPECT_EQ(sent.front(), "50 0 .6");
+
+    // A pause asked while it rests is acknowledged; the end of the pause
+    // lets it serve the node again.
+    other->m_State = tbNETWORK_ITEM_LOST;
+    ASSERT_TRUE(WaitUntilResting(m_Running));
+    m_Running->m_Paused = true;
+    EXPECT_TRUE(m_Running->m_Paused.WaitAcknowledged(2000));
+    other->m_State = tbNETWORK_ITEM_ONLINE;
+    other->Port(0).SetTakeOverChannel(0, 30, 3);
+    m_Running->m_Paused = false;
+    sent.clear();
+    m_Socket.Take();
+    ASSERT_TRUE(WaitForSends(m_Socket, sent, 1));
+    EXPECT_EQ(sent.front(), "50 0 .6");
+
+    other->m_State = tbNETWORK_ITEM_LOST;
+    ASSERT_TRUE(WaitUntilResting(m_Running));
+    EXPECT_LT(Stop(), 1000);
+}
+
 // The thread serves 64 nodes while the GUI thread sets channels, rebuilds
 // port lists, sends requests, adds and removes nodes (run under ThreadSanitizer and
 // AddressSanitizer: no race, no freed port).

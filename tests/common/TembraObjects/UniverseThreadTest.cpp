@@ -171,6 +171,50 @@ TEST(UniverseClock, RunsPausesAndStopsWithinASecond)
     EXPECT_LT(sw.Time(), 1000);
 }
 
+// Unread for a while the clock's thread rests; the next reading is as fresh
+// as a running clock's and wakes it, and a rest answers a pause and a stop.
+TEST(UniverseClock, RestsUnreadAndAReadingWakesIt)
+{
+    const int savedRest = tbUniverseTimer::ms_RestAfterMs.exchange(20);
+    tbUniverseTimer* clock = new tbUniverseTimer();
+    ASSERT_EQ(clock->Create(), wxTHREAD_NO_ERROR);
+    {
+        wxCriticalSectionLocker lock(tbTembrav4App::m_CritSect);
+        tbTembrav4App::m_Threads.push_back(clock);
+    }
+    ASSERT_EQ(clock->Run(), wxTHREAD_NO_ERROR);
+    // Waits without reading the clock (a reading would wake it).
+    auto waitResting = [] {
+        wxStopWatch sw;
+        while (!tbUniverseTimer::IsResting() && sw.Time() < 5000)
+            wxMilliSleep(1);
+        return tbUniverseTimer::IsResting();
+    };
+    ASSERT_TRUE(waitResting());
+    const uint32_t atRest = tbUniverseTimer::ms_Clock.load();
+    wxMilliSleep(60);
+    EXPECT_EQ(tbUniverseTimer::ms_Clock.load(), atRest);
+    const uint32_t read = tbUniverseTimer::Now();
+    EXPECT_GE(read - atRest, 50u);
+    // Awake again: it counts on by itself.
+    wxStopWatch sw;
+    while (tbUniverseTimer::ms_Clock.load() == read && sw.Time() < 5000)
+        wxMilliSleep(1);
+    EXPECT_NE(tbUniverseTimer::ms_Clock.load(), read);
+
+    ASSERT_TRUE(waitResting());
+    clock->Pause(true);
+    EXPECT_TRUE(clock->WaitPaused(1000));
+    clock->Pause(false);
+    ASSERT_TRUE(waitResting());
+    sw.Start();
+    tbTembrav4App::StopWorkerThread(clock);
+    EXPECT_FALSE(tbTembrav4App::IsThreadRegistered(clock));
+    EXPECT_LT(sw.Time(), 1000);
+    EXPECT_FALSE(tbUniverseTimer::IsResting());
+    tbUniverseTimer::ms_RestAfterMs = savedRest;
+}
+
 // A universe that heard nobody and has no levels to hand on leaves the main
 // timer's walk; each thing that gives it work again brings it back until the
 // work is done, and what the walk did still happens.
