@@ -414,7 +414,8 @@ void tbRvtnetSocket::SendPoll()
 }
 
 template <class WriteEntry>
-void tbRvtnetSocket::SendList(uint16_t opcode, const pqObjectWithPropertiesPool& objects, WriteEntry write)
+void tbRvtnetSocket::SendList(uint16_t opcode, const pqObjectWithPropertiesPool& objects, WriteEntry write,
+                              std::vector<uint8_t>* record)
 {
     uint8_t message[ListLength] = {};
     WriteHeader(message, opcode);
@@ -426,11 +427,15 @@ void tbRvtnetSocket::SendList(uint16_t opcode, const pqObjectWithPropertiesPool&
         if (++count == ListEntries)
         {
             message[8] = (uint8_t)ListEntries;
+            if (record)
+                record->insert(record->end(), message, message + sizeof(message));
             Broadcast(message, sizeof(message));
             count = 0;
         }
     }
     message[8] = (uint8_t)count;
+    if (record)
+        record->insert(record->end(), message, message + sizeof(message));
     Broadcast(message, sizeof(message));
 }
 
@@ -447,15 +452,46 @@ void tbRvtnetSocket::SendVlanList(const pqObjectWithPropertiesPool& vlans)
 
 void tbRvtnetSocket::SendUniverseList(const pqObjectWithPropertiesPool& universes)
 {
-    SendList(OpUniverseList, universes, [](uint8_t* message, size_t index, pqObjectWithProperties* object) {
-        tbUniverse* u = dynamic_cast<tbUniverse*>(object);
-        if (!u)
+    MakeUniverseList(universes, nullptr);
+}
+
+void tbRvtnetSocket::MakeUniverseList(const pqObjectWithPropertiesPool& universes, std::vector<uint8_t>* datagrams)
+{
+    bool all = true;
+    SendList(
+        OpUniverseList, universes,
+        [&](uint8_t* message, size_t index, pqObjectWithProperties* object) {
+            tbUniverse* u = dynamic_cast<tbUniverse*>(object);
+            if (!u)
+            {
+                all = false;
+                return false;
+            }
+            const wxColour c = u->m_UniverseColour.GetColour();
+            const wxString& name = u->m_Name.GetValue();
+            const uint32_t code = u->GetDeviceUniverseCode();
+            WriteListEntry(message, index, Utf8Field(name, ListNameLength, ListNameLength), c.Red(), c.Green(), c.Blue(),
+                           (uint16_t)code);
+            if (datagrams)
+                m_UniverseListEntries.push_back({u, name, c, code});
+            return true;
+        },
+        datagrams);
+    if (datagrams && !all)
+        datagrams->clear();
+}
+
+bool tbRvtnetSocket::UniverseListStands() const
+{
+    const tbSingleTypeList* live = g_UniverseList;
+    if (m_UniverseListDatagrams.empty() || !live || live != m_UniverseListSource || live->GetPool() != g_Pool ||
+        live->IsSuspended() || live->IsClearingHere() || live->GetRevision() != m_UniverseListRevision)
+        return false;
+    for (const UniverseListEntry& e : m_UniverseListEntries)
+        if (e.universe->GetDeviceUniverseCode() != e.code || e.universe->m_UniverseColour.GetColour() != e.colour ||
+            e.universe->m_Name.GetValue() != e.name)
             return false;
-        const wxColour c = u->m_UniverseColour.GetColour();
-        WriteListEntry(message, index, Utf8Field(u->m_Name.GetValue(), ListNameLength, ListNameLength), c.Red(),
-                       c.Green(), c.Blue(), (uint16_t)u->GetDeviceUniverseCode());
-        return true;
-    });
+    return true;
 }
 
 void tbRvtnetSocket::SendVlans()
@@ -477,10 +513,32 @@ void tbRvtnetSocket::OnUniverseListRequest()
 {
     if (!g_Pool)
         return;
+    if (UniverseListStands())
+    {
+        for (size_t at = 0; at + ListLength <= m_UniverseListDatagrams.size(); at += ListLength)
+            Broadcast(m_UniverseListDatagrams.data() + at, ListLength);
+        return;
+    }
+    m_UniverseListEntries.clear();
+    m_UniverseListDatagrams.clear();
+    m_UniverseListSource = nullptr;
     pqObjectWithPropertiesPool universes;
     tbGetObjectsOfType(g_UniverseList, g_Pool, wxT("Universe"), universes);
-    if (!universes.IsEmpty())
-        SendUniverseList(universes);
+    if (universes.IsEmpty())
+        return;
+    // Kept only when the universes came from the live list, whose revision
+    // tells when they change.
+    const tbSingleTypeList* live = g_UniverseList;
+    const bool fromLive = live && live->GetPool() == g_Pool && live->GetTypeName() == wxT("Universe") &&
+                          !live->IsSuspended() && !live->IsClearingHere();
+    MakeUniverseList(universes, fromLive ? &m_UniverseListDatagrams : nullptr);
+    if (fromLive && !m_UniverseListDatagrams.empty())
+    {
+        m_UniverseListSource = live;
+        m_UniverseListRevision = live->GetRevision();
+    }
+    else
+        m_UniverseListEntries.clear();
 }
 
 wxString tbRvtnetSocket::GetChatUserName()

@@ -6,8 +6,13 @@
 #include "common/Socket/BaseSocket.h"
 #include "common/Socket/RvtnetPacket.h"
 
+#include <wx/colour.h>
+
 #include <cstdint>
 #include <vector>
+
+class tbSingleTypeList;
+class tbUniverse;
 
 class pqPool;
 class tbNetworkItem;
@@ -62,6 +67,25 @@ private:
     const pqPool* m_VlansPool = nullptr;
     unsigned long m_VlansRevision = 0;
 
+    // The universe-list datagrams of the last send over the live universe
+    // list, and what each entry was made of: while the list and every
+    // universe's name, colour and code stay, the five-second send repeats
+    // the datagrams as they were. The pointers are good while the list's
+    // revision stays (a universe leaves the list before it is deleted).
+    struct UniverseListEntry
+    {
+        tbUniverse* universe;
+        wxString name;
+        wxColour colour;
+        uint32_t code;
+    };
+    std::vector<UniverseListEntry> m_UniverseListEntries;
+    std::vector<uint8_t> m_UniverseListDatagrams;
+    const tbSingleTypeList* m_UniverseListSource = nullptr;
+    unsigned long m_UniverseListRevision = 0;
+    bool UniverseListStands() const;
+    void MakeUniverseList(const pqObjectWithPropertiesPool& universes, std::vector<uint8_t>* datagrams);
+
     void FillItems();
     bool IsOwnAddress(uint32_t sender) const;
     void Dispatch(tbNetworkItem* item, const uint8_t* packet, uint32_t length, uint32_t sender,
@@ -69,8 +93,10 @@ private:
     void MakeSwitch(const uint8_t* packet, uint32_t length, uint32_t sender,
                     const tbRvtnet::AnnouncementFields& fields);
     // Broadcasts a list in messages of at most 40 entries.
+    // Each datagram sent is appended to the record, if one is given.
     template <class WriteEntry>
-    void SendList(uint16_t opcode, const pqObjectWithPropertiesPool& objects, WriteEntry write);
+    void SendList(uint16_t opcode, const pqObjectWithPropertiesPool& objects, WriteEntry write,
+                  std::vector<uint8_t>* record = nullptr);
 
     wxDECLARE_EVENT_TABLE();
 };

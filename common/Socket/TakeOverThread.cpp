@@ -82,12 +82,14 @@ bool tbRVTNetTakeOverThread::Step()
         m_Flags = tbTAKEOVER_RESEND;
     }
     const uint32_t index = m_PortIndex;
-    const std::vector<tbRVTNode*>& online = OnlineNodes();
-    const bool visited = !online.empty();
-    for (tbRVTNode* rvt : online)
+    // A node of the list gone offline since does not count: its return
+    // to online wakes a resting thread.
+    bool visited = false;
+    for (tbRVTNode* rvt : OnlineNodes())
     {
         if (rvt->m_State != tbNETWORK_ITEM_ONLINE)
             continue;
+        visited = true;
         tbRVTNode::PortList& ports = rvt->GetPortList();
         if (index >= ports.size())
             continue;

@@ -3,6 +3,7 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/SettingsDialog.h"
+#include "common/SingleTypeList.h"
 #include "common/Socket/ChatPanel.h"
 #include "common/Socket/RvtnetSocket.h"
 #include "common/TembraLog.h"
@@ -11,6 +12,7 @@
 
 #include <wx/frame.h>
 
+#include <functional>
 #include <string>
 
 using namespace tbtest;
@@ -292,6 +294,85 @@ TEST_F(RvtnetTest, UniverseListGoesOutInMessagesOfFortyAndAnswersARequest)
     EXPECT_EQ(Bytes(second.begin() + 12, second.begin() + 15), Bytes({'U', '4', '1'}));
     EXPECT_EQ(second[12 + 24 * 4 + 21], 0x2D) << "universe 45 ends the second message";
     EXPECT_EQ(Queued(m_Out->fd), 0);
+}
+
+// The five-second universe list repeats its datagrams while nothing they
+// were made of changed; each edit, move and delete of a universe makes them
+// again, byte for byte as a send made afresh (AddressSanitizer: no read of
+// the deleted universe).
+TEST_F(RvtnetTest, RepeatedUniverseListFollowsEveryChangeOfItsUniverses)
+{
+    g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
+    g_Pool->AddReference(g_UniverseList);
+    std::vector<tbUniverse*> u;
+    for (int i = 1; i <= 42; ++i)
+    {
+        u.push_back(new tbUniverse());
+        u.back()->m_Id.SetValue((uint32_t)i);
+        u.back()->m_UniverseType.SetValue(0);
+        u.back()->m_Name.SetValue(wxString::Format(wxT("U%d"), i));
+        u.back()->m_UniverseColour.SetColour(wxColour(1, 2, (unsigned char)i));
+        g_Pool->Add(u.back(), true);
+    }
+    auto sent = [this](size_t datagrams) {
+        Bytes all;
+        for (size_t i = 0; i < datagrams; ++i)
+        {
+            const Bytes one = m_Out->Read();
+            all.insert(all.end(), one.begin(), one.end());
+        }
+        EXPECT_EQ(Queued(m_Out->fd), 0);
+        return all;
+    };
+    // What a send made afresh from the list as it stands puts on the wire.
+    auto fresh = [&](size_t datagrams) {
+        pqObjectWithPropertiesPool universes;
+        for (pqObjectWithProperties* o : g_UniverseList->GetList())
+            universes.Append(o);
+        m_Socket->SendUniverseList(universes);
+        return sent(datagrams);
+    };
+    m_Socket->OnUniverseListRequest();
+    Bytes last = sent(2);
+    EXPECT_EQ(last, fresh(2));
+    m_Socket->OnUniverseListRequest();
+    EXPECT_EQ(sent(2), last) << "unchanged";
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        size_t datagrams;
+    } changes[] = {
+        {"name", [&] { u[3]->m_Name.SetValue(wxT("Renamed")); }, 2},
+        {"colour", [&] { u[40]->m_UniverseColour.SetColour(wxColour(9, 9, 9)); }, 2},
+        {"number", [&] { u[0]->m_Id.SetValue(200); }, 2},
+        {"type", [&] { u[1]->m_UniverseType.SetValue(1); }, 2},
+        {"move to the end", [&] {
+             g_Pool->Remove(u[2], true, true, false);
+             g_Pool->Add(u[2], true);
+         }, 2},
+        {"delete", [&] {
+             g_Pool->Remove(u[5], true, true, true);
+             g_Pool->Remove(u[6], true, true, true);
+             g_Pool->Remove(u[7], true, true, true);
+         }, 1},
+    };
+    for (const Change& c : changes)
+    {
+        c.apply();
+        m_Socket->OnUniverseListRequest();
+        const Bytes now = sent(c.datagrams);
+        EXPECT_NE(now, last) << c.what;
+        EXPECT_EQ(now, fresh(c.datagrams)) << c.what;
+        m_Socket->OnUniverseListRequest();
+        EXPECT_EQ(sent(c.datagrams), now) << c.what << ", repeated";
+        last = now;
+    }
+
+    g_Pool->RemoveReference(g_UniverseList);
+    delete g_UniverseList;
+    g_UniverseList = nullptr;
 }
 
 TEST_F(RvtnetTest, VlanListOfFortyFiveAndOfExactlyForty)

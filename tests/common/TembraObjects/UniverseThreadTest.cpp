@@ -175,7 +175,11 @@ TEST(UniverseClock, RunsPausesAndStopsWithinASecond)
 // as a running clock's and wakes it, and a rest answers a pause and a stop.
 TEST(UniverseClock, RestsUnreadAndAReadingWakesIt)
 {
-    const int savedRest = tbUniverseTimer::ms_RestAfterMs.exchange(20);
+    struct RestAfter
+    {
+        int saved = tbUniverseTimer::ms_RestAfterMs.exchange(20);
+        ~RestAfter() { tbUniverseTimer::ms_RestAfterMs = saved; }
+    } restAfter;
     tbUniverseTimer* clock = new tbUniverseTimer();
     ASSERT_EQ(clock->Create(), wxTHREAD_NO_ERROR);
     {
@@ -212,7 +216,6 @@ TEST(UniverseClock, RestsUnreadAndAReadingWakesIt)
     EXPECT_FALSE(tbTembrav4App::IsThreadRegistered(clock));
     EXPECT_LT(sw.Time(), 1000);
     EXPECT_FALSE(tbUniverseTimer::IsResting());
-    tbUniverseTimer::ms_RestAfterMs = savedRest;
 }
 
 // A universe that heard nobody and has no levels to hand on leaves the main
