@@ -3,10 +3,12 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 
 namespace
 {
@@ -54,6 +56,24 @@ TEST(SoftpatchChannelDialog, StartsAsAChannelQuestion)
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<tbSoftpatchChannelDialog*>(made), nullptr);
     delete made;
+}
+
+// Idle time alone brings the controls in line: the program sends update-UI
+// events only to windows that ask, and the dialog asks.
+TEST(SoftpatchChannelDialog, IdleTimeFollowsTheFixedValueBox)
+{
+    tbSoftpatchChannelDialog* d = new tbSoftpatchChannelDialog(nullptr, 300, wxEmptyString);
+    d->Show();
+    d->m_FixedValueCheck->SetValue(true);
+    wxStopWatch sw;
+    while (d->m_AutoIncrementRadio->IsEnabled() && sw.Time() < 5000)
+    {
+        wxTheApp->ProcessIdle();
+        tbtest::PumpEvents();
+    }
+    EXPECT_FALSE(d->m_AutoIncrementRadio->IsEnabled());
+    EXPECT_EQ(d->m_ValueLabel->GetLabel(), wxT("Value"));
+    d->Destroy();
 }
 
 TEST(SoftpatchChannelDialog, FixedValueLimitsTheValueAndDisablesTheSteps)

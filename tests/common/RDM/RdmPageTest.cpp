@@ -12,6 +12,7 @@
 #include "common/RDM/RdmProfileHandler.h"
 #include "common/TembraObjects/Fixture.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/ffile.h>
@@ -19,6 +20,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
 #include <map>
@@ -355,6 +357,29 @@ TEST_F(RdmPage, TestButtonFollowsTheShownDevice)
     EXPECT_EQ(button->GetLabel(), wxT("Stop Test"));
     a->StopConnectionTest();
     b->StopConnectionTest();
+}
+
+// Idle time alone relabels the button: the program sends update-UI events
+// only to windows that ask, and the button asks.
+TEST_F(RdmPage, TestButtonFollowsTheDeviceAtIdleTime)
+{
+    tbRdmDevice* a = Device(kA, {}, 0);
+    a->SetSelected(true, false);
+    Page(a);
+    auto* button = dynamic_cast<wxButton*>(m_Page->FindWindow(tbControlPanelRdmDevice::ID_START_STOP_TEST));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->GetLabel(), wxT("Start Test"));
+    m_Frame->Show();
+    ASSERT_TRUE(button->IsShownOnScreen());
+    a->m_TestRunning = 1;
+    wxStopWatch sw;
+    while (button->GetLabel() != wxT("Stop Test") && sw.Time() < 5000)
+    {
+        wxTheApp->ProcessIdle();
+        PumpEvents();
+    }
+    EXPECT_EQ(button->GetLabel(), wxT("Stop Test"));
+    a->m_TestRunning = 0;
 }
 
 TEST_F(RdmPage, RepliesRelabelOnlyTheirOwnText)
