@@ -78,7 +78,7 @@ TEST_F(BaseCanvasTest, HiddenCanvasTimerRestsUntilThePaintThatShowsIt)
     ASSERT_TRUE(m_Canvas->IsAnimating());
     m_Canvas->OnTimer(tick);
     EXPECT_TRUE(m_Canvas->m_Timer.IsRunning()) << "hidden, animating";
-    m_Canvas->SetZoom(0, 1.0f);
+    m_Canvas->m_Zoom.StopAt(2.0f);
     ASSERT_FALSE(m_Canvas->IsAnimating());
     m_Canvas->OnTimer(tick);
     EXPECT_FALSE(m_Canvas->m_Timer.IsRunning()) << "hidden, idle";
