@@ -15,7 +15,8 @@
 //
 // Arguments: the show sizes (default 1000 10000 50000). "--profile open N
 // R" or "--profile save N R" only makes a show of N and opens or saves it R
-// times, for a profiler.
+// times, for a profiler. "--write FILE N" writes a show of N to the file
+// (with the fixture library beside it, as fixture.txt) and ends.
 #include "ScaleShow.h"
 
 #include "Library/Dialogs/ModalSeam.h"
@@ -101,6 +102,23 @@ int main(int argc, char** argv)
     std::vector<int> sizes = {1000, 10000, 50000};
     bool profile = false, profileOpen = false;
     int profileObjects = 0, profileRuns = 0;
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0)
+    {
+        const wxString target = wxFileName(wxString::FromUTF8(argv[2])).GetAbsolutePath();
+        if (!tbbench::MakeScaleLibrary(wxFileName(target).GetPath() + wxT("/fixture.txt")))
+            return 1;
+        ShowPool source;
+        tbbench::FillScaleShow(source.pool, std::atoi(argv[3]));
+        tbShowContext context;
+        context.m_Pool = &source.pool;
+        wxString error;
+        if (!tbShowFileWriter::Save(target, context, false, error))
+        {
+            std::fprintf(stderr, "save failed: %s\n", (const char*)error.utf8_str());
+            return 1;
+        }
+        return 0;
+    }
     if (argc == 5 && std::strcmp(argv[1], "--profile") == 0)
     {
         profile = true;

@@ -3,6 +3,7 @@
 #include "Library/Object/Pool.h"
 #include "Library/Object/XmlText.h"
 #include "common/Platform/AtomicFile.h"
+#include "common/TembraObjects/Universe.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -262,6 +263,8 @@ void tbShowFileReader::Load(wxXmlNode* root, tbShowContext& context)
         explicit Bulk(pqPool* p) : pool(p) { pool->BeginUpdate(); }
         ~Bulk() { pool->EndUpdate(); }
     } bulk(context.m_Pool);
+    // Patches and ports find their universes by key without a walk each.
+    tbUniverse::LookupScope lookups;
 
     for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
     {

@@ -152,7 +152,7 @@ tbUniverse* tbMultiPatchProperty::GetUniverse(int index) const
         return nullptr;
     const tbPatchProperty& part = *m_Parts[index];
     wxMutexLocker lock(g_UniverseList->GetLock());
-    return tbUniverse::FindInList(g_UniverseList->GetList(), part.m_UniverseType, part.m_Universe);
+    return tbUniverse::FindListed(part.m_UniverseType, part.m_Universe);
 }
 
 wxString tbMultiPatchProperty::GetPatchItem(int index) const

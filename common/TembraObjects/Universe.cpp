@@ -265,6 +265,73 @@ tbUniverse* tbUniverse::FindInList(pqObjectWithPropertiesPool& list, int type, i
     return nullptr;
 }
 
+namespace
+{
+// The index of FindListed: the first universe of each key in list order, as
+// the list stood at one revision.
+struct ListedIndex
+{
+    int scopes = 0;
+    bool made = false;
+    unsigned long revision = 0;
+    // Raised by every told change of a universe (an edit of its type or ID
+    // among them), so the index never answers with a key it filed before.
+    unsigned long changes = 0;
+    unsigned long changesMade = 0;
+    std::unordered_map<uint64_t, tbUniverse*> first;
+};
+
+ListedIndex& TheListedIndex()
+{
+    static ListedIndex index;
+    return index;
+}
+
+uint64_t ListedKey(int type, int id)
+{
+    return ((uint64_t)(uint32_t)type << 32) | (uint32_t)id;
+}
+}  // namespace
+
+tbUniverse::LookupScope::LookupScope()
+{
+    ++TheListedIndex().scopes;
+}
+
+tbUniverse::LookupScope::~LookupScope()
+{
+    ListedIndex& index = TheListedIndex();
+    if (--index.scopes > 0)
+        return;
+    index.made = false;
+    index.first.clear();
+}
+
+tbUniverse* tbUniverse::FindListed(int type, int id)
+{
+    if (!g_UniverseList)
+        return nullptr;
+    pqObjectWithPropertiesPool& list = g_UniverseList->GetList();
+    ListedIndex& index = TheListedIndex();
+    // A clear may leave deleted universes in the list until it ends.
+    if (index.scopes <= 0 || !wxThread::IsMain() || g_UniverseList->IsBeingClearedHere())
+        return FindInList(list, type, id);
+    if (!index.made || index.revision != g_UniverseList->GetRevision() || index.changesMade != index.changes)
+    {
+        index.first.clear();
+        for (auto node = list.GetFirst(); node; node = node->GetNext())
+            if (tbUniverse* u = wxDynamicCast(node->GetData(), tbUniverse))
+                index.first.emplace(ListedKey(u->GetType(), u->GetId()), u);
+        index.revision = g_UniverseList->GetRevision();
+        index.changesMade = index.changes;
+        index.made = true;
+    }
+    const auto found = index.first.find(ListedKey(type, id));
+    if (found != index.first.end() && found->second->GetType() == type && found->second->GetId() == id)
+        return found->second;
+    return FindInList(list, type, id);
+}
+
 tbUniverse* tbUniverse::FindInPool(int id, int type)
 {
     if (id == -1 || type == -1 || !g_Pool)
@@ -322,7 +389,7 @@ tbUniverse* tbUniverse::FindOrCreate(int id, int type)
     if (g_UniverseList)
     {
         wxMutexLocker lock(g_UniverseList->GetLock());
-        if (tbUniverse* u = FindInList(g_UniverseList->GetList(), type, id))
+        if (tbUniverse* u = FindListed(type, id))
             return u;
     }
     if (!IsValidUniverse(id, type))
@@ -645,13 +712,19 @@ void tbUniverse::SyncReceiveKey()
 void tbUniverse::NotifyListeners(wxEventType type, void* clientData, int integer, const wxString& text)
 {
     if (type == pqEVT_OBJECT_CHANGED && wxThread::IsMain())
+    {
         SyncReceiveKey();
+        ++TheListedIndex().changes;
+    }
     pqCanvasObjectWithProperties::NotifyListeners(type, clientData, integer, text);
 }
 
 void tbUniverse::PostToListeners(wxEventType type, void* clientData, int integer, const wxString& text)
 {
     if (type == pqEVT_OBJECT_CHANGED && wxThread::IsMain())
+    {
         SyncReceiveKey();
+        ++TheListedIndex().changes;
+    }
     pqCanvasObjectWithProperties::PostToListeners(type, clientData, integer, text);
 }

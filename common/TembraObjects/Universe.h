@@ -115,6 +115,23 @@ public:
     static tbUniverse* FindInPool(int id, int type);
     static tbUniverse* FindInList(pqObjectWithPropertiesPool& list, int type, int id);
     static tbUniverse* FindByText(pqObjectWithPropertiesPool& list, const wxString& text);
+    // FindInList over g_UniverseList's list (held under its lock by the
+    // caller). Inside an open (see LookupScope) a hash index over the list
+    // answers on the GUI thread instead of a walk per patch.
+    static tbUniverse* FindListed(int type, int id);
+    // While one lives (nested ones count), FindListed keeps its index: an
+    // open makes universes and patches thousands of fixtures to them. The
+    // index is made again whenever the list changes or a universe tells of a
+    // change (an edit of its type or ID), an answer is checked against the
+    // universe's own key, and a key it does not know is looked for by a walk.
+    class LookupScope
+    {
+    public:
+        LookupScope();
+        ~LookupScope();
+        LookupScope(const LookupScope&) = delete;
+        LookupScope& operator=(const LookupScope&) = delete;
+    };
     static bool IsValidUniverse(int id, int type);
     bool ApplyIdRange();
     // Queues the pool's notice of a universe added under that key.

@@ -343,3 +343,95 @@ TEST_F(UniverseRegistry, CopiesAreNamedNumberedAndRefusedOutOfRange)
     for (tbUniverse* u : copies)
         delete u;
 }
+
+TEST_F(UniverseRegistry, TheOpensIndexAnswersAsTheWalkOfTheListThroughEditsMovesAndDeletes)
+{
+    tbUniverse* a = Add(tbUNIVERSE_ARTNET, 1);
+    tbUniverse* b = Add(tbUNIVERSE_ARTNET, 2);
+    tbUniverse* s = Add(tbUNIVERSE_SACN, 2);
+    tbUniverse* twin = Add(tbUNIVERSE_ARTNET, 2);  // the same key later in the list
+    tbtest::PumpEvents();
+    // Every key asked of the index is asked of the walk too.
+    const std::vector<std::pair<int, int>> keys = {{tbUNIVERSE_ARTNET, 1}, {tbUNIVERSE_ARTNET, 2}, {tbUNIVERSE_SACN, 2},
+                                                   {tbUNIVERSE_ARTNET, 3}, {tbUNIVERSE_SACN, 9},  {tbUNIVERSE_ARTNET, 9}};
+    auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        wxMutexLocker lock(g_UniverseList->GetLock());
+        for (const auto& k : keys)
+            EXPECT_EQ(tbUniverse::FindListed(k.first, k.second),
+                      tbUniverse::FindInList(g_UniverseList->GetList(), k.first, k.second))
+                << "type " << k.first << " id " << k.second;
+    };
+    tbUniverse::LookupScope scope;
+    same("as made");
+    {
+        wxMutexLocker lock(g_UniverseList->GetLock());
+        EXPECT_EQ(tbUniverse::FindListed(tbUNIVERSE_ARTNET, 2), b);  // the first of a key, as the walk
+    }
+    // An edit of the ID that is told: the index forgets the old key, and an
+    // earlier universe that now has a later one's key is found first.
+    a->m_Id.SetValue(2);
+    a->NotifyListeners(pqEVT_OBJECT_CHANGED);
+    same("first moved onto the second's key");
+    {
+        wxMutexLocker lock(g_UniverseList->GetLock());
+        EXPECT_EQ(tbUniverse::FindListed(tbUNIVERSE_ARTNET, 2), a);
+        EXPECT_EQ(tbUniverse::FindListed(tbUNIVERSE_ARTNET, 1), nullptr);
+    }
+    // A type edit moves a universe to another kind's key.
+    s->m_UniverseType.SetValue(tbUNIVERSE_ARTNET);
+    s->m_Id.SetValue(9);
+    s->OnPropertyChanged(wxT("GenericUniverse Type"));
+    s->NotifyListeners(pqEVT_OBJECT_CHANGED);
+    same("sACN 2 became Art-Net 9");
+    // Deletes: the index never hands out a universe that is gone (the
+    // address sanitizer sees any read of one).
+    g_Pool->Remove(a, true, false, true);
+    same("first deleted");
+    g_Pool->Remove(b, true, false, true);
+    same("second deleted: the twin answers");
+    {
+        wxMutexLocker lock(g_UniverseList->GetLock());
+        EXPECT_EQ(tbUniverse::FindListed(tbUNIVERSE_ARTNET, 2), twin);
+    }
+    // One made while the scope lives (a patch naming a new universe) is found.
+    tbUniverse* made = tbUniverse::FindOrCreate(3, tbUNIVERSE_ARTNET);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(tbUniverse::FindOrCreate(3, tbUNIVERSE_ARTNET), made);
+    same("one made inside the scope");
+    g_Pool->Remove(twin, true, false, true);
+    g_Pool->Remove(s, true, false, true);
+    same("all but the new one deleted");
+}
+
+TEST_F(UniverseRegistry, PatchesOpenedInsideTheScopeUseTheUniversesOfTheirKeys)
+{
+    tbUniverse* one = Add(tbUNIVERSE_ARTNET, 1);
+    tbUniverse* two = Add(tbUNIVERSE_SACN, 7);
+    tbtest::PumpEvents();
+    auto* fixture = new tbFixture();
+    wxArrayString cells;
+    cells.Add(wxT("Dimmer"));
+    cells.Add(wxT("Color"));
+    wxArrayInt aligns;
+    aligns.Add(8);
+    aligns.Add(8);
+    fixture->m_Patch.Create(fixture, cells, aligns, 0);
+    {
+        tbUniverse::LookupScope scope;
+        ASSERT_TRUE(fixture->m_Patch.SetFromText(wxT("a1.1,s7.9"), nullptr));
+        EXPECT_EQ(fixture->m_Patch.GetUniverse(0), one);
+        EXPECT_EQ(fixture->m_Patch.GetUniverse(1), two);
+        EXPECT_TRUE(one->GetUsers()->Contains(fixture));
+        EXPECT_TRUE(two->GetUsers()->Contains(fixture));
+        // The first universe goes while the scope lives: its part finds none.
+        g_Pool->Remove(one, true, false, true);
+        EXPECT_EQ(fixture->m_Patch.GetUniverse(0), nullptr);
+        EXPECT_EQ(fixture->m_Patch.GetUniverse(1), two);
+    }
+    // After the scope the walk answers the same.
+    EXPECT_EQ(fixture->m_Patch.GetUniverse(0), nullptr);
+    EXPECT_EQ(fixture->m_Patch.GetUniverse(1), two);
+    delete fixture;
+    EXPECT_EQ(two->GetUsers()->GetCount(), 0u);
+}
