@@ -11,6 +11,7 @@
 #include <wx/rawbmp.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 using namespace tbtest;
@@ -25,6 +26,11 @@ class UniverseDrawing : public UniverseShow
 protected:
     void SetUp() override
     {
+        // Overlay scroll bars take room or none depending on when GTK last
+        // settled them, so on a loaded machine the view's client width could
+        // stay a scroll bar's width off the size asked for. Classic scroll bars
+        // always take their room, and the size converges.
+        setenv("GTK_OVERLAY_SCROLLING", "0", 1);
         UniverseShow::SetUp();
         m_Frame->SetClientSize(1200, 900);
         m_Parent = new wxPanel(m_Frame);
@@ -41,6 +47,7 @@ protected:
     {
         tbUniverseTimer::ms_Clock = m_SavedClock;
         UniverseShow::TearDown();
+        unsetenv("GTK_OVERLAY_SCROLLING");
     }
 
     tbUniverseCanvas* View(int w, int h, int mode = 0)
