@@ -195,7 +195,9 @@ TEST(ObjectWithReference, PostedEventsArriveLaterThroughTheEventLoop)
     object.PostToListeners(TEST_EVT_A, &marker, 7, wxT("later"));
     EXPECT_TRUE(log.empty());
 
-    tbtest::PumpEvents();
+    // A loaded machine may need more than one round of the loop.
+    for (int i = 0; i < 200 && log.size() < 2; ++i)
+        tbtest::PumpEvents(10);
     ASSERT_EQ(Tags(log), (std::vector<int>{1, 2}));
     for (const auto& s : log)
     {

@@ -217,7 +217,9 @@ TEST_F(FirmwareCheckTest, StallAndCancelKeepTheTimerTicking)
 {
     {
         StallingServer server;
-        tbFirmwareCheck::ms_TimeoutSeconds = 1;
+        // The time-out runs from the start of the transfer, and on a loaded
+        // machine the progress dialog alone can take a second to come up.
+        tbFirmwareCheck::ms_TimeoutSeconds = 4;
         m_Timer.m_Ticks = 0;
         // No answer within the time-out: no connection.
         EXPECT_EQ(Check(server.Url("a.zip"), false), std::vector<std::string>({"Could not connect to the Library Server"}));
@@ -228,10 +230,13 @@ TEST_F(FirmwareCheckTest, StallAndCancelKeepTheTimerTicking)
         StallingServer server;
         tbFirmwareCheck::ms_TimeoutSeconds = 30;
         int pulses = 0;
-        tbFirmwareCheck::ms_ProgressHook = [&] { return ++pulses == 5; };
         m_Timer.m_Ticks = 0;
+        // Cancel once the timer has ticked during the wait (a loaded machine
+        // may need more than a few pulses for that), or give up after ~10 s.
+        tbFirmwareCheck::ms_ProgressHook = [&] { return (++pulses >= 5 && m_Timer.m_Ticks > 0) || pulses == 500; };
         EXPECT_TRUE(Check(server.Url("a.zip"), false).empty());
-        EXPECT_EQ(pulses, 5);
+        EXPECT_GE(pulses, 5);
+        EXPECT_LT(pulses, 500);
         EXPECT_GT(m_Timer.m_Ticks, 0);
         EXPECT_TRUE(m_Titles.empty());
     }

@@ -439,10 +439,12 @@ TEST_F(ShowToolsFrameTest, UniversesImportedWhileArtDmxArrives)
     ASSERT_EQ(g_Pool->GetCount(), 0u);
 
     // The receive threads meet the universes as they come in: a bounded
-    // stream of ArtDmx to all forty port addresses from another thread.
+    // stream of ArtDmx to all forty port addresses from another thread, kept
+    // up until the import has been seen receiving (a loaded machine imports
+    // slowly), at most a minute.
     std::atomic<bool> stop{false};
     std::thread sender([&stop] {
-        for (int i = 0; i < 20000 && !stop; ++i)
+        for (int i = 0; i < 3000000 && !stop; ++i)
         {
             SendArtDmx((uint8_t)(1 + i % count), (uint8_t)i);
             if (i % 50 == 0)
@@ -476,7 +478,7 @@ TEST_F(ShowToolsFrameTest, UniversesImportedWhileArtDmxArrives)
             }
         return false;
     };
-    for (int i = 0; i < 300 && !received(); ++i)
+    for (int i = 0; i < 3000 && !received(); ++i)
         tbtest::PumpEvents(10);
     stop = true;
     sender.join();

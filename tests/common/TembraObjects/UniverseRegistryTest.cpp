@@ -244,10 +244,9 @@ TEST_F(UniverseRegistry, UsersAndTheirEvent)
     detached.AddUser(&f1, true);  // nothing to add to
 }
 
-TEST_F(UniverseRegistry, DeletedUniverseIsForgottenByItsFixtures)
+// A fixture of two 8-bit cells, not in the pool, ready to be patched.
+static tbFixture* TwoCellFixture()
 {
-    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
-    tbUniverse* other = Add(tbUNIVERSE_ARTNET, 2);
     auto* fixture = new tbFixture();
     wxArrayString cells;
     cells.Add(wxT("Dimmer"));
@@ -256,6 +255,14 @@ TEST_F(UniverseRegistry, DeletedUniverseIsForgottenByItsFixtures)
     aligns.Add(8);
     aligns.Add(8);
     fixture->m_Patch.Create(fixture, cells, aligns, 0);
+    return fixture;
+}
+
+TEST_F(UniverseRegistry, DeletedUniverseIsForgottenByItsFixtures)
+{
+    tbUniverse* u = Add(tbUNIVERSE_ARTNET, 1);
+    tbUniverse* other = Add(tbUNIVERSE_ARTNET, 2);
+    auto* fixture = TwoCellFixture();
     ASSERT_TRUE(fixture->m_Patch.SetFromText(wxT("a1.1,a2.9"), nullptr));
     EXPECT_TRUE(u->GetUsers()->Contains(fixture));
     g_Pool->Remove(u, true, false, true);
@@ -409,14 +416,7 @@ TEST_F(UniverseRegistry, PatchesOpenedInsideTheScopeUseTheUniversesOfTheirKeys)
     tbUniverse* one = Add(tbUNIVERSE_ARTNET, 1);
     tbUniverse* two = Add(tbUNIVERSE_SACN, 7);
     tbtest::PumpEvents();
-    auto* fixture = new tbFixture();
-    wxArrayString cells;
-    cells.Add(wxT("Dimmer"));
-    cells.Add(wxT("Color"));
-    wxArrayInt aligns;
-    aligns.Add(8);
-    aligns.Add(8);
-    fixture->m_Patch.Create(fixture, cells, aligns, 0);
+    auto* fixture = TwoCellFixture();
     {
         tbUniverse::LookupScope scope;
         ASSERT_TRUE(fixture->m_Patch.SetFromText(wxT("a1.1,s7.9"), nullptr));
