@@ -106,7 +106,9 @@ TEST(FileShareEndToEnd, ShowAndLibraryOfTheOtherCopyArriveByteForByte)
         Answers answers(showFolder);
         wxCommandEvent command(wxEVT_MENU, 6034);  // "Synchronize .tmb File"
         frame->ProcessWindowEvent(command);
-        EXPECT_TRUE(Until([&] { return uploader->m_State == tbFileUploader::Idle; }, 30000));
+        // The download ends in Idle only until the next announcement (the
+        // show's open resumes the network), so its end is "no longer busy".
+        EXPECT_TRUE(Until([&] { return uploader->m_State <= tbFileUploader::ServerKnown; }, 30000));
         EXPECT_TRUE(Until([&] { return frame->m_CurrentFile == showFolder + wxT("/Stage.tmb"); }, 10000))
             << frame->m_CurrentFile;
         EXPECT_EQ(answers.Messages(), 0u);
@@ -122,7 +124,7 @@ TEST(FileShareEndToEnd, ShowAndLibraryOfTheOtherCopyArriveByteForByte)
         wxCommandEvent command(wxEVT_MENU, 6035);  // "Synchronize Fixture Library"
         frame->ProcessWindowEvent(command);
         EXPECT_TRUE(uploader->m_CustomPending);
-        EXPECT_TRUE(Until([&] { return uploader->m_State == tbFileUploader::Idle; }, 30000));
+        EXPECT_TRUE(Until([&] { return uploader->m_State <= tbFileUploader::ServerKnown; }, 30000));
         // The custom-library follow-up: the other copy has none, so it ends quietly.
         EXPECT_TRUE(Until([&] { return !uploader->m_CustomPending && uploader->m_State <= tbFileUploader::ServerKnown; },
                           30000));
