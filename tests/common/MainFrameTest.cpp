@@ -754,7 +754,7 @@ TEST_F(MainFrameTest, MainTimerRestsWhileNothingNeedsTicksAndWakesWhenWorkComes)
     restUntilIdle();
     ASSERT_TRUE(m_Frame->m_Timer.IsResting());
     EXPECT_TRUE(m_Frame->m_Timer.IsRunning());
-    EXPECT_GT(m_Frame->m_Timer.GetInterval(), 50);
+    EXPECT_EQ(m_Frame->m_Timer.GetInterval(), m_Frame->m_Schedule.NextInterval(false));  // to the next duty
 
     // At rest the once-a-second and five-second duties keep their cadence,
     // with about one wake-up a second instead of twenty.
