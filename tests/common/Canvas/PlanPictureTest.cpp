@@ -134,6 +134,7 @@ TEST_F(PlanPicture, KeptTextsAndCulledLinesLeaveThePictureUnchangedThroughEdits)
     a->m_Name.SetValue(wxT("Stage left, renamed"));
     item->m_Name.SetValue(wxT("Desk"));
     fixtures[0]->m_Name.SetValue(wxT("Wash 1"));
+    fixtures[8]->m_Name.SetValue(wxT("Wash 9"));  // in the 0.25 view
     g_Pool->NotifyChanged(a);
     Pump();
     EXPECT_FALSE(SamePixels(before[0], Checked(kTiers[0])));
