@@ -21,9 +21,12 @@
 // universes show; at each zoom tier of the fixtures' drawing: close-up
 // panels (0.08), names (0.25), previews (1.86, the 2,000 objects) and
 // boxes only (5.5). Floor of the same run: the same rectangles, lines,
-// texts and bitmaps (recorded from the paint) drawn straight through a
-// graphics context. Goal: under 16 ms for the 2,000 and within 3x of the
-// floor.
+// texts and bitmaps (recorded from the paint), drawn straight through the
+// same contexts in a paint of the same window (the scene's into the buffer,
+// the rest onto the window over it; texts from kept layouts, as the paint
+// draws them). Both are the time of the paint that renders, not of the
+// timer's repaints of the buffer. Goal: under 16 ms for the 2,000 and
+// within 3x of the floor.
 #include "Library/Canvas/BaseCanvas.h"
 #include "Library/Canvas/CanvasObjectWithProperties.h"
 #include "Library/Dialogs/ModalSeam.h"
@@ -388,9 +391,13 @@ BENCHMARK(BM_Floor_VectorBand10000)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------------------
 // The plan with real objects
 
-// The program's plan canvas, timing its paints: a paint after a change of
-// the view is the full render (visible lists, scene into the buffer, buffer
-// and details onto the window).
+// The program's plan canvas, timing its full renders: the paint after a
+// change of the view (visible lists, scene into the buffer, buffer and
+// details onto the window). Other paints (the canvas timer's refreshes put
+// the buffer up again) are not counted. With a floor asked for, the next
+// paint draws the floor instead, the same way: the scene's primitives into
+// the buffer, the buffer onto the window through the paint's device
+// context, then the primitives the paint draws over it, onto the window.
 class PlanCanvas : public tbCanvas
 {
 public:
@@ -398,12 +405,35 @@ public:
     void Paint(wxGraphicsContext* gc, float zoom) override
     {
         const auto start = std::chrono::steady_clock::now();
-        tbCanvas::Paint(gc, zoom);
-        m_LastPaintMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        ++m_Paints;
+        const bool floor = m_FloorAsked && m_FloorScene && m_FloorWindow;
+        const bool render = m_ViewChanged;
+        if (floor)
+        {
+            {
+                wxMemoryDC dc(m_Buffer);
+                std::unique_ptr<wxGraphicsContext> buffer(wxGraphicsContext::Create(dc));
+                m_FloorScene->PlayBack(buffer.get());
+            }
+            m_ViewChanged = false;  // the buffer holds the same scene
+            DrawCurrentView(gc);
+            m_FloorWindow->PlayBack(gc, m_FloorWindowFirst);
+            m_FloorAsked = false;
+        }
+        else
+            tbCanvas::Paint(gc, zoom);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (floor || render)
+        {
+            m_LastRenderMs = ms;
+            ++m_Renders;
+        }
     }
-    int m_Paints = 0;
-    double m_LastPaintMs = 0;
+    int m_Renders = 0;
+    double m_LastRenderMs = 0;
+    bool m_FloorAsked = false;
+    const tbbench::PrimitiveRecorder* m_FloorScene = nullptr;
+    const tbbench::PrimitiveRecorder* m_FloorWindow = nullptr;
+    size_t m_FloorWindowFirst = 0;
 };
 
 wxFrame* g_PlanFrame = nullptr;
@@ -472,25 +502,21 @@ void ViewPlan(float zoom)
 
 // A full render of the window, as the program makes one after the view
 // changed; its time as the paint measured it. Negative: no paint came.
-double PlanFrame()
+double PlanFrame(bool floor = false)
 {
-    g_Plan->m_ViewChanged = true;
-    const int before = g_Plan->m_Paints;
+    if (floor)
+        g_Plan->m_FloorAsked = true;
+    else
+        g_Plan->m_ViewChanged = true;
+    const int before = g_Plan->m_Renders;
     g_Plan->Refresh(false);
-    for (int i = 0; i < 2000 && g_Plan->m_Paints == before; ++i)
+    for (int i = 0; i < 2000 && g_Plan->m_Renders == before; ++i)
     {
         wxTheApp->Yield(true);
-        if (g_Plan->m_Paints == before)
+        if (g_Plan->m_Renders == before)
             wxMilliSleep(1);
     }
-    return g_Plan->m_Paints == before ? -1 : g_Plan->m_LastPaintMs;
-}
-
-double MsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return g_Plan->m_Renders == before ? -1 : g_Plan->m_LastRenderMs;
 }
 
 void BM_PlanPaint(benchmark::State& state)
@@ -503,39 +529,50 @@ void BM_PlanPaint(benchmark::State& state)
     const float zoom = static_cast<float>(state.range(0)) / 100.0f;
     ViewPlan(zoom);
     PlanFrame();  // the visible lists and the buffer of this view
-    // The floor: what one paint draws, kept, then drawn straight through a
-    // context of the window's size.
-    tbbench::PrimitiveRecorder recorder;
-    g_Plan->DrawScene(&recorder, zoom, kClient.x, kClient.y, g_Plan->GetPanX(), g_Plan->GetPanY(),
+    // The floor: what one paint draws, kept (the scene into the buffer, and
+    // what goes over the buffer on the window), then drawn straight through
+    // the same contexts in a paint of the window.
+    tbbench::PrimitiveRecorder scene, window;
+    g_Plan->DrawScene(&scene, zoom, kClient.x, kClient.y, g_Plan->GetPanX(), g_Plan->GetPanY(),
                       g_Plan->m_VisibleObjects, g_Plan->m_VisibleDrawObjects);
-    g_Plan->Paint(&recorder, zoom);
-    wxBitmap screen(kClient.x, kClient.y);
+    g_Plan->Paint(&window, zoom);
+    // Without a device context the paint put the buffer on the window as a
+    // graphics bitmap (its first op); the floor's paint puts it there as the
+    // paint does, through the device context.
+    size_t first = 0;
+    if (!window.m_Ops.empty() && window.m_Ops[0].kind == tbbench::PrimitiveRecorder::GraphicsBitmap)
+        first = 1;
+    g_Plan->m_FloorScene = &scene;
+    g_Plan->m_FloorWindow = &window;
+    g_Plan->m_FloorWindowFirst = first;
+    auto floorFrame = [] { return PlanFrame(true); };
+    floorFrame();  // the kept layouts of the floor's texts
     std::vector<double> paints, floors;
     for (auto _ : state)
     {
         const double paint = PlanFrame();
-        if (paint < 0)
+        const double floor = floorFrame();
+        if (paint < 0 || floor < 0)
         {
             state.SkipWithError("the window was not painted");
             break;
         }
         state.SetIterationTime(paint / 1000.0);
         paints.push_back(paint);
-        floors.push_back(MsOf([&] {
-            wxMemoryDC dc(screen);
-            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-            recorder.PlayBack(gc.get());
-        }));
+        floors.push_back(floor);
     }
+    g_Plan->m_FloorScene = g_Plan->m_FloorWindow = nullptr;
     if (paints.empty())
         return;
     std::sort(paints.begin(), paints.end());
     std::sort(floors.begin(), floors.end());
     const double paint = paints[paints.size() / 2], floor = floors[floors.size() / 2];
     state.counters["visible"] = static_cast<double>(g_Plan->m_VisibleObjects.GetCount());
-    state.counters["shapes"] = static_cast<double>(recorder.m_Ops.size() - recorder.Count(tbbench::PrimitiveRecorder::Text));
-    state.counters["texts"] = static_cast<double>(recorder.Count(tbbench::PrimitiveRecorder::Text));
-    state.counters["lines"] = static_cast<double>(recorder.Count(tbbench::PrimitiveRecorder::Line));
+    const size_t texts = scene.Count(tbbench::PrimitiveRecorder::Text) + window.Count(tbbench::PrimitiveRecorder::Text);
+    state.counters["shapes"] = static_cast<double>(scene.Drawn() + window.Drawn() - first - texts);
+    state.counters["texts"] = static_cast<double>(texts);
+    state.counters["lines"] =
+        static_cast<double>(scene.Count(tbbench::PrimitiveRecorder::Line) + window.Count(tbbench::PrimitiveRecorder::Line));
     state.counters["paint_median_ms"] = paint;
     state.counters["floor_median_ms"] = floor;
     state.counters["ratio"] = floor > 0 ? paint / floor : 0;

@@ -1,11 +1,16 @@
 #pragma once
 // The floor of a paint: a graphics context that keeps every rectangle,
 // ellipse, line, path, text and bitmap a paint draws, with the transform,
-// pen, brush and font in force, and plays them back straight through
-// another context: the same shapes and texts with nothing of the program
-// around them (no object walks, lookups, formatting or text fitting).
-// Text is measured by a real context, so fitted texts come out as the
-// paint's own.
+// pen, brush, font, clip, layers and drawing modes in force, and plays them
+// back straight through another context: the same shapes and texts with
+// nothing of the program around them (no object walks, lookups, formatting
+// or text fitting). Text is measured by a real context, so fitted texts come
+// out as the paint's own; on play-back each text is drawn from a kept layout
+// (tbTextPainter), the cheapest way the toolkit's cairo context knows to put
+// the same glyphs down, so the floor does not pay a layout per text that a
+// paint keeping its layouts does not pay either.
+#include "common/Platform/TextPainter.h"
+
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -16,6 +21,101 @@
 
 namespace tbbench
 {
+// The default renderer, noting the font and colour each graphics font was
+// made from (a graphics font does not tell them), so texts can be played
+// back through kept layouts.
+class FontNotingRenderer : public wxGraphicsRenderer
+{
+public:
+    struct Noted
+    {
+        wxGraphicsFont graphics;  // kept, so its address is not reused
+        wxFont font;
+        wxColour colour;
+    };
+    const Noted* Find(const wxGraphicsFont& font) const
+    {
+        auto found = m_Fonts.find(font.GetRefData());
+        return found == m_Fonts.end() ? nullptr : &found->second;
+    }
+
+    wxGraphicsContext* CreateContext(const wxWindowDC& dc) override { return R()->CreateContext(dc); }
+    wxGraphicsContext* CreateContext(const wxMemoryDC& dc) override { return R()->CreateContext(dc); }
+#if wxUSE_PRINTING_ARCHITECTURE
+    wxGraphicsContext* CreateContext(const wxPrinterDC& dc) override { return R()->CreateContext(dc); }
+#endif
+    wxGraphicsContext* CreateContextFromNativeContext(void* context) override
+    {
+        return R()->CreateContextFromNativeContext(context);
+    }
+    wxGraphicsContext* CreateContextFromNativeWindow(void* window) override
+    {
+        return R()->CreateContextFromNativeWindow(window);
+    }
+    wxGraphicsContext* CreateContext(wxWindow* window) override { return R()->CreateContext(window); }
+#if wxUSE_IMAGE
+    wxGraphicsContext* CreateContextFromImage(wxImage& image) override { return R()->CreateContextFromImage(image); }
+#endif
+    wxGraphicsContext* CreateMeasuringContext() override { return R()->CreateMeasuringContext(); }
+    wxGraphicsPath CreatePath() override { return R()->CreatePath(); }
+    wxGraphicsMatrix CreateMatrix(wxDouble a, wxDouble b, wxDouble c, wxDouble d, wxDouble tx, wxDouble ty) override
+    {
+        return R()->CreateMatrix(a, b, c, d, tx, ty);
+    }
+    wxGraphicsPen CreatePen(const wxGraphicsPenInfo& info) override { return R()->CreatePen(info); }
+    wxGraphicsBrush CreateBrush(const wxBrush& brush) override { return R()->CreateBrush(brush); }
+    wxGraphicsBrush CreateLinearGradientBrush(wxDouble x1, wxDouble y1, wxDouble x2, wxDouble y2,
+                                              const wxGraphicsGradientStops& stops,
+                                              const wxGraphicsMatrix& matrix) override
+    {
+        return R()->CreateLinearGradientBrush(x1, y1, x2, y2, stops, matrix);
+    }
+    wxGraphicsBrush CreateRadialGradientBrush(wxDouble startX, wxDouble startY, wxDouble endX, wxDouble endY,
+                                              wxDouble radius, const wxGraphicsGradientStops& stops,
+                                              const wxGraphicsMatrix& matrix) override
+    {
+        return R()->CreateRadialGradientBrush(startX, startY, endX, endY, radius, stops, matrix);
+    }
+    wxGraphicsFont CreateFont(const wxFont& font, const wxColour& col) override
+    {
+        return Note(R()->CreateFont(font, col), font, col);
+    }
+    wxGraphicsFont CreateFont(double sizeInPixels, const wxString& facename, int flags, const wxColour& col) override
+    {
+        return R()->CreateFont(sizeInPixels, facename, flags, col);
+    }
+    wxGraphicsFont CreateFontAtDPI(const wxFont& font, const wxRealPoint& dpi, const wxColour& col) override
+    {
+        return Note(R()->CreateFontAtDPI(font, dpi, col), font, col);
+    }
+    wxGraphicsBitmap CreateBitmap(const wxBitmap& bitmap) override { return R()->CreateBitmap(bitmap); }
+#if wxUSE_IMAGE
+    wxGraphicsBitmap CreateBitmapFromImage(const wxImage& image) override { return R()->CreateBitmapFromImage(image); }
+    wxImage CreateImageFromBitmap(const wxGraphicsBitmap& bmp) override { return R()->CreateImageFromBitmap(bmp); }
+#endif
+    wxGraphicsBitmap CreateBitmapFromNativeBitmap(void* bitmap) override
+    {
+        return R()->CreateBitmapFromNativeBitmap(bitmap);
+    }
+    wxGraphicsBitmap CreateSubBitmap(const wxGraphicsBitmap& bitmap, wxDouble x, wxDouble y, wxDouble w,
+                                     wxDouble h) override
+    {
+        return R()->CreateSubBitmap(bitmap, x, y, w, h);
+    }
+    wxString GetName() const override { return R()->GetName(); }
+    void GetVersion(int* major, int* minor, int* micro) const override { R()->GetVersion(major, minor, micro); }
+
+private:
+    static wxGraphicsRenderer* R() { return wxGraphicsRenderer::GetDefaultRenderer(); }
+    wxGraphicsFont Note(const wxGraphicsFont& made, const wxFont& font, const wxColour& colour)
+    {
+        if (!made.IsNull())
+            m_Fonts[made.GetRefData()] = Noted{made, font, colour};
+        return made;
+    }
+    std::map<const void*, Noted> m_Fonts;
+};
+
 class PrimitiveRecorder : public wxGraphicsContext
 {
 public:
@@ -28,8 +128,19 @@ public:
         Text,
         Bitmap,
         GraphicsBitmap,
+        Icon,
         Stroke,
         Fill,
+        Push,
+        Pop,
+        ClipRect,
+        ClipRegion,
+        ClipReset,
+        Antialias,
+        Interpolation,
+        Composition,
+        LayerBegin,
+        LayerEnd,
     };
     struct Op
     {
@@ -39,19 +150,17 @@ public:
         wxGraphicsBrush brush;
         wxGraphicsFont font;
         double x = 0, y = 0, w = 0, h = 0, r = 0;
+        int mode = 0;
         wxString text;
         wxBitmap bitmap;
+        wxIcon icon;
         wxGraphicsBitmap graphicsBitmap;
         wxGraphicsPath path;
+        wxRegion region;
         wxPolygonFillMode fill = wxODDEVEN_RULE;
     };
 
-    PrimitiveRecorder() : wxGraphicsContext(wxGraphicsRenderer::GetDefaultRenderer()), m_Bitmap(16, 16)
-    {
-        m_Dc.SelectObject(m_Bitmap);
-        m_Measure.reset(wxGraphicsContext::Create(m_Dc));
-        m_State.transform = CreateMatrix();
-    }
+    PrimitiveRecorder() : PrimitiveRecorder(std::make_unique<FontNotingRenderer>()) {}
 
     std::vector<Op> m_Ops;
 
@@ -62,48 +171,112 @@ public:
             n += op.kind == kind;
         return n;
     }
-
-    // Draws what was kept onto the context.
-    void PlayBack(wxGraphicsContext* gc) const
+    // The ops that draw something (state changes not counted).
+    size_t Drawn() const
     {
+        size_t n = 0;
         for (const Op& op : m_Ops)
+            n += op.kind <= Fill;
+        return n;
+    }
+
+    // Draws what was kept onto the context, from the op at first on.
+    void PlayBack(wxGraphicsContext* gc, size_t first = 0) const
+    {
+        tbTextPainter text(gc);
+        // Pens, brushes and transforms are set when they change, as a paint
+        // that sets them once for many shapes does.
+        const void* fontShown = nullptr;
+        const void* transform = nullptr;
+        const void* pen = nullptr;
+        const void* brush = nullptr;
+        auto setPen = [&](const wxGraphicsPen& p) {
+            if (p.GetRefData() != pen || p.IsNull())
+                gc->SetPen(p);
+            pen = p.GetRefData();
+        };
+        auto setBrush = [&](const wxGraphicsBrush& b) {
+            if (b.GetRefData() != brush || b.IsNull())
+                gc->SetBrush(b);
+            brush = b.GetRefData();
+        };
+        for (size_t i = first; i < m_Ops.size(); ++i)
         {
-            gc->SetTransform(op.transform);
+            const Op& op = m_Ops[i];
+            switch (op.kind)
+            {
+            case Push:
+                gc->PushState();
+                continue;
+            case Pop:
+                gc->PopState();
+                transform = nullptr;  // the restored one
+                continue;
+            case Antialias: gc->SetAntialiasMode((wxAntialiasMode)op.mode); continue;
+            case Interpolation: gc->SetInterpolationQuality((wxInterpolationQuality)op.mode); continue;
+            case Composition: gc->SetCompositionMode((wxCompositionMode)op.mode); continue;
+            default: break;
+            }
+            if (op.transform.GetRefData() != transform)
+            {
+                gc->SetTransform(op.transform);
+                transform = op.transform.GetRefData();
+            }
             switch (op.kind)
             {
             case Rect:
-                gc->SetPen(op.pen);
-                gc->SetBrush(op.brush);
+                setPen(op.pen);
+                setBrush(op.brush);
                 gc->DrawRectangle(op.x, op.y, op.w, op.h);
                 break;
             case RoundedRect:
-                gc->SetPen(op.pen);
-                gc->SetBrush(op.brush);
+                setPen(op.pen);
+                setBrush(op.brush);
                 gc->DrawRoundedRectangle(op.x, op.y, op.w, op.h, op.r);
                 break;
             case Ellipse:
-                gc->SetPen(op.pen);
-                gc->SetBrush(op.brush);
+                setPen(op.pen);
+                setBrush(op.brush);
                 gc->DrawEllipse(op.x, op.y, op.w, op.h);
                 break;
             case Line:
-                gc->SetPen(op.pen);
+                setPen(op.pen);
                 gc->StrokeLine(op.x, op.y, op.w, op.h);
                 break;
             case Text:
-                gc->SetFont(op.font);
-                gc->DrawText(op.text, op.x, op.y);
+                if (const FontNotingRenderer::Noted* noted = m_Renderer->Find(op.font))
+                {
+                    if (fontShown != op.font.GetRefData())
+                    {
+                        text.SetFont(noted->font, noted->colour);
+                        fontShown = op.font.GetRefData();
+                    }
+                    text.DrawText(op.text, op.x, op.y);
+                }
+                else
+                {
+                    gc->SetFont(op.font);
+                    gc->DrawText(op.text, op.x, op.y);
+                    fontShown = nullptr;
+                }
                 break;
             case Bitmap: gc->DrawBitmap(op.bitmap, op.x, op.y, op.w, op.h); break;
             case GraphicsBitmap: gc->DrawBitmap(op.graphicsBitmap, op.x, op.y, op.w, op.h); break;
+            case Icon: gc->DrawIcon(op.icon, op.x, op.y, op.w, op.h); break;
             case Stroke:
-                gc->SetPen(op.pen);
+                setPen(op.pen);
                 gc->StrokePath(op.path);
                 break;
             case Fill:
-                gc->SetBrush(op.brush);
+                setBrush(op.brush);
                 gc->FillPath(op.path, op.fill);
                 break;
+            case ClipRect: gc->Clip(op.x, op.y, op.w, op.h); break;
+            case ClipRegion: gc->Clip(op.region); break;
+            case ClipReset: gc->ResetClip(); break;
+            case LayerBegin: gc->BeginLayer(op.r); break;
+            case LayerEnd: gc->EndLayer(); break;
+            default: break;
             }
         }
     }
@@ -148,15 +321,46 @@ public:
     {
         Add(Bitmap, x, y, w, h).bitmap = bitmap;
     }
-    void DrawIcon(const wxIcon&, wxDouble, wxDouble, wxDouble, wxDouble) override {}
+    void DrawIcon(const wxIcon& icon, wxDouble x, wxDouble y, wxDouble w, wxDouble h) override
+    {
+        Add(Icon, x, y, w, h).icon = icon;
+    }
+    void Clip(const wxRegion& region) override { Add(ClipRegion, 0, 0, 0, 0).region = region; }
+    void Clip(wxDouble x, wxDouble y, wxDouble w, wxDouble h) override { Add(ClipRect, x, y, w, h); }
+    void ResetClip() override { Add(ClipReset, 0, 0, 0, 0); }
+    bool SetAntialiasMode(wxAntialiasMode mode) override
+    {
+        Add(Antialias, 0, 0, 0, 0).mode = mode;
+        m_antialias = mode;
+        return true;
+    }
+    bool SetInterpolationQuality(wxInterpolationQuality quality) override
+    {
+        Add(Interpolation, 0, 0, 0, 0).mode = quality;
+        m_interpolation = quality;
+        return true;
+    }
+    bool SetCompositionMode(wxCompositionMode mode) override
+    {
+        Add(Composition, 0, 0, 0, 0).mode = mode;
+        m_composition = mode;
+        return true;
+    }
+    void BeginLayer(wxDouble opacity) override { Add(LayerBegin, 0, 0, 0, 0).r = opacity; }
+    void EndLayer() override { Add(LayerEnd, 0, 0, 0, 0); }
 
-    void PushState() override { m_Stack.push_back(m_State); }
+    void PushState() override
+    {
+        m_Stack.push_back(m_State);
+        Add(Push, 0, 0, 0, 0);
+    }
     void PopState() override
     {
         if (m_Stack.empty())
             return;
         m_State = m_Stack.back();
         m_Stack.pop_back();
+        Add(Pop, 0, 0, 0, 0);
     }
     void Translate(wxDouble dx, wxDouble dy) override { Changed().Translate(dx, dy); }
     void Scale(wxDouble sx, wxDouble sy) override { Changed().Scale(sx, sy); }
@@ -176,9 +380,6 @@ public:
     }
 
     // --- the rest does nothing
-    void Clip(const wxRegion&) override {}
-    void Clip(wxDouble, wxDouble, wxDouble, wxDouble) override {}
-    void ResetClip() override {}
     void GetClipBox(wxDouble* x, wxDouble* y, wxDouble* w, wxDouble* h) override
     {
         for (wxDouble* v : {x, y, w, h})
@@ -186,13 +387,16 @@ public:
                 *v = 0;
     }
     void* GetNativeContext() override { return nullptr; }
-    bool SetAntialiasMode(wxAntialiasMode) override { return true; }
-    bool SetInterpolationQuality(wxInterpolationQuality) override { return true; }
-    bool SetCompositionMode(wxCompositionMode) override { return true; }
-    void BeginLayer(wxDouble) override {}
-    void EndLayer() override {}
 
 private:
+    explicit PrimitiveRecorder(std::unique_ptr<FontNotingRenderer> renderer)
+        : wxGraphicsContext(renderer.get()), m_Renderer(std::move(renderer)), m_Bitmap(16, 16)
+    {
+        m_Dc.SelectObject(m_Bitmap);
+        m_Measure.reset(wxGraphicsContext::Create(m_Dc));
+        m_State.transform = CreateMatrix();
+    }
+
     struct State
     {
         wxGraphicsMatrix transform;
@@ -216,7 +420,7 @@ private:
     {
         Op op;
         op.kind = kind;
-        op.transform = Copy(m_State.transform);
+        op.transform = m_State.transform;  // shared until the next change, which copies
         op.pen = m_State.pen;
         op.brush = m_State.brush;
         op.font = m_State.font;
@@ -228,6 +432,7 @@ private:
         return m_Ops.back();
     }
 
+    std::unique_ptr<FontNotingRenderer> m_Renderer;
     State m_State;
     std::vector<State> m_Stack;
     wxBitmap m_Bitmap;

@@ -9,6 +9,7 @@
 #include "Library/Canvas/DrawObjectShapes.h"
 #include "Library/Canvas/DrawObjectText.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/IntegerRules.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/Layout.h"
 #include "common/NetworkItems/DeviceModels.h"
@@ -120,6 +121,12 @@ inline ScaleCounts FillScaleShow(pqPool& pool, int n)
         ++made.nodes;
     }
     const auto& modes = ScaleModes();
+    // Each universe's short name for the patch texts, made once: a format
+    // per fixture made the build the slowest part of a bench run.
+    std::vector<wxString> shortNames;
+    shortNames.reserve(made_universes.size());
+    for (tbUniverse* u : made_universes)
+        shortNames.push_back(tbRVTNode::FormatUniverseShortName(u->GetId(), u->GetType()));
     int universe = 0, address = 1;
     for (int i = 0; i < fixtures; ++i)
     {
@@ -133,15 +140,17 @@ inline ScaleCounts FillScaleShow(pqPool& pool, int n)
         f->m_Type.SetValue(wxString::FromUTF8(m.fixture));
         f->m_Mode.SetValue(wxString::FromUTF8(m.mode));
         f->m_Id.SetValue((uint32_t)(i % (int)tbFixture::kMaxId + 1));
-        f->m_Name.SetValue(wxString::Format(wxT("%s %d"), wxString::FromUTF8(m.fixture), i + 1));
+        wxString name = wxString::FromUTF8(m.fixture);
+        name << wxT(' ') << std::to_wstring(i + 1).c_str();
+        f->m_Name.SetValue(name);
         const int width = (int)m.parameters.size();
         if (address + width - 1 > 512)
         {
             address = 1;
             universe = (universe + 1) % universes;
         }
-        tbUniverse* u = made_universes[universe];
-        const wxString text = wxString::Format(wxT("%s.%d"), tbRVTNode::FormatUniverseShortName(u->GetId(), u->GetType()), address);
+        wxString text = shortNames[universe];
+        text << wxT('.') << std::to_wstring(address).c_str();
         f->m_Patch.SetFromText(text, nullptr);
         if (f->m_Patch.GetUniverse(0))
             ++made.patched;
@@ -150,6 +159,9 @@ inline ScaleCounts FillScaleShow(pqPool& pool, int n)
         pool.Add(f, false);
         ++made.fixtures;
     }
+    // The unique check of each group's ID takes the IDs gathered here, as the
+    // show file's loader does, instead of a walk of the pool per group.
+    pqIntegerRules::TakenValues<std::uint32_t> takenGroupIds(&pool, wxT("GenericGroupID"));
     for (int i = 0; i < groups; ++i)
     {
         wxArrayInt members;
@@ -158,6 +170,7 @@ inline ScaleCounts FillScaleShow(pqPool& pool, int n)
         auto* g = new tbGroup(wxString::Format(wxT("Group %d"), i + 1), members);
         g->m_Id.SetValue((uint32_t)(i % (int)tbGroup::kMaxId + 1));
         pool.Add(g, false);
+        takenGroupIds.Add(g->m_Id.GetValue());
         ++made.groups;
     }
     for (int i = 0; i < drawObjects; ++i)

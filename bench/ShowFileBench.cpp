@@ -16,7 +16,9 @@
 // Arguments: the show sizes (default 1000 10000 50000). "--profile open N
 // R" or "--profile save N R" only makes a show of N and opens or saves it R
 // times, for a profiler. "--write FILE N" writes a show of N to the file
-// (with the fixture library beside it, as fixture.txt) and ends.
+// (with the fixture library beside it, as fixture.txt) and ends. "--resave
+// IN OUT" opens the show IN as the program does and saves it as OUT (with
+// the library beside OUT), so builds can be compared byte for byte.
 #include "ScaleShow.h"
 
 #include "Library/Dialogs/ModalSeam.h"
@@ -111,6 +113,27 @@ int main(int argc, char** argv)
         tbbench::FillScaleShow(source.pool, std::atoi(argv[3]));
         tbShowContext context;
         context.m_Pool = &source.pool;
+        wxString error;
+        if (!tbShowFileWriter::Save(target, context, false, error))
+        {
+            std::fprintf(stderr, "save failed: %s\n", (const char*)error.utf8_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--resave") == 0)
+    {
+        const wxString target = wxFileName(wxString::FromUTF8(argv[3])).GetAbsolutePath();
+        if (!tbbench::MakeScaleLibrary(wxFileName(target).GetPath() + wxT("/fixture.txt")))
+            return 1;
+        ShowPool opened;
+        tbShowReadResult result = tbShowFileReader::Read(wxString::FromUTF8(argv[2]));
+        if (!result.m_Document || !result.m_Document->GetRoot())
+            return 1;
+        tbShowContext context;
+        context.m_Pool = &opened.pool;
+        context.m_LoadLayouts = [](wxXmlNode* section) { tbLayout::LoadLayouts(section, nullptr); };
+        tbShowFileReader::Load(result.m_Document->GetRoot(), context);
         wxString error;
         if (!tbShowFileWriter::Save(target, context, false, error))
         {

@@ -73,6 +73,8 @@ public:
     void SaveExtraXml(wxXmlNode* element) override;
     void LoadExtraXml(wxXmlNode* element) override;
     void AppendContextMenu(wxMenu* menu) override;
+    // A layout has no tick of its own: the main timer's walk leaves it out.
+    bool NeedsTick() const override { return false; }
     void OnContextMenu(wxCommandEvent& event, wxWindow* window = nullptr) override;
 
     int GetShortcut() const { return m_Shortcut.GetValue(); }

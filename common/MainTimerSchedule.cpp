@@ -1,5 +1,6 @@
 #include "common/MainTimerSchedule.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -12,9 +13,9 @@ int AddSaturated(int sum, uint32_t add)
 }
 }  // namespace
 
-void tbMainTimerSchedule::Tick(uint32_t nowMs, tbMainTimerDuties& duties)
+void tbMainTimerSchedule::Tick(uint32_t nowMs, tbMainTimerDuties& duties, bool rested)
 {
-    const uint32_t elapsed = nowMs - m_LastTickTime;  // modulo 2^32
+    uint32_t elapsed = nowMs - m_LastTickTime;  // modulo 2^32
     m_LastTickTime = nowMs;
     if (m_FirstTick)
     {
@@ -23,6 +24,11 @@ void tbMainTimerSchedule::Tick(uint32_t nowMs, tbMainTimerDuties& duties)
     }
     m_OneSecondElapsed = AddSaturated(m_OneSecondElapsed, elapsed);
     m_FiveSecondElapsed = AddSaturated(m_FiveSecondElapsed, elapsed);
+    if (rested && elapsed > (uint32_t)ms_Interval)
+    {
+        duties.Rested(elapsed - (uint32_t)ms_Interval);
+        elapsed = (uint32_t)ms_Interval;
+    }
     duties.TickAll(elapsed);
     if (m_OneSecondElapsed >= 1000)
     {
@@ -35,4 +41,27 @@ void tbMainTimerSchedule::Tick(uint32_t nowMs, tbMainTimerDuties& duties)
         m_FiveSecondElapsed = 0;
         duties.EveryFiveSeconds();
     }
+}
+
+int tbMainTimerSchedule::Wake(uint32_t nowMs, tbMainTimerDuties& duties)
+{
+    const uint32_t since = nowMs - m_LastTickTime;
+    const uint32_t into = since % (uint32_t)ms_Interval;
+    const uint32_t rested = since - into;
+    m_LastTickTime += rested;
+    m_OneSecondElapsed = AddSaturated(m_OneSecondElapsed, rested);
+    m_FiveSecondElapsed = AddSaturated(m_FiveSecondElapsed, rested);
+    if (rested > 0)
+        duties.Rested(rested);
+    return ms_Interval - (int)into;
+}
+
+int tbMainTimerSchedule::NextInterval(bool busy) const
+{
+    if (busy)
+        return ms_Interval;
+    // The sums stand below their thresholds after a tick; a timer that fires
+    // a millisecond early only ticks again at once.
+    const int toNext = std::min(1000 - m_OneSecondElapsed, 5000 - m_FiveSecondElapsed);
+    return std::max(toNext, 1);
 }

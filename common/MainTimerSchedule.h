@@ -17,6 +17,9 @@ public:
     virtual void TickAll(uint32_t elapsedMs) = 0;
     virtual void OnceASecond() = 0;
     virtual void EveryFiveSeconds() = 0;
+    // Time that passed while the timer rested and that the per-tick duties
+    // were not given, for those that count time whether or not they tick.
+    virtual void Rested(uint32_t /*elapsedMs*/) {}
 };
 
 class tbMainTimerSchedule
@@ -26,7 +29,19 @@ public:
 
     // The timer was (re)started at nowMs.
     void Start(uint32_t nowMs) { m_LastTickTime = nowMs; }
-    void Tick(uint32_t nowMs, tbMainTimerDuties& duties);
+    // rested: the timer rested since the previous tick, so the per-tick
+    // duties get at most one interval (what woke since starts afresh, as after
+    // a normal tick) and the rest of the time goes to Rested.
+    void Tick(uint32_t nowMs, tbMainTimerDuties& duties, bool rested = false);
+    // The resting timer is woken at nowMs. It goes on as if it had ticked
+    // every ms_Interval since the last tick: the time to the last tick of that
+    // grid counts for the one- and five-second duties and goes to Rested, the
+    // next tick's elapsed time starts there, and the time to the grid's next
+    // tick (1 to ms_Interval) is returned.
+    int Wake(uint32_t nowMs, tbMainTimerDuties& duties);
+    // The interval after a tick: ms_Interval while busy, otherwise the time
+    // to the next one- or five-second duty.
+    int NextInterval(bool busy) const;
 
     bool m_FirstTick = true;
     uint32_t m_LastTickTime = 0;

@@ -15,6 +15,7 @@
 #include "common/Platform/ResourceLocator.h"
 #include "common/LoadLastShowDialog.h"
 #include "common/MainFrameMenus.h"
+#include "common/MainTimerClock.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/NetworkItems/NetworkItem.h"
@@ -63,6 +64,12 @@
 #include <set>
 
 tbMainFrame* g_MainFrame = nullptr;
+
+uint32_t tbLocalClockMs()
+{
+    return (uint32_t)wxGetLocalTimeMillis().GetValue();
+}
+std::function<uint32_t()> g_MainTimerClock = tbLocalClockMs;
 bool g_Loading = false;
 bool g_RdmEnabled = false;
 bool g_HighlightOn = false;
@@ -249,6 +256,11 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     g_UniverseTimer = nullptr;
     g_MainFrame = this;
     tbInstallDrawObjectHooks();
+    pqObjectWithProperties::ms_TickWakeHook = [] { tbWakeMainTimer(); };
+    pqPool::ms_ChangeHook = [](pqPool* pool) {
+        if (pool == g_Pool)
+            tbWakeMainTimer();
+    };
     g_Loading = false;
     g_RdmEnabled = false;
     m_RdmActivityCountdown = 0;
@@ -452,7 +464,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     m_Timer.Start(tbMainTimerSchedule::ms_Interval, wxTIMER_CONTINUOUS);
     Trace("main timer");
 
-    m_Schedule.Start((uint32_t)wxGetLocalTimeMillis().GetValue());
+    m_Schedule.Start(g_MainTimerClock());
     m_RvtnetSocket->SetBlocked(false);
     Trace("rvt-net unblocked");
 
@@ -651,12 +663,51 @@ void tbMainFrame::CreateMenuBar()
 
 void tbMainFrame::OnTimer(wxTimerEvent&)
 {
-    TickAt((uint32_t)wxGetLocalTimeMillis().GetValue());
+    m_Schedule.Tick(g_MainTimerClock(), *this, m_Timer.IsResting());
+    PaceMainTimer();
 }
 
 void tbMainFrame::TickAt(uint32_t nowMs)
 {
     m_Schedule.Tick(nowMs, *this);
+}
+
+bool tbMainFrame::NeedsFastTicks()
+{
+    if (g_NodeHoldOff > 0 || tbUniverse::HeardPending())
+        return true;
+    if (m_ControlPanel && m_ControlPanel->NeedsTick())
+        return true;
+    if (m_SacnDetection && m_SacnDetection->NeedsTick())
+        return true;
+    return g_Pool && !m_TickWalk.Objects(*g_Pool).empty();
+}
+
+void tbMainFrame::PaceMainTimer()
+{
+    const bool busy = NeedsFastTicks();
+    m_Timer.Pace(m_Schedule.NextInterval(busy), !busy);
+    // Set before the look, so a universe heard meanwhile is either seen here
+    // or asks for the wake itself.
+    tbUniverse::WakeTimerWhenHeard(!busy);
+    if (busy)
+        return;
+    if (tbUniverse::HeardPending())
+        WakeMainTimer();
+}
+
+void tbMainFrame::WakeMainTimer()
+{
+    if (!m_Timer.IsResting())
+        return;
+    tbUniverse::WakeTimerWhenHeard(false);
+    m_Timer.WakeAfter(m_Schedule.Wake(g_MainTimerClock(), *this));
+}
+
+void tbWakeMainTimer()
+{
+    if (g_MainFrame)
+        g_MainFrame->WakeMainTimer();
 }
 
 void tbMainFrame::OnFirstTick()
@@ -694,6 +745,15 @@ void tbMainFrame::TickAll(uint32_t elapsedMs)
     }
     if (m_SacnDetection)
         m_SacnDetection->OnTimer(elapsedMs);
+}
+
+void tbMainFrame::Rested(uint32_t elapsedMs)
+{
+    const int ms = (int)std::min<uint32_t>(elapsedMs, 0x7fffffff);
+    if (m_RdmActivityCountdown > 0)
+        m_RdmActivityCountdown -= ms;
+    if (m_ControlPanel)
+        m_ControlPanel->Rested(ms);
 }
 
 void tbMainFrame::OnceASecond()

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/MainTimer.h"
 #include "common/MainTimerSchedule.h"
 #include "common/PlacementCounters.h"
 #include "common/SettingsDialog.h"
@@ -51,6 +52,10 @@ extern bool g_RdmDevicesChanged;
 extern bool g_InequalityDialogOpen;
 extern int g_NodeHoldOff;
 
+// GUI thread: the main frame's timer ticks at its short interval again if
+// it rests (work for the per-tick duties arrived). Nothing without a frame.
+void tbWakeMainTimer();
+
 // Asks the main frame to give an object its default plan position.
 wxDECLARE_EVENT(tbEVT_PLACE_OBJECT, wxCommandEvent);
 
@@ -89,6 +94,15 @@ public:
     void TickAll(uint32_t elapsedMs) override;
     void OnceASecond() override;
     void EveryFiveSeconds() override;
+    void Rested(uint32_t elapsedMs) override;
+    // Whether anything needs the timer's 50 ms ticks now; otherwise it rests
+    // between the once-a-second duties.
+    bool NeedsFastTicks();
+    // Sets the timer's next interval after a tick.
+    void PaceMainTimer();
+    // GUI thread: something may need ticks again; a resting timer ticks
+    // again at its 50 ms interval from now.
+    void WakeMainTimer();
     void UpdateRdmActivityIndicator();
     void ProcessClosedDialogs();
     void CheckNetworkInterfaces();
@@ -225,7 +239,7 @@ public:
     tbsACNDetection* m_SacnDetection = nullptr;
     tbWebServerController m_WebServerController;
     pqDialogList m_DialogList;
-    wxTimer m_Timer;
+    tbMainTimer m_Timer;
     // First tick, last tick time and the 1 s and 5 s sums.
     tbMainTimerSchedule m_Schedule;
     pqTickWalk m_TickWalk;

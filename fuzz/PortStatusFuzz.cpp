@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (port.ReadPortStatus(p, length, 0x7F000001) != (length >= tbPORT_STATUS_SIZE))
         std::abort();
     StatusPort input(nullptr, 0, false);
-    if (input.ReadPortStatus(p, length, 0x7F000001) || input.m_MonitorUniverse->m_PortSenders[0] != 0)
+    if (input.ReadPortStatus(p, length, 0x7F000001) || input.GetMonitorUniverse()->m_PortSenders[0] != 0)
         std::abort();
     for (uint32_t record = 0; record < 64; ++record)
     {

@@ -55,6 +55,8 @@ void pqPool::EraseEntry(Node node)
     IndexRemoved(object, node);
     m_Objects.Erase(node);
     ++m_Revision;
+    if (ms_ChangeHook)
+        ms_ChangeHook(this);
 }
 
 int pqPool::IndexCount(pqObjectWithProperties* object) const
@@ -98,6 +100,8 @@ bool pqPool::Insert(pqObjectWithProperties* object, bool notify, bool allowDupli
     if (!allowDuplicates && end && end->GetData() == object && IndexCount(object) == 1)
     {
         ++m_Revision;
+    if (ms_ChangeHook)
+        ms_ChangeHook(this);
         ++m_AddRevision;
         if (notify)
             Notify(pqPOOL_OBJECT_ADDED, object);
@@ -111,6 +115,8 @@ bool pqPool::Insert(pqObjectWithProperties* object, bool notify, bool allowDupli
     else
         IndexAdded(object, m_Objects.Append(object), pqPointerCounts::AtBack);
     ++m_Revision;
+    if (ms_ChangeHook)
+        ms_ChangeHook(this);
     ++m_AddRevision;
     if (notify)
         Notify(pqPOOL_OBJECT_ADDED, object);

@@ -66,6 +66,9 @@ public:
     int GetCapacity() const { return m_Capacity; }
     // Changes whenever the list's membership or order changes.
     unsigned long GetRevision() const { return m_Revision; }
+    // Called with the pool after each such change (GUI thread): a timer that
+    // rests while no object needs ticks wakes when the show gains one.
+    static inline void (*ms_ChangeHook)(pqPool* pool) = nullptr;
     bool Contains(pqObjectWithProperties* object) const;
     // The list's objects in order as one array, made again after the list
     // changed: a walk over a large show without chasing the list's nodes one

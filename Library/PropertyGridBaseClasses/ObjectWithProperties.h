@@ -89,7 +89,15 @@ public:
     // Whether the walk's last making held the object (pqTickWalk keeps it).
     bool m_InTickWalk = false;
     // Some object's NeedsTick may have changed: the walk is made again.
-    static void TickNeedsChanged() { ++ms_TickNeedsGeneration; }
+    static void TickNeedsChanged()
+    {
+        ++ms_TickNeedsGeneration;
+        if (ms_TickWakeHook)
+            ms_TickWakeHook();
+    }
+    // Called when the walk may have gained objects (a need changed, the pool
+    // changed), so a timer that rests while nothing needs ticks can wake.
+    static inline void (*ms_TickWakeHook)() = nullptr;  // GUI thread
     static unsigned long GetTickNeedsGeneration() { return ms_TickNeedsGeneration; }
     static inline unsigned long ms_TickNeedsGeneration = 0;  // GUI thread
     virtual void MoveOrder(bool up);

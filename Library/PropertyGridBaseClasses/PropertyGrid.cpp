@@ -52,19 +52,19 @@ void pqPropertyGrid::MergeChildRows(pqObjectWithProperties* object, wxPGProperty
     }
 }
 
-pqPropertyGrid::pqPropertyGrid() : m_Timer(this, ID_TIMER)
+pqPropertyGrid::pqPropertyGrid() : m_Timer(this, ID_TIMER, 100)
 {
     InitFields();
 }
 
 pqPropertyGrid::pqPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                const wxString& name)
-    : wxPropertyGrid(parent, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name), m_Timer(this, ID_TIMER)
+    : wxPropertyGrid(parent, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name), m_Timer(this, ID_TIMER, 100)
 {
     InitFields();
     SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
     SetWindowStyleFlag(wxPG_NO_INTERNAL_BORDER);
-    m_Timer.Start(100);
+    m_Timer.StartPeriodic();
 }
 
 void pqPropertyGrid::InitFields()
@@ -96,7 +96,13 @@ void pqPropertyGrid::ObjectSelected(pqObjectWithProperties* object)
     object->AddReference(this);
     m_Objects.Append(object);
     m_ObjectSet.insert(object);
+    MarkRefill();
+}
+
+void pqPropertyGrid::MarkRefill()
+{
     m_RefillPending = true;
+    m_Timer.Wake();
 }
 
 bool pqPropertyGrid::ObjectDeselected(pqObjectWithProperties* object, bool removeReference)
@@ -107,7 +113,7 @@ bool pqPropertyGrid::ObjectDeselected(pqObjectWithProperties* object, bool remov
         object->RemoveReference(this);
     if (!RemoveShown(object))
         return false;
-    m_RefillPending = true;
+    MarkRefill();
     return true;
 }
 
@@ -480,7 +486,7 @@ void pqPropertyGrid::OnObjectDeleted(wxCommandEvent& event)
     // Not through the virtual ObjectDeselected: a derived grid that ignores
     // deselections must still never keep a deleted object.
     if (RemoveShown(event.GetEventObject()))
-        m_RefillPending = true;
+        MarkRefill();
 }
 
 void pqPropertyGrid::OnObjectChanged(wxCommandEvent& event)
@@ -488,7 +494,7 @@ void pqPropertyGrid::OnObjectChanged(wxCommandEvent& event)
     if (event.GetClientData() == static_cast<void*>(this))
         return;
     if (event.GetString().empty())
-        m_RefillPending = true;
+        MarkRefill();
 }
 
 void pqPropertyGrid::OnIdleUpdate(wxTimerEvent&)
@@ -502,6 +508,12 @@ void pqPropertyGrid::OnIdleUpdate(wxTimerEvent&)
             FillFromObject(static_cast<pqObjectWithProperties*>(m_Objects.GetFirst()->GetData()));
         else
             FillFromSelection();
+        return;
+    }
+    // Nothing shown: nothing to look at until an object or a rebuild comes.
+    if (m_Objects.IsEmpty())
+    {
+        m_Timer.Rest();
         return;
     }
     for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())

@@ -1,5 +1,6 @@
 #pragma once
 #include "Library/Object/Object.h"
+#include "Library/Object/PhasedTimer.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
 #include <wx/propgrid/propgrid.h>
@@ -17,7 +18,8 @@ class pqUndoController;
 // first shown object; a row stays only when every shown object has it, and
 // differing values show "<..>". An edit goes to every shown object as one undo
 // step. Rebuilds and refreshes are only marked here and carried out by a
-// 100 ms timer, so a burst of selection changes costs one rebuild.
+// 100 ms timer, so a burst of selection changes costs one rebuild. The timer
+// rests while nothing is shown and no rebuild waits.
 class pqPropertyGrid : public wxPropertyGrid
 {
 public:
@@ -59,6 +61,8 @@ public:
     void SetFillOnlyWhenShown(bool only) { m_FillOnlyWhenShown = only; }
     bool GetFillOnlyWhenShown() const { return m_FillOnlyWhenShown; }
     bool IsRefillPending() const { return m_RefillPending; }
+    // Whether the 100 ms timer runs (it rests while nothing is shown).
+    bool IsPolling() const { return m_Timer.IsRunning(); }
 
     // The row for a property, with the rules of its flags applied; null when
     // the property makes no row.
@@ -91,8 +95,11 @@ protected:
     pqUndoController* m_UndoController = nullptr;
     bool m_RefillPending = true;
     bool m_Applying = false;
-    wxTimer m_Timer;
+    pqPhasedTimer m_Timer;
     wxString m_SavedState;
+
+    // A rebuild is due: marks it and wakes the resting timer.
+    void MarkRefill();
 
 private:
     void InitFields();

@@ -13,6 +13,7 @@
 
 #include <wx/graphics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -315,37 +316,106 @@ void tbCanvas::DrawScene(wxGraphicsContext* gc, float zoom, double width, double
         DrawDrawObjects(gc, false);
     DrawObjects(gc, objects, false);
     if (m_ShowConnections)
-        DrawConnections(gc);
+    {
+        // The view in plan units, widened by what a line's width, round caps
+        // and smoothing can reach (the pen is one unit wide; a pixel is zoom
+        // units).
+        const double margin = 1 + 3 * static_cast<double>(zoom);
+        const double halfW = width / 2 * zoom + margin, halfH = height / 2 * zoom + margin;
+        const wxRect2DDouble view(panX - halfW, panY - halfH, 2 * halfW, 2 * halfH);
+        DrawConnections(gc, m_CullConnections ? &view : nullptr);
+    }
     gc->PopState();
 }
 
-void tbCanvas::DrawConnections(wxGraphicsContext* gc)
+namespace
 {
-    std::vector<tbRVTNode*> nodes;
-    for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
-        if (auto* rvt = dynamic_cast<tbRVTNode*>(node->GetData()))
-            if (!rvt->m_Moved)
-                nodes.push_back(rvt);
-    if (nodes.empty())
-        return;
+// Whether the segment comes into the rectangle (Liang-Barsky clipping).
+bool SegmentMeetsRect(double x1, double y1, double x2, double y2, const wxRect2DDouble& rect)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - rect.m_x, rect.m_x + rect.m_width - x1, y1 - rect.m_y, rect.m_y + rect.m_height - y1};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p[i] == 0)
+        {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+void tbCanvas::DrawConnections(wxGraphicsContext* gc, const wxRect2DDouble* view)
+{
+    // A line is drawn for a universe and a node when one of them is
+    // selected: an unselected universe only asks the selected nodes, in the
+    // same order, so the lines and their overlaps come out as before. A line
+    // that touches no pixel of the view is passed over before the node is
+    // asked for its role.
+    struct Node
+    {
+        tbRVTNode* rvt;
+        double x, y;
+    };
+    std::vector<Node> nodes, selectedNodes;
+    std::vector<tbUniverse*> universes;
     for (auto node = m_Objects.GetFirst(); node; node = node->GetNext())
     {
-        auto* universe = dynamic_cast<tbUniverse*>(node->GetData());
-        if (!universe || universe->m_Moved || universe->GetValueText(wxT("GenericDescription")) != wxT("Universe"))
+        pqObjectWithProperties* object = node->GetData();
+        if (auto* rvt = dynamic_cast<tbRVTNode*>(object))
+        {
+            if (rvt->m_Moved)
+                continue;
+            Node n{rvt, 0, 0};
+            rvt->GetPosition(n.x, n.y);
+            nodes.push_back(n);
+            if (rvt->IsSelected())
+                selectedNodes.push_back(n);
+        }
+        else if (auto* universe = dynamic_cast<tbUniverse*>(object))
+            if (!universe->m_Moved)
+                universes.push_back(universe);
+    }
+    if (nodes.empty())
+        return;
+    wxColour penColour;
+    for (tbUniverse* universe : universes)
+    {
+        const std::vector<Node>& candidates = universe->IsSelected() ? nodes : selectedNodes;
+        if (candidates.empty())
             continue;
         double ux = 0, uy = 0;
         universe->GetPosition(ux, uy);
-        for (tbRVTNode* rvt : nodes)
+        int isUniverse = -1;  // asked once, when a line would show
+        for (const Node& n : candidates)
         {
-            if (!universe->IsSelected() && !rvt->IsSelected())
+            if (view && !SegmentMeetsRect(ux, uy, n.x, n.y, *view))
                 continue;
-            const wxColour colour = RoleColour((int)rvt->GetUniverseRole((uint32_t)universe->GetId(), (uint32_t)universe->GetType()));
+            if (isUniverse < 0)
+                isUniverse = universe->GetValueText(wxT("GenericDescription")) == wxT("Universe");
+            if (!isUniverse)
+                break;
+            const wxColour colour = RoleColour((int)n.rvt->GetUniverseRole((uint32_t)universe->GetId(), (uint32_t)universe->GetType()));
             if (!colour.IsOk())
                 continue;
-            double nx = 0, ny = 0;
-            rvt->GetPosition(nx, ny);
-            gc->SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
-            gc->StrokeLine(ux, uy, nx, ny);
+            if (colour != penColour)
+            {
+                gc->SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+                penColour = colour;
+            }
+            gc->StrokeLine(ux, uy, n.x, n.y);
         }
     }
 }

@@ -5,6 +5,8 @@
 // the commands of its buttons, menus, keys and context menu.
 #include "Library/Canvas/BaseCanvas.h"
 
+#include <wx/geometry.h>
+
 #include <unordered_map>
 #include <unordered_set>
 
@@ -81,7 +83,9 @@ public:
     wxFont GetCanvasFont(int pointSize) override;
     const char* const* GetCanvasLogo(int size) override;
 
-    void DrawConnections(wxGraphicsContext* gc);
+    // The lines from native nodes to the universes they use; with a view (in
+    // plan units), only those that come into it.
+    void DrawConnections(wxGraphicsContext* gc, const wxRect2DDouble* view = nullptr);
 
     void StoreTabInfo(tbTabInfo* description);
     void RestoreTabInfo(const tbTabInfo& description);
@@ -123,6 +127,9 @@ public:
     bool m_DetailsOn = true;
     bool m_ShowMousePosition = true;
     bool m_ShowDrawObjects = true;
+    // Off: the scene strokes every line, also those outside the view (for
+    // tests: the picture must be the same).
+    bool m_CullConnections = true;
 
 private:
     void PopUp(wxMenu* menu, const wxPoint& at);

@@ -8,6 +8,7 @@
 #include "common/Control/ControlPanelScene.h"
 #include "common/Control/ControlPanelUniverse.h"
 #include "common/NetworkItems/RVTNode.h"
+#include "common/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Scene.h"
@@ -77,6 +78,17 @@ void tbControlPanel::OnTimer(int elapsedMs)
     }
     if (m_FixturePage)
         m_FixturePage->OnTimer(elapsedMs);
+}
+
+bool tbControlPanel::NeedsTick() const
+{
+    return m_RebuildPending || (m_FixturePage && m_FixturePage->GetTestState() == 1);
+}
+
+void tbControlPanel::Rested(int elapsedMs)
+{
+    if (m_ElapsedMs < 100)
+        m_ElapsedMs = (int)std::min<long long>((long long)m_ElapsedMs + std::max(elapsedMs, 0), INT_MAX);
 }
 
 // ------------------------------------------------------------------ pages
@@ -236,11 +248,13 @@ void tbControlPanel::SetCurrentPage(wxWindow* page)
 void tbControlPanel::OnObjectSelected(wxCommandEvent&)
 {
     m_RebuildPending = true;
+    tbWakeMainTimer();
 }
 
 void tbControlPanel::OnObjectDeselected(wxCommandEvent&)
 {
     m_RebuildPending = true;
+    tbWakeMainTimer();
 }
 
 void tbControlPanel::OnObjectChanged(wxCommandEvent&)

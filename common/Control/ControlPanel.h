@@ -32,6 +32,10 @@ public:
 
     // The main timer's tick with the milliseconds since the last one.
     void OnTimer(int elapsedMs);
+    // Whether OnTimer has anything to do (a rebuild waits, a fixture test
+    // runs); time passed without ticks is given to Rested.
+    bool NeedsTick() const;
+    void Rested(int elapsedMs);
     // Shows the page of the current selection (nothing while the pane is closed).
     void Rebuild();
     // What the pool and its objects hold to reach the container.

@@ -8,6 +8,7 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibParameter.h"
+#include "common/TembraMainFrame.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -165,6 +166,7 @@ void tbControlPanelFixture::OnStartTest(wxCommandEvent&)
         StartAddressTest();
     else
         StartParameterTest();
+    tbWakeMainTimer();
     SetTestButtons(true);
     SetStatusBackground(kRunningRed);
     Refresh();
@@ -298,6 +300,7 @@ void tbControlPanelFixture::OnPauseTest(wxCommandEvent&)
     }
     const bool paused = m_TestState == 2;
     m_TestState = paused ? 1 : 2;
+    tbWakeMainTimer();
     if (m_TestStatus)
     {
         wxString text = m_TestStatus->GetLabel();

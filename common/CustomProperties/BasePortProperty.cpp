@@ -98,11 +98,19 @@ void tbBasePortProperty::Construct(uint8_t takeOverAllowed, uint32_t portIndex)
         m_SentValues[i].store(0, std::memory_order_relaxed);
     }
     m_RdmQueue = new pqObjectFifo(1024);
-    m_MonitorUniverse = new tbUniverse(true);
-    m_MonitorUniverse->m_Private = 1;
-    m_MonitorUniverse->SetState(tbUNIVERSE_STATE_RECEIVING);
-    for (uint32_t& a : m_MonitorUniverse->m_PortSenders)
-        a = 0;
+}
+
+tbUniverse* tbBasePortProperty::GetMonitorUniverse()
+{
+    if (!m_MonitorUniverse)
+    {
+        m_MonitorUniverse = new tbUniverse(true);
+        m_MonitorUniverse->m_Private = 1;
+        m_MonitorUniverse->SetState(tbUNIVERSE_STATE_RECEIVING);
+        for (uint32_t& a : m_MonitorUniverse->m_PortSenders)
+            a = 0;
+    }
+    return m_MonitorUniverse;
 }
 
 tbBasePortProperty::~tbBasePortProperty()
@@ -491,15 +499,15 @@ wxXmlNode* tbBasePortProperty::WriteUniverseElement(int number, int kind, const 
 bool tbBasePortProperty::ReadPortStatus(const uint8_t* packet, uint32_t length, uint32_t sender)
 {
     (void)sender;
-    if (!packet || length < tbPORT_STATUS_SIZE || !IsOutput() || !m_MonitorUniverse)
+    if (!packet || length < tbPORT_STATUS_SIZE || !IsOutput())
         return false;
+    tbUniverse* monitor = GetMonitorUniverse();
     for (int i = 0; i < 4; ++i)
     {
         const uint8_t* a = packet + 10 + 4 * i;
-        m_MonitorUniverse->m_PortSenders[i] =
-            ((uint32_t)a[0] << 24) | ((uint32_t)a[1] << 16) | ((uint32_t)a[2] << 8) | a[3];
+        monitor->m_PortSenders[i] = ((uint32_t)a[0] << 24) | ((uint32_t)a[1] << 16) | ((uint32_t)a[2] << 8) | a[3];
     }
-    m_MonitorUniverse->OnPortStatus(m_MonitorUniverse->m_PortSenders[0], packet + 26, packet + 538);
+    monitor->OnPortStatus(monitor->m_PortSenders[0], packet + 26, packet + 538);
     return true;
 }
 

@@ -237,6 +237,11 @@ public:
     // A port-status packet (opcode 0x80): only whole (602 bytes) and only
     // while the port outputs.
     bool ReadPortStatus(const uint8_t* packet, uint32_t length, uint32_t sender);
+    // The universe that a view of the port shows and its status replies
+    // fill: private, never in the pool, owned by the port. Made at the first
+    // call (a view or a reply), as most ports of a show never have either;
+    // GUI thread.
+    tbUniverse* GetMonitorUniverse();
     // The text to log for record i of a keep-alive reply (opcode 0x1F), empty
     // when nothing is to be logged; a record past the datagram is not read.
     wxString ReportLineStatus(const uint8_t* reply, uint32_t length, uint32_t record);
@@ -392,7 +397,6 @@ public:
     // Its "ID" as the trace of a send names it (the take-over thread reads
     // no property of the node).
     std::atomic<uint32_t> m_RdmNodeId{0};
-    tbUniverse* m_MonitorUniverse = nullptr;  // owned, never in the pool
     std::atomic<bool> m_PortViewOpen{false};
     wxString m_MismatchText;
     uint32_t m_LineState = 0;
@@ -403,6 +407,7 @@ protected:
 
 private:
     void Construct(uint8_t takeOverAllowed, uint32_t portIndex);
+    tbUniverse* m_MonitorUniverse = nullptr;  // see GetMonitorUniverse
     void TakeEditorFlexUniverse();
 
     // The layers, apart from the port (see tbTakeOverLayers); set for the

@@ -283,6 +283,9 @@ const wxFont& BoldFont(int pointSize);
 // The text, cut with ".." when it is drawn wider than limit; room is what
 // the cut keeps.
 wxString CutToFit(wxGraphicsContext* gc, const wxString& text, double limit, double room);
+// The same, measured in the painter's current font.
+class tbTextPainter;
+wxString CutToFit(tbTextPainter& painter, const wxString& text, double limit, double room);
 
 // Items of the pool (g_Pool) filed under their address: the first item of
 // the pool, in list order, with that address that the test accepts. Address

@@ -5,6 +5,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
+#include "common/Platform/TextPainter.h"
 #include "common/StatusIcons.h"
 
 #include <wx/graphics.h>
@@ -64,6 +65,15 @@ wxString CutToFit(wxGraphicsContext* gc, const wxString& text, double limit, dou
     return text.Left(FitCharacters(text.length(), w, room)) + wxT("..");
 }
 
+wxString CutToFit(tbTextPainter& painter, const wxString& text, double limit, double room)
+{
+    double w = 0, h = 0;
+    painter.GetTextExtent(text, &w, &h);
+    if (w <= limit)
+        return text;
+    return text.Left(FitCharacters(text.length(), w, room)) + wxT("..");
+}
+
 size_t FitCharacters(size_t length, double width, double room)
 {
     if (length == 0)
@@ -86,9 +96,11 @@ void tbNetworkItem::DrawObject(wxGraphicsContext* gc, float)
     gc->SetBrush(wxBrush(colour));
     gc->SetPen(wxPen(IsSelected() ? kSelectedFrame : colour, 2));
     gc->DrawRoundedRectangle(0, 0, w, h, 2);
-    gc->SetFont(BoldFont(10), *wxWHITE);
+    // Thousands of boxes on a wide view: their numbers from kept layouts.
+    tbTextPainter text(gc);
+    text.SetFont(BoldFont(10), *wxWHITE);
     const uint32_t id = m_Id.GetValue();
-    gc->DrawText(id != 0 ? wxString::Format(wxT("%i"), (int)id) : wxString(wxT("-")), 2, 2);
+    text.DrawText(id != 0 ? wxString::Format(wxT("%i"), (int)id) : wxString(wxT("-")), 2, 2);
 }
 
 void tbNetworkItem::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
@@ -107,8 +119,9 @@ void tbNetworkItem::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
     const double width = m_Width, height = m_Height;
     if (zoom > 0.08f)
     {
-        gc->SetFont(BoldFont(5), *wxWHITE);
-        gc->DrawText(CutToFit(gc, m_Name.GetValue(), width - 10, width - 12), 2, 37);
+        tbTextPainter text(gc);
+        text.SetFont(BoldFont(5), *wxWHITE);
+        text.DrawText(CutToFit(text, m_Name.GetValue(), width - 10, width - 12), 2, 37);
         return;
     }
     gc->SetFont(BoldFont(3), *wxWHITE);

@@ -44,7 +44,7 @@ bool tbRVTNode::HasPortStatusRequest(int index)
 tbUniverse* tbRVTNode::GetPortMonitorUniverse(int index)
 {
     tbBasePortProperty* port = GetListedPort(index);
-    return port ? port->m_MonitorUniverse : nullptr;
+    return port ? port->GetMonitorUniverse() : nullptr;
 }
 
 bool tbRVTNode::CanPortTakeOver(int index)

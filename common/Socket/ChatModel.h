@@ -77,6 +77,8 @@ public:
     void OnCall();
     // One 300 ms tick: the call alert's look and the typing time-out.
     Look Tick();
+    // Whether Tick has work: a call blinks or ends, the own typing times out.
+    bool NeedsTick() const { return m_CallCountdown > 0 || m_TypingCountdown > 0 || m_Look != LOOK_DARK; }
     // Deletes every row and forgets who is typing.
     void Clear();
     // One UTF-8 line per row: time, sender and message, blank-separated.

@@ -37,7 +37,7 @@ tbChatPanel::tbChatPanel() : m_Model(this) {}
 
 tbChatPanel::tbChatPanel(wxWindow* parent, wxWindowID id, tbRvtnetSocket* socket)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("Chat")),
-      m_Timer(this, ID_TIMER),
+      m_Timer(this, ID_TIMER, tbChatModel::kTickMs),
       m_Model(this),
       m_Socket(socket)
 {
@@ -73,7 +73,7 @@ tbChatPanel::tbChatPanel(wxWindow* parent, wxWindowID id, tbRvtnetSocket* socket
         if (!m_AlertSound->IsOk())
             DebugPrint(wxT("Sound not loaded..\n"));
     }
-    m_Timer.Start(tbChatModel::kTickMs, wxTIMER_CONTINUOUS);
+    m_Timer.StartPeriodic();
 }
 
 tbChatPanel::~tbChatPanel()
@@ -86,11 +86,13 @@ tbChatPanel::~tbChatPanel()
 void tbChatPanel::OnChatPacket(const uint8_t* packet, uint32_t length, uint32_t sender)
 {
     m_Model.OnChatPacket(packet, length, sender);
+    WakeTimer();
 }
 
 void tbChatPanel::OnCall()
 {
     m_Model.OnCall();
+    WakeTimer();
 }
 
 void tbChatPanel::OnSend(wxCommandEvent&)
@@ -124,6 +126,7 @@ void tbChatPanel::OnTextChanged(wxCommandEvent& event)
 {
     event.Skip();
     m_Model.TextChanged();
+    WakeTimer();
 }
 
 void tbChatPanel::OnCallButton(wxCommandEvent&)
@@ -192,6 +195,15 @@ void tbChatPanel::OnCallTimer(wxTimerEvent&)
     // background: dark at rest, white and red while a call blinks.
     ApplyLook(m_Model.Tick());
     Refresh(true);
+    // Dark and nobody typing: the timer rests until the model has work.
+    if (!m_Model.NeedsTick())
+        m_Timer.Rest();
+}
+
+void tbChatPanel::WakeTimer()
+{
+    if (m_Model.NeedsTick())
+        m_Timer.Wake();
 }
 
 void tbChatPanel::OnContextMenu(wxContextMenuEvent&)

@@ -3,6 +3,7 @@
 // with the conversation, an edit field, "Send" and "Call". Messages, typing
 // notices and calls travel through the RVT-Net socket; what the panel
 // decides lives in its model (ChatModel.h).
+#include "Library/Object/PhasedTimer.h"
 #include "common/Socket/ChatModel.h"
 
 #include <wx/panel.h>
@@ -43,6 +44,8 @@ public:
     virtual void OnCall();
 
     void OnCallTimer(wxTimerEvent& event);
+    // The model has work for the timer: a resting timer ticks again.
+    void WakeTimer();
     void OnSend(wxCommandEvent& event);
     void OnCallButton(wxCommandEvent& event);
     void OnTextChanged(wxCommandEvent& event);
@@ -63,7 +66,7 @@ public:
 
     wxListCtrl* m_MessageList = nullptr;
     wxTextCtrl* m_EditField = nullptr;
-    wxTimer m_Timer;
+    pqPhasedTimer m_Timer;
     tbChatModel m_Model;
     tbRvtnetSocket* m_Socket = nullptr;
     std::unique_ptr<tbAlertSound> m_AlertSound;

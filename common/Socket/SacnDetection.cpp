@@ -81,6 +81,7 @@ void tbsACNDetection::ShowDialog()
     CentreOnParent();
     Show(true);
     m_DialogShown = true;
+    tbWakeMainTimer();
 }
 
 int tbsACNDetection::DurationSeconds(int from, int to, int extra)

@@ -42,6 +42,8 @@ public:
     void UpdateDuration();
     // The main timer's tick: acts on a hidden dialog, then steps a run.
     void OnTimer(unsigned int elapsedMs);
+    // A detection runs or its dialog is open: OnTimer has work.
+    bool NeedsTick() const { return m_Running || m_DialogShown; }
     void Start(int from, int to, bool includeExisting);
     void NextBatch();
     void JoinRange(int from, int to, bool leave);

@@ -347,8 +347,10 @@ void tbFixture::DrawObject(wxGraphicsContext* gc, float)
     gc->SetBrush(wxBrush(fill));
     gc->SetPen(wxPen(IsSelected() ? kSelectionGrey : fill, 2));
     gc->DrawRoundedRectangle(0, 0, w, h, 2);
-    gc->SetFont(BoldFont(10), *wxWHITE);
-    gc->DrawText(wxString::Format(wxT("%d"), (int)m_Id.GetValue()), 2, 2);
+    // Thousands of boxes on a wide view: their numbers from kept layouts.
+    tbTextPainter text(gc);
+    text.SetFont(BoldFont(10), *wxWHITE);
+    text.DrawText(Decimal((int)m_Id.GetValue()), 2, 2);
 }
 
 void tbFixture::DrawObjectDetails(wxGraphicsContext* gc, int option, float zoom)

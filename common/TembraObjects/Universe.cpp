@@ -16,6 +16,7 @@
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/UniverseTimer.h"
 
+#include <wx/app.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
@@ -60,15 +61,32 @@ std::vector<tbUniverse*>& Heard()
     return *heard;
 }
 std::atomic<bool> g_HeardPending{false};
+std::atomic<bool> g_WakeTimerWhenHeard{false};
 }  // namespace
 
 void tbUniverse::AskForWake()
 {
     if (m_WakeAsked.exchange(true))
         return;
-    std::lock_guard<std::mutex> lock(g_LiveLock);
-    Heard().push_back(this);
-    g_HeardPending.store(true);
+    {
+        std::lock_guard<std::mutex> lock(g_LiveLock);
+        Heard().push_back(this);
+        g_HeardPending.store(true);
+    }
+    // The main timer rests: the GUI thread wakes it, so the universe is
+    // woken within a tick as when the timer runs.
+    if (g_WakeTimerWhenHeard.exchange(false) && wxTheApp)
+        wxTheApp->CallAfter([] { tbWakeMainTimer(); });
+}
+
+bool tbUniverse::HeardPending()
+{
+    return g_HeardPending.load();
+}
+
+void tbUniverse::WakeTimerWhenHeard(bool wake)
+{
+    g_WakeTimerWhenHeard.store(wake);
 }
 
 void tbUniverse::WakeHeardUniverses()

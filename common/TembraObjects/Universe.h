@@ -292,6 +292,12 @@ public:
     // GUI thread (the main timer): the universes that a receive thread gave
     // a new sender since the last call, still alive, are monitored again.
     static void WakeHeardUniverses();
+    // Whether a receive thread heard a universe that WakeHeardUniverses has
+    // not woken yet.
+    static bool HeardPending();
+    // GUI thread: while set, the first universe heard asks the GUI thread to
+    // wake the resting main timer (tbWakeMainTimer); one ask clears it.
+    static void WakeTimerWhenHeard(bool wake);
     // A change of the type or the ID (a grid edit, an undo) moves the
     // universe's place on the receive side before anyone is told.
     void NotifyListeners(wxEventType type, void* clientData = nullptr, int integer = -1,

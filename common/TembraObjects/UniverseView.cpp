@@ -7,6 +7,7 @@
 #include "common/Canvas/UniverseCanvas.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/Preferences.h"
+#include "common/Platform/TextPainter.h"
 #include "common/StatusIcons.h"
 #include "common/TabPanel/TabPanel.h"
 
@@ -54,8 +55,12 @@ void tbUniverse::DrawObject(wxGraphicsContext* gc, float)
     gc->SetBrush(wxBrush(colour));
     gc->SetPen(wxPen(IsSelected() ? kSelectedFrame : colour, 2));
     gc->DrawRoundedRectangle(0, 0, w, h, 2);
-    gc->SetFont(GetFont(), *wxWHITE);
-    gc->DrawText(GetShortName(), 2, 2);
+    // Thousands of boxes on a wide view: their names from kept layouts.
+    {
+        tbTextPainter text(gc);
+        text.SetFont(GetFont(), *wxWHITE);
+        text.DrawText(GetShortName(), 2, 2);
+    }
     const wxColour tag = m_UniverseColour.GetColour();
     gc->SetPen(wxPen(tag, 1));
     gc->SetBrush(wxBrush(tag));
@@ -93,8 +98,9 @@ void tbUniverse::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
             }
         if (zoom < 0.3f)
         {
-            gc->SetFont(BoldFont(5), *wxWHITE);
-            gc->DrawText(CutToFit(gc, m_Name.GetValue(), width - 10, width - 12), 2, 37);
+            tbTextPainter text(gc);
+            text.SetFont(BoldFont(5), *wxWHITE);
+            text.DrawText(CutToFit(text, m_Name.GetValue(), width - 10, width - 12), 2, 37);
         }
         return;
     }
@@ -120,7 +126,8 @@ void tbUniverse::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
     gc->Scale(1.0 / 64, 1.0 / 64);
     gc->SetFont(BoldFont(80), *wxWHITE);
     gc->SetPen(*wxTRANSPARENT_PEN);
-    const wxBrush set(*wxRED), received(*wxWHITE);
+    // 512 bars: two brushes made once, not one per bar.
+    const wxGraphicsBrush set = gc->CreateBrush(*wxRED_BRUSH), received = gc->CreateBrush(*wxWHITE_BRUSH);
     for (int r = 0; r < 4; ++r)
     {
         const double y = 1080 + 500 * r;

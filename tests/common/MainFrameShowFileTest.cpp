@@ -93,12 +93,15 @@ protected:
     }
     std::vector<pqObjectWithProperties*> Objects() const { return {g_Pool->GetList().begin(), g_Pool->GetList().end()}; }
     wxString LastShow() const { return m_Frame->m_Config->Read(wxT("LastShow"), wxT("<none>")); }
-    // The network runs again: threads unpaused, timer at 50 ms, not loading.
+    // The network runs again: threads unpaused, timer at 50 ms (or resting
+    // between its once-a-second duties when a tick found nothing to tick),
+    // not loading.
     void ExpectRunning(const std::string& where)
     {
         EXPECT_FALSE(g_Loading) << where;
         EXPECT_TRUE(m_Frame->m_Timer.IsRunning()) << where;
-        EXPECT_EQ(m_Frame->m_Timer.GetInterval(), 50) << where;
+        if (!m_Frame->m_Timer.IsResting())
+            EXPECT_EQ(m_Frame->m_Timer.GetInterval(), 50) << where;
         EXPECT_FALSE(m_Frame->m_RvtnetSocket->m_Blocked) << where;
         if (m_Frame->m_ArtNetReceiveThread)
             EXPECT_FALSE(m_Frame->m_ArtNetReceiveThread->m_Paused) << where;

@@ -1,6 +1,8 @@
 #include "PrivateNetwork.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "common/LoadLastShowDialog.h"
+#include "common/MainFrameTimerHold.h"
+#include "common/MainTimerClock.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/Socket/ReceiveThreads.h"
 #include "common/Socket/RvtnetSocket.h"
@@ -33,6 +35,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -712,5 +716,137 @@ TEST_F(MainFrameTest, CommandsDispatchedFromTheMenuDoWhatTheirIdsName)
     dispatch(5022);
     EXPECT_TRUE(m_Frame->m_SettingsDialog->IsShown());
     m_Frame->m_SettingsDialog->Hide();
+    CloseFrame();
+}
+
+namespace
+{
+// Wants the main timer's ticks while asked to; keeps what each tick gave it.
+class TickingObject : public pqObjectWithProperties
+{
+public:
+    bool NeedsTick() const override { return m_Wants; }
+    void OnTimer(int elapsedMs) override { m_Elapsed.push_back(elapsedMs); }
+    bool m_Wants = true;
+    std::vector<int> m_Elapsed;
+};
+}  // namespace
+
+TEST_F(MainFrameTest, MainTimerRestsWhileNothingNeedsTicksAndWakesWhenWorkComes)
+{
+    tbtest::ModalRecorder rec;
+    StartFrame();
+    uint32_t now = m_Frame->m_Schedule.m_LastTickTime;
+    struct ClockBack
+    {
+        ~ClockBack() { g_MainTimerClock = tbLocalClockMs; }
+    } clockBack;
+    g_MainTimerClock = [&now] { return now; };
+    wxTimerEvent event(m_Frame->m_Timer);
+    auto tick = [&](uint32_t step) {
+        now += step;
+        m_Frame->OnTimer(event);
+    };
+    auto restUntilIdle = [&] {
+        for (int i = 0; i < 100 && !m_Frame->m_Timer.IsResting(); ++i)
+            tick(50);
+    };
+    restUntilIdle();
+    ASSERT_TRUE(m_Frame->m_Timer.IsResting());
+    EXPECT_TRUE(m_Frame->m_Timer.IsRunning());
+    EXPECT_EQ(m_Frame->m_Timer.GetInterval(), m_Frame->m_Schedule.NextInterval(false));  // to the next duty
+
+    // At rest the once-a-second and five-second duties keep their cadence,
+    // with about one wake-up a second instead of twenty.
+    int ticks = 0, seconds = 0;
+    for (uint32_t total = 0; total < 6000; ++ticks)
+    {
+        const int interval = m_Frame->m_Timer.GetInterval();
+        EXPECT_LE(interval, 1000);
+        tick((uint32_t)interval);
+        total += (uint32_t)interval;
+        if (m_Frame->m_Schedule.m_OneSecondElapsed == 0)
+            ++seconds;
+        EXPECT_TRUE(m_Frame->m_Timer.IsResting());
+    }
+    EXPECT_GE(seconds, 5);
+    EXPECT_LE(ticks, seconds + 2);
+
+    // The RDM activity light counts the rest down as it counted ticks.
+    m_Frame->m_RdmActivityCountdown = 2000;
+    tick(1000);
+    EXPECT_EQ(m_Frame->m_RdmActivityCountdown, 1000);
+
+    // An object that needs ticks arrives 310 ms into a rest: the timer ticks
+    // where a running one would have (in 40 ms), then every 50 ms, and the
+    // object's first tick sees one interval, not the rest.
+    now += 310;
+    auto* object = new TickingObject();
+    g_Pool->Add(object);
+    EXPECT_FALSE(m_Frame->m_Timer.IsResting());
+    EXPECT_EQ(m_Frame->m_Timer.GetInterval(), 40);
+    EXPECT_EQ(m_Frame->m_Schedule.m_OneSecondElapsed, 300);  // the rest still counts for the duties
+    tick(40);
+    EXPECT_EQ(m_Frame->m_Timer.GetInterval(), 50);
+    tick(50);
+    EXPECT_EQ(object->m_Elapsed, (std::vector<int>{50, 50}));
+    EXPECT_FALSE(m_Frame->m_Timer.IsResting());
+
+    // Done: the next tick rests; a new need wakes it again through the walk.
+    object->m_Wants = false;
+    pqObjectWithProperties::TickNeedsChanged();
+    tick(50);
+    EXPECT_TRUE(m_Frame->m_Timer.IsResting());
+    object->m_Wants = true;
+    object->WakeTick();
+    EXPECT_FALSE(m_Frame->m_Timer.IsResting());
+    object->m_Wants = false;
+    pqObjectWithProperties::TickNeedsChanged();
+    tick(50);
+    ASSERT_TRUE(m_Frame->m_Timer.IsResting());
+
+    // Duties of the frame itself that need 50 ms ticks keep it awake.
+    g_NodeHoldOff = 5000;
+    tick(50);
+    EXPECT_EQ(m_Frame->m_Timer.GetInterval(), 50);
+    EXPECT_FALSE(m_Frame->m_Timer.IsResting());
+    for (int i = 0; i < 100 && g_NodeHoldOff > 0; ++i)
+        tick(50);
+    EXPECT_LE(g_NodeHoldOff, 0);
+    tick(50);
+    EXPECT_TRUE(m_Frame->m_Timer.IsResting());
+
+    // A receive thread hears a new sender of an idle universe: the GUI
+    // thread is asked to wake the timer, and the next tick wakes the universe.
+    auto* universe = new tbUniverse();
+    universe->m_UniverseType.SetValue(1);
+    universe->m_Id.SetValue(7);
+    g_Pool->Add(universe);
+    restUntilIdle();
+    ASSERT_TRUE(m_Frame->m_Timer.IsResting());
+    std::thread receiver([universe] {
+        uint8_t levels[512] = {1, 2, 3};
+        universe->SelectSender(0x7f000002, nullptr);
+        universe->OnFrame(levels, sizeof levels, 0x7f000002, 7, 100);
+    });
+    receiver.join();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_FALSE(m_Frame->m_Timer.IsResting());
+    EXPECT_EQ(m_Frame->m_Timer.GetInterval(), 50);
+    tick(50);
+    EXPECT_FALSE(tbUniverse::HeardPending());
+    EXPECT_TRUE(universe->NeedsTick());
+
+    // A command that holds the timer across a dialog starts it at 50 ms again.
+    restUntilIdle();
+    {
+        tbTimerHold hold(m_Frame->m_Timer);
+        EXPECT_FALSE(m_Frame->m_Timer.IsRunning());
+        g_Pool->Add(new TickingObject());  // no wake while held
+        EXPECT_FALSE(m_Frame->m_Timer.IsRunning());
+    }
+    EXPECT_TRUE(m_Frame->m_Timer.IsRunning());
+    EXPECT_EQ(m_Frame->m_Timer.GetInterval(), 50);
+    EXPECT_FALSE(m_Frame->m_Timer.IsResting());
     CloseFrame();
 }

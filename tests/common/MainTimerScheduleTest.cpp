@@ -89,3 +89,76 @@ TEST(MainTimerSchedule, ClockWrapAroundGivesTheTrueInterval)
     s.Tick(0x00000022u, d);  // 0x32 = 50 ms later, across the wrap
     EXPECT_EQ(d.elapsed.back(), 50u);
 }
+
+namespace
+{
+struct RestingDuties : RecordingDuties
+{
+    std::vector<uint32_t> rested;
+    void Rested(uint32_t e) override { rested.push_back(e); }
+};
+}  // namespace
+
+TEST(MainTimerSchedule, RestingTimerWaitsForTheNextDutyAndKeepsTheirCadence)
+{
+    tbMainTimerSchedule s;
+    RestingDuties d;
+    uint32_t now = 7000;
+    s.Start(now);
+    EXPECT_EQ(s.NextInterval(true), (int)tbMainTimerSchedule::ms_Interval);
+    s.Tick(now += 50, d);
+    EXPECT_EQ(s.NextInterval(false), 950);  // to the once-a-second duty
+    // Resting ticks, each at the interval the schedule asked for: the
+    // one-second duties every second, the five-second ones every fifth.
+    for (int i = 0; i < 10; ++i)
+        s.Tick(now += s.NextInterval(false), d, true);
+    EXPECT_EQ(d.seconds, 10);
+    EXPECT_EQ(d.fives, 2);
+    // The per-tick duties get one interval; the rest of the rest goes to Rested.
+    for (size_t i = 1; i < d.elapsed.size(); ++i)
+        EXPECT_EQ(d.elapsed[i], 50u) << i;
+    ASSERT_EQ(d.rested.size(), 10u);
+    EXPECT_EQ(d.rested[0], 900u);
+    EXPECT_EQ(d.rested[1], 950u);
+    // A five-second duty that falls between seconds is not put off.
+    s.m_OneSecondElapsed = 100;
+    s.m_FiveSecondElapsed = 4800;
+    EXPECT_EQ(s.NextInterval(false), 200);
+    // Sums at or past their thresholds (a timer that fired early) tick at once.
+    s.m_OneSecondElapsed = 1000;
+    EXPECT_EQ(s.NextInterval(false), 1);
+}
+
+TEST(MainTimerSchedule, WakeGoesOnAsIfTheTimerHadTickedAllAlong)
+{
+    tbMainTimerSchedule s;
+    RestingDuties d;
+    uint32_t now = 20000;
+    s.Start(now);
+    s.Tick(now += 1000, d);  // the once-a-second duties ran; the sums are 0
+    ASSERT_EQ(d.seconds, 1);
+    d.elapsed.clear();
+    // Work arrives 970 ms into the rest: a running timer would have ticked
+    // 20 ms ago and would tick again in 30 ms.
+    EXPECT_EQ(s.Wake(now += 970, d), 30);
+    ASSERT_EQ(d.rested.size(), 1u);
+    EXPECT_EQ(d.rested[0], 950u);
+    EXPECT_EQ(s.m_OneSecondElapsed, 950);
+    EXPECT_EQ(d.seconds, 1);  // duties only from a tick
+    // That tick: what woke sees one interval, as it would have, and the
+    // second is due.
+    s.Tick(now += 30, d);
+    ASSERT_EQ(d.elapsed.size(), 1u);
+    EXPECT_EQ(d.elapsed[0], 50u);
+    EXPECT_EQ(d.seconds, 2);
+    // Woken right at a tick of the grid (or twice at once): the next a whole
+    // interval on, nothing rested.
+    d.rested.clear();
+    EXPECT_EQ(s.Wake(now, d), 50);
+    EXPECT_TRUE(d.rested.empty());
+    // A rested tick shorter than an interval hands it all to the per-tick duties.
+    d.rested.clear();
+    s.Tick(now += 30, d, true);
+    EXPECT_EQ(d.elapsed.back(), 30u);
+    EXPECT_TRUE(d.rested.empty());
+}

@@ -817,3 +817,45 @@ TEST_F(PropertyGridTest, AnEditOfALargeSelectionOutlivesWhatAnEarlierHookFreesOr
     }
     m_Objects.clear();
 }
+
+TEST_F(PropertyGridTest, TheTimerRestsWhileNothingIsShownAndWakesForASelectionOrADeselection)
+{
+    // Pumps until the timer rests; a bound for a loaded machine, not a measure.
+    auto settleToRest = [this] {
+        Settle();
+        for (int i = 0; i < 30 && m_Grid->IsPolling(); ++i)
+            tbtest::PumpEvents(100);
+    };
+    // Nothing shown after the first fill: no 100 ms ticks.
+    settleToRest();
+    EXPECT_FALSE(m_Grid->IsPolling());
+    TestObject* a = Make(wxT("a"));
+    a->SetSelected(true);
+    EXPECT_TRUE(m_Grid->IsPolling());
+    Settle();
+    EXPECT_EQ(RowText(wxT("GenericName")), wxT("a"));
+    // Shown: the timer keeps looking for changes made elsewhere.
+    tbtest::PumpEvents(250);
+    EXPECT_TRUE(m_Grid->IsPolling());
+    a->m_Name.SetValue(wxT("renamed"));
+    a->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxT("value"));
+    Settle();
+    EXPECT_EQ(RowText(wxT("GenericName")), wxT("renamed"));
+    // The last object leaves: the grid empties, then the timer rests.
+    a->SetSelected(false);
+    EXPECT_TRUE(m_Grid->IsPolling());
+    settleToRest();
+    EXPECT_EQ(m_Grid->GetRoot()->GetChildCount(), 0u);
+    EXPECT_FALSE(m_Grid->IsPolling());
+    // A shown object deleted: the grid drops it, empties and rests.
+    TestObject* b = Make(wxT("b"));
+    b->SetSelected(true);
+    Settle();
+    EXPECT_EQ(RowText(wxT("GenericName")), wxT("b"));
+    m_Objects.pop_back();
+    EXPECT_EQ(m_Grid->GetObjectCount(), 0u);
+    EXPECT_TRUE(m_Grid->IsPolling());
+    settleToRest();
+    EXPECT_FALSE(m_Grid->IsPolling());
+    EXPECT_EQ(m_Grid->GetRoot()->GetChildCount(), 0u);
+}

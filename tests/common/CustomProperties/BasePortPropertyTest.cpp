@@ -358,18 +358,18 @@ TEST_F(BasePort, PortStatusFillsTheMonitorUniverse)
 
     port.m_Output = false;
     EXPECT_FALSE(port.ReadPortStatus(p.data(), 602, 0)) << "not outputting";
-    EXPECT_EQ(port.m_MonitorUniverse->m_PortSenders[0], 0u);
+    EXPECT_EQ(port.GetMonitorUniverse()->m_PortSenders[0], 0u);
     port.m_Output = true;
     EXPECT_FALSE(port.ReadPortStatus(p.data(), 601, 0)) << "one byte short";
-    EXPECT_EQ(port.m_MonitorUniverse->m_PortSenders[0], 0u);
+    EXPECT_EQ(port.GetMonitorUniverse()->m_PortSenders[0], 0u);
     EXPECT_TRUE(port.ReadPortStatus(p.data(), 602, tbtest::Ip(10, 0, 0, 9)));
-    EXPECT_EQ(port.m_MonitorUniverse->m_PortSenders[0], tbtest::Ip(10, 0, 0, 1));
-    EXPECT_EQ(port.m_MonitorUniverse->m_PortSenders[3], tbtest::Ip(192, 168, 1, 4));
-    EXPECT_EQ(port.m_MonitorUniverse->GetChannel(0), 77);
-    EXPECT_EQ(port.m_MonitorUniverse->GetChannel(511), 99);
-    EXPECT_EQ(port.m_MonitorUniverse->GetChannel(1), -1) << "mask bit clear";
-    EXPECT_EQ(port.m_MonitorUniverse->m_Private, 1);
-    EXPECT_EQ(port.m_MonitorUniverse->GetState(), (uint32_t)tbUNIVERSE_STATE_RECEIVING);
+    EXPECT_EQ(port.GetMonitorUniverse()->m_PortSenders[0], tbtest::Ip(10, 0, 0, 1));
+    EXPECT_EQ(port.GetMonitorUniverse()->m_PortSenders[3], tbtest::Ip(192, 168, 1, 4));
+    EXPECT_EQ(port.GetMonitorUniverse()->GetChannel(0), 77);
+    EXPECT_EQ(port.GetMonitorUniverse()->GetChannel(511), 99);
+    EXPECT_EQ(port.GetMonitorUniverse()->GetChannel(1), -1) << "mask bit clear";
+    EXPECT_EQ(port.GetMonitorUniverse()->m_Private, 1);
+    EXPECT_EQ(port.GetMonitorUniverse()->GetState(), (uint32_t)tbUNIVERSE_STATE_RECEIVING);
     EXPECT_EQ(g_UniverseList->GetList().GetCount(), 0u) << "never in the universe list";
 }
 
@@ -442,6 +442,40 @@ public:
 };
 }  // namespace
 
+// A port makes its monitor universe when first asked for, by a view or a
+// reply: a reply before any view is what the view then shows, each port has
+// its own, a view asking again gets the same one, and after the port list
+// changes an index names the monitor of the port now listed there. The node
+// ends with monitors made and never made (AddressSanitizer).
+TEST_F(BasePort, MonitorUniverseIsMadeWhenFirstAskedFor)
+{
+    auto node = std::make_unique<ThreePortNode>();
+    std::vector<uint8_t> status(602, 0);
+    status[8] = 1;      // port position
+    status[26] = 42;    // level of channel 1
+    status[538] = 1;    // mask: channel 1 taken over
+    node->ForwardToPort(status.data(), 602, 0);
+    tbUniverse* second = node->GetPortMonitorUniverse(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetChannel(0), 42) << "the reply that came before the view";
+    EXPECT_EQ(node->GetPortMonitorUniverse(1), second);
+    tbUniverse* third = node->GetPortMonitorUniverse(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(third->GetChannel(0), -1);
+    EXPECT_EQ(third->m_Private, 1);
+    EXPECT_EQ(third->GetState(), (uint32_t)tbUNIVERSE_STATE_RECEIVING);
+    EXPECT_EQ(g_UniverseList->GetList().GetCount(), 0u) << "never in the universe list";
+    EXPECT_EQ(node->GetPortMonitorUniverse(3), nullptr);
+
+    node->RemoveProperty(&node->m_A);
+    node->BuildPortArray();
+    EXPECT_EQ(node->GetPortMonitorUniverse(0), second) << "the port moved to the first place";
+    node->ForwardToPort(status.data(), 602, 0);
+    EXPECT_EQ(third->GetChannel(0), 42) << "the reply for position 1 reaches the port listed there now";
+    node.reset();
+}
+
 TEST_F(BasePort, NodeHandsItsPortsFlagsLevelsAndPackets)
 {
     ThreePortNode node;
@@ -487,8 +521,8 @@ TEST_F(BasePort, NodeHandsItsPortsFlagsLevelsAndPackets)
     status[26] = 42;
     status[538] = 1;
     node.ForwardToPort(status.data(), 602, 0);
-    EXPECT_EQ(node.m_C.m_MonitorUniverse->GetChannel(0), 42);
-    EXPECT_EQ(node.m_A.m_MonitorUniverse->GetChannel(0), -1);
+    EXPECT_EQ(node.m_C.GetMonitorUniverse()->GetChannel(0), 42);
+    EXPECT_EQ(node.m_A.GetMonitorUniverse()->GetChannel(0), -1);
     status[8] = 3;
     node.ForwardToPort(status.data(), 602, 0);  // no such port
     node.ForwardToPort(status.data(), 8, 0);    // too short for byte 8

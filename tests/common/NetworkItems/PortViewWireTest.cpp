@@ -93,7 +93,7 @@ TEST_F(PortViewWire, StatusRepliesFillTheUniverseTheViewShows)
         return;
     ViewNode* node = Add(new ViewNode());
     tbUniverseCanvas* view = Open(node, 0);
-    EXPECT_EQ(view->GetUniverse(), node->m_P1.m_MonitorUniverse) << "the port's own monitor universe";
+    EXPECT_EQ(view->GetUniverse(), node->m_P1.GetMonitorUniverse()) << "the port's own monitor universe";
     EXPECT_TRUE(node->m_P1.m_PortViewOpen.load()) << "the take-over thread asks for the port's status";
     EXPECT_FALSE(node->m_P2->m_PortViewOpen.load());
 
@@ -107,7 +107,7 @@ TEST_F(PortViewWire, StatusRepliesFillTheUniverseTheViewShows)
     EXPECT_EQ(shown->GetChannel(511), -1) << "not taken over";
     EXPECT_EQ(shown->m_PortSenders[0], 0x0A000001u);
     EXPECT_EQ(shown->m_PortSenders[2], 0u);
-    EXPECT_EQ(node->m_P2->m_MonitorUniverse->GetChannel(0), 33) << "the other port's reply went to it";
+    EXPECT_EQ(node->m_P2->GetMonitorUniverse()->GetChannel(0), 33) << "the other port's reply went to it";
     std::unique_ptr<wxMenu> menu(view->MakeMenu(2));
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->FindItem(6008)->GetItemLabelText(), wxT("Primary: 10.0.0.1"));
@@ -140,7 +140,7 @@ TEST_F(PortViewWire, ViewsCountTheirRequests)
     a->SelectPort(1);
     EXPECT_FALSE(node->m_P1.m_PortViewOpen.load());
     EXPECT_TRUE(node->m_P2->m_PortViewOpen.load());
-    EXPECT_EQ(a->GetUniverse(), node->m_P2->m_MonitorUniverse);
+    EXPECT_EQ(a->GetUniverse(), node->m_P2->GetMonitorUniverse());
     // Something else stopping the port's monitor is not undone by a view.
     tbUniverseCanvas* c = Open(node, 1);
     node->ClearPortView(1);

@@ -271,7 +271,7 @@ TEST_F(SwitchUnits, ViewOutputItemsOpenTheirOwnPorts)
                 canvas = dynamic_cast<tbUniverseCanvas*>(panel->GetPage(p));
             ASSERT_NE(canvas, nullptr) << i;
             EXPECT_EQ(canvas->GetName(), wxString::Format(wxT("View Master, Port %d"), (int)i + 1));
-            EXPECT_EQ(canvas->GetUniverse(), list[i]->m_MonitorUniverse) << i;
+            EXPECT_EQ(canvas->GetUniverse(), list[i]->GetMonitorUniverse()) << i;
             EXPECT_TRUE(list[i]->m_PortViewOpen.load()) << i;
             panel->DeletePage(panel->FindPage(canvas));
             EXPECT_FALSE(list[i]->m_PortViewOpen.load()) << i;

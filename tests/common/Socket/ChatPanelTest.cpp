@@ -237,3 +237,40 @@ TEST_F(ChatPanelTest, ExportWritesUtf8ThroughTheAtomicFile)
     EXPECT_EQ(rec.Count(), asked + 2);
     EXPECT_EQ(tbtest::ReadFile(dir.File(wxT("picked.txt"))), bytes);
 }
+
+TEST_F(ChatPanelTest, TheTimerRestsWhileNothingBlinksOrTimesOutAndWakesForWork)
+{
+    tbChatPanel* real = new tbChatPanel(frame, 6056, nullptr);
+    wxTimerEvent tick(real->m_Timer);
+    ASSERT_TRUE(real->m_Timer.IsRunning());
+    real->OnCallTimer(tick);  // dark, nobody typing: it rests
+    EXPECT_FALSE(real->m_Timer.IsRunning());
+
+    // A call wakes it; the blink runs its three seconds on the ticks, ends
+    // dark, and the timer rests again.
+    real->OnCall();
+    EXPECT_TRUE(real->m_Timer.IsRunning());
+    int ticks = 0;
+    while (real->m_Timer.IsRunning() && ticks < 100)
+    {
+        real->OnCallTimer(tick);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 10);  // nine blinking ticks, the tenth turns it dark
+    EXPECT_EQ(real->GetBackgroundColour(), GetDarkColour());
+
+    // Typing wakes it for the typing time-out; the notice that typing stopped
+    // still goes on the fourth tick.
+    real->m_EditField->SetValue(wxT("h"));  // a change event, as a key makes
+    EXPECT_TRUE(real->m_Timer.IsRunning());
+    for (int i = 0; i < 4; ++i)
+        real->OnCallTimer(tick);
+    EXPECT_EQ(real->m_Model.m_TypingCountdown, 0);
+    EXPECT_FALSE(real->m_Timer.IsRunning());
+
+    // A packet that changes nothing the timer drives leaves it resting.
+    const Bytes message = Chat("hello", 1, 0, "desk");
+    real->OnChatPacket(message.data(), (uint32_t)message.size(), 0xC0A80114);
+    EXPECT_FALSE(real->m_Timer.IsRunning());
+    real->Destroy();
+}
