@@ -9,6 +9,7 @@
 #include <wx/xml/xml.h>
 
 #include <cmath>
+#include <typeinfo>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqCanvasPositionProperty, pqObject);
 
@@ -154,11 +155,25 @@ bool pqCanvasPositionProperty::LoadValueFromXml(wxXmlNode* element)
         node = node->GetNext();
     if (!node)
         return false;
+    // A kind of its own may take the texts its own way; this one reads each
+    // as SetValueFromVariant reads a text, without a variant made for it.
+    const bool plain = typeid(*this) == typeid(pqCanvasPositionProperty);
     for (size_t i = 0; i < m_Values.size(); ++i)
     {
         wxString text;
-        if (node->GetAttribute(MakeXmlName(m_ChildNames[i]), &text))
+        if (!node->GetAttribute(MakeXmlName(m_ChildNames[i]), &text))
+            continue;
+        if (!plain)
+        {
             SetValueFromVariant(wxVariant(text), static_cast<int>(i));
+            continue;
+        }
+        double number = 0;
+        pqReadLeadingNumber(text, number);
+        const float v = pqDoubleToFloat(number);
+        if (v != m_Values[i])
+            m_Modified = true;
+        m_Values[i] = v;
     }
     return true;
 }

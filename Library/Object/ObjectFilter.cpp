@@ -128,11 +128,26 @@ void pqObjectFilter::ApplyQueryTo(pqObjectWithPropertiesPool& list, const pqFilt
 {
     if (!m_Source)
         return;
-    for (auto node = m_Source->GetFirst(); node; node = node->GetNext())
-        list.Append(node->GetData());
-    for (const auto& part : query.GetParts())
+    const auto& parts = query.GetParts();
+    auto part = parts.begin();
+    if (list.IsEmpty() && part != parts.end())
     {
-        SetConditions(part);
+        // The first part picks from the source as it goes: a list of every
+        // object, most of them erased at once, is not made only to be cut.
+        SetConditions(*part);
+        for (auto node = m_Source->GetFirst(); node; node = node->GetNext())
+            if (Match(node->GetData()))
+                list.Append(node->GetData());
+        ++part;
+    }
+    else
+    {
+        for (auto node = m_Source->GetFirst(); node; node = node->GetNext())
+            list.Append(node->GetData());
+    }
+    for (; part != parts.end(); ++part)
+    {
+        SetConditions(*part);
         RemoveFailing(list);
     }
 }

@@ -45,6 +45,14 @@ void pqEnumProperty::Init(pqObjectWithProperties* owner, const wxString& label, 
     SetValue(value);
 }
 
+void pqEnumProperty::InitShared(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
+                                const wxString& name, wxUint32 flags, int value)
+{
+    pqProperty::Init(owner, label, name, flags);
+    m_Choices = choices;
+    SetValue(value);
+}
+
 void pqEnumProperty::SetValue(int value)
 {
     if (value != m_Value)

@@ -16,6 +16,12 @@ public:
 
     void Init(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
               const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int value = 0);
+    // As Init, the choices shared with the caller's rather than copied: the
+    // side that adds, inserts or removes one later gets its own copy then
+    // (wxPGChoices does so), but an entry changed in place (Item) is changed
+    // for both. For choices that every object of a kind shows unchanged.
+    void InitShared(pqObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
+                    const wxString& name = wxPG_LABEL_STRING, wxUint32 flags = 0, int value = 0);
 
     // Label text "?" when no entry has the value; the index is left alone.
     void SetValue(int value);

@@ -61,7 +61,16 @@ void pqObjectWithProperties::AddProperty(pqProperty* property)
     if (property->IsCategory())
         m_CurrentCategory = MakeKey(property->GetLabel());
     else
-        property->SetName(m_CurrentCategory + property->GetLabel());
+    {
+        // Made in place: a fixture alone adds twenty of these.
+        wxString name;
+        name.reserve(m_CurrentCategory.length() + property->GetLabel().length());
+        name += m_CurrentCategory;
+        name += property->GetLabel();
+        property->m_Name.swap(name);
+        if (property->m_IndexLink.object)
+            property->m_IndexLink.object->ReindexProperty(property);
+    }
     property->SetCategory(m_CurrentCategory);
     RemoveProperty(property);
     m_Properties.Append(property);
@@ -135,9 +144,18 @@ void pqObjectWithProperties::InsertProperty(pqProperty* category, const wxString
 void pqObjectWithProperties::RemoveProperty(pqProperty* property)
 {
     const wxString& name = property->GetName();
+    // An index in step rules out most names by their hash, unread.
+    const bool indexed = m_NameIndex.size() == m_Properties.GetCount();
+    const size_t hash = indexed ? NameHash(name) : 0;
     size_t place = 0;
     for (auto node = m_Properties.GetFirst(); node; node = node->GetNext(), ++place)
     {
+        if (indexed)
+        {
+            const NameEntry& entry = m_NameIndex[place];
+            if (entry.property == node->GetData() && entry.property->m_IndexLink.object == this && entry.hash != hash)
+                continue;
+        }
         if (node->GetData()->GetName() == name)
         {
             m_Properties.Erase(node);
@@ -162,6 +180,10 @@ void pqObjectWithProperties::IndexInsert(size_t place, pqProperty* property)
     // through GetProperties) is left alone and lookups walk instead.
     if (m_NameIndex.size() + 1 != m_Properties.GetCount() || place > m_NameIndex.size())
         return;
+    // Objects of every kind have more than a handful: the index does not
+    // grow through its small sizes one by one.
+    if (m_NameIndex.capacity() == 0)
+        m_NameIndex.reserve(16);
     const bool multi = property->IsMulti();
     const bool anyName = multi && !static_cast<pqMultiProperty*>(property)->ChildNamesFollowName();
     m_NameIndex.insert(m_NameIndex.begin() + (std::ptrdiff_t)place,

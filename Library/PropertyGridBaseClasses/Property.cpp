@@ -161,6 +161,17 @@ bool IsNameChar(wxUint32 c)
 
 wxString pqXmlName(const wxString& text)
 {
+    // Most labels are names already: they come back as they are, without a
+    // character by character rebuild.
+    bool asIs = text.empty() || IsNameStartChar(text[0].GetValue());
+    for (auto it = text.begin(); asIs && it != text.end(); ++it)
+    {
+        const wxUint32 code = (*it).GetValue();
+        asIs = code != ' ' && code != '&' && code != '\'' && code != '"' && code != '<' && code != '>' && code != '(' &&
+               code != ')' && IsNameChar(code);
+    }
+    if (asIs)
+        return text;
     wxString result;
     result.reserve(text.length() + 1);
     for (wxUniChar c : text)

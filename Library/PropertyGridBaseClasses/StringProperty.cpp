@@ -7,6 +7,7 @@
 #include <wx/xml/xml.h>
 
 #include <cmath>
+#include <typeinfo>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqStringProperty, pqObject);
 
@@ -106,6 +107,23 @@ void pqStringProperty::DeleteUndoState(void* saved)
 void pqStringProperty::SetValueFromVariant(const wxVariant& value, int)
 {
     SetValue(value.IsNull() ? wxString() : value.MakeString());
+}
+
+bool pqStringProperty::LoadValueFromXml(wxXmlNode* element)
+{
+    // A kind of its own may read the value its own way.
+    if (!element || typeid(*this) != typeid(pqStringProperty))
+        return pqProperty::LoadValueFromXml(element);
+    // The text taken from the attribute as it stands, as the general path
+    // takes it through a variant.
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext())
+        if (a->GetName() == m_XmlName)
+        {
+            SetValue(a->GetValue());
+            return !a->GetValue().empty();
+        }
+    SetValue(wxString());
+    return false;
 }
 
 void pqStringProperty::MergeGridValue(wxPGProperty* row)

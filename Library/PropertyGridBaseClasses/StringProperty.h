@@ -29,6 +29,7 @@ public:
     void RestoreUndoState(void* saved) override;
     void DeleteUndoState(void* saved) override;
     void SetValueFromVariant(const wxVariant& value, int childIndex = 0) override;
+    bool LoadValueFromXml(wxXmlNode* element) override;
     void MergeGridValue(wxPGProperty* row) override;
     wxString GetValueAsString() const override;
     // Numbers before texts, numbers ascending, texts in reversed natural order.

@@ -79,9 +79,16 @@ void tbBidirectionalPortProperty::BuildChildren()
         "Resend",    "Hold",       "RDM Mode",    "Area ID",  "Serial Protcol",  "Status LED Mode",
         "Status LED Address", "Status LED Colour", "Alias",
     };
-    m_ChildNames.Clear();
-    for (const char* n : kNames)
-        m_ChildNames.Add(wxString::FromAscii(n));
+    // Converted once; a port made and then created again (as every node's
+    // are) keeps the names it has.
+    static const wxArrayString* names = [] {
+        auto* made = new wxArrayString;
+        for (const char* n : kNames)
+            made->Add(wxString::FromAscii(n));
+        return made;
+    }();
+    if (m_ChildNames != *names)
+        m_ChildNames = *names;
 }
 
 // -------------------------------------------------------------------- undo

@@ -78,11 +78,18 @@ void tbMultiPatchProperty::MakeChildNames()
     static const wxChar* const details[] = {wxT(".Patch Mode"), wxT(".Universe"), wxT(".Node ID"),
                                             wxT(".Port"),       wxT(".Address"),  wxT(".Universe Type")};
     m_ChildNames.Clear();
+    m_ChildNames.Alloc(m_ItemNames.GetCount() * (1 + WXSIZEOF(details)));
     for (const wxString& name : m_ItemNames)
     {
         m_ChildNames.Add(name);
         for (const wxChar* detail : details)
-            m_ChildNames.Add(name + detail);
+        {
+            // Each name made in its place: every fixture of a show makes these.
+            m_ChildNames.Add(wxEmptyString);
+            wxString& child = m_ChildNames.Last();
+            child.reserve(name.length() + wxStrlen(detail));
+            child << name << detail;
+        }
     }
 }
 
@@ -329,6 +336,19 @@ bool tbMultiPatchProperty::LoadValueFromXml(wxXmlNode* element)
         patch = patch->GetNext();
     if (!patch || patch->GetName() != wxT("Patch"))
         return true;
+    if (m_Parts.size() == 1)
+    {
+        // One part: the first element of its name is its own.
+        const wxString name = m_Parts[0]->MakeXmlName(m_Parts[0]->GetLabel());
+        for (wxXmlNode* child = patch->GetChildren(); child; child = child->GetNext())
+            if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == name)
+            {
+                m_Parts[0]->LoadFromXml(child);
+                break;
+            }
+        m_Modified = true;
+        return true;
+    }
     // Parts of one name stand in the file last part first: the n-th element
     // of a name belongs to the n-th part of that name counted from the end.
     std::map<wxString, std::vector<tbPatchProperty*>> byName;

@@ -97,13 +97,16 @@ wxString NumberOrDash(int value)
 
 // An attribute as an integer: missing gives the default, a text that is not
 // a number 0.
-int ReadAttribute(wxXmlNode* element, const wxString& name, int missing)
+int ReadAttribute(wxXmlNode* element, const wxChar* name, int missing)
 {
-    wxString text;
-    if (!element->GetAttribute(name, &text))
-        return missing;
-    int value = 0;
-    return tbReadPatchNumber(text, value) ? value : 0;
+    // Found and read where it stands: every fixture's patch reads six.
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext())
+        if (a->GetName() == name)
+        {
+            int value = 0;
+            return tbReadPatchNumber(a->GetValue(), value) ? value : 0;
+        }
+    return missing;
 }
 }  // namespace
 

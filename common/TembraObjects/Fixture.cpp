@@ -70,10 +70,84 @@ void tbFixture::operator delete(void* object, std::size_t bytes)
     tbHugePageBlocks::Free(object, bytes);
 }
 
-tbFixture::tbFixture()
+namespace
 {
+// The texts every fixture's properties are made with, made once rather
+// than as a temporary per property of each fixture.
+struct FixtureTexts
+{
+    const wxString kFixture{wxT("Fixture")};
+    const wxString kPosition{wxT("Position")};
+    const wxString kGeneric{wxT("Generic")};
+    const wxString kID{wxT("ID")};
+    const wxString kName{wxT("Name")};
+    const wxString kLocation{wxT("Location")};
+    const wxString kNote{wxT("Note")};
+    const wxString kInfo{wxT("Info")};
+    const wxString kDescription{wxT("Description")};
+    const wxString kManufacturer{wxT("Manufacturer")};
+    const wxString kType{wxT("Type")};
+    const wxString kMode{wxT("Mode")};
+    const wxString kRdmUid{wxT("RDM UID")};
+    const wxString kPartner{wxT("Partner")};
+    const wxString kStatus{wxT("Status")};
+    const wxString kPlanView{wxT("Plan view")};
+    const wxString kColor{wxT("Color")};
+    const wxString kPatchInformation{wxT("Patch Information")};
+};
+
+const FixtureTexts& Texts()
+{
+    static const FixtureTexts* texts = new FixtureTexts;
+    return *texts;
+}
+
+// The status texts of every fixture, shared (pqEnumProperty::InitShared):
+// nothing changes a fixture's status texts.
+const wxPGChoices& StatusChoices()
+{
+    static const wxPGChoices* states = [] {
+        auto* made = new wxPGChoices;
+        made->Add(wxT("Idle"), 0);
+        made->Add(wxT("Controlled"), 1);
+        made->Add(wxT("Locked"), 2);
+        made->Add(wxT("Running Test"), 4);
+        made->Add(wxT("Highlight"), 8);
+        made->Add(wxT("Running Macro"), 16);
+        return made;
+    }();
+    return *states;
+}
+
+// The library fixture that the element's "Generic" children name, as
+// MatchLibraryFixture binds it (the last one found); null when none is.
+tbLibFixture* FindLibraryFixture(wxXmlNode* element)
+{
+    tbLibFixture* found = nullptr;
+    if (!element || !g_FixtureLibrary)
+        return found;
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Generic"))
+            continue;
+        if (tbLibFixture* f = g_FixtureLibrary->GetLibFixture(child->GetAttribute(wxT("Manufacturer"), wxString()),
+                                                              child->GetAttribute(wxT("Type"), wxString()),
+                                                              child->GetAttribute(wxT("Mode"), wxString())))
+            found = f;
+    }
+    return found;
+}
+}  // namespace
+
+tbFixture::tbFixture() : tbFixture(nullptr)
+{
+}
+
+tbFixture::tbFixture(tbLibFixture* libFixture)
+{
+    const FixtureTexts& t = Texts();
     LiveFixtures().insert(this);
-    SetXmlName(wxT("Fixture"));
+    SetXmlName(t.kFixture);
     SetOwner(g_PropertyGrid);
     // No undo controller yet: a fixture made only to learn the class's columns
     // or as a wizard's template may outlive the frame's controller. The makers
@@ -81,57 +155,62 @@ tbFixture::tbFixture()
     for (int& index : m_ParameterIndexes)
         index = -1;
 
-    m_Position.Init(this, wxT("Position"), false, 0);
+    m_Position.Init(this, t.kPosition, false, 0);
     SetSize(false, 50, 50);
-    m_Generic.Init(this, wxT("Generic"));
+    m_Generic.Init(this, t.kGeneric);
     AddProperty(&m_Generic);
-    m_Id.Init(this, wxT("ID"), wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_SERIES, 1);
+    m_Id.Init(this, t.kID, wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_SERIES, 1);
     m_Id.SetRange(kMinId, kMaxId);
     m_Id.Attach(this);
     AddProperty(&m_Id);
-    m_Name.Init(this, wxT("Name"), wxPG_LABEL_STRING, pqPROPERTY_KEY, _("New Fixture"));
+    m_Name.Init(this, t.kName, wxPG_LABEL_STRING, pqPROPERTY_KEY, _("New Fixture"));
     AddProperty(&m_Name);
-    m_Location.Init(this, wxT("Location"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
+    m_Location.Init(this, t.kLocation, wxPG_LABEL_STRING, pqPROPERTY_KEY);
     AddProperty(&m_Location);
-    m_Note.Init(this, wxT("Note"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
+    m_Note.Init(this, t.kNote, wxPG_LABEL_STRING, pqPROPERTY_KEY);
     AddProperty(&m_Note);
-    m_Info.Init(this, wxT("Info"), wxPG_LABEL_STRING, pqPROPERTY_KEY);
+    m_Info.Init(this, t.kInfo, wxPG_LABEL_STRING, pqPROPERTY_KEY);
     AddProperty(&m_Info);
-    m_Description.Init(this, wxT("Description"), wxPG_LABEL_STRING, pqPROPERTY_READONLY, wxT("Fixture"));
+    m_Description.Init(this, t.kDescription, wxPG_LABEL_STRING, pqPROPERTY_READONLY, t.kFixture);
     AddProperty(&m_Description);
-    m_Manufacturer.Init(this, wxT("Manufacturer"), wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_READONLY, wxT("Manufacturer"));
+    m_Manufacturer.Init(this, t.kManufacturer, wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_READONLY, t.kManufacturer);
     AddProperty(&m_Manufacturer);
-    m_Type.Init(this, wxT("Type"), wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_READONLY, wxT("Type"));
+    m_Type.Init(this, t.kType, wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_READONLY, t.kType);
     AddProperty(&m_Type);
-    m_Mode.Init(this, wxT("Mode"), wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_READONLY);
+    m_Mode.Init(this, t.kMode, wxPG_LABEL_STRING, pqPROPERTY_KEY | pqPROPERTY_READONLY);
     AddProperty(&m_Mode);
     // Saved only when matches are kept.
-    m_RdmUidText.Init(this, wxT("RDM UID"), wxPG_LABEL_STRING,
+    m_RdmUidText.Init(this, t.kRdmUid, wxPG_LABEL_STRING,
                       pqPROPERTY_READONLY | pqPROPERTY_HIDDEN |
                           (tbPreferences::ms_SaveRdmMatch.load() ? 0 : pqPROPERTY_NOT_SAVED));
     AddProperty(&m_RdmUidText);
-    m_PartnerText.Init(this, wxT("Partner"), wxPG_LABEL_STRING, pqPROPERTY_READONLY | pqPROPERTY_HIDDEN);
+    m_PartnerText.Init(this, t.kPartner, wxPG_LABEL_STRING, pqPROPERTY_READONLY | pqPROPERTY_HIDDEN);
     AddProperty(&m_PartnerText);
-    wxPGChoices states;
-    states.Add(wxT("Idle"), 0);
-    states.Add(wxT("Controlled"), 1);
-    states.Add(wxT("Locked"), 2);
-    states.Add(wxT("Running Test"), 4);
-    states.Add(wxT("Highlight"), 8);
-    states.Add(wxT("Running Macro"), 16);
-    m_Status.Init(this, wxT("Status"), states, wxPG_LABEL_STRING, pqPROPERTY_READONLY | pqPROPERTY_NOT_SAVED | pqPROPERTY_KEY, 0);
+    m_Status.InitShared(this, t.kStatus, StatusChoices(), wxPG_LABEL_STRING,
+                        pqPROPERTY_READONLY | pqPROPERTY_NOT_SAVED | pqPROPERTY_KEY, 0);
     AddProperty(&m_Status);
 
-    m_PlanView.Init(this, wxT("Plan view"));
+    m_PlanView.Init(this, t.kPlanView);
     AddProperty(&m_PlanView);
-    m_Colour.Init(this, wxT("Color"), wxPG_LABEL_STRING, 0, wxColour(150, 150, 150));
+    m_Colour.Init(this, t.kColor, wxPG_LABEL_STRING, 0, wxColour(150, 150, 150));
     AddProperty(&m_Colour);
     AddProperty(&m_Position);
 
-    m_PatchInformation.Init(this, wxT("Patch Information"));
+    m_PatchInformation.Init(this, t.kPatchInformation);
     AddProperty(&m_PatchInformation);
-    m_Patch.Create(this, wxArrayString(1, &wxEmptyString), wxArrayInt(1, 1), pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+    if (libFixture)
+        m_Patch.Create(this, libFixture->GetCellNames(), libFixture->GetCellChannelCounts(),
+                       pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+    else
+        m_Patch.Create(this, wxArrayString(1, &wxEmptyString), wxArrayInt(1, 1), pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
     AddProperty(&m_Patch);
+    if (libFixture)
+    {
+        // As SetLibraryFixture binds it, with the patch made for it above.
+        ReleaseParameters();
+        m_LibFixture = libFixture;
+        BindParameters();
+    }
 }
 
 void tbFixture::AttachToShow() { SetUndoController(g_UndoController); }
@@ -148,6 +227,11 @@ void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
                    pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
     // Made anew, the property takes its place in the list again.
     AddPropertyToCategory(&m_Patch, wxT("Patch Information"));
+    BindParameters();
+}
+
+void tbFixture::BindParameters()
+{
     CreateParameters();
     CopyParameterIndexes();
     for (tbFixtureParameter* p : m_Parameters)
@@ -543,16 +627,7 @@ void tbFixture::CopyFrom(tbFixture* source, int offset, int baseId)
 
 void tbFixture::MatchLibraryFixture(wxXmlNode* element)
 {
-    if (!element || !g_FixtureLibrary)
-        return;
-    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
-    {
-        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Generic"))
-            continue;
-        SetLibraryFixture(g_FixtureLibrary->GetLibFixture(child->GetAttribute(wxT("Manufacturer"), wxString()),
-                                                          child->GetAttribute(wxT("Type"), wxString()),
-                                                          child->GetAttribute(wxT("Mode"), wxString())));
-    }
+    SetLibraryFixture(FindLibraryFixture(element));
 }
 
 tbFixture::~tbFixture()
@@ -684,19 +759,19 @@ void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
     {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Fixture"))
             continue;
-        auto* f = new tbFixture();
-        f->AttachToShow();
-        // Bound first, so that the saved patch finds its parts.
-        f->MatchLibraryFixture(child);
-        if (!f->GetLibraryFixture())
+        // Bound first, so that the saved patch finds its parts; made bound,
+        // so that its patch is made once.
+        tbLibFixture* libFixture = FindLibraryFixture(child);
+        if (!libFixture)
         {
-            delete f;
             missing = true;
             continue;
         }
+        auto* f = new tbFixture(libFixture);
+        f->AttachToShow();
         f->LoadFromXml(child);
         // The kind text picks the fixture's section when the show is saved again.
-        f->m_Description.SetValue(wxT("Fixture"));
+        f->m_Description.SetValue(Texts().kFixture);
         wxString uid = f->m_RdmUidText.GetValue();
         if (!uid.empty())
         {

@@ -36,6 +36,9 @@ public:
     static constexpr std::uint32_t kMinId = 1, kMaxId = 100000;
 
     tbFixture();
+    // A fixture bound to the library fixture mode from the start, as
+    // SetLibraryFixture binds it, its patch made once; null is tbFixture().
+    explicit tbFixture(tbLibFixture* libFixture);
     ~tbFixture() override;
 
     // Fixtures live on huge pages where the system gives them: the tick
@@ -277,6 +280,8 @@ public:
 
 private:
     void CopyParameterIndexes();
+    // The parameter values of the bound library fixture, placed by the patch.
+    void BindParameters();
     // The status no longer follows the values (and kept values may go).
     void MarkStatusInexact()
     {

@@ -235,4 +235,15 @@ TEST_F(FilterFixture, QueriesNeverReadTheirValuesAsSyntax)
     EXPECT_EQ(Names(filter.Filter(either)), "Wash+Beam Uni Spot2");
 
     EXPECT_EQ(Names(filter.Filter(pqFilterQuery())), "Spot1 Wash+Beam Uni Spot2");
+
+    // Into a list that holds entries already: those are filtered as well,
+    // and the source's matches follow them.
+    pqObjectWithPropertiesPool list;
+    list.Append(items[2].get());
+    list.Append(items[1].get());
+    filter.ApplyQueryTo(list, both);
+    EXPECT_EQ(Names(list), "Spot1");
+    list.Append(items[3].get());
+    filter.ApplyQueryTo(list, either);
+    EXPECT_EQ(Names(list), "Spot2 Wash+Beam Uni Spot2");
 }

@@ -11,6 +11,8 @@
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
+#include <memory>
+
 using kindstest::AssertCapture;
 using kindstest::GridFrame;
 
@@ -183,4 +185,34 @@ TEST(EnumProperties, UndoStatesRestoreAllThree)
     EXPECT_FALSE(d.mode.IsModified());
     d.mode.DeleteUndoState(modeState);
     d.level.DeleteUndoState(levelState);
+}
+
+TEST(EnumProperty, SharedChoicesPartWhenEitherSideAddsOrRemoves)
+{
+    wxPGChoices source;
+    source.Add(wxT("Off"), 0);
+    source.Add(wxT("On"), 4);
+    auto a = std::make_unique<pqEnumProperty>();
+    a->InitShared(nullptr, wxT("Mode"), source, wxPG_LABEL_STRING, 0, 4);
+    pqEnumProperty b;
+    b.InitShared(nullptr, wxT("Mode"), source, wxPG_LABEL_STRING, 0, 0);
+    EXPECT_EQ(a->GetChoiceLabel(), wxT("On"));
+    EXPECT_EQ(b.GetChoiceLabel(), wxT("Off"));
+    EXPECT_EQ(a->GetXmlName(), wxT("Mode"));
+
+    // The source adds: the properties keep the two they were given.
+    source.Add(wxT("Blink"), 8);
+    EXPECT_EQ(a->GetChoices().GetCount(), 2u);
+    // One property adds and removes: the other and the source keep theirs.
+    a->GetChoices().Add(wxT("Dim"), 2);
+    b.GetChoices().RemoveAt(0);
+    EXPECT_EQ(a->GetChoices().GetCount(), 3u);
+    EXPECT_EQ(source.GetCount(), 3u);
+    ASSERT_EQ(b.GetChoices().GetCount(), 1u);
+    b.SetValue(4);
+    EXPECT_EQ(b.GetChoiceLabel(), wxT("On"));
+    // The first goes; the texts of the rest are whole (ASan).
+    a.reset();
+    EXPECT_EQ(b.GetChoices().GetLabel(0), wxT("On"));
+    EXPECT_EQ(source.GetLabel(2), wxT("Blink"));
 }

@@ -173,6 +173,52 @@ TEST(ObjectWithProperties, SameNameReplacesAndMovesToTheEnd)
     EXPECT_EQ(t.FindProperty(wxT("GenericDescription")), &again);
 }
 
+TEST(ObjectWithProperties, AnAddedPropertyReplacesWhatHoldsItsNameNow)
+{
+    // The name that a property holds now decides, however it came by it:
+    // a rename, a rename away, a list edited behind the object's back.
+    struct Case
+    {
+        const char* what;
+        std::function<void(Thing&, pqStringProperty&)> before;
+        std::vector<wxString> names;
+    };
+    const std::vector<Case> cases = {
+        {"nothing holds it", [](Thing&, pqStringProperty&) {},
+         {wxT("Generic"), wxT("GenericDescription"), wxT("GenericUniverse Type"), wxT("Position"), wxT("Positionx"),
+          wxT("Positiony"), wxT("Positionz")}},
+        {"renamed into it",
+         [](Thing& t, pqStringProperty&) { t.description.SetName(wxT("Positionz")); },
+         {wxT("Generic"), wxT("GenericUniverse Type"), wxT("Position"), wxT("Positionx"), wxT("Positiony"),
+          wxT("Positionz")}},
+        {"renamed away from it, then another renamed into it",
+         [](Thing& t, pqStringProperty&) {
+             t.y.SetName(wxT("Positionz"));
+             t.y.SetName(wxT("Elsewhere"));
+             t.x.SetName(wxT("Positionz"));
+         },
+         {wxT("Generic"), wxT("GenericDescription"), wxT("GenericUniverse Type"), wxT("Position"), wxT("Elsewhere"),
+          wxT("Positionz")}},
+        {"added behind the object's back",
+         [](Thing& t, pqStringProperty& twin) {
+             twin.SetName(wxT("Positionz"));
+             t.GetProperties()->Append(&twin);
+         },
+         {wxT("Generic"), wxT("GenericDescription"), wxT("GenericUniverse Type"), wxT("Position"), wxT("Positionx"),
+          wxT("Positiony"), wxT("Positionz")}},
+    };
+    for (const Case& c : cases)
+    {
+        Thing t;
+        pqStringProperty twin(&t, wxT("Twin"));
+        pqStringProperty z(&t, wxT("z"));
+        c.before(t, twin);
+        t.AddProperty(&z);
+        EXPECT_EQ(Names(t), c.names) << c.what;
+        EXPECT_EQ(t.FindProperty(wxT("Positionz")), &z) << c.what;
+    }
+}
+
 TEST(ObjectWithProperties, AddPropertyToCategory)
 {
     {

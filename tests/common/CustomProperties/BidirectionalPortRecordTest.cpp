@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using tbtest::TwoBidiNode;
@@ -346,4 +347,28 @@ TEST_F(BidiRecord, OtherTypesAndCodes)
     EXPECT_EQ(p.BuildDeviceConfig(0, b.data()), 10u);
     p.m_Type = 7;
     EXPECT_EQ(p.BuildDeviceConfig(0, b.data()), 0u);
+}
+
+TEST_F(BidiRecord, EachPortKeepsItsOwnRowNames)
+{
+    // The names are converted once for every port; what one port does to
+    // its own never reaches another, and a port created again has the
+    // names anew.
+    wxArrayString names;
+    {
+        auto node = std::make_unique<TwoBidiNode>(3);
+        names = node->m_B.GetChildNames();
+        ASSERT_EQ(names.GetCount(), (size_t)tbBIDI_ROW_COUNT);
+        EXPECT_EQ(names[0], wxT("Type"));
+        EXPECT_EQ(names[16], wxT("Serial Protcol"));
+        EXPECT_EQ(names[tbBIDI_ROW_COUNT - 1], wxT("Alias"));
+        node->m_A.GetChildNamesRef()[0] = wxT("Kind");
+        node->m_A.GetChildNamesRef().Add(wxT("Extra"));
+        EXPECT_EQ(node->m_B.GetChildNames(), names);
+        node->m_A.Create(node.get(), wxT("Port 1"), wxPG_LABEL_STRING, 3, 512, 1, 0);
+        EXPECT_EQ(node->m_A.GetChildNames(), names);
+    }
+    // A node made after one was deleted (ASan).
+    TwoBidiNode again(2);
+    EXPECT_EQ(again.m_A.GetChildNames(), names);
 }

@@ -141,6 +141,32 @@ TEST_F(PatchXml, RepeatedCellNamesKeepEachPartsPatch)
     EXPECT_EQ(h->m_Patch.GetValueAsString(), wxT("Node Id 12 Port C.7 | 2 sACN.10"));
 }
 
+TEST_F(PatchXml, ASinglePartTakesTheFirstElementOfItsName)
+{
+    const struct
+    {
+        const char* xml;
+        const char* after;
+    } cases[] = {
+        {"<c><Patch><Z Patch_Mode='0' Universe='7' Universe_Type='0' Address='1'/>"
+         "<All Patch_Mode='0' Universe='4' Universe_Type='0' Address='9'/>"
+         "<All Patch_Mode='0' Universe='5' Universe_Type='0' Address='2'/></Patch></c>",
+         "4 sACN.9"},
+        {"<c><Patch><Z Patch_Mode='0' Universe='7' Universe_Type='0' Address='1'/></Patch></c>", "2 sACN.1"},
+        {"<c><Patch><All Patch_Mode='1' Node_ID='12' Port='1' Address='7'/></Patch></c>", "Node Id 12 Port B.7"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        tbFixture* f = Make({{wxT("Only"), 4}});
+        ASSERT_TRUE(f->m_Patch.SetFromText(wxT("2.1"), nullptr));
+        auto doc = Parse(c.xml);
+        EXPECT_TRUE(f->m_Patch.LoadValueFromXml(doc->GetRoot()));
+        EXPECT_EQ(f->m_Patch.GetValueAsString().ToStdString(), c.after);
+        g_Pool->Remove(f, true, false, true);
+    }
+}
+
 TEST_F(PatchXml, AShowSavedOpenedAndSavedAgainIsByteIdentical)
 {
     Add(tbUNIVERSE_SACN, 1, wxT("Stage Left"));

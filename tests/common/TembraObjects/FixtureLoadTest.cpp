@@ -11,6 +11,8 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <memory>
+
 using tbtest::PatchShow;
 
 class FixtureLoad : public PatchShow
@@ -158,4 +160,102 @@ TEST_F(FixtureLoad, TheRdmLinkFollowsTheDevicesPresence)
     EXPECT_EQ(f->m_RdmUid, 0x414201020304ull);
     g_RdmDevicesChanged = changed;
     tbPreferences::ms_SaveRdmMatch = saveMatch;
+}
+
+namespace
+{
+// Everything of a fixture that the grid, the lists, the file and the output
+// read: each property's names, flags and text, the saved element, the
+// parameter values and where they are patched.
+wxString Describe(tbFixture* f)
+{
+    wxString text;
+    for (size_t i = 0; i < f->GetPropertyCount(); ++i)
+    {
+        pqProperty* p = f->GetProperty(i);
+        text << p->GetName() << wxT('|') << p->GetLabel() << wxT('|') << p->GetCategory() << wxT('|') << p->GetXmlName()
+             << wxT('|') << p->GetFlags() << wxT('|') << p->GetValueAsString() << wxT('\n');
+    }
+    for (const wxString& name : f->m_Patch.GetChildNames())
+        text << name << wxT(',');
+    text << wxT('\n');
+    for (size_t i = 0; tbFixtureParameter* p = f->GetParameter(i); ++i)
+        text << p->m_LibParameter->m_Name << wxT('@') << p->m_Channel << wxT(' ');
+    for (int index : f->m_ParameterIndexes)
+        text << index << wxT(' ');
+    wxXmlDocument doc;
+    doc.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, wxT("Fixtures")));
+    f->SaveToXml(doc.GetRoot());
+    wxStringOutputStream out;
+    doc.Save(out);
+    return text + wxT('\n') + out.GetString();
+}
+}  // namespace
+
+TEST_F(FixtureLoad, AFixtureMadeBoundIsTheFixtureBoundAfterwards)
+{
+    // The open makes each fixture bound to its library fixture at once;
+    // the other makers bind after. Both must come to the same fixture, and
+    // stay the same through a patch edit, a change of type and the delete
+    // of a fixture made the other way.
+    const wxString types[] = {wxT("Spot"), wxT("Bar"), wxT("Wash")};
+    for (const wxString& type : types)
+        for (const wxString& other : types)
+        {
+            auto made = std::make_unique<tbFixture>(Lib(type));
+            auto bound = std::make_unique<tbFixture>();
+            bound->SetLibraryFixture(Lib(type));
+            EXPECT_EQ(made->GetLibraryFixture(), Lib(type));
+            EXPECT_EQ(Describe(made.get()), Describe(bound.get())) << type;
+
+            const wxString patch = type == wxT("Spot") ? wxT("1.1") : wxT("1.1,1.3");
+            ASSERT_TRUE(made->m_Patch.SetFromText(patch, nullptr)) << type;
+            made->RefreshPatch();
+            EXPECT_NE(Describe(made.get()), Describe(bound.get())) << type << ": the edit stays with its fixture";
+            ASSERT_TRUE(bound->m_Patch.SetFromText(patch, nullptr)) << type;
+            bound->RefreshPatch();
+            EXPECT_EQ(Describe(made.get()), Describe(bound.get())) << type;
+
+            made->SetLibraryFixture(Lib(other));
+            bound->SetLibraryFixture(Lib(other));
+            EXPECT_EQ(Describe(made.get()), Describe(bound.get())) << type << " to " << other;
+            bound.reset();
+            auto fresh = std::make_unique<tbFixture>();
+            fresh->SetLibraryFixture(Lib(other));
+            EXPECT_EQ(Describe(made.get()), Describe(fresh.get())) << type << " to " << other;
+        }
+    // Null is a fixture of no binding.
+    tbFixture unbound(nullptr);
+    tbFixture plain;
+    EXPECT_EQ(unbound.GetLibraryFixture(), nullptr);
+    EXPECT_EQ(Describe(&unbound), Describe(&plain));
+}
+
+TEST_F(FixtureLoad, FixturesShareTheirStatusTextsButNeverTheirChanges)
+{
+    auto first = std::make_unique<tbFixture>(Lib(wxT("Spot")));
+    auto second = std::make_unique<tbFixture>();
+    EXPECT_EQ(first->m_Status.GetChoiceLabel(), wxT("Idle"));
+    first->m_Status.SetValue(4);
+    EXPECT_EQ(first->m_Status.GetChoiceLabel(), wxT("Running Test"));
+    EXPECT_EQ(second->m_Status.GetChoiceLabel(), wxT("Idle"));
+
+    // A change of one fixture's texts is its own; the rest keep the six.
+    first->m_Status.GetChoices().Add(wxT("Extra"), 32);
+    first->m_Status.GetChoices().Item(0).SetText(wxT("Resting"));
+    EXPECT_EQ(first->m_Status.GetChoices().GetCount(), 7u);
+    ASSERT_EQ(second->m_Status.GetChoices().GetCount(), 6u);
+    EXPECT_EQ(second->m_Status.GetChoices().GetLabel(0), wxT("Idle"));
+    // The grid's row of one fixture, dropped, and the fixture that changed
+    // them deleted: the others' texts are still whole (ASan).
+    delete second->m_Status.AddPropertyToPropertyGrid(nullptr);
+    first.reset();
+    auto third = std::make_unique<tbFixture>();
+    for (tbFixture* f : {second.get(), third.get()})
+    {
+        ASSERT_EQ(f->m_Status.GetChoices().GetCount(), 6u);
+        EXPECT_EQ(f->m_Status.GetChoices().GetLabel(5), wxT("Running Macro"));
+        f->m_Status.SetValue(16);
+        EXPECT_EQ(f->m_Status.GetChoiceLabel(), wxT("Running Macro"));
+    }
 }
