@@ -77,6 +77,10 @@ void tbTembrav4App::StopWorkerThread(wxThread* thread)
     // Joined, not just seen leaving the registry: a thread that deleted
     // itself could still be inside the toolkit while exit handlers run.
     thread->Delete(nullptr, wxTHREAD_WAIT_BLOCK);
+    // Delete joins only a thread it finds running; one that already left on
+    // the wake above is joined here (the toolkit joins a thread once).
+    if (!thread->IsDetached())
+        thread->Wait(wxTHREAD_WAIT_BLOCK);
     delete thread;
 }
 

@@ -101,7 +101,13 @@ TEST_F(MainFrameToolsTest, AShowWithToolsReopensWithItsButtons)
     ASSERT_EQ(bar->GetEntryCount(), 9u);
     tbToolObject* reopened = bar->GetEntry(8)->m_Tool;
     ASSERT_NE(reopened, nullptr);
-    EXPECT_NE(reopened, smoke);
+    // The old tool went with the old show (its address may be reused, so
+    // the pool's tools are counted rather than pointers compared).
+    size_t tools = 0;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        tools += dynamic_cast<tbToolObject*>(o) != nullptr;
+    EXPECT_EQ(tools, 1u);
+    EXPECT_TRUE(g_Pool->Contains(reopened));
     EXPECT_EQ(bar->GetEntry(8)->m_Label, wxT("Smoke & (Haze)"));
     EXPECT_EQ(reopened->GetBitmapIndex(), 7);
     bar->RebuildIfDirty();
