@@ -1,13 +1,21 @@
 // The idle program: processor time (all threads, from the process's own
 // accounting) that the program spends per second with a show of 50,000
 // objects open (ScaleShow.h), no network traffic and no window changing,
-// measured over 10 s after the open has settled; beside the floor of the
-// same run: an empty toolkit application (one frame shown) idling as long.
-// Goal: at most 5 ms of processor time per second above the floor.
+// measured over 10 s once the open has ended and the program has settled;
+// beside the floor of the same run: an empty toolkit application (one frame
+// shown) idling as long. Goal: at most 5 ms of processor time per second
+// above the floor.
+//
+// Settled: the show's open has returned and two whole seconds in a row used
+// less than a tenth of a core (what follows an open, first paints and
+// rebuilds of lists, takes far more; the idle program far less). The time it
+// took is printed.
 //
 // Each figure comes from a process of its own (this program started again
 // with --empty or --show), in turn, a few rounds; the median and the spread
-// are printed. The program moves itself into a private network namespace
+// are printed, and for the last round each thread's processor time and the
+// times it was put on a processor (wake-ups, from the scheduler's own
+// accounting). The program moves itself into a private network namespace
 // (the application broadcasts polls), so it runs as root or under
 // `unshare -rn`, and needs a display (xvfb-run). Arguments: [objects]
 // [rounds] [seconds].
@@ -27,6 +35,7 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +45,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +56,11 @@ namespace
 {
 int g_Objects = 50000;
 int g_Seconds = 10;
-const int kSettleMs = 3000;
+// A second that uses less than this is quiet; two in a row settle the program.
+const double kQuietMsPerSecond = 100;
+const int kQuietSeconds = 2;
+// Measured anyway (with a note) when the program has not settled by then.
+const int kSettleLimitSeconds = 300;
 
 double ProcessCpuMs()
 {
@@ -59,9 +75,43 @@ double WallMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Waits until ready() holds, lets the program settle, then measures its
-// processor time over the period, prints "idle-figure cpu_ms wall_ms" and ends the
-// process (the figures are out; a close would ask questions).
+// Per thread of this process: name, processor time (ns) and the count of
+// times it was put on a processor, from /proc/self/task/*/schedstat.
+struct ThreadSample
+{
+    std::string name;
+    double cpuNs = 0;
+    double slices = 0;
+};
+
+std::map<int, ThreadSample> SampleThreads()
+{
+    std::map<int, ThreadSample> threads;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return threads;
+    while (dirent* entry = readdir(dir))
+    {
+        const int tid = std::atoi(entry->d_name);
+        if (tid <= 0)
+            continue;
+        const std::string base = std::string("/proc/self/task/") + entry->d_name;
+        ThreadSample sample;
+        std::ifstream comm(base + "/comm");
+        std::getline(comm, sample.name);
+        std::ifstream stat(base + "/schedstat");
+        double wait = 0;
+        if (stat >> sample.cpuNs >> wait >> sample.slices)
+            threads[tid] = sample;
+    }
+    closedir(dir);
+    return threads;
+}
+
+// Waits until ready() holds and the program has settled, then measures its
+// processor time over the period, prints "idle-figure cpu_ms wall_ms" and one
+// "idle-thread" line per thread, and ends the process (the figures are out; a
+// close would ask questions).
 class Meter : public wxEvtHandler
 {
 public:
@@ -81,24 +131,52 @@ private:
                 return;
             m_Timer.Stop();
             m_Stage = 1;
-            m_Timer.StartOnce(kSettleMs);
+            m_ReadyWall = m_Wall = WallMs();
+            m_Cpu = ProcessCpuMs();
+            m_Timer.Start(1000);
             return;
         case 1:
+        {
+            const double cpu = ProcessCpuMs(), wall = WallMs();
+            const double rate = (cpu - m_Cpu) / ((wall - m_Wall) / 1000.0);
+            m_Cpu = cpu;
+            m_Wall = wall;
+            m_Quiet = rate < kQuietMsPerSecond ? m_Quiet + 1 : 0;
+            const bool late = wall - m_ReadyWall > kSettleLimitSeconds * 1000.0;
+            if (m_Quiet < kQuietSeconds && !late)
+                return;
+            m_Timer.Stop();
+            std::printf("\nidle-settle %.1f %d\n", (wall - m_ReadyWall) / 1000.0, late ? 0 : 1);
             m_Stage = 2;
+            m_Threads = SampleThreads();
             m_Cpu = ProcessCpuMs();
             m_Wall = WallMs();
             m_Timer.StartOnce(g_Seconds * 1000);
             return;
+        }
         default:
-            std::printf("\nidle-figure %.3f %.3f\n", ProcessCpuMs() - m_Cpu, WallMs() - m_Wall);
+        {
+            const double cpu = ProcessCpuMs() - m_Cpu, wall = WallMs() - m_Wall;
+            for (const auto& [tid, after] : SampleThreads())
+            {
+                const auto before = m_Threads.find(tid);
+                const double cpuNs = after.cpuNs - (before != m_Threads.end() ? before->second.cpuNs : 0);
+                const double slices = after.slices - (before != m_Threads.end() ? before->second.slices : 0);
+                std::printf("idle-thread %d %.3f %.1f %s\n", tid, cpuNs / 1e6 / (wall / 1000.0), slices / (wall / 1000.0),
+                            after.name.c_str());
+            }
+            std::printf("\nidle-figure %.3f %.3f\n", cpu, wall);
             std::fflush(stdout);
             _exit(0);
+        }
         }
     }
     std::function<bool()> m_Ready;
     wxTimer m_Timer;
     int m_Stage = 0;
-    double m_Cpu = 0, m_Wall = 0;
+    int m_Quiet = 0;
+    double m_Cpu = 0, m_Wall = 0, m_ReadyWall = 0;
+    std::map<int, ThreadSample> m_Threads;
 };
 
 class EmptyApp : public wxApp
@@ -125,13 +203,25 @@ public:
         });
         if (!tbTembrav4App::OnInit())
             return false;
-        m_Meter = new Meter([] { return g_MainFrame && g_Pool && !g_Loading && (int)g_Pool->GetCount() >= g_Objects * 9 / 10; });
+        // The open has returned once the show is the open file and the
+        // network runs again.
+        const wxString show = m_Show;
+        m_Meter = new Meter([show] { return g_MainFrame && g_Pool && !g_Loading && g_MainFrame->m_CurrentFile == show; });
         return true;
     }
     Meter* m_Meter = nullptr;
+    wxString m_Show;
 };
 
-bool RunChild(const std::vector<std::string>& args, double& cpuMs, double& wallMs)
+// What one child reported.
+struct ChildFigures
+{
+    double cpuMs = 0, wallMs = 0, settleS = 0;
+    bool settled = true;
+    std::vector<std::string> threads;  // "ms/s wakes/s name"
+};
+
+bool RunChild(const std::vector<std::string>& args, ChildFigures& figures)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -163,8 +253,27 @@ bool RunChild(const std::vector<std::string>& args, double& cpuMs, double& wallM
     int status = 0;
     waitpid(pid, &status, 0);
     // The program writes lines of its own to the output too.
-    const size_t at = text.rfind("idle-figure ");
-    return at != std::string::npos && std::sscanf(text.c_str() + at, "idle-figure %lf %lf", &cpuMs, &wallMs) == 2;
+    figures = ChildFigures();
+    std::istringstream lines(text);
+    std::string line;
+    bool found = false;
+    while (std::getline(lines, line))
+    {
+        int settled = 1, tid = 0;
+        double ms = 0, wakes = 0;
+        char name[64] = "";
+        if (std::sscanf(line.c_str(), "idle-settle %lf %d", &figures.settleS, &settled) == 2)
+            figures.settled = settled != 0;
+        else if (std::sscanf(line.c_str(), "idle-thread %d %lf %lf %63[^\n]", &tid, &ms, &wakes, name) >= 3)
+        {
+            char row[128];
+            std::snprintf(row, sizeof row, "%8.2f %8.1f  %s", ms, wakes, name);
+            figures.threads.push_back(row);
+        }
+        else if (std::sscanf(line.c_str(), "idle-figure %lf %lf", &figures.cpuMs, &figures.wallMs) == 2)
+            found = true;
+    }
+    return found;
 }
 
 double Median(std::vector<double> v)
@@ -187,7 +296,9 @@ int main(int argc, char** argv)
     {
         g_Seconds = std::atoi(argv[2]);
         g_Objects = std::atoi(argv[3]);
-        wxApp::SetInstance(new ShowApp);
+        auto* app = new ShowApp;
+        app->m_Show = wxString::FromUTF8(argv[4]);
+        wxApp::SetInstance(app);
         // The application sees the show as its one document.
         char* args[] = {argv[0], argv[4], nullptr};
         int two = 2;
@@ -237,17 +348,27 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> empty, open;
+    std::vector<double> empty, open, settle;
+    ChildFigures lastEmpty, lastOpen;
+    bool allSettled = true;
     const std::string seconds = std::to_string(g_Seconds);
     for (int r = 0; r < rounds; ++r)
     {
-        double cpu = 0, wall = 0;
-        if (RunChild({"--empty", seconds}, cpu, wall))
-            empty.push_back(cpu / (wall / 1000.0));
+        ChildFigures figures;
+        if (RunChild({"--empty", seconds}, figures))
+        {
+            empty.push_back(figures.cpuMs / (figures.wallMs / 1000.0));
+            lastEmpty = figures;
+        }
         else
             std::fprintf(stderr, "the empty application gave no figure\n");
-        if (RunChild({"--show", seconds, std::to_string(g_Objects), show}, cpu, wall))
-            open.push_back(cpu / (wall / 1000.0));
+        if (RunChild({"--show", seconds, std::to_string(g_Objects), show}, figures))
+        {
+            open.push_back(figures.cpuMs / (figures.wallMs / 1000.0));
+            settle.push_back(figures.settleS);
+            allSettled = allSettled && figures.settled;
+            lastOpen = figures;
+        }
         else
             std::fprintf(stderr, "the program gave no figure\n");
     }
@@ -260,8 +381,18 @@ int main(int argc, char** argv)
     };
     line("floor: empty toolkit application", empty);
     line(("program with a show of " + std::to_string(g_Objects) + " objects").c_str(), open);
+    if (!settle.empty())
+        std::printf("settled %.1f s after the open's end (median)%s\n", Median(settle),
+                    allSettled ? "" : "; a round did NOT settle and was measured anyway");
     if (!empty.empty() && !open.empty())
         std::printf("above the floor: %.2f ms per second (goal: at most 5)\n", Median(open) - Median(empty));
+    auto threads = [](const char* what, const ChildFigures& f) {
+        std::printf("%s, last round, per thread:   ms/s  wakes/s  name\n", what);
+        for (const std::string& row : f.threads)
+            std::printf("  %s\n", row.c_str());
+    };
+    threads("floor", lastEmpty);
+    threads("program", lastOpen);
     if (getenv("TEMBRA_BENCH_KEEP"))
     {
         std::printf("kept: %s\n", home);

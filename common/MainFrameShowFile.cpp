@@ -45,7 +45,7 @@ const wxChar* const kShowWildcard = wxT("Pirova settings(*.tmb)|*.tmb");
 const wxChar* const kOpenWildcard = wxT("Pirova settings(*.tmb)|*.tmb|Published ZIP files (*.zip)|*.zip");
 const wxChar* const kDefaultShowName = wxT("Pirova.tmb");
 // How long the GUI thread waits for a worker thread to acknowledge a pause;
-// the threads poll at least every 100 ms.
+// the pause wakes a thread that waits for its socket or its work.
 const long kPauseAcknowledgeMs = 2000;
 
 // Resumes the network when it goes out of scope, so every path through an

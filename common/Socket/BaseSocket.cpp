@@ -233,15 +233,26 @@ uint32_t tbStandardBaseSocket::Receive(void* buffer, uint32_t size, uint32_t& se
     return (uint32_t)n;
 }
 
-uint32_t tbStandardBaseSocket::ReceiveBatch(tbDatagramBatch& batch, int timeoutMs)
+uint32_t tbStandardBaseSocket::ReceiveBatch(tbDatagramBatch& batch, int timeoutMs, int wakeDescriptor)
 {
     if (!m_HasDescriptor)
+    {
+        // Nothing to read: only the wake (or the time-out) ends the wait.
+        if (wakeDescriptor >= 0 || timeoutMs >= 0)
+        {
+            pollfd w{wakeDescriptor, POLLIN, 0};
+            poll(&w, wakeDescriptor >= 0 ? 1 : 0, timeoutMs);
+        }
         return 0;
-    pollfd p;
-    p.fd = m_Descriptor;
-    p.events = POLLIN;
-    p.revents = 0;
-    if (poll(&p, 1, timeoutMs) <= 0)
+    }
+    pollfd p[2];
+    p[0].fd = m_Descriptor;
+    p[0].events = POLLIN;
+    p[0].revents = 0;
+    p[1].fd = wakeDescriptor;
+    p[1].events = POLLIN;
+    p[1].revents = 0;
+    if (poll(p, wakeDescriptor >= 0 ? 2 : 1, timeoutMs) <= 0 || p[0].revents == 0)
         return 0;
     for (uint32_t i = 0; i < batch.m_Slots; ++i)
     {

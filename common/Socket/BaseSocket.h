@@ -77,10 +77,12 @@ public:
     // Waits at most timeoutMs for a datagram (so a reading thread can be
     // stopped); 0 when none arrived or on an error.
     uint32_t Receive(void* buffer, uint32_t size, uint32_t& sender, int timeoutMs = 200);
-    // Waits at most timeoutMs for the first datagram, then takes every one
-    // that is already queued, up to the batch's size, in arrival order.
-    // Returns how many were read (0 on time-out or error).
-    uint32_t ReceiveBatch(tbDatagramBatch& batch, int timeoutMs = 200);
+    // Waits at most timeoutMs (-1: without end) for the first datagram, then
+    // takes every one that is already queued, up to the batch's size, in
+    // arrival order. Returns how many were read (0 on time-out or error).
+    // The wait also ends when wakeDescriptor (if not -1) turns readable;
+    // the caller drains it.
+    uint32_t ReceiveBatch(tbDatagramBatch& batch, int timeoutMs = 200, int wakeDescriptor = -1);
     // Asks for a receive buffer of this many bytes (the system may give
     // less); a reading thread that is not scheduled for a few milliseconds
     // then loses nothing of a busy link.

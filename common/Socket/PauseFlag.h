@@ -24,7 +24,7 @@ public:
     }
     // A thread that rests while it has nothing to do is woken by every
     // change of the flag, to acknowledge a pause or to go on.
-    void SetWake(tbWakeSignal* wake) { m_Wake = wake; }
+    void SetWake(tbWaker* wake) { m_Wake = wake; }
     operator bool() const { return m_Paused.load(); }
     bool load(std::memory_order order = std::memory_order_seq_cst) const { return m_Paused.load(order); }
 
@@ -50,5 +50,5 @@ private:
     std::atomic<bool> m_Paused{false};
     std::atomic<unsigned> m_Requested{0};
     std::atomic<unsigned> m_Acknowledged{0};
-    tbWakeSignal* m_Wake = nullptr;
+    tbWaker* m_Wake = nullptr;
 };

@@ -26,17 +26,25 @@ tbReceiveThreadBase::tbReceiveThreadBase(wxEvtHandler* owner, tbStandardBaseSock
       m_Kind(kind),
       m_NumberOffset(numberOffset)
 {
+    m_Paused.SetWake(&m_Wake);
 }
 
 wxThread::ExitCode tbReceiveThreadBase::Entry()
 {
     tbDatagramBatch batch(ms_BatchSize);
-    while (!TestDestroy())
+    const int wake = m_Wake.Descriptor();
+    while (!TestDestroy() && !m_StopAsked.load())
     {
         m_Paused.Checkpoint();
-        const uint32_t n = m_Socket->ReceiveBatch(batch, ms_WaitMs);
+        const uint32_t n = m_Socket->ReceiveBatch(batch, wake >= 0 ? -1 : ms_WaitMs, wake);
+        m_Turns.fetch_add(1, std::memory_order_relaxed);
         if (n == 0)
+        {
+            // Woken (or the wait failed): what woke it is looked at from the
+            // top; a notification after this drain stays readable.
+            m_Wake.Drain();
             continue;
+        }
         std::lock_guard<std::mutex> lock(m_TableLock);
         for (uint32_t i = 0; i < n; ++i)
             if (batch.Length(i) > 0 && !m_Paused.load(std::memory_order_acquire))
@@ -48,6 +56,12 @@ wxThread::ExitCode tbReceiveThreadBase::Entry()
 tbReceiveThreadBase::~tbReceiveThreadBase()
 {
     ReleaseSenderWords();
+}
+
+void tbReceiveThreadBase::WakeToStop()
+{
+    m_StopAsked.store(true);
+    m_Wake.Notify();
 }
 
 void tbReceiveThreadBase::OnExit()

@@ -9,7 +9,11 @@
 // made. Every datagram is handled under the table lock, which the GUI thread
 // takes to clear an entry (a universe that goes away) or the whole table
 // (pause): once it holds the lock no packet is half-way into a universe.
+//
+// Without traffic a thread sleeps in poll() until a datagram comes, its pause
+// flag changes or it is asked to stop: it has nothing to do by time.
 #include "common/Socket/PauseFlag.h"
+#include "common/Socket/WakeSignal.h"
 
 #include <wx/event.h>
 #include <wx/thread.h>
@@ -35,7 +39,7 @@ struct tbReceiveTableEntry
     tbUniverse* m_Universe = nullptr;
 };
 
-class tbReceiveThreadBase : public wxThread
+class tbReceiveThreadBase : public wxThread, public tbRestingThread
 {
 public:
     // kind: the universe type of the requests (0 sACN, 1 Art-Net, 2 Orbalis);
@@ -62,9 +66,13 @@ public:
     // The universe held for a number (null none); for tests.
     tbUniverse* TableUniverse(uint32_t number);
 
+    void WakeToStop() override;
+    // Turns of the receive loop so far (each wait that ended); for tests.
+    uint64_t Turns() const { return m_Turns.load(); }
+
     // Datagrams read per system call.
     static const uint32_t ms_BatchSize = 32;
-    // Longest wait for a datagram before the thread looks for a stop request.
+    // Longest wait for a datagram when no wake descriptor could be made.
     static const int ms_WaitMs = 200;
 
 protected:
@@ -88,6 +96,9 @@ private:
     void ReleaseSenderWords();
     void ReleaseWordsOf(tbUniverse* universe);  // table lock held
 
+    tbWakeDescriptor m_Wake;
+    std::atomic<bool> m_StopAsked{false};
+    std::atomic<uint64_t> m_Turns{0};
     std::mutex m_TableLock;
     std::vector<tbReceiveTableEntry> m_UniverseTable;
     std::vector<uint8_t> m_Requested;  // a request for the index is pending

@@ -5,10 +5,18 @@
 #include <cstdint>
 #include <mutex>
 
-class tbWakeSignal
+// What a change notifies (a pause flag, a list).
+class tbWaker
 {
 public:
-    void Notify()
+    virtual ~tbWaker() = default;
+    virtual void Notify() = 0;
+};
+
+class tbWakeSignal : public tbWaker
+{
+public:
+    void Notify() override
     {
         {
             std::lock_guard<std::mutex> lock(m_Lock);
@@ -34,6 +42,28 @@ private:
     std::mutex m_Lock;
     std::condition_variable m_Changed;
     uint64_t m_Count = 0;
+};
+
+// The signal for a thread that rests in poll() on its socket: a descriptor
+// that turns readable when notified and stays so until drained, so a
+// notification between the thread's look at its flags and its poll is not
+// lost. Without a descriptor (none could be made) Descriptor() is -1 and the
+// thread must wait with a time-out.
+class tbWakeDescriptor : public tbWaker
+{
+public:
+    tbWakeDescriptor();
+    ~tbWakeDescriptor() override;
+    tbWakeDescriptor(const tbWakeDescriptor&) = delete;
+    tbWakeDescriptor& operator=(const tbWakeDescriptor&) = delete;
+
+    void Notify() override;
+    // The waiting thread's side, after poll() saw it readable.
+    void Drain();
+    int Descriptor() const { return m_Descriptor; }
+
+private:
+    int m_Descriptor = -1;
 };
 
 // The signal the take-over thread rests on: a network item gone online, a

@@ -161,6 +161,37 @@ TEST_F(ArtNetReceiveTest, PauseDrainsTheSocketAndDropsEverything)
     ASSERT_TRUE(WaitFor([&] { return Frames(u) == 2; }));
 }
 
+// Without traffic the thread waits in one poll() and does not turn at all;
+// a pause, a resume, a datagram and a stop each wake it at once.
+TEST_F(ArtNetReceiveTest, RestsWithoutTrafficAndWakesForPauseDataAndStop)
+{
+    tbUniverse* u = gui.Add(1, 1);
+    m_Thread->OnRequestHandled(1, u);
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 1, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return Frames(u) == 1; }));
+
+    // Several of the old 200 ms time-outs long.
+    const uint64_t resting = m_Thread->Turns();
+    wxMilliSleep(700);
+    EXPECT_EQ(m_Thread->Turns(), resting) << "the thread turned without traffic";
+
+    m_Thread->m_Paused = true;
+    EXPECT_TRUE(m_Thread->m_Paused.WaitAcknowledged(1000)) << "a resting thread missed the pause";
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 2, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return Queued(socket.m_Descriptor) == 0; })) << "a paused thread must keep reading";
+    EXPECT_EQ(Frames(u), 1u);
+
+    // The table was not cleared: the resumed thread routes straight away.
+    m_Thread->m_Paused = false;
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 3, Bytes(2, 1))));
+    ASSERT_TRUE(WaitFor([&] { return Frames(u) == 2; }));
+
+    const uint64_t before = m_Thread->Turns();
+    wxMilliSleep(300);
+    EXPECT_EQ(m_Thread->Turns(), before) << "the thread turned after the resume without traffic";
+    EXPECT_LT(StopThread(), 1000);
+}
+
 TEST_F(ArtNetReceiveTest, SecondSenderSelectsOnEveryChange)
 {
     tbUniverse* u = gui.Add(1, 2);
