@@ -1,7 +1,7 @@
 // Arbitrary bytes as "ManufacturerSpecificPIDs.xml", read for the manufacturers
 // the seeds name. Whatever the file holds, every field the reader keeps is
 // within what it may hold, and labels pair up with their values.
-#include "common/RDM/ManufacturerSpecificPIDLoader.h"
+#include "common/RDM/ManufacturerPidLoader.h"
 #include "common/RDM/RdmLibrary.h"
 
 #include <wx/init.h>

@@ -5,7 +5,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
-#include "common/Control/ControlPanelManSpecificParameter.h"
+#include "common/Control/ControlPanelManufacturerParameter.h"
 #include "common/Control/PageLabel.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/Preferences.h"

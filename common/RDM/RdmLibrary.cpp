@@ -1,7 +1,7 @@
 #include "common/RDM/RdmLibrary.h"
 
 #include "Library/Object/DebugPrint.h"
-#include "common/RDM/ManufacturerSpecificPIDLoader.h"
+#include "common/RDM/ManufacturerPidLoader.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // library, what is read of it, the debug lines, and the library's cache of
 // manufacturers with and without definitions.
 #include "common/Preferences.h"
-#include "common/RDM/ManufacturerSpecificPIDLoader.h"
+#include "common/RDM/ManufacturerPidLoader.h"
 #include "common/RDM/RdmLibrary.h"
 #include "support/TestSupport.h"
 

@@ -5,10 +5,10 @@
 // record goes while the page or a PID dialog shows them.
 #include "RdmPageShow.h"
 
-#include "common/Control/ControlPanelManSpecificParameter.h"
+#include "common/Control/ControlPanelManufacturerParameter.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/Preferences.h"
-#include "common/RDM/ManSpecificPIDDialog.h"
+#include "common/RDM/ManufacturerPidDialog.h"
 #include "common/RDM/RdmProfileHandler.h"
 #include "common/TembraObjects/Fixture.h"
 

@@ -5,7 +5,7 @@
 // value of each numeric type, brought into its type's range, is encoded and
 // decoded back to itself.
 #include "Library/Dialogs/ModalSeam.h"
-#include "common/RDM/ManSpecificPIDDialog.h"
+#include "common/RDM/ManufacturerPidDialog.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPacket.h"
 

@@ -1,11 +1,11 @@
-#include "common/Control/ControlPanelManSpecificParameter.h"
+#include "common/Control/ControlPanelManufacturerParameter.h"
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/Control/ControlPanelRdmDevice.h"
 #include "common/Control/PageLabel.h"
-#include "common/RDM/ManSpecificPIDDialog.h"
+#include "common/RDM/ManufacturerPidDialog.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"

@@ -1,4 +1,4 @@
-#include "common/RDM/ManSpecificPIDDialog.h"
+#include "common/RDM/ManufacturerPidDialog.h"
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"

@@ -4,8 +4,8 @@
 // letting go of a device or model record that is deleted while they show it.
 #include "RdmPageShow.h"
 
-#include "common/Control/ControlPanelManSpecificParameter.h"
-#include "common/RDM/ManSpecificPIDDialog.h"
+#include "common/Control/ControlPanelManufacturerParameter.h"
+#include "common/RDM/ManufacturerPidDialog.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>

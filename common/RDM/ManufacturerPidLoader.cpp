@@ -1,4 +1,4 @@
-#include "common/RDM/ManufacturerSpecificPIDLoader.h"
+#include "common/RDM/ManufacturerPidLoader.h"
 
 #include "Library/Object/DebugPrint.h"
 #include "common/Preferences.h"
