@@ -128,7 +128,7 @@ wxVariant pqCanvasPositionProperty::GetValueAsVariant() const
 
 wxPGProperty* pqCanvasPositionProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* summary = new wxStringProperty(m_Label, m_Name, GetSummaryString());
+    wxPGProperty* summary = new wxStringProperty(GetLabel(), GetName(), GetSummaryString());
     if (grid)
         grid->Append(summary);
     for (size_t i = 0; i < m_Values.size(); ++i)

@@ -17,6 +17,20 @@ pqObjectWithReference::~pqObjectWithReference()
     // The base version on purpose: the derived parts are gone already.
     pqObjectWithReference::NotifyListeners(pqEVT_OBJECT_DELETED, nullptr, -1, wxEmptyString);
     m_References.Clear();
+    delete m_EvtHandler.load(std::memory_order_acquire);
+}
+
+wxEvtHandler* pqObjectWithReference::GetEventHandler()
+{
+    wxEvtHandler* handler = m_EvtHandler.load(std::memory_order_acquire);
+    if (handler)
+        return handler;
+    auto* made = new wxEvtHandler;
+    if (m_EvtHandler.compare_exchange_strong(handler, made, std::memory_order_acq_rel))
+        return made;
+    // Another thread made one first.
+    delete made;
+    return handler;
 }
 
 void pqObjectWithReference::AddReference(wxEvtHandler* handler)

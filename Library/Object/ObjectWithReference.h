@@ -5,6 +5,8 @@
 #include <wx/list.h>
 #include <wx/string.h>
 
+#include <atomic>
+
 // Typed list of event handlers; it never owns (or deletes) the handlers.
 WX_DECLARE_LIST(wxEvtHandler, pqEventHandlerList);
 
@@ -44,13 +46,16 @@ public:
     const pqEventHandlerList& GetReferences() const { return m_References; }
     size_t GetReferenceCount() const { return m_References.GetCount(); }
     bool HasReference(wxEvtHandler* handler) const;
-    wxEvtHandler* GetEventHandler() { return &m_EvtHandler; }
+    // The object's own handler (for CallAfter): made at the first call, on
+    // any thread, since few objects of a show ever use one; queued calls go
+    // with the object.
+    wxEvtHandler* GetEventHandler();
 
 protected:
-    wxEvtHandler m_EvtHandler;
     pqEventHandlerList m_References;
 
 private:
+    std::atomic<wxEvtHandler*> m_EvtHandler{nullptr};
     wxCommandEvent MakeEvent(wxEventType type, void* clientData, int integer, const wxString& text);
 
     wxDECLARE_DYNAMIC_CLASS(pqObjectWithReference);

@@ -37,8 +37,8 @@ pqBoolProperty& pqBoolProperty::operator=(const pqBoolProperty& other)
     if (this != &other)
     {
         m_Value = other.m_Value;
-        m_Label = other.m_Label;
-        SetName(other.m_Name);
+        SetLabel(other.GetLabel());
+        SetName(other.GetName());
         m_Flags = other.m_Flags;
     }
     return *this;
@@ -53,7 +53,7 @@ void pqBoolProperty::SetValue(bool value)
 
 wxPGProperty* pqBoolProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxBoolProperty(m_Label, m_Name, m_Value);
+    wxPGProperty* row = new wxBoolProperty(GetLabel(), GetName(), m_Value);
     if (grid)
         grid->Append(row);
     row->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
@@ -63,7 +63,7 @@ wxPGProperty* pqBoolProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 void pqBoolProperty::SaveToXml(wxXmlNode* element)
 {
     if (element)
-        element->AddAttribute(m_XmlName, m_Value ? wxT("True") : wxT("False"));
+        element->AddAttribute(GetXmlName(), m_Value ? wxT("True") : wxT("False"));
 }
 
 bool pqBoolProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)

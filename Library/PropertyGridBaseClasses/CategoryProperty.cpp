@@ -18,7 +18,7 @@ void pqCategoryProperty::Init(pqObjectWithProperties* owner, const wxString& lab
 
 wxPGProperty* pqCategoryProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxPropertyCategory(m_Label, m_Label);
+    wxPGProperty* row = new wxPropertyCategory(GetLabel(), GetLabel());
     if (grid)
         grid->Append(row);
     row->ChangeFlag(wxPG_PROP_COLLAPSED, !m_Expanded);

@@ -38,8 +38,8 @@ pqColorProperty& pqColorProperty::operator=(const pqColorProperty& other)
     if (this != &other)
     {
         m_Colour = other.m_Colour;
-        m_Label = other.m_Label;
-        SetName(other.m_Name);
+        SetLabel(other.GetLabel());
+        SetName(other.GetName());
         m_Flags = other.m_Flags;
     }
     return *this;
@@ -55,7 +55,7 @@ wxString pqColorProperty::FormatColour(const wxColour& colour)
 
 wxPGProperty* pqColorProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxColourProperty(m_Label, m_Name, m_Colour);
+    wxPGProperty* row = new wxColourProperty(GetLabel(), GetName(), m_Colour);
     row->SetAttribute(wxPG_COLOUR_HAS_ALPHA, true);
     if (grid)
         grid->Append(row);
@@ -65,7 +65,7 @@ wxPGProperty* pqColorProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 void pqColorProperty::SaveToXml(wxXmlNode* element)
 {
     if (element)
-        element->AddAttribute(m_XmlName, GetValueAsString());
+        element->AddAttribute(GetXmlName(), GetValueAsString());
 }
 
 bool pqColorProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)

@@ -138,7 +138,7 @@ wxPGProperty* pqEditEnumProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid
         m_Owner->UpdateChoices(this, m_Choices);
     CheckIndex("(unsigned int)m_Choices.GetCount() > (unsigned int)m_Index");
     const wxString text = m_Index >= 0 ? m_Choices.GetLabel(m_Index) : m_Text;
-    wxPGProperty* row = new wxEditEnumProperty(m_Label, m_Name, m_Choices, text);
+    wxPGProperty* row = new wxEditEnumProperty(GetLabel(), GetName(), m_Choices, text);
     if (grid)
         grid->Append(row);
     return row;
@@ -149,7 +149,7 @@ void pqEditEnumProperty::SaveToXml(wxXmlNode* element)
     if (!element)
         return;
     CheckIndex("(unsigned int)m_Choices.GetCount() > (unsigned int)m_Index");
-    element->AddAttribute(m_XmlName, m_Index >= 0 ? wxString::Format(wxT("%d"), m_Value) : m_Text);
+    element->AddAttribute(GetXmlName(), m_Index >= 0 ? wxString::Format(wxT("%d"), m_Value) : m_Text);
 }
 
 bool pqEditEnumProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)

@@ -66,7 +66,7 @@ wxPGProperty* pqEnumProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
     if (m_Owner)
         m_Owner->UpdateChoices(this, m_Choices);
-    wxPGProperty* row = new wxEnumProperty(m_Label, m_Name, m_Choices, m_Value);
+    wxPGProperty* row = new wxEnumProperty(GetLabel(), GetName(), m_Choices, m_Value);
     if (grid)
         grid->Append(row);
     return row;
@@ -75,7 +75,7 @@ wxPGProperty* pqEnumProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 void pqEnumProperty::SaveToXml(wxXmlNode* element)
 {
     if (element)
-        element->AddAttribute(m_XmlName, GetValueAsString());
+        element->AddAttribute(GetXmlName(), GetValueAsString());
 }
 
 bool pqEnumProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)

@@ -43,7 +43,7 @@ void pqFileProperty::MakeRelative()
 
 wxPGProperty* pqFileProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxFileProperty(m_Label, m_Name, GetPath());
+    wxPGProperty* row = new wxFileProperty(GetLabel(), GetName(), GetPath());
     if (grid)
         grid->Append(row);
     return row;
@@ -52,7 +52,7 @@ wxPGProperty* pqFileProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 void pqFileProperty::SaveToXml(wxXmlNode* element)
 {
     if (element)
-        element->AddAttribute(m_XmlName, GetPath());
+        element->AddAttribute(GetXmlName(), GetPath());
 }
 
 bool pqFileProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)

@@ -41,8 +41,8 @@ pqFloatProperty& pqFloatProperty::operator=(const pqFloatProperty& other)
     if (this != &other)
     {
         m_Value = other.m_Value;
-        m_Label = other.m_Label;
-        SetName(other.m_Name);
+        SetLabel(other.GetLabel());
+        SetName(other.GetName());
         m_Flags = other.m_Flags;
     }
     return *this;
@@ -63,7 +63,7 @@ wxString pqFloatProperty::GetFileString() const
 
 wxPGProperty* pqFloatProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxFloatProperty(m_Label, m_Name, static_cast<double>(m_Value));
+    wxPGProperty* row = new wxFloatProperty(GetLabel(), GetName(), static_cast<double>(m_Value));
     if (grid)
         grid->Append(row);
     row->SetAttribute(wxPG_FLOAT_PRECISION, static_cast<long>(m_Precision));
@@ -73,7 +73,7 @@ wxPGProperty* pqFloatProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 void pqFloatProperty::SaveToXml(wxXmlNode* element)
 {
     if (element)
-        element->AddAttribute(m_XmlName, GetFileString());
+        element->AddAttribute(GetXmlName(), GetFileString());
 }
 
 bool pqFloatProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)

@@ -40,8 +40,8 @@ pqIntProperty& pqIntProperty::operator=(const pqIntProperty& other)
     if (this != &other)
     {
         m_Value = other.m_Value;
-        m_Label = other.m_Label;
-        SetName(other.m_Name);
+        SetLabel(other.GetLabel());
+        SetName(other.GetName());
         m_Flags = other.m_Flags;
     }
     return *this;
@@ -75,7 +75,7 @@ void pqIntProperty::SetRange(std::int32_t min, std::int32_t max)
 wxPGProperty* pqIntProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
     wxPropertyGrid::RegisterAdditionalEditors();
-    wxPGProperty* row = new wxIntProperty(m_Label, m_Name, static_cast<long>(m_Value));
+    wxPGProperty* row = new wxIntProperty(GetLabel(), GetName(), static_cast<long>(m_Value));
     if (grid)
         grid->Append(row);
     row->SetEditor(wxPGEditor_SpinCtrl);
@@ -85,7 +85,7 @@ wxPGProperty* pqIntProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 void pqIntProperty::SaveToXml(wxXmlNode* element)
 {
     if (element)
-        element->AddAttribute(m_XmlName, GetValueAsString());
+        element->AddAttribute(GetXmlName(), GetValueAsString());
 }
 
 bool pqIntProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)

@@ -19,8 +19,8 @@ bool pqMultiProperty::HasChildName(const wxString& name) const
 {
     // Compared in place: the grid asks this of every multi property before
     // the one it looks for, for each shown object, on every edit.
-    const size_t length = m_Name.length();
-    if (name.length() <= length || name[length] != wxT('.') || name.compare(0, length, m_Name) != 0)
+    const size_t length = GetName().length();
+    if (name.length() <= length || name[length] != wxT('.') || name.compare(0, length, GetName()) != 0)
         return false;
     for (const wxString& child : m_ChildNames)
         if (child.length() == name.length() - length - 1 && name.compare(length + 1, wxString::npos, child) == 0)

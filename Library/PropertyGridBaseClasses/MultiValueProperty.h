@@ -52,7 +52,7 @@ public:
 
     wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override
     {
-        wxPGProperty* summary = new wxStringProperty(m_Label, m_Name, SummaryText());
+        wxPGProperty* summary = new wxStringProperty(GetLabel(), GetName(), SummaryText());
         if (grid)
             grid->Append(summary);
         for (size_t i = 0; i < m_ChildNames.GetCount(); ++i)

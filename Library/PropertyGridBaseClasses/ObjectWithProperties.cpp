@@ -60,18 +60,7 @@ void pqObjectWithProperties::AddProperty(pqProperty* property)
 {
     if (property->IsCategory())
         m_CurrentCategory = MakeKey(property->GetLabel());
-    else
-    {
-        // Made in place: a fixture alone adds twenty of these.
-        wxString name;
-        name.reserve(m_CurrentCategory.length() + property->GetLabel().length());
-        name += m_CurrentCategory;
-        name += property->GetLabel();
-        property->m_Name.swap(name);
-        if (property->m_IndexLink.object)
-            property->m_IndexLink.object->ReindexProperty(property);
-    }
-    property->SetCategory(m_CurrentCategory);
+    property->PlaceInCategory(m_CurrentCategory);
     RemoveProperty(property);
     m_Properties.Append(property);
     IndexInsert(m_NameIndex.size(), property);

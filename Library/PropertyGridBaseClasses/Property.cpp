@@ -8,9 +8,195 @@
 #include <wx/propgrid/property.h>
 #include <wx/xml/xml.h>
 
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
 WX_DEFINE_LIST(pqPropertyList);
 
-pqProperty::pqProperty(pqObjectWithProperties* owner) : m_Owner(owner)
+namespace
+{
+// The steps that make shared texts from others.
+enum : unsigned char
+{
+    kStepInit = 1,         // label and name set, XML name made of the label
+    kStepPlace = 2,        // category set, name made of category and label
+    kStepPlaceCategory = 3 // category set, name kept
+};
+
+// Every property starts from these; never freed, never counted.
+pqPropertyTexts* EmptyTexts()
+{
+    static pqPropertyTexts* const empty = new pqPropertyTexts;
+    return empty;
+}
+
+// The shared texts alive, by source, step and the texts the step took.
+// Kept for the program's life: a property may end after static objects.
+struct MadeTexts
+{
+    std::mutex lock;
+    std::unordered_multimap<size_t, pqPropertyTexts*> byKey;
+};
+MadeTexts& Made()
+{
+    static MadeTexts* const made = new MadeTexts;
+    return *made;
+}
+
+size_t Mix(size_t h, size_t v)
+{
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+size_t HashText(const wxString& text)
+{
+    size_t h = 1469598103934665603ull;
+    for (wxUniChar c : text)
+    {
+        h ^= (size_t)c.GetValue();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void Acquire(pqPropertyTexts* texts)
+{
+    if (texts != EmptyTexts())
+        texts->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Whether the label makes an XML name as it stands (pqXmlName gives it back).
+bool IsXmlNameAsIs(const wxString& text);
+
+bool IsCategoryAndLabel(const wxString& name, const wxString& category, const wxString& label)
+{
+    return name.length() == category.length() + label.length() && name.compare(0, category.length(), category) == 0 &&
+           name.compare(category.length(), label.length(), label) == 0;
+}
+
+// The texts the step makes from the source (counted for the caller): the
+// ones made before by the same step from the same source with the same
+// texts while they live, else new ones.
+pqPropertyTexts* Derive(pqPropertyTexts* from, unsigned char step, const wxString& a, const wxString& b)
+{
+    size_t key = Mix(Mix(std::hash<const void*>()(from), step), HashText(a));
+    if (step == kStepInit)
+        key = Mix(key, HashText(b));
+    MadeTexts& made = Made();
+    std::lock_guard<std::mutex> guard(made.lock);
+    const auto range = made.byKey.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        pqPropertyTexts* t = it->second;
+        if (t->source != from || t->step != step)
+            continue;
+        if (step == kStepInit ? (t->label != a || t->name != b) : t->category != a)
+            continue;
+        // Texts whose last holder is letting them go are not taken again.
+        long refs = t->refs.load(std::memory_order_relaxed);
+        while (refs > 0 && !t->refs.compare_exchange_weak(refs, refs + 1, std::memory_order_acq_rel))
+        {
+        }
+        if (refs > 0)
+            return t;
+    }
+    auto* t = new pqPropertyTexts;
+    switch (step)
+    {
+    case kStepInit:
+        t->name = b;
+        t->label = a;
+        t->category = from->category;
+        t->xmlName = IsXmlNameAsIs(a) ? a : pqXmlName(a);
+        break;
+    case kStepPlace:
+        t->name.reserve(a.length() + from->label.length());
+        t->name += a;
+        t->name += from->label;
+        t->label = from->label;
+        t->category = a;
+        t->xmlName = from->xmlName;
+        break;
+    default:
+        t->name = from->name;
+        t->label = from->label;
+        t->category = a;
+        t->xmlName = from->xmlName;
+        break;
+    }
+    Acquire(from);
+    t->source = from;
+    t->step = step;
+    t->key = key;
+    made.byKey.emplace(key, t);
+    return t;
+}
+}  // namespace
+
+void pqProperty::ReleaseTexts(pqPropertyTexts* texts)
+{
+    while (texts && texts != EmptyTexts())
+    {
+        if (texts->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        pqPropertyTexts* source = texts->source;
+        if (texts->step)
+        {
+            MadeTexts& made = Made();
+            std::lock_guard<std::mutex> guard(made.lock);
+            const auto range = made.byKey.equal_range(texts->key);
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second == texts)
+                {
+                    made.byKey.erase(it);
+                    break;
+                }
+        }
+        delete texts;
+        texts = source;
+    }
+}
+
+pqPropertyTexts* pqProperty::UnshareTexts()
+{
+    pqPropertyTexts* held = m_Texts;
+    if (held->step == 0 && held != EmptyTexts() && held->refs.load(std::memory_order_acquire) == 1)
+        return nullptr;
+    auto* own = new pqPropertyTexts;
+    own->name = held->name;
+    own->label = held->label;
+    own->category = held->category;
+    own->xmlName = held->xmlName;
+    m_Texts = own;
+    return held;
+}
+
+void pqProperty::TakeTexts(pqPropertyTexts* texts)
+{
+    pqPropertyTexts* held = m_Texts;
+    m_Texts = texts;
+    if (m_IndexLink.object && held->name != texts->name)
+        m_IndexLink.object->ReindexProperty(this);
+    ReleaseTexts(held);
+}
+
+void pqProperty::PlaceInCategory(const wxString& categoryKey)
+{
+    pqPropertyTexts* t = m_Texts;
+    // Placed again, the texts are made from what the last placing started
+    // from (the same name, label and XML name), so no chain grows.
+    pqPropertyTexts* from = (t->step == kStepPlace || t->step == kStepPlaceCategory) ? t->source : t;
+    if (IsCategory())
+    {
+        if (t->category != categoryKey)
+            TakeTexts(Derive(from, kStepPlaceCategory, categoryKey, wxEmptyString));
+    }
+    else if (t->category != categoryKey || !IsCategoryAndLabel(t->name, categoryKey, t->label))
+        TakeTexts(Derive(from, kStepPlace, categoryKey, wxEmptyString));
+}
+
+pqProperty::pqProperty(pqObjectWithProperties* owner) : m_Owner(owner), m_Texts(EmptyTexts())
 {
 }
 
@@ -22,20 +208,50 @@ pqProperty::~pqProperty()
     // A member goes before its object's base: the index forgets it first.
     if (m_IndexLink.object)
         m_IndexLink.object->ForgetIndexedProperty(this);
+    ReleaseTexts(m_Texts);
 }
 
 void pqProperty::SetName(const wxString& name)
 {
-    m_Name = name;
+    pqPropertyTexts* held = UnshareTexts();
+    m_Texts->name = name;
+    ReleaseTexts(held);
     if (m_IndexLink.object)
         m_IndexLink.object->ReindexProperty(this);
 }
 
+void pqProperty::SetLabel(const wxString& label)
+{
+    pqPropertyTexts* held = UnshareTexts();
+    m_Texts->label = label;
+    ReleaseTexts(held);
+}
+
+void pqProperty::SetCategory(const wxString& category)
+{
+    pqPropertyTexts* held = UnshareTexts();
+    m_Texts->category = category;
+    ReleaseTexts(held);
+}
+
+void pqProperty::SetXmlName(const wxString& xmlName)
+{
+    pqPropertyTexts* held = UnshareTexts();
+    m_Texts->xmlName = xmlName;
+    ReleaseTexts(held);
+}
+
 void pqProperty::Init(pqObjectWithProperties* owner, const wxString& label, const wxString& name, wxUint32 flags)
 {
-    SetName((name == wxPG_LABEL_STRING) ? label : name);
+    // Objects of one kind make their properties alike: they share the texts.
+    // Made from the category alone, so that a property made again and again
+    // does not keep a chain of what it was.
+    pqPropertyTexts* base = EmptyTexts();
+    if (!m_Texts->category.empty())
+        base = Derive(EmptyTexts(), kStepPlaceCategory, m_Texts->category, wxEmptyString);
+    TakeTexts(Derive(base, kStepInit, label, (name == wxPG_LABEL_STRING) ? label : name));
+    ReleaseTexts(base);
     m_Owner = owner;
-    m_Label = label;
     m_Flags = flags;
     UpdateXmlName();
 }
@@ -49,11 +265,12 @@ bool pqProperty::LoadFromXml(wxXmlNode* element)
 {
     if (!element)
         return false;
-    if (m_Category.empty())
+    const wxString& category = m_Texts->category;
+    if (category.empty())
         return LoadValueFromXml(element);
     for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
     {
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == m_Category)
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == category)
             return LoadValueFromXml(child);
     }
     return false;
@@ -63,7 +280,7 @@ bool pqProperty::LoadValueFromXml(wxXmlNode* element)
 {
     if (!element)
         return false;
-    const wxString text = element->GetAttribute(m_XmlName, wxEmptyString);
+    const wxString text = element->GetAttribute(m_Texts->xmlName, wxEmptyString);
     SetValueFromVariant(wxVariant(text), 0);
     return !text.empty();
 }
@@ -111,13 +328,26 @@ wxString pqProperty::GetChangeConfirmation(wxPGProperty* row) const
         from = wxString(wxT('*'), from.length());
         to = wxString(wxT('*'), to.length());
     }
-    return wxGetTranslation(wxT("Are you sure you want to change the ")) + m_Label + wxGetTranslation(wxT(" from '")) +
+    return wxGetTranslation(wxT("Are you sure you want to change the ")) + m_Texts->label + wxGetTranslation(wxT(" from '")) +
            from + wxGetTranslation(wxT("' to '")) + to + wxGetTranslation(wxT("'?"));
 }
 
 void pqProperty::UpdateXmlName()
 {
-    m_XmlName = pqXmlName(m_Label);
+    // Texts that Init made (and their placings, which keep label and XML
+    // name) have the XML name of their label already.
+    const pqPropertyTexts* made = m_Texts;
+    if (made->step == kStepPlace || made->step == kStepPlaceCategory)
+        made = made->source;
+    if (made->step == kStepInit)
+        return;
+    const wxString& label = m_Texts->label;
+    if (IsXmlNameAsIs(label) ? m_Texts->xmlName == label : m_Texts->xmlName == pqXmlName(label))
+        return;
+    wxString xmlName = pqXmlName(label);
+    pqPropertyTexts* held = UnshareTexts();
+    m_Texts->xmlName = std::move(xmlName);
+    ReleaseTexts(held);
 }
 
 bool pqProperty::OnGridButton(wxPropertyGrid*, wxWindow*, wxEvent&)
@@ -137,7 +367,7 @@ void pqProperty::SetExpanded(bool)
 wxString pqProperty::MakeXmlName(const wxString& text) const
 {
     if (text.empty())
-        return m_XmlName;
+        return m_Texts->xmlName;
     return pqXmlName(text);
 }
 
@@ -159,10 +389,10 @@ bool IsNameChar(wxUint32 c)
 }
 }  // namespace
 
-wxString pqXmlName(const wxString& text)
+namespace
 {
-    // Most labels are names already: they come back as they are, without a
-    // character by character rebuild.
+bool IsXmlNameAsIs(const wxString& text)
+{
     bool asIs = text.empty() || IsNameStartChar(text[0].GetValue());
     for (auto it = text.begin(); asIs && it != text.end(); ++it)
     {
@@ -170,7 +400,15 @@ wxString pqXmlName(const wxString& text)
         asIs = code != ' ' && code != '&' && code != '\'' && code != '"' && code != '<' && code != '>' && code != '(' &&
                code != ')' && IsNameChar(code);
     }
-    if (asIs)
+    return asIs;
+}
+}  // namespace
+
+wxString pqXmlName(const wxString& text)
+{
+    // Most labels are names already: they come back as they are, without a
+    // character by character rebuild.
+    if (IsXmlNameAsIs(text))
         return text;
     wxString result;
     result.reserve(text.length() + 1);

@@ -7,6 +7,9 @@
 #include <wx/variant.h>
 #include <wx/propgrid/property.h>
 
+#include <atomic>
+#include <cstddef>
+
 class pqObjectWithProperties;
 class wxPropertyGrid;
 class wxXmlNode;
@@ -26,6 +29,22 @@ enum pqPropertyFlags : wxUint32
     pqPROPERTY_TELL_OWNER = 0x200,   // owner's OnPropertyChanged after a grid edit
     pqPROPERTY_NO_UNDO = 0x400,      // never recorded by the undo controller
     pqPROPERTY_SERIES = 0x800,       // value series across the edited objects
+};
+
+// The texts that name a property. The properties that the objects of one
+// kind make alike (by Init, then AddProperty) share one counted copy, so a
+// show's thousands of objects do not each hold their own; a property whose
+// text is changed otherwise gets a copy of its own first, so no other
+// property sees the change. A shared copy is never changed.
+struct pqPropertyTexts
+{
+    wxString name, label, category, xmlName;
+    std::atomic<long> refs{1};
+    // How it was made from the texts it came from (held while it lives):
+    // 0 a property's own copy (no source), else the step that made it.
+    pqPropertyTexts* source = nullptr;
+    unsigned char step = 0;
+    size_t key = 0;
 };
 
 // Abstract base of every property kind. A property is one grid row, one XML
@@ -90,15 +109,17 @@ public:
     }
 
     // --- plain accessors ---
-    const wxString& GetLabel() const { return m_Label; }
-    void SetLabel(const wxString& label) { m_Label = label; }  // XML name untouched
-    const wxString& GetName() const { return m_Name; }
+    const wxString& GetLabel() const { return m_Texts->label; }
+    void SetLabel(const wxString& label);  // XML name untouched
+    const wxString& GetName() const { return m_Texts->name; }
     // A property in an object's list keeps that object's name index true.
     void SetName(const wxString& name);
-    const wxString& GetCategory() const { return m_Category; }
-    void SetCategory(const wxString& category) { m_Category = category; }
-    const wxString& GetXmlName() const { return m_XmlName; }
-    void SetXmlName(const wxString& xmlName) { m_XmlName = xmlName; }
+    const wxString& GetCategory() const { return m_Texts->category; }
+    void SetCategory(const wxString& category);
+    const wxString& GetXmlName() const { return m_Texts->xmlName; }
+    void SetXmlName(const wxString& xmlName);
+    // Whether the two share one copy of their texts (for tests).
+    bool SharesTextsWith(const pqProperty& other) const { return m_Texts == other.m_Texts; }
 
     wxUint32 GetFlags() const { return m_Flags; }
     void SetFlags(wxUint32 flags) { m_Flags = flags; }
@@ -128,11 +149,7 @@ protected:
     static wxString GetRowText(wxPGProperty* row);
 
     wxUint32 m_Flags = 0;
-    wxString m_Name;
-    wxString m_Label;
     pqObjectWithProperties* m_Owner = nullptr;
-    wxString m_Category;
-    wxString m_XmlName;
     bool m_Multi = false;
     int m_SelectionIndex = 0;
     int m_Id = -1;
@@ -141,6 +158,18 @@ protected:
 
 private:
     friend class pqObjectWithProperties;
+    pqPropertyTexts* m_Texts;
+    // Makes the texts this property's own copy when they are shared; returns
+    // the texts it held before, to be let go (ReleaseTexts) once the change
+    // is made (the new value may be one of them), or null.
+    pqPropertyTexts* UnshareTexts();
+    static void ReleaseTexts(pqPropertyTexts* texts);
+    // Takes the texts (counted already) in place of the present ones; keeps
+    // the name index true when the name changes.
+    void TakeTexts(pqPropertyTexts* texts);
+    // AddProperty's naming: the category key, and the name made of it and
+    // the label (a category property keeps its name).
+    void PlaceInCategory(const wxString& categoryKey);
     // The object whose name index holds this property; never copied along.
     struct IndexLink
     {

@@ -37,8 +37,8 @@ pqStringProperty& pqStringProperty::operator=(const pqStringProperty& other)
     if (this != &other)
     {
         m_Value = other.m_Value;
-        m_Label = other.m_Label;
-        SetName(other.m_Name);
+        SetLabel(other.GetLabel());
+        SetName(other.GetName());
         m_Flags = other.m_Flags;
         CutToMaxLength();
     }
@@ -67,7 +67,7 @@ void pqStringProperty::SetMaxLength(int maxLength)
 
 wxPGProperty* pqStringProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxStringProperty(m_Label, m_Name, m_Value);
+    wxPGProperty* row = new wxStringProperty(GetLabel(), GetName(), m_Value);
     if (grid)
         grid->Append(row);
     return row;
@@ -76,7 +76,7 @@ wxPGProperty* pqStringProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 void pqStringProperty::SaveToXml(wxXmlNode* element)
 {
     if (element)
-        element->AddAttribute(m_XmlName, m_Value);
+        element->AddAttribute(GetXmlName(), m_Value);
 }
 
 bool pqStringProperty::SetValueFromGrid(wxPGProperty* row, pqProperty*)
@@ -117,7 +117,7 @@ bool pqStringProperty::LoadValueFromXml(wxXmlNode* element)
     // The text taken from the attribute as it stands, as the general path
     // takes it through a variant.
     for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext())
-        if (a->GetName() == m_XmlName)
+        if (a->GetName() == GetXmlName())
         {
             SetValue(a->GetValue());
             return !a->GetValue().empty();

@@ -40,8 +40,8 @@ pqUIntProperty& pqUIntProperty::operator=(const pqUIntProperty& other)
     if (this != &other)
     {
         Store(other.m_Value);
-        m_Label = other.m_Label;
-        SetName(other.m_Name);
+        SetLabel(other.GetLabel());
+        SetName(other.GetName());
         m_Flags = other.m_Flags;
     }
     return *this;
@@ -90,7 +90,7 @@ wxString pqUIntProperty::FormatHex() const
 wxPGProperty* pqUIntProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
     wxPropertyGrid::RegisterAdditionalEditors();
-    wxPGProperty* row = new wxUIntProperty(m_Label, m_Name, static_cast<unsigned long>(m_Value));
+    wxPGProperty* row = new wxUIntProperty(GetLabel(), GetName(), static_cast<unsigned long>(m_Value));
     if (grid)
         grid->Append(row);
     row->SetAttribute(wxPG_UINT_BASE, static_cast<long>(m_Base));
@@ -102,7 +102,7 @@ wxPGProperty* pqUIntProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 void pqUIntProperty::SaveToXml(wxXmlNode* element)
 {
     if (element)
-        element->AddAttribute(m_XmlName, GetValueAsString());
+        element->AddAttribute(GetXmlName(), GetValueAsString());
 }
 
 bool pqUIntProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previous)

@@ -24,7 +24,7 @@ tbBidirectionalPortProperty::tbBidirectionalPortProperty(pqObjectWithProperties*
                                                          const wxString& name, uint32_t generation, uint32_t flags,
                                                          uint8_t takeOverAllowed, uint32_t portIndex)
 {
-    ResetDefaults();
+    // Create sets the defaults.
     Create(owner, label, name, generation, flags, takeOverAllowed, portIndex);
 }
 

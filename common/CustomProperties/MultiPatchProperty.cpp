@@ -200,7 +200,7 @@ bool tbMultiPatchProperty::NamesUniverse(int universeId, int universeType, const
 
 void tbMultiPatchProperty::PrintDebug() const
 {
-    DebugPrint(wxT("Name: ") + m_Name + wxT(", Label: ") + m_Label + wxT("\n"));
+    DebugPrint(wxT("Name: ") + GetName() + wxT(", Label: ") + GetLabel() + wxT("\n"));
     for (const auto& part : m_Parts)
         part->PrintDebug();
 }
@@ -209,7 +209,7 @@ void tbMultiPatchProperty::PrintDebug() const
 
 wxPGProperty* tbMultiPatchProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* top = new wxStringProperty(wxGetTranslation(m_Label), m_Name, wxEmptyString);
+    wxPGProperty* top = new wxStringProperty(wxGetTranslation(GetLabel()), GetName(), wxEmptyString);
     top->SetHelpString(
         wxGetTranslation(wxT("Type Universe.Address/Align to patch to a universe with a custom align\n"
                              "Type Node Id.Port.Address to patch the fixture to a port with the default align\n"
@@ -227,13 +227,13 @@ bool tbMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previ
         return false;
     // The top row (every fixture of the selection passes here): its name is
     // compared in place, not put together and split.
-    if (m_Name.Find(wxT('.')) == wxNOT_FOUND && tbRowNameIs(row, m_Name))
+    if (GetName().Find(wxT('.')) == wxNOT_FOUND && tbRowNameIs(row, GetName()))
     {
         ApplyTopRow(row, previous);
         return false;
     }
     const wxArrayString pieces = wxSplit(row->GetName(), wxT('.'), wxT('\0'));
-    if (pieces.IsEmpty() || pieces[0] != m_Name)
+    if (pieces.IsEmpty() || pieces[0] != GetName())
         return false;
     if (pieces.GetCount() == 1)
         ApplyTopRow(row, previous);
@@ -297,7 +297,7 @@ void tbMultiPatchProperty::ApplyTopRow(wxPGProperty* row, pqProperty* previous)
     const bool first = previous == nullptr;
     ApplyText(*m_Typed, previousPatch, first ? row : nullptr);
     m_MergedInto = nullptr;
-    if (first || !tbRowNameIs(row, m_Name))
+    if (first || !tbRowNameIs(row, GetName()))
         return;
     // The fixture before merged into these rows last: what still shows a
     // value shows its values.
@@ -309,7 +309,7 @@ void tbMultiPatchProperty::ApplyTopRow(wxPGProperty* row, pqProperty* previous)
 
 void tbMultiPatchProperty::MergeGridValue(wxPGProperty* row)
 {
-    if (!tbRowNameIs(row, m_Name))
+    if (!tbRowNameIs(row, GetName()))
         return;
     for (size_t i = 0; i < m_Parts.size() && i < row->GetChildCount(); ++i)
         m_Parts[i]->MergeGridValue(row->Item((unsigned)i));
@@ -395,7 +395,7 @@ void tbMultiPatchProperty::RestoreUndoState(void* saved)
     m_Modified = true;
     // Undo and redo resolve the patch again, as a grid edit does.
     if (m_Owner && HasFlag(pqPROPERTY_TELL_OWNER))
-        m_Owner->OnPropertyChanged(m_Name);
+        m_Owner->OnPropertyChanged(GetName());
 }
 
 void tbMultiPatchProperty::DeleteUndoState(void* saved)

@@ -453,7 +453,7 @@ void tbPatchProperty::CopyFrom(pqMultiProperty* other)
 
 void tbPatchProperty::PrintDebug() const
 {
-    DebugPrint(wxT("Name: ") + m_Name + wxT(", Label: ") + m_Label + wxT("\n"));
+    DebugPrint(wxT("Name: ") + GetName() + wxT(", Label: ") + GetLabel() + wxT("\n"));
     DebugPrint(wxT("Patch Item: ") + m_PatchItem + wxT("\n"));
     DebugPrint(wxString::Format(wxT("Patch Mode: %d\n"), m_PatchMode));
     DebugPrint(wxString::Format(wxT("Universe: %d\n"), m_Universe));

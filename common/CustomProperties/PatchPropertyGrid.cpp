@@ -285,7 +285,7 @@ void tbPatchProperty::AppendGridRows(wxPGProperty* parent)
 {
     if (!parent)
         return;
-    wxPGProperty* partRow = new wxStringProperty(m_Label, m_Name, wxEmptyString);
+    wxPGProperty* partRow = new wxStringProperty(GetLabel(), GetName(), wxEmptyString);
     partRow->SetHelpString(wxGetTranslation(kPartHelp));
     parent->AppendChild(partRow);
 
@@ -437,7 +437,7 @@ bool tbPatchProperty::SetValueFromGrid(wxPGProperty* row, pqProperty* previous)
     if (!row)
         return false;
     const wxArrayString pieces = NamePieces(row);
-    if (pieces.GetCount() < 2 || pieces[1] != m_Name)
+    if (pieces.GetCount() < 2 || pieces[1] != GetName())
         return false;
     auto* previousPatch = previous && previous->IsKindOf(wxCLASSINFO(tbMultiPatchProperty))
                               ? static_cast<tbMultiPatchProperty*>(previous)

@@ -121,7 +121,7 @@ wxString tbSensorProperty::GetValueAsString() const
 
 wxPGProperty* tbSensorProperty::AddPropertyToPropertyGrid(wxPropertyGrid* grid)
 {
-    wxPGProperty* top = new wxStringProperty(wxGetTranslation(m_Label), m_Name,
+    wxPGProperty* top = new wxStringProperty(wxGetTranslation(GetLabel()), GetName(),
                                              wxString::Format(wxT("%d Sensor(s)"), (int)m_ChildNames.GetCount()));
     if (grid)
         grid->Append(top);

@@ -148,7 +148,7 @@ void tbToolObject::OnTimer(int)
     // walk is over. A tool deleted before then takes the queued run along
     // (its event handler drops what is queued for it).
     if (closed->GetReturnCode() == wxYES)
-        m_EvtHandler.CallAfter([this] { Execute(nullptr); });
+        GetEventHandler()->CallAfter([this] { Execute(nullptr); });
     m_ConfirmPending = false;
     closed->Destroy();
 }

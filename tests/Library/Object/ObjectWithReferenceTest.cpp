@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -210,3 +212,53 @@ TEST(ObjectWithReference, PostedEventsArriveLaterThroughTheEventLoop)
     }
 }
 
+
+TEST(ObjectWithReference, OwnHandlerRunsQueuedCallsUnlessTheObjectWentFirst)
+{
+    // The handler is made at the first call, so calls queued on it must
+    // still run while the object lives and be dropped once it is gone.
+    struct Case
+    {
+        const char* what;
+        bool deleteFirst;
+        int runs;
+    };
+    for (const Case& c : {Case{"object lives", false, 2}, Case{"object deleted before the loop", true, 0}})
+    {
+        auto object = std::make_unique<pqObjectWithReference>();
+        wxEvtHandler* handler = object->GetEventHandler();
+        ASSERT_NE(handler, nullptr) << c.what;
+        EXPECT_EQ(object->GetEventHandler(), handler) << c.what;
+        int runs = 0;
+        handler->CallAfter([&runs] { ++runs; });
+        object->GetEventHandler()->CallAfter([&runs] { ++runs; });
+        if (c.deleteFirst)
+            object.reset();
+        for (int i = 0; i < 200 && runs < c.runs; ++i)
+            tbtest::PumpEvents(10);
+        tbtest::PumpEvents(10);
+        EXPECT_EQ(runs, c.runs) << c.what;
+    }
+}
+
+TEST(ObjectWithReference, OwnHandlerAskedFromTwoThreadsAtOnceIsOne)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        pqObjectWithReference object;
+        std::atomic<bool> go{false};
+        wxEvtHandler* seen[2] = {nullptr, nullptr};
+        std::thread other([&] {
+            while (!go.load())
+            {
+            }
+            seen[1] = object.GetEventHandler();
+        });
+        go.store(true);
+        seen[0] = object.GetEventHandler();
+        other.join();
+        ASSERT_NE(seen[0], nullptr);
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(object.GetEventHandler(), seen[0]);
+    }
+}

@@ -23,7 +23,7 @@ public:
     wxPropertyGrid* lastGrid = nullptr;
     wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override
     {
-        wxPGProperty* row = new Row(this, m_Label, m_Name);
+        wxPGProperty* row = new Row(this, GetLabel(), GetName());
         if (grid)
             grid->Append(row);
         return row;
@@ -42,7 +42,7 @@ class Plain : public pqStringProperty
 public:
     wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override
     {
-        wxPGProperty* row = new pqButtonProperty(this, m_Label, m_Name);
+        wxPGProperty* row = new pqButtonProperty(this, GetLabel(), GetName());
         if (grid)
             grid->Append(row);
         return row;

@@ -9,9 +9,11 @@
 #include <wx/listctrl.h>
 #include <wx/xml/xml.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -29,7 +31,7 @@ public:
     wxString value = wxT("1,2");
     int copies = 0;
 
-    void SaveToXml(wxXmlNode* element) override { element->AddAttribute(m_XmlName, value); }
+    void SaveToXml(wxXmlNode* element) override { element->AddAttribute(GetXmlName(), value); }
     bool SetValueFromGrid(wxPGProperty*, pqProperty*) override { return false; }
     void SetValueFromVariant(const wxVariant& v, int) override { value = v.GetString(); }
     void MergeGridValue(wxPGProperty*) override {}
@@ -159,6 +161,51 @@ TEST(ObjectWithProperties, NamesUnderCategories)
     EXPECT_EQ(cat.GetCategory(), wxT("Port_Settings"));
     EXPECT_EQ(mode.GetName(), wxT("Port_SettingsMerge Mode"));
     EXPECT_EQ(o.GetPropertyNames(wxT("Port_Settings")), (wxArrayString(1, &mode.GetName())));
+}
+
+TEST(ObjectWithProperties, AddedPropertyIsNamedCategoryAndLabelWhateverItsNameWas)
+{
+    // The name is made only when it differs; a name that happens to be right
+    // already must still be found, and one that is not is replaced.
+    struct Case
+    {
+        const char* what;
+        bool inCategory;
+        const wxChar* nameBefore;  // null: as Init leaves it
+        const wxChar* expected;
+    };
+    const Case cases[] = {
+        {"outside, as Init left it", false, nullptr, wxT("z")},
+        {"outside, named otherwise", false, wxT("Other"), wxT("z")},
+        {"outside, named longer", false, wxT("zz"), wxT("z")},
+        {"inside, as Init left it", true, nullptr, wxT("Port_Settingsz")},
+        {"inside, already right", true, wxT("Port_Settingsz"), wxT("Port_Settingsz")},
+        {"inside, same length, other category", true, wxT("Port_Settingz_"), wxT("Port_Settingsz")},
+        {"inside, label alone", true, wxT("z"), wxT("Port_Settingsz")},
+    };
+    for (const Case& c : cases)
+    {
+        pqObjectWithProperties o;
+        pqCategoryProperty cat(&o, wxT("Port Settings"));
+        pqStringProperty z(&o, wxT("z"));
+        pqStringProperty other(&o, wxT("Other"));
+        o.AddProperty(&other);
+        if (c.inCategory)
+            o.AddProperty(&cat);
+        if (c.nameBefore)
+            z.SetName(c.nameBefore);
+        o.AddProperty(&z);
+        EXPECT_EQ(z.GetName(), c.expected) << c.what;
+        EXPECT_EQ(o.FindProperty(c.expected), &z) << c.what;
+        EXPECT_EQ(z.GetCategory(), c.inCategory ? wxT("Port_Settings") : wxT("")) << c.what;
+        // Renamed and deleted afterwards, the index follows.
+        z.SetName(wxT("Renamed"));
+        EXPECT_EQ(o.FindProperty(c.expected), nullptr) << c.what;
+        EXPECT_EQ(o.FindProperty(wxT("Renamed")), &z) << c.what;
+        o.RemoveProperty(&z);
+        EXPECT_EQ(o.FindProperty(wxT("Renamed")), nullptr) << c.what;
+        EXPECT_EQ(o.FindProperty(wxT("Other")), &other) << c.what;
+    }
 }
 
 TEST(ObjectWithProperties, SameNameReplacesAndMovesToTheEnd)
@@ -679,4 +726,130 @@ TEST(ObjectWithProperties, APropertyOutlivingItsObjectRenamesSafely)
     t.reset();
     outliving->SetName(wxT("Renamed"));
     EXPECT_EQ(outliving->GetName(), wxT("Renamed"));
+}
+
+TEST(ObjectWithProperties, ObjectsOfOneKindShareTheirPropertiesTextsUntilOneChanges)
+{
+    // Each change of one object's property leaves the other object's as it
+    // was; the changed one is found under its new name, the other under its
+    // old one; deleting either leaves the other whole.
+    struct Case
+    {
+        const char* what;
+        std::function<void(pqStringProperty&)> change;
+        const wxChar *name, *label, *category, *xmlName;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", [](pqStringProperty& p) { p.SetName(wxT("Other")); }, wxT("Other"), wxT("Universe Type"),
+         wxT("Generic"), wxT("Universe_Type")},
+        {"relabelled", [](pqStringProperty& p) { p.SetLabel(wxT("Kind")); }, wxT("GenericUniverse Type"), wxT("Kind"),
+         wxT("Generic"), wxT("Universe_Type")},
+        {"relabelled, XML name made again",
+         [](pqStringProperty& p) {
+             p.SetLabel(wxT("Kind (new)"));
+             p.UpdateXmlName();
+         },
+         wxT("GenericUniverse Type"), wxT("Kind (new)"), wxT("Generic"), wxT("Kind_new")},
+        {"other category", [](pqStringProperty& p) { p.SetCategory(wxT("Elsewhere")); }, wxT("GenericUniverse Type"),
+         wxT("Universe Type"), wxT("Elsewhere"), wxT("Universe_Type")},
+        {"other XML name", [](pqStringProperty& p) { p.SetXmlName(wxT("Kind")); }, wxT("GenericUniverse Type"),
+         wxT("Universe Type"), wxT("Generic"), wxT("Kind")},
+        {"made again with another label",
+         [](pqStringProperty& p) { p.Init(nullptr, wxT("Kind"), wxPG_LABEL, 0, wxT("0")); }, wxT("Kind"), wxT("Kind"),
+         wxT("Generic"), wxT("Kind")},
+        {"named after its own label", [](pqStringProperty& p) { p.SetName(p.GetLabel()); }, wxT("Universe Type"),
+         wxT("Universe Type"), wxT("Generic"), wxT("Universe_Type")},
+        {"assigned from a property of another kind",
+         [](pqStringProperty& p) {
+             pqStringProperty source(nullptr, wxT("Source Label"), wxT("SourceName"));
+             p = source;
+         },
+         wxT("SourceName"), wxT("Source Label"), wxT("Generic"), wxT("Universe_Type")},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool deleteChanged : {false, true})
+        {
+            auto a = std::make_unique<Thing>();
+            auto b = std::make_unique<Thing>();
+            ASSERT_TRUE(a->universeType.SharesTextsWith(b->universeType)) << c.what;
+            ASSERT_TRUE(a->generic.SharesTextsWith(b->generic)) << c.what;
+            c.change(a->universeType);
+            EXPECT_FALSE(a->universeType.SharesTextsWith(b->universeType)) << c.what;
+            EXPECT_EQ(a->universeType.GetName(), c.name) << c.what;
+            EXPECT_EQ(a->universeType.GetLabel(), c.label) << c.what;
+            EXPECT_EQ(a->universeType.GetCategory(), c.category) << c.what;
+            EXPECT_EQ(a->universeType.GetXmlName(), c.xmlName) << c.what;
+            if (wxString(c.name) != wxT("GenericUniverse Type"))
+                EXPECT_EQ(a->FindProperty(wxT("GenericUniverse Type")), nullptr) << c.what;
+            EXPECT_EQ(a->FindProperty(c.name), &a->universeType) << c.what;
+            if (deleteChanged)
+                a.reset();
+            else
+                b.reset();
+            pqStringProperty& left = deleteChanged ? b->universeType : a->universeType;
+            pqObjectWithProperties& owner = deleteChanged ? static_cast<pqObjectWithProperties&>(*b) : *a;
+            const wxString name = deleteChanged ? wxString(wxT("GenericUniverse Type")) : wxString(c.name);
+            EXPECT_EQ(left.GetName(), name) << c.what;
+            EXPECT_EQ(owner.FindProperty(name), &left) << c.what;
+            if (deleteChanged)
+            {
+                EXPECT_EQ(left.GetLabel(), wxT("Universe Type")) << c.what;
+                EXPECT_EQ(left.GetCategory(), wxT("Generic")) << c.what;
+                EXPECT_EQ(left.GetXmlName(), wxT("Universe_Type")) << c.what;
+            }
+        }
+    }
+}
+
+TEST(ObjectWithProperties, SharedTextsFollowAddingAgainAndOutliveTheirMaker)
+{
+    auto first = std::make_unique<Thing>();
+    Thing second;
+    // Added again under another category, then back: named as a fresh one.
+    pqCategoryProperty other(first.get(), wxT("Other Things"));
+    first->AddProperty(&other);
+    first->AddProperty(&first->x);
+    EXPECT_EQ(first->x.GetName(), wxT("Other_Thingsx"));
+    EXPECT_EQ(first->x.GetCategory(), wxT("Other_Things"));
+    EXPECT_EQ(second.x.GetName(), wxT("Positionx"));
+    first->AddProperty(&first->position);
+    first->AddProperty(&first->x);
+    EXPECT_EQ(first->x.GetName(), wxT("Positionx"));
+    EXPECT_TRUE(first->x.SharesTextsWith(second.x));
+    EXPECT_EQ(first->FindProperty(wxT("Positionx")), &first->x);
+    EXPECT_EQ(first->FindProperty(wxT("Other_Thingsx")), nullptr);
+    // The first object of the kind goes: the texts it made first stay whole
+    // for the rest, and a new object shares them again.
+    first.reset();
+    Thing third;
+    EXPECT_EQ(second.FindProperty(wxT("Positionx")), &second.x);
+    EXPECT_TRUE(third.x.SharesTextsWith(second.x));
+    EXPECT_TRUE(third.universeType.SharesTextsWith(second.universeType));
+    EXPECT_EQ(Names(third), Names(second));
+    EXPECT_EQ(second.universeType.GetXmlName(), wxT("Universe_Type"));
+}
+
+TEST(ObjectWithProperties, ObjectsMadeOnTwoThreadsAtOnceKeepTheirTexts)
+{
+    // Made and ended on two threads side by side, as a test or a tool might:
+    // every object keeps the names of its kind.
+    std::atomic<int> wrong{0};
+    auto work = [&wrong] {
+        for (int i = 0; i < 300; ++i)
+        {
+            Thing t;
+            if (Names(t) != std::vector<wxString>{wxT("Generic"), wxT("GenericDescription"),
+                                                  wxT("GenericUniverse Type"), wxT("Position"), wxT("Positionx"),
+                                                  wxT("Positiony")} ||
+                t.universeType.GetXmlName() != wxT("Universe_Type"))
+                ++wrong;
+            if (i % 3 == 0)
+                t.x.SetName(wxT("Moved"));
+        }
+    };
+    std::thread other(work);
+    work();
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
 }

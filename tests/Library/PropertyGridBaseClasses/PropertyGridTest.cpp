@@ -44,7 +44,7 @@ class ComposedProperty : public pqStringProperty
 public:
     wxPGProperty* AddPropertyToPropertyGrid(wxPropertyGrid* grid) override
     {
-        wxPGProperty* row = new wxStringProperty(m_Label, m_Name, m_Value);
+        wxPGProperty* row = new wxStringProperty(GetLabel(), GetName(), m_Value);
         if (grid)
             grid->Append(row);
         row->InsertChild(-1, new wxStringProperty(wxT("part"), wxT("part"), m_Value));
