@@ -807,7 +807,7 @@ TEST(ObjectWithProperties, SharedTextsFollowAddingAgainAndOutliveTheirMaker)
     auto first = std::make_unique<Thing>();
     Thing second;
     // Added again under another category, then back: named as a fresh one.
-    pqCategoryProperty other(first.get(), wxT("Other Things"));
+    pqCategoryProperty other(nullptr, wxT("Other Things"));
     first->AddProperty(&other);
     first->AddProperty(&first->x);
     EXPECT_EQ(first->x.GetName(), wxT("Other_Thingsx"));
@@ -821,6 +821,7 @@ TEST(ObjectWithProperties, SharedTextsFollowAddingAgainAndOutliveTheirMaker)
     EXPECT_EQ(first->FindProperty(wxT("Other_Thingsx")), nullptr);
     // The first object of the kind goes: the texts it made first stay whole
     // for the rest, and a new object shares them again.
+    first->RemoveProperty(&other);
     first.reset();
     Thing third;
     EXPECT_EQ(second.FindProperty(wxT("Positionx")), &second.x);
