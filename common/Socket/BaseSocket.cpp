@@ -83,6 +83,26 @@ bool tbBaseSocket::SendTo(const void* data, uint32_t length, const wxString& add
     wxMutexLocker lock(m_Mutex);
     if (!lock.IsOk() || !m_Socket)
         return false;
+    // A plain dotted address (the broadcast list's) goes straight to the
+    // socket: the toolkit's send would add and remove a main-loop watch for
+    // every datagram, which costs several times the send itself. Only a text
+    // that reads back the same is taken so, so every form the toolkit reads
+    // otherwise (short or octal forms, host names) still reads as it did.
+    in_addr parsed;
+    char canonical[INET_ADDRSTRLEN];
+    const wxScopedCharBuffer text = address.utf8_str();
+    if (m_Socket->IsOk() && inet_pton(AF_INET, text.data(), &parsed) == 1 &&
+        inet_ntop(AF_INET, &parsed, canonical, sizeof(canonical)) && std::strcmp(canonical, text.data()) == 0)
+    {
+        sockaddr_in to;
+        std::memset(&to, 0, sizeof(to));
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_RemotePort);
+        to.sin_addr = parsed;
+        // The socket never waits (wxSOCKET_NOWAIT): neither does this.
+        return sendto((int)m_Socket->GetSocket(), data, length, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to),
+                      sizeof(to)) == (ssize_t)length;
+    }
     wxIPV4address to;
     // An address that does not parse is a failed send, not a send to a
     // default address.

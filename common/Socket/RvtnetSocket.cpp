@@ -468,12 +468,8 @@ void tbRvtnetSocket::MakeUniverseList(const pqObjectWithPropertiesPool& universe
                 return false;
             }
             const wxColour c = u->m_UniverseColour.GetColour();
-            const wxString& name = u->m_Name.GetValue();
-            const uint32_t code = u->GetDeviceUniverseCode();
-            WriteListEntry(message, index, Utf8Field(name, ListNameLength, ListNameLength), c.Red(), c.Green(), c.Blue(),
-                           (uint16_t)code);
-            if (datagrams)
-                m_UniverseListEntries.push_back({u, name, c, code});
+            WriteListEntry(message, index, Utf8Field(u->m_Name.GetValue(), ListNameLength, ListNameLength), c.Red(),
+                           c.Green(), c.Blue(), (uint16_t)u->GetDeviceUniverseCode());
             return true;
         },
         datagrams);
@@ -484,14 +480,9 @@ void tbRvtnetSocket::MakeUniverseList(const pqObjectWithPropertiesPool& universe
 bool tbRvtnetSocket::UniverseListStands() const
 {
     const tbSingleTypeList* live = g_UniverseList;
-    if (m_UniverseListDatagrams.empty() || !live || live != m_UniverseListSource || live->GetPool() != g_Pool ||
-        live->IsSuspended() || live->IsClearingHere() || live->GetRevision() != m_UniverseListRevision)
-        return false;
-    for (const UniverseListEntry& e : m_UniverseListEntries)
-        if (e.universe->GetDeviceUniverseCode() != e.code || e.universe->m_UniverseColour.GetColour() != e.colour ||
-            e.universe->m_Name.GetValue() != e.name)
-            return false;
-    return true;
+    return !m_UniverseListDatagrams.empty() && live && live == m_UniverseListSource && live->GetPool() == g_Pool &&
+           !live->IsSuspended() && !live->IsClearingHere() && live->GetRevision() == m_UniverseListRevision &&
+           tbUniverseListFields::Writes() == m_UniverseListWrites;
 }
 
 void tbRvtnetSocket::SendVlans()
@@ -519,9 +510,11 @@ void tbRvtnetSocket::OnUniverseListRequest()
             Broadcast(m_UniverseListDatagrams.data() + at, ListLength);
         return;
     }
-    m_UniverseListEntries.clear();
     m_UniverseListDatagrams.clear();
     m_UniverseListSource = nullptr;
+    // Taken before the list is made: a write while it is made (none on this
+    // thread) would make it again next time rather than be missed.
+    const unsigned long writes = tbUniverseListFields::Writes();
     pqObjectWithPropertiesPool universes;
     tbGetObjectsOfType(g_UniverseList, g_Pool, wxT("Universe"), universes);
     if (universes.IsEmpty())
@@ -536,9 +529,8 @@ void tbRvtnetSocket::OnUniverseListRequest()
     {
         m_UniverseListSource = live;
         m_UniverseListRevision = live->GetRevision();
+        m_UniverseListWrites = writes;
     }
-    else
-        m_UniverseListEntries.clear();
 }
 
 wxString tbRvtnetSocket::GetChatUserName()

@@ -68,21 +68,13 @@ private:
     unsigned long m_VlansRevision = 0;
 
     // The universe-list datagrams of the last send over the live universe
-    // list, and what each entry was made of: while the list and every
-    // universe's name, colour and code stay, the five-second send repeats
-    // the datagrams as they were. The pointers are good while the list's
-    // revision stays (a universe leaves the list before it is deleted).
-    struct UniverseListEntry
-    {
-        tbUniverse* universe;
-        wxString name;
-        wxColour colour;
-        uint32_t code;
-    };
-    std::vector<UniverseListEntry> m_UniverseListEntries;
+    // list: while the list (its revision) and every universe's name, colour,
+    // ID and type (the count of their writes) stay, the five-second send
+    // repeats them as they were, without reading a universe.
     std::vector<uint8_t> m_UniverseListDatagrams;
     const tbSingleTypeList* m_UniverseListSource = nullptr;
     unsigned long m_UniverseListRevision = 0;
+    unsigned long m_UniverseListWrites = 0;
     bool UniverseListStands() const;
     void MakeUniverseList(const pqObjectWithPropertiesPool& universes, std::vector<uint8_t>* datagrams);
 

@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class pqPool;
@@ -92,6 +93,92 @@ struct tbUniverseRef
     uint32_t m_Type = 0;
     uint32_t m_Id = 0;
     wxString GetDefaultName() const;
+};
+
+// A property whose value goes into the RVT-Net universe list (a universe's
+// name, list colour, ID and type). Every write, however it comes (setter,
+// grid, undo, file, copy), counts in ms_Writes, so a list kept from an earlier
+// send is known to stand without reading every universe again.
+struct tbUniverseListFields
+{
+    static inline std::atomic<unsigned long> ms_Writes{0};
+    static void Written() { ms_Writes.fetch_add(1, std::memory_order_relaxed); }
+    static unsigned long Writes() { return ms_Writes.load(std::memory_order_relaxed); }
+};
+
+template <class Base>
+class tbListedProperty : public Base
+{
+public:
+    using Base::Base;
+
+    template <class... A>
+    decltype(auto) Init(A&&... a)
+    {
+        tbUniverseListFields::Written();
+        return Base::Init(std::forward<A>(a)...);
+    }
+    template <class... A>
+    decltype(auto) SetValue(A&&... a)
+    {
+        tbUniverseListFields::Written();
+        return Base::SetValue(std::forward<A>(a)...);
+    }
+    template <class... A>
+    decltype(auto) SetColour(A&&... a)
+    {
+        tbUniverseListFields::Written();
+        return Base::SetColour(std::forward<A>(a)...);
+    }
+    template <class... A>
+    decltype(auto) SetRange(A&&... a)
+    {
+        tbUniverseListFields::Written();
+        return Base::SetRange(std::forward<A>(a)...);
+    }
+    tbListedProperty& operator=(const Base& other)
+    {
+        tbUniverseListFields::Written();
+        Base::operator=(other);
+        return *this;
+    }
+    tbListedProperty& operator=(const tbListedProperty& other) { return *this = static_cast<const Base&>(other); }
+
+    bool LoadFromXml(wxXmlNode* element) override
+    {
+        tbUniverseListFields::Written();
+        return Base::LoadFromXml(element);
+    }
+    bool LoadValueFromXml(wxXmlNode* element) override
+    {
+        tbUniverseListFields::Written();
+        return Base::LoadValueFromXml(element);
+    }
+    bool SetValueFromGrid(wxPGProperty* row, pqProperty* previous) override
+    {
+        tbUniverseListFields::Written();
+        return Base::SetValueFromGrid(row, previous);
+    }
+    void RestoreUndoState(void* saved) override
+    {
+        tbUniverseListFields::Written();
+        Base::RestoreUndoState(saved);
+    }
+    void SetValueFromVariant(const wxVariant& value, int childIndex = 0) override
+    {
+        tbUniverseListFields::Written();
+        Base::SetValueFromVariant(value, childIndex);
+    }
+    void MergeGridValue(wxPGProperty* row) override
+    {
+        tbUniverseListFields::Written();
+        Base::MergeGridValue(row);
+    }
+    bool OnGridButton(wxPropertyGrid* grid, wxWindow* editor, wxEvent& event) override
+    {
+        tbUniverseListFields::Written();
+        return Base::OnGridButton(grid, editor, event);
+    }
 };
 
 class tbUniverse : public pqCanvasObjectWithProperties
@@ -314,14 +401,14 @@ public:
 
     // Properties, in their order.
     pqCategoryProperty m_Generic;
-    pqUIntProperty m_Id;
-    pqStringProperty m_Name;
-    pqEnumProperty m_UniverseType;
+    tbListedProperty<pqUIntProperty> m_Id;
+    tbListedProperty<pqStringProperty> m_Name;
+    tbListedProperty<pqEnumProperty> m_UniverseType;
     pqStringProperty m_Location;
     pqStringProperty m_Sender;
     pqStringProperty m_Info;
     pqStringProperty m_Description;
-    pqColorProperty m_UniverseColour;
+    tbListedProperty<pqColorProperty> m_UniverseColour;
     pqCategoryProperty m_PlanView;
     pqColorProperty m_Colour;
     pqCategoryProperty m_Logging;

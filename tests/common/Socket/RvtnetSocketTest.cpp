@@ -1,6 +1,7 @@
 // The RVT-Net socket on loopback: what it sends, byte for byte, and where
 // the datagrams it receives go.
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/SettingsDialog.h"
 #include "common/SingleTypeList.h"
@@ -11,6 +12,7 @@
 #include "tests/common/Socket/SocketFixture.h"
 
 #include <wx/frame.h>
+#include <wx/xml/xml.h>
 
 #include <functional>
 #include <string>
@@ -297,9 +299,10 @@ TEST_F(RvtnetTest, UniverseListGoesOutInMessagesOfFortyAndAnswersARequest)
 }
 
 // The five-second universe list repeats its datagrams while nothing they
-// were made of changed; each edit, move and delete of a universe makes them
-// again, byte for byte as a send made afresh (AddressSanitizer: no read of
-// the deleted universe).
+// were made of changed; each edit (by every kind of write: setter, grid,
+// copy, file, undo), add, move and delete of a universe makes them again,
+// byte for byte as a send made afresh (AddressSanitizer: no read of the
+// deleted universe).
 TEST_F(RvtnetTest, RepeatedUniverseListFollowsEveryChangeOfItsUniverses)
 {
     g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
@@ -332,6 +335,7 @@ TEST_F(RvtnetTest, RepeatedUniverseListFollowsEveryChangeOfItsUniverses)
         m_Socket->SendUniverseList(universes);
         return sent(datagrams);
     };
+    pqUndoController undo;
     m_Socket->OnUniverseListRequest();
     Bytes last = sent(2);
     EXPECT_EQ(last, fresh(2));
@@ -352,11 +356,43 @@ TEST_F(RvtnetTest, RepeatedUniverseListFollowsEveryChangeOfItsUniverses)
              g_Pool->Remove(u[2], true, true, false);
              g_Pool->Add(u[2], true);
          }, 2},
+        {"name through the grid's kind of write", [&] { u[9]->m_Name.SetValueFromVariant(wxVariant(wxT("Grid"))); }, 2},
+        {"colour through a copy of properties", [&] {
+             u[10]->m_UniverseColour.SetValueFromVariant(
+                 wxVariant(pqColorProperty::FormatColour(wxColour(200, 100, 50))));
+         }, 2},
+        {"type read from a file", [&] {
+             wxXmlNode element(wxXML_ELEMENT_NODE, wxT("Universe"));
+             element.AddAttribute(u[11]->m_UniverseType.GetXmlName(), wxT("2"));
+             u[11]->m_UniverseType.LoadValueFromXml(&element);
+         }, 2},
+        {"rename undone", [&] {
+             undo.BeginUndoStep();
+             undo.AddUndoState(&u[4]->m_Name, u[4]->m_Name.CreateUndoState());
+             u[4]->m_Name.SetValue(wxT("Before undo"));
+             m_Socket->OnUniverseListRequest();
+             last = sent(2);
+             undo.Undo();
+         }, 2},
+        {"number undone", [&] {
+             undo.BeginUndoStep();
+             undo.AddUndoState(&u[12]->m_Id, u[12]->m_Id.CreateUndoState());
+             u[12]->m_Id.SetValue(300);
+             m_Socket->OnUniverseListRequest();
+             last = sent(2);
+             undo.Undo();
+         }, 2},
+        {"add", [&] {
+             u.push_back(new tbUniverse());
+             u.back()->m_Id.SetValue(43);
+             u.back()->m_Name.SetValue(wxT("Added"));
+             g_Pool->Add(u.back(), true);
+         }, 2},
         {"delete", [&] {
              g_Pool->Remove(u[5], true, true, true);
              g_Pool->Remove(u[6], true, true, true);
              g_Pool->Remove(u[7], true, true, true);
-         }, 1},
+         }, 2},  // forty: a full message and an empty one
     };
     for (const Change& c : changes)
     {

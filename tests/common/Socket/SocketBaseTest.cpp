@@ -302,3 +302,38 @@ TEST_F(ReceiveTest, ReceiveSocketsAskForALargeBuffer)
         EXPECT_EQ(size, expected);
     }
 }
+
+// The toolkit-socket base sends a plain dotted address itself; every other
+// form goes through the toolkit as before and reads as it did there.
+TEST_F(ReceiveTest, BaseSocketSendsToEveryAddressFormAsTheToolkitReadsIt)
+{
+    Listener l(40031);
+    ASSERT_TRUE(l.bound);
+    wxEvtHandler owner;
+    tbBaseSocket s(&owner, 1);
+    ASSERT_TRUE(s.Open(40032, 40031, true));
+    const struct
+    {
+        const char* address;
+        bool arrives;
+    } cases[] = {
+        {"127.0.0.1", true},        // dotted: sent directly
+        {"127.1", true},            // short form: the toolkit reads 127.0.0.1
+        {"127.000.000.001", true},  // leading zeros: the toolkit's reading
+        {"127.0.0.2", false},       // another address: nothing here
+        {"not an address", false},  // read by nobody: a failed send
+    };
+    uint8_t n = 0;
+    for (const auto& c : cases)
+    {
+        ++n;
+        const bool sent = s.SendTo(&n, 1, wxString::FromUTF8(c.address));
+        if (c.arrives)
+        {
+            EXPECT_TRUE(sent) << c.address;
+            EXPECT_EQ(l.Read(), Bytes({n})) << c.address;
+        }
+        EXPECT_EQ(Queued(l.fd), 0) << c.address;
+    }
+    EXPECT_FALSE(s.SendTo(&n, 1, wxT("not an address")));
+}
