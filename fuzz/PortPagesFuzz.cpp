@@ -29,10 +29,18 @@ public:
     void MergeGridValue(wxPGProperty*) override {}
     wxString GetValueAsString() const override { return wxString(); }
     int Compare(const pqProperty*) const override { return 0; }
-    uint32_t* GetSoftpatchPrimary() override { return m_Tables[0]; }
-    uint32_t* GetSoftpatchSecondary() override { return m_Tables[1]; }
-    uint32_t* GetSoftpatchTertiary() override { return m_Tables[2]; }
-    uint32_t* GetSoftpatchMerge() override { return m_Tables[3]; }
+    bool GetSoftpatchTables(const uint32_t* tables[4]) const override
+    {
+        for (int i = 0; i < 4; ++i)
+            tables[i] = m_Tables[i];
+        return true;
+    }
+    bool EditSoftpatchTables(uint32_t* tables[4]) override
+    {
+        for (int i = 0; i < 4; ++i)
+            tables[i] = m_Tables[i];
+        return true;
+    }
     uint32_t m_Tables[4][512] = {};
 };
 

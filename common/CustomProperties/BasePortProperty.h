@@ -156,10 +156,20 @@ public:
     // from the hints is then built again before its next use.
     static void RoutingSettingsChanged();
     static unsigned long GetRoutingSettingsRevision();
-    virtual uint32_t* GetSoftpatchPrimary() { return nullptr; }
-    virtual uint32_t* GetSoftpatchSecondary() { return nullptr; }
-    virtual uint32_t* GetSoftpatchTertiary() { return nullptr; }
-    virtual uint32_t* GetSoftpatchMerge() { return nullptr; }
+    // The softpatch tables (primary, secondary, tertiary, merge; 512 entries
+    // each) to read; false for a kind that has none.
+    virtual bool GetSoftpatchTables(const uint32_t* tables[4]) const
+    {
+        (void)tables;
+        return false;
+    }
+    // The same to write into: a kind that makes its tables on demand makes
+    // them first.
+    virtual bool EditSoftpatchTables(uint32_t* tables[4])
+    {
+        (void)tables;
+        return false;
+    }
     virtual wxString GetExtraText() const { return wxString(); }
     virtual bool IsEnabled() const { return true; }
     virtual wxString GetPortString() const { return wxString(); }

@@ -231,12 +231,12 @@ bool tbBasePortProperty::IsValidSoftpatchPage(uint32_t page, uint32_t generation
 
 bool tbBasePortProperty::BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint32_t generation)
 {
-    uint32_t* p = GetSoftpatchPrimary();
-    uint32_t* s = GetSoftpatchSecondary();
-    uint32_t* t = GetSoftpatchTertiary();
-    uint32_t* m = GetSoftpatchMerge();
+    const uint32_t* tables[4] = {};
     uint32_t start = 0;
-    if (!packet || !p || !s || !t || !m || !PageStart(page, generation, start))
+    if (!packet || !GetSoftpatchTables(tables) || !PageStart(page, generation, start))
+        return false;
+    const uint32_t *p = tables[0], *s = tables[1], *t = tables[2], *m = tables[3];
+    if (!p || !s || !t || !m)
         return false;
     packet[6] = 0x00;
     packet[7] = 0x32;
@@ -248,12 +248,13 @@ bool tbBasePortProperty::BuildSoftpatchPage(uint32_t page, uint8_t* packet, uint
 
 bool tbBasePortProperty::CompareSoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation)
 {
-    uint32_t* p = GetSoftpatchPrimary();
-    uint32_t* s = GetSoftpatchSecondary();
-    uint32_t* t = GetSoftpatchTertiary();
-    uint32_t* m = GetSoftpatchMerge();
+    const uint32_t* tables[4] = {};
     uint32_t start = 0;
-    if (!packet || length < tbSOFTPATCH_PAGE_SIZE || !p || !s || !t || !m || !PageStart(packet[9], generation, start))
+    if (!packet || length < tbSOFTPATCH_PAGE_SIZE || !GetSoftpatchTables(tables) ||
+        !PageStart(packet[9], generation, start))
+        return false;
+    const uint32_t *p = tables[0], *s = tables[1], *t = tables[2], *m = tables[3];
+    if (!p || !s || !t || !m)
         return false;
     for (uint32_t k = 0; k < 512; ++k)
     {
@@ -267,12 +268,15 @@ bool tbBasePortProperty::CompareSoftpatchPage(const uint8_t* packet, uint32_t le
 
 void tbBasePortProperty::ApplySoftpatchPage(const uint8_t* packet, uint32_t length, uint32_t generation)
 {
-    uint32_t* p = GetSoftpatchPrimary();
-    uint32_t* s = GetSoftpatchSecondary();
-    uint32_t* t = GetSoftpatchTertiary();
-    uint32_t* m = GetSoftpatchMerge();
+    // A page that is refused makes no tables.
     uint32_t start = 0;
-    if (!packet || length < tbSOFTPATCH_PAGE_SIZE || !p || !s || !t || !m || !PageStart(packet[9], generation, start))
+    if (!packet || length < tbSOFTPATCH_PAGE_SIZE || !PageStart(packet[9], generation, start))
+        return;
+    uint32_t* tables[4] = {};
+    if (!EditSoftpatchTables(tables))
+        return;
+    uint32_t *p = tables[0], *s = tables[1], *t = tables[2], *m = tables[3];
+    if (!p || !s || !t || !m)
         return;
     for (uint32_t k = 0; k < 512; ++k)
     {

@@ -408,7 +408,7 @@ bool tbBidirectionalPortProperty::CompareDeviceConfig(const uint8_t* record, int
             return Mismatch(" TertiaryUniverse");
         if (gen == 2 && m_OutputMode >= tbOUTPUT_DUAL_CUSTOM)
         {
-            if (!CompareChannelModes(m_Merge, record, (uint32_t)length))
+            if (!CompareChannelModes(GetTables().m_Merge, record, (uint32_t)length))
                 return Mismatch(" ChannelModes");
             if (!CompareFlexSetting(m_FlexMode, (uint32_t)m_FlexChannel, record, (uint32_t)length))
                 return Mismatch(" FlexSetting");

@@ -270,7 +270,7 @@ bool tbOutputPortProperty::CompareDeviceConfig(const uint8_t* record, int32_t le
         }
         if (gen == 2 && mode >= tbOUTPUT_DUAL_CUSTOM)
         {
-            if (!CompareChannelModes(m_Merge, record, (uint32_t)length))
+            if (!CompareChannelModes(GetTables().m_Merge, record, (uint32_t)length))
                 return Mismatch(" ChannelModes");
             if (mode >= tbOUTPUT_SOFTPATCH &&
                 !CompareFlexSetting(m_FlexMode, (uint32_t)m_FlexChannel, record, (uint32_t)length))

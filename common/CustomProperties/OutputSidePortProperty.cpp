@@ -14,8 +14,49 @@ using namespace tbPortRows;
 
 namespace
 {
+// Constant-initialised: read-only memory, so a write through a table handed
+// out for reading faults at once.
+constexpr tbOutputTables kDefaultTables;
+
 const char* const kModeLabels[8] = {"Disabled", "Out Zero", "Single", "Priority", "HTP", "LTP", "Dual Custom", "Softpatch"};
 }  // namespace
+
+const tbOutputTables& tbOutputTables::Defaults()
+{
+    return kDefaultTables;
+}
+
+bool tbOutputTables::IsDefault() const
+{
+    return std::memcmp(this, &kDefaultTables, sizeof *this) == 0;
+}
+
+tbOutputTables& tbOutputSidePortProperty::EditTables()
+{
+    if (!m_Tables)
+        m_Tables.reset(new tbOutputTables(kDefaultTables));
+    return *m_Tables;
+}
+
+bool tbOutputSidePortProperty::GetSoftpatchTables(const uint32_t* tables[4]) const
+{
+    const tbOutputTables& t = GetTables();
+    tables[0] = t.m_Primary;
+    tables[1] = t.m_Secondary;
+    tables[2] = t.m_Tertiary;
+    tables[3] = t.m_Merge;
+    return true;
+}
+
+bool tbOutputSidePortProperty::EditSoftpatchTables(uint32_t* tables[4])
+{
+    tbOutputTables& t = EditTables();
+    tables[0] = t.m_Primary;
+    tables[1] = t.m_Secondary;
+    tables[2] = t.m_Tertiary;
+    tables[3] = t.m_Merge;
+    return true;
+}
 
 tbOutputSidePortProperty::~tbOutputSidePortProperty()
 {
@@ -116,13 +157,9 @@ void tbOutputSidePortProperty::ResetOutputSide()
     m_Rate = 0;
     SetUniverse(m_ResendNumber, m_ResendKind, -1, -1);
     m_Hold = 0;
-    for (uint32_t c = 0; c < 512; ++c)
-    {
-        m_Primary[c] = c;
-        m_Secondary[c] = 512;
-        m_Tertiary[c] = 512;
-        m_Merge[c] = 0;
-    }
+    // Tables once made stay (the editor may point into them).
+    if (m_Tables)
+        *m_Tables = kDefaultTables;
     m_PrimaryOffset = 0;
     m_SecondaryOffset = 0;
     m_FlexMode = 0;
@@ -145,10 +182,7 @@ void tbOutputSidePortProperty::SaveOutputSide(OutputSideState& s) const
     s.resendKind = m_ResendKind;
     s.hold = m_Hold;
     s.rdmMode = m_RdmMode;
-    std::memcpy(s.primary, m_Primary, sizeof m_Primary);
-    std::memcpy(s.secondary, m_Secondary, sizeof m_Secondary);
-    std::memcpy(s.tertiary, m_Tertiary, sizeof m_Tertiary);
-    std::memcpy(s.merge, m_Merge, sizeof m_Merge);
+    s.tables.reset(m_Tables && !m_Tables->IsDefault() ? new tbOutputTables(*m_Tables) : nullptr);
     s.primaryOffset = m_PrimaryOffset;
     s.secondaryOffset = m_SecondaryOffset;
     s.flexMode = m_FlexMode;
@@ -169,10 +203,10 @@ void tbOutputSidePortProperty::RestoreOutputSide(const OutputSideState& s)
     SetUniverse(m_ResendNumber, m_ResendKind, s.resendNumber, s.resendKind);
     m_Hold = s.hold;
     m_RdmMode = s.rdmMode;
-    std::memcpy(m_Primary, s.primary, sizeof m_Primary);
-    std::memcpy(m_Secondary, s.secondary, sizeof m_Secondary);
-    std::memcpy(m_Tertiary, s.tertiary, sizeof m_Tertiary);
-    std::memcpy(m_Merge, s.merge, sizeof m_Merge);
+    if (s.tables)
+        EditTables() = *s.tables;
+    else if (m_Tables)
+        *m_Tables = kDefaultTables;
     m_PrimaryOffset = s.primaryOffset;
     m_SecondaryOffset = s.secondaryOffset;
     m_FlexMode = s.flexMode;
@@ -214,7 +248,7 @@ void tbOutputSidePortProperty::PackOutputRecord(uint8_t* packet, bool tertiary)
         MakeUniverseCode(packet + 26, m_UniverseKind[2], m_UniverseNumber[2]);
     else
         MakeUniverseCode(packet + 26, m_FlexKind, m_FlexNumber);
-    PackChannelModes(m_Merge, packet);
+    PackChannelModes(GetTables().m_Merge, packet);
     PackFlexSetting((uint32_t)m_FlexMode, (uint32_t)m_FlexChannel, packet);
     MakeUniverseCode(packet + 156, m_ResendKind, m_ResendNumber);
     PutBe16(packet + 158, (uint32_t)m_Hold);
@@ -240,7 +274,12 @@ void tbOutputSidePortProperty::ApplyOutputRecord(const uint8_t* record, int32_t 
 
 void tbOutputSidePortProperty::UnpackChannelTables(const uint8_t* record, int32_t length)
 {
-    UnpackChannelModes(m_Merge, record, (uint32_t)length);
+    // Modes that leave the table as it is make no tables.
+    uint32_t merge[512];
+    std::memcpy(merge, GetTables().m_Merge, sizeof merge);
+    UnpackChannelModes(merge, record, (uint32_t)length);
+    if (std::memcmp(merge, GetTables().m_Merge, sizeof merge) != 0)
+        std::memcpy(EditTables().m_Merge, merge, sizeof merge);
     uint32_t flexMode = (uint32_t)m_FlexMode, flexChannel = (uint32_t)m_FlexChannel;
     UnpackFlexSetting(flexMode, flexChannel, record, (uint32_t)length);
     m_FlexMode = (int32_t)flexMode;
@@ -289,6 +328,7 @@ void tbOutputSidePortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
         return;
     }
     const bool gen3 = m_SoftpatchGeneration == 3;
+    const tbOutputTables& t = GetTables();
     for (uint32_t c = 0; c < 512; ++c)
     {
         int64_t s = -1;
@@ -300,11 +340,12 @@ void tbOutputSidePortProperty::MergeUniverseDmx(const tbUniverseOutput& output)
             break;
         default:  // Softpatch
             if (gen3)
-                s = k == 0 ? m_Primary[c]
-                           : (k == 1 ? m_Secondary[c] : ((m_Merge[c] == 2 || m_Merge[c] == 3) ? m_Tertiary[c] : -1));
+                s = k == 0 ? t.m_Primary[c]
+                           : (k == 1 ? t.m_Secondary[c]
+                                     : ((t.m_Merge[c] == 2 || t.m_Merge[c] == 3) ? t.m_Tertiary[c] : -1));
             else
-                s = k == 0 ? (m_Merge[c] == 1 ? -1 : (int64_t)m_Primary[c])
-                           : (k == 1 ? (m_Merge[c] == 0 ? -1 : (int64_t)m_Secondary[c]) : -1);
+                s = k == 0 ? (t.m_Merge[c] == 1 ? -1 : (int64_t)t.m_Primary[c])
+                           : (k == 1 ? (t.m_Merge[c] == 0 ? -1 : (int64_t)t.m_Secondary[c]) : -1);
             break;
         }
         if (s < 0 || s > 511)
@@ -334,14 +375,16 @@ bool tbOutputSidePortProperty::OnGridButton(wxPropertyGrid* grid, wxWindow*, wxE
         title = _("Dual Custom Settings");
         fields.primaryOffset = &m_PrimaryOffset;
         fields.secondaryOffset = &m_SecondaryOffset;
-        fields.merge = m_Merge;
+        fields.merge = EditTables().m_Merge;
     }
     else if (m_OutputMode == tbOUTPUT_SOFTPATCH && m_SoftpatchGeneration >= 1 && m_SoftpatchGeneration <= 3)
     {
         title = _("Softpatch");
-        fields.primary = m_Primary;
-        fields.secondary = m_Secondary;
-        fields.merge = m_Merge;
+        // The editor writes straight into the tables.
+        tbOutputTables& t = EditTables();
+        fields.primary = t.m_Primary;
+        fields.secondary = t.m_Secondary;
+        fields.merge = t.m_Merge;
         if (m_SoftpatchGeneration == 1)
             kind = tbSOFTPATCH_EDITOR_DUAL;
         else if (m_SoftpatchGeneration == 2)
@@ -355,7 +398,7 @@ bool tbOutputSidePortProperty::OnGridButton(wxPropertyGrid* grid, wxWindow*, wxE
         else
         {
             kind = tbSOFTPATCH_EDITOR_TRIPLE;
-            fields.tertiary = m_Tertiary;
+            fields.tertiary = t.m_Tertiary;
         }
     }
     else

@@ -12,6 +12,8 @@
 
 #include <wx/string.h>
 
+#include <memory>
+
 class wxPGChoices;
 class wxPGProperty;
 class wxWindow;
@@ -28,6 +30,32 @@ enum
     tbOUTPUT_LTP = 5,
     tbOUTPUT_DUAL_CUSTOM = 6,
     tbOUTPUT_SOFTPATCH = 7,
+};
+
+// The per-channel tables of an output side: each output channel's primary,
+// secondary and tertiary source (0-511 a channel of that universe, 512 none,
+// above it a fixed level or a flag) and its merge code.
+struct tbOutputTables
+{
+    uint32_t m_Primary[512];
+    uint32_t m_Secondary[512];
+    uint32_t m_Tertiary[512];
+    uint32_t m_Merge[512];
+
+    // The tables of a new port: every channel from the same primary
+    // channel, no other source, merge code 0.
+    constexpr tbOutputTables() : m_Primary(), m_Secondary(), m_Tertiary(), m_Merge()
+    {
+        for (uint32_t c = 0; c < 512; ++c)
+        {
+            m_Primary[c] = c;
+            m_Secondary[c] = 512;
+            m_Tertiary[c] = 512;
+        }
+    }
+    // One shared, read-only copy of those.
+    static const tbOutputTables& Defaults();
+    bool IsDefault() const;
 };
 
 class tbOutputSidePortProperty : public tbBasePortProperty
@@ -57,10 +85,8 @@ public:
     bool OnGridButton(wxPropertyGrid* grid, wxWindow* editor, wxEvent& event) override;
     MergeHint GetMergeHint(int number, int kind) const override;
     void MergeUniverseDmx(const tbUniverseOutput& output) override;
-    uint32_t* GetSoftpatchPrimary() override { return m_Primary; }
-    uint32_t* GetSoftpatchSecondary() override { return m_Secondary; }
-    uint32_t* GetSoftpatchTertiary() override { return m_Tertiary; }
-    uint32_t* GetSoftpatchMerge() override { return m_Merge; }
+    bool GetSoftpatchTables(const uint32_t* tables[4]) const override;
+    bool EditSoftpatchTables(uint32_t* tables[4]) override;
     tbUniverse* GetSourceUniverse(int source) const override;
     wxString GetAlias() const override { return m_Alias; }
 
@@ -82,16 +108,23 @@ public:
     int32_t m_ResendNumber = -1;
     int32_t m_ResendKind = -1;
     int32_t m_Hold = 0;
-    uint32_t m_Primary[512];
-    uint32_t m_Secondary[512];
-    uint32_t m_Tertiary[512];
-    uint32_t m_Merge[512];
     int32_t m_PrimaryOffset = 0;
     int32_t m_SecondaryOffset = 0;
     int32_t m_FlexMode = 0;
     int32_t m_FlexNumber = -1;
     int32_t m_FlexKind = -1;
     int32_t m_FlexChannel = 1;
+
+    // The port's tables to read: its own, or the shared defaults while it
+    // has made none (most ports of a show never leave the defaults, and
+    // 8 KB of tables each made opening a large show fault in page after
+    // page).
+    const tbOutputTables& GetTables() const { return m_Tables ? *m_Tables : tbOutputTables::Defaults(); }
+    // The tables to write into: made from the defaults at the first call and
+    // kept for the port's life, so pointers into them (the softpatch
+    // editor's) stay good through resets and undo.
+    tbOutputTables& EditTables();
+    bool HasOwnTables() const { return m_Tables != nullptr; }
 
 protected:
     wxString* PortNameField() override { return &m_PortName; }
@@ -110,7 +143,7 @@ protected:
         int32_t mode;
         int32_t number[3], kind[3];
         int32_t rate, resendNumber, resendKind, hold, rdmMode;
-        uint32_t primary[512], secondary[512], tertiary[512], merge[512];
+        std::unique_ptr<tbOutputTables> tables;  // null: the defaults
         int32_t primaryOffset, secondaryOffset, flexMode, flexNumber, flexKind, flexChannel, generation;
     };
     void SaveOutputSide(OutputSideState& state) const;
@@ -173,4 +206,7 @@ protected:
     // The children of an output element: sources with their offsets, resend,
     // the flex settings (when asked) and the channel settings.
     void ReadOutputChildren(wxXmlNode* portElement, bool flex);
+
+private:
+    std::unique_ptr<tbOutputTables> m_Tables;  // see GetTables
 };

@@ -215,18 +215,19 @@ void tbOutputSidePortProperty::SaveChannelSettings(wxXmlNode* portElement)
     settings->AddAttribute(wxT("Name"), m_SoftpatchName);
     const bool gen3 = m_SoftpatchGeneration == 3;
     const bool sources = !IsDualCustomOutput();
+    const tbOutputTables& t = GetTables();
     for (int c = 511; c >= 0; --c)
     {
         wxXmlNode* out = new wxXmlNode(settings, wxXML_ELEMENT_NODE, wxT("Output"));
         out->AddAttribute(wxT("Channel"), Dec(c + 1));
         if (sources)
         {
-            out->AddAttribute(wxT("Primary"), tbChannelSettings::SourceText(m_Primary[c]));
-            out->AddAttribute(wxT("Secondary"), tbChannelSettings::SourceText(m_Secondary[c]));
+            out->AddAttribute(wxT("Primary"), tbChannelSettings::SourceText(t.m_Primary[c]));
+            out->AddAttribute(wxT("Secondary"), tbChannelSettings::SourceText(t.m_Secondary[c]));
             if (gen3)
-                out->AddAttribute(wxT("Tertiary"), tbChannelSettings::SourceText(m_Tertiary[c]));
+                out->AddAttribute(wxT("Tertiary"), tbChannelSettings::SourceText(t.m_Tertiary[c]));
         }
-        out->AddAttribute(wxT("Merge"), tbChannelSettings::MergeName(m_Merge[c], m_SoftpatchGeneration));
+        out->AddAttribute(wxT("Merge"), tbChannelSettings::MergeName(t.m_Merge[c], m_SoftpatchGeneration));
     }
 }
 
@@ -245,17 +246,29 @@ void tbOutputSidePortProperty::LoadChannelSettings(wxXmlNode* settings)
         if (channel < 1 || channel > 512)
             continue;
         const size_t c = (size_t)channel - 1;
+        const tbOutputTables& now = GetTables();
+        uint32_t primary = now.m_Primary[c], secondary = now.m_Secondary[c], tertiary = now.m_Tertiary[c],
+                 merge = now.m_Merge[c];
         wxString text;
         if (out->GetAttribute(wxT("Primary"), &text) || !keepMissing)
-            m_Primary[c] = tbChannelSettings::ReadSource(text);
+            primary = tbChannelSettings::ReadSource(text);
         text.clear();
         if (out->GetAttribute(wxT("Secondary"), &text) || !keepMissing)
-            m_Secondary[c] = tbChannelSettings::ReadSource(text);
+            secondary = tbChannelSettings::ReadSource(text);
         text.clear();
         if (out->GetAttribute(wxT("Tertiary"), &text) || (gen3 && !keepMissing))
-            m_Tertiary[c] = tbChannelSettings::ReadSource(text);
+            tertiary = tbChannelSettings::ReadSource(text);
         // Merge names are those of the port's generation (its node's),
         // whichever generation wrote the element.
-        tbChannelSettings::ReadMerge(out->GetAttribute(wxT("Merge"), wxEmptyString), m_SoftpatchGeneration, m_Merge[c]);
+        tbChannelSettings::ReadMerge(out->GetAttribute(wxT("Merge"), wxEmptyString), m_SoftpatchGeneration, merge);
+        // A channel that keeps its entries makes no tables.
+        if (primary == now.m_Primary[c] && secondary == now.m_Secondary[c] && tertiary == now.m_Tertiary[c] &&
+            merge == now.m_Merge[c])
+            continue;
+        tbOutputTables& t = EditTables();
+        t.m_Primary[c] = primary;
+        t.m_Secondary[c] = secondary;
+        t.m_Tertiary[c] = tertiary;
+        t.m_Merge[c] = merge;
     }
 }

@@ -127,8 +127,10 @@ TEST_F(BidiEditor, VariantPerGenerationAndMode)
         EXPECT_EQ(d->GetTitle(), wxString::FromUTF8(c.title));
         EXPECT_EQ(d->m_DualCustom, c.dualCustom);
         EXPECT_EQ(d->m_PortType, c.portType);
-        // The editor works on the port's own fields.
-        EXPECT_EQ((void*)d->m_Merge, (void*)port.m_Merge);
+        // The editor works on the port's own fields, its tables made for it
+        // (never the shared defaults).
+        EXPECT_TRUE(port.HasOwnTables());
+        EXPECT_EQ((void*)d->m_Merge, (void*)port.GetTables().m_Merge);
         if (c.dualCustom)
         {
             EXPECT_EQ(d->m_PrimaryOffset, &port.m_PrimaryOffset);
@@ -137,9 +139,9 @@ TEST_F(BidiEditor, VariantPerGenerationAndMode)
         }
         else
         {
-            EXPECT_EQ((void*)d->m_Primary, (void*)port.m_Primary);
-            EXPECT_EQ((void*)d->m_Secondary, (void*)port.m_Secondary);
-            EXPECT_EQ((void*)d->m_Tertiary, c.portType == 3 ? (void*)port.m_Tertiary : nullptr);
+            EXPECT_EQ((void*)d->m_Primary, (void*)port.GetTables().m_Primary);
+            EXPECT_EQ((void*)d->m_Secondary, (void*)port.GetTables().m_Secondary);
+            EXPECT_EQ((void*)d->m_Tertiary, c.portType == 3 ? (void*)port.GetTables().m_Tertiary : nullptr);
             EXPECT_EQ(d->m_FlexChannel, c.portType == 2 ? &port.m_FlexChannel : nullptr);
         }
         // A press on the other port opens its own editor; a second press on
@@ -177,16 +179,16 @@ TEST_F(BidiEditor, OneUndoStepRestoresTablesAndOffsets)
         d->SelectAll();
         d->SetMergeType(2);
         EXPECT_EQ(port.m_PrimaryOffset, 10);
-        EXPECT_EQ(port.m_Merge[100], 2u);
+        EXPECT_EQ(port.GetTables().m_Merge[100], 2u);
         undo.Undo();
         EXPECT_EQ(port.m_PrimaryOffset, 3);
-        EXPECT_EQ(Table(port.m_Merge), std::vector<uint32_t>(512, 0u));
+        EXPECT_EQ(Table(port.GetTables().m_Merge), std::vector<uint32_t>(512, 0u));
         EXPECT_EQ(undo.GetUndoCount(), 0u);
 
         // Softpatch: the tables in the step.
         Set(port, tbBIDI_OUTPUT, tbOUTPUT_SOFTPATCH);
-        const std::vector<uint32_t> primary = Table(port.m_Primary);
-        const std::vector<uint32_t> secondary = Table(port.m_Secondary);
+        const std::vector<uint32_t> primary = Table(port.GetTables().m_Primary);
+        const std::vector<uint32_t> secondary = Table(port.GetTables().m_Secondary);
         ASSERT_TRUE(Press(port));
         EXPECT_EQ(undo.GetUndoCount(), 1u);
         d = port.GetSoftpatchEditor();
@@ -194,12 +196,12 @@ TEST_F(BidiEditor, OneUndoStepRestoresTablesAndOffsets)
         d->AssignSource(0, false, 40, 1, 0, 1);
         d->AssignSource(1, true, 255, 0, 0, 1);
         d->SetMergeType(3);
-        EXPECT_EQ(port.m_Primary[0], 39u);
-        EXPECT_EQ(port.m_Secondary[0], 512u + 255u);
+        EXPECT_EQ(port.GetTables().m_Primary[0], 39u);
+        EXPECT_EQ(port.GetTables().m_Secondary[0], 512u + 255u);
         undo.Undo();
-        EXPECT_EQ(Table(port.m_Primary), primary);
-        EXPECT_EQ(Table(port.m_Secondary), secondary);
-        EXPECT_EQ(Table(port.m_Merge), std::vector<uint32_t>(512, 0u));
+        EXPECT_EQ(Table(port.GetTables().m_Primary), primary);
+        EXPECT_EQ(Table(port.GetTables().m_Secondary), secondary);
+        EXPECT_EQ(Table(port.GetTables().m_Merge), std::vector<uint32_t>(512, 0u));
 
         // A step left on the stack goes with the port, freed by the port.
         ASSERT_TRUE(Press(port));

@@ -221,17 +221,17 @@ TEST_F(BidiGrid, UndoStepAndQueries)
     TwoBidiNode node(3, true, true);
     tbBidirectionalPortProperty& p = node.m_A;
     p.FromPortString(wxT("o,h,s1,s2,s3"));
-    p.m_Merge[5] = 3;
+    p.EditTables().m_Merge[5] = 3;
     void* undo = p.CreateUndoState();
     p.FromPortString(wxT("v,4"));
-    p.m_Merge[5] = 0;
+    p.EditTables().m_Merge[5] = 0;
     p.FromPortString(wxT("o,s,s8"));
     EXPECT_EQ(tbBasePortProperty::CountRegistrations(&node, 8, 0), 1);
     p.RestoreUndoState(undo);
     p.DeleteUndoState(undo);
     p.DeleteUndoState(nullptr);
     EXPECT_EQ(p.GetPortString(), wxT("o,h,1 sACN,2 sACN,3 sACN"));
-    EXPECT_EQ(p.m_Merge[5], 3u);
+    EXPECT_EQ(p.GetTables().m_Merge[5], 3u);
     EXPECT_EQ(tbBasePortProperty::CountRegistrations(&node, 8, 0), 0);
     EXPECT_EQ(p.m_GroupId, 0) << "a fresh port's group";
     // Take-over and enabled by type.

@@ -99,7 +99,7 @@ TEST_F(BidiRecord, OutputAndSerialLedLayouts)
         p.m_Hold = 3600;
         p.m_FlexMode = 2;
         p.m_FlexChannel = 17;
-        p.m_Merge[0] = 1;
+        p.EditTables().m_Merge[0] = 1;
         p.m_StatusLedMode = tbSTATUS_LED_COLOUR;
         p.m_StatusLedColour = wxColour(255, 128, 0);
         Bytes b = Build(p, 6);
@@ -119,7 +119,7 @@ TEST_F(BidiRecord, OutputAndSerialLedLayouts)
         EXPECT_EQ(b[26], gen == 3 ? 0x01 : 0x03);
         EXPECT_EQ(b[27], gen == 3 ? 0x02 : 0x09);
         Bytes modes(164, 0);
-        tbBasePortProperty::PackChannelModes(p.m_Merge, modes.data());
+        tbBasePortProperty::PackChannelModes(p.GetTables().m_Merge, modes.data());
         tbBasePortProperty::PackFlexSetting(2, 17, modes.data());
         EXPECT_EQ(Bytes(b.begin() + 24, b.begin() + 26), Bytes(modes.begin() + 24, modes.begin() + 26));
         EXPECT_EQ(Bytes(b.begin() + 28, b.begin() + 156), Bytes(modes.begin() + 28, modes.begin() + 156));
@@ -204,7 +204,7 @@ TEST_F(BidiRecord, MismatchKeys)
          [](tbBidirectionalPortProperty& p) { p.SetUniverse(p.m_ResendNumber, p.m_ResendKind, 5, 0); },
          " ResendUniverse"},
         {"offset", 1, "o,d,s1", [](tbBidirectionalPortProperty& p) { p.m_PrimaryOffset = 3; }, " PrimaryOffset"},
-        {"channel modes", 2, "o,sp,s1,s2", [](tbBidirectionalPortProperty& p) { p.m_Merge[3] = 2; },
+        {"channel modes", 2, "o,sp,s1,s2", [](tbBidirectionalPortProperty& p) { p.EditTables().m_Merge[3] = 2; },
          " ChannelModes"},
         {"output led", 3, "o,s,s1", [](tbBidirectionalPortProperty& p) { p.m_StatusLedMode = 2; }, " StatusLED"},
         {"serial mode", 3, "s,s1,s2,s3", [](tbBidirectionalPortProperty& p) { p.m_SerialLedMode = 1; },
@@ -261,7 +261,7 @@ TEST_F(BidiRecord, ApplyTakesEveryComparedField)
         p.m_StatusLedAddress = 99;
         p.m_Priority = 50;
         for (uint32_t c = 0; c < 512; ++c)
-            p.m_Merge[c] = c % 4;
+            p.EditTables().m_Merge[c] = c % 4;
         Bytes record = Build(p, 0);
         TwoBidiNode read(3);
         read.m_A.ApplyDeviceConfig(record.data(), (int32_t)record.size());

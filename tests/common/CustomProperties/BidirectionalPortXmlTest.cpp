@@ -138,11 +138,11 @@ TEST_F(BidiXml, NodeSavedAndOpenedAgainIsByteIdentical)
         node.m_A.m_SoftpatchName = wxT("Rig");
         for (uint32_t ch = 0; ch < 512; ++ch)
         {
-            node.m_A.m_Primary[ch] = (ch * 7) % 512;
-            node.m_A.m_Secondary[ch] = ch % 3 ? 512 : ch / 2;
-            node.m_A.m_Merge[ch] = ch % (c.gen == 3 ? 7 : 4);
+            node.m_A.EditTables().m_Primary[ch] = (ch * 7) % 512;
+            node.m_A.EditTables().m_Secondary[ch] = ch % 3 ? 512 : ch / 2;
+            node.m_A.EditTables().m_Merge[ch] = ch % (c.gen == 3 ? 7 : 4);
             if (c.gen == 3)
-                node.m_A.m_Tertiary[ch] = 511 - ch;
+                node.m_A.EditTables().m_Tertiary[ch] = 511 - ch;
         }
         wxXmlNode root(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
         node.SaveToXml(&root);

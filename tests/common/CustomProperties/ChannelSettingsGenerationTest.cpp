@@ -50,7 +50,9 @@ const PortKind kKinds[] = {
 
 Tables Of(tbBasePortProperty& port)
 {
-    return {port.GetSoftpatchPrimary(), port.GetSoftpatchSecondary(), port.GetSoftpatchTertiary(), port.GetSoftpatchMerge()};
+    uint32_t* t[4] = {};
+    port.EditSoftpatchTables(t);
+    return {t[0], t[1], t[2], t[3]};
 }
 
 // The merge names of a generation, in code order.

@@ -120,8 +120,10 @@ TEST_F(OutputEditor, VariantPerGenerationAndMode)
         EXPECT_EQ(d->GetTitle(), wxString::FromUTF8(c.title));
         EXPECT_EQ(d->m_DualCustom, c.dualCustom);
         EXPECT_EQ(d->m_PortType, c.portType);
-        // The editor works on the port's own fields.
-        EXPECT_EQ((void*)d->m_Merge, (void*)port.m_Merge);
+        // The editor works on the port's own fields, its tables made for it
+        // (never the shared defaults).
+        EXPECT_TRUE(port.HasOwnTables());
+        EXPECT_EQ((void*)d->m_Merge, (void*)port.GetTables().m_Merge);
         if (c.dualCustom)
         {
             EXPECT_EQ(d->m_PrimaryOffset, &port.m_PrimaryOffset);
@@ -130,9 +132,9 @@ TEST_F(OutputEditor, VariantPerGenerationAndMode)
         }
         else
         {
-            EXPECT_EQ((void*)d->m_Primary, (void*)port.m_Primary);
-            EXPECT_EQ((void*)d->m_Secondary, (void*)port.m_Secondary);
-            EXPECT_EQ((void*)d->m_Tertiary, c.portType == 3 ? (void*)port.m_Tertiary : nullptr);
+            EXPECT_EQ((void*)d->m_Primary, (void*)port.GetTables().m_Primary);
+            EXPECT_EQ((void*)d->m_Secondary, (void*)port.GetTables().m_Secondary);
+            EXPECT_EQ((void*)d->m_Tertiary, c.portType == 3 ? (void*)port.GetTables().m_Tertiary : nullptr);
             EXPECT_EQ(d->m_FlexChannel, c.portType == 2 ? &port.m_FlexChannel : nullptr);
         }
     }
@@ -155,7 +157,7 @@ TEST_F(OutputEditor, SecondPressReplacesTheEditor)
     EXPECT_TRUE(first->IsDetached());
     first->SelectAll();
     first->SetMergeType(5);
-    EXPECT_EQ(node.m_A.m_Merge[0], 0u);
+    EXPECT_EQ(node.m_A.GetTables().m_Merge[0], 0u);
     tbtest::PumpEvents();
     EXPECT_FALSE(first) << "the replaced editor is gone";
     EXPECT_FALSE(second->IsDetached());
@@ -188,16 +190,16 @@ TEST_F(OutputEditor, OneUndoStepRestoresTablesAndOffsets)
         d->SetMergeType(2);
         EXPECT_EQ(port.m_PrimaryOffset, 10);
         EXPECT_EQ(port.m_SecondaryOffset, -5);
-        EXPECT_EQ(port.m_Merge[100], 2u);
+        EXPECT_EQ(port.GetTables().m_Merge[100], 2u);
         undo.Undo();
         EXPECT_EQ(port.m_PrimaryOffset, 3);
         EXPECT_EQ(port.m_SecondaryOffset, 0);
-        EXPECT_EQ(Table(port.m_Merge), std::vector<uint32_t>(512, 0u));
+        EXPECT_EQ(Table(port.GetTables().m_Merge), std::vector<uint32_t>(512, 0u));
         EXPECT_EQ(undo.GetUndoCount(), 0u);
 
         // Softpatch: all four tables in the step.
         port.FromPortString(wxT("sp,s1,s2"));
-        const std::vector<uint32_t> primary = Table(port.m_Primary);
+        const std::vector<uint32_t> primary = Table(port.GetTables().m_Primary);
         ASSERT_TRUE(Press(port));
         EXPECT_EQ(undo.GetUndoCount(), 1u);
         d = port.GetSoftpatchEditor();
@@ -205,12 +207,12 @@ TEST_F(OutputEditor, OneUndoStepRestoresTablesAndOffsets)
         d->AssignSource(0, false, 40, 1, 0, 1);
         d->AssignSource(1, true, 255, 0, 0, 1);
         d->SetMergeType(3);
-        EXPECT_EQ(port.m_Primary[0], 39u);
-        EXPECT_EQ(port.m_Secondary[0], 512u + 255u);
+        EXPECT_EQ(port.GetTables().m_Primary[0], 39u);
+        EXPECT_EQ(port.GetTables().m_Secondary[0], 512u + 255u);
         undo.Undo();
-        EXPECT_EQ(Table(port.m_Primary), primary);
-        EXPECT_EQ(Table(port.m_Secondary), std::vector<uint32_t>(512, 512u));
-        EXPECT_EQ(Table(port.m_Merge), std::vector<uint32_t>(512, 0u));
+        EXPECT_EQ(Table(port.GetTables().m_Primary), primary);
+        EXPECT_EQ(Table(port.GetTables().m_Secondary), std::vector<uint32_t>(512, 512u));
+        EXPECT_EQ(Table(port.GetTables().m_Merge), std::vector<uint32_t>(512, 0u));
 
         // A step left on the stack goes with the port, freed by the port.
         ASSERT_TRUE(Press(port));
@@ -334,12 +336,12 @@ TEST_F(OutputEditor, TemplateFromOnePortIntoAnother)
         tbSoftpatchDialog* e = to.GetSoftpatchEditor();
         ASSERT_NE(e, d);
         e->LoadTemplateFrom(path);
-        EXPECT_EQ(Table(to.m_Primary), Table(from.m_Primary));
-        EXPECT_EQ(Table(to.m_Secondary), Table(from.m_Secondary));
-        EXPECT_EQ(Table(to.m_Merge), Table(from.m_Merge));
+        EXPECT_EQ(Table(to.GetTables().m_Primary), Table(from.GetTables().m_Primary));
+        EXPECT_EQ(Table(to.GetTables().m_Secondary), Table(from.GetTables().m_Secondary));
+        EXPECT_EQ(Table(to.GetTables().m_Merge), Table(from.GetTables().m_Merge));
         if (c.generation == 3)
-            EXPECT_EQ(Table(to.m_Tertiary), Table(from.m_Tertiary));
-        EXPECT_NE(Table(to.m_Primary), Table(node.m_B.m_Primary)) << "the template changed something";
+            EXPECT_EQ(Table(to.GetTables().m_Tertiary), Table(from.GetTables().m_Tertiary));
+        EXPECT_NE(Table(to.GetTables().m_Primary), Table(node.m_B.GetTables().m_Primary)) << "the template changed something";
         // The loaded port programs what the stored one does.
         std::vector<uint8_t> a(164, 0), b(164, 0);
         from.BuildDeviceConfig(0, a.data());

@@ -66,8 +66,8 @@ TEST_F(OutputPort, GoldenRecordOfAGenerationThreePriorityPort)
     p.SetUniverse(p.m_ResendNumber, p.m_ResendKind, 9, 0);
     p.m_Rate = 25;
     p.m_Hold = 600;
-    p.m_Merge[0] = 3;
-    p.m_Merge[5] = 1;
+    p.EditTables().m_Merge[0] = 3;
+    p.EditTables().m_Merge[5] = 1;
     std::vector<uint8_t> packet(164, 0xEE);
     EXPECT_EQ(p.BuildDeviceConfig(2, packet.data()), 164u);
     std::fill(packet.begin(), packet.begin() + 6, 0);
@@ -83,7 +83,7 @@ TEST_F(OutputPort, GoldenRecordOfAGenerationThreePriorityPort)
     EXPECT_EQ(other.port.m_ResendNumber, 9);
     EXPECT_EQ(other.port.m_Hold, 600);
     EXPECT_EQ(other.port.m_Rate, 25);
-    EXPECT_EQ(other.port.m_Merge[5], 1u);
+    EXPECT_EQ(other.port.GetTables().m_Merge[5], 1u);
     EXPECT_EQ(other.port.GetPortString(), wxT("p,1 sACN,2 sACN,3 sACN"));
     // A universe the show lacked is made and lists the node once per port.
     tbUniverse* three = tbUniverse::FindInPool(3, 0);
@@ -379,9 +379,9 @@ TEST_F(OutputPort, RoutingByMode)
     {
         Rig rig(2);
         rig.port.FromPortString(wxT("sp,s1,s2"));
-        rig.port.m_Merge[4] = 1;
-        rig.port.m_Secondary[4] = 40;
-        rig.port.m_Primary[6] = 512;
+        rig.port.EditTables().m_Merge[4] = 1;
+        rig.port.EditTables().m_Secondary[4] = 40;
+        rig.port.EditTables().m_Primary[6] = 512;
         rig.port.MergeUniverseDmx(Levels(1, 0, 0));
         EXPECT_FALSE(rig.port.IsLayerChannelSet(0, 4));
         EXPECT_FALSE(rig.port.IsLayerChannelSet(0, 6)) << "primary entry 512";
@@ -396,8 +396,8 @@ TEST_F(OutputPort, RoutingByMode)
         rig.port.FromPortString(wxT("sp,s1,s2,s3"));
         for (uint32_t c = 0; c < 7; ++c)
         {
-            rig.port.m_Merge[c] = c;
-            rig.port.m_Tertiary[c] = 100 + c;
+            rig.port.EditTables().m_Merge[c] = c;
+            rig.port.EditTables().m_Tertiary[c] = 100 + c;
         }
         rig.port.MergeUniverseDmx(Levels(3, 0, 0));
         for (uint32_t c = 0; c < 7; ++c)
@@ -427,10 +427,10 @@ TEST_F(OutputPort, UndoSnapshotMovesRegistrations)
 {
     Rig rig(3);
     rig.port.FromPortString(wxT("p,s1,s2,s3"));
-    rig.port.m_Merge[9] = 5;
+    rig.port.EditTables().m_Merge[9] = 5;
     void* saved = rig.port.CreateUndoState();
     rig.port.FromPortString(wxT("s,s4"));
-    rig.port.m_Merge[9] = 0;
+    rig.port.EditTables().m_Merge[9] = 0;
     tbUniverse* four = tbUniverse::FindInPool(4, 0);
     tbUniverse* two = tbUniverse::FindInPool(2, 0);
     ASSERT_TRUE(four && two);
@@ -438,7 +438,7 @@ TEST_F(OutputPort, UndoSnapshotMovesRegistrations)
     rig.port.RestoreUndoState(saved);
     rig.port.DeleteUndoState(saved);
     EXPECT_EQ(rig.port.GetPortString(), wxT("p,1 sACN,2 sACN,3 sACN"));
-    EXPECT_EQ(rig.port.m_Merge[9], 5u);
+    EXPECT_EQ(rig.port.GetTables().m_Merge[9], 5u);
     EXPECT_TRUE(two->GetUsers()->Contains(&rig.node));
     EXPECT_FALSE(four->GetUsers()->Contains(&rig.node));
 }

@@ -120,8 +120,8 @@ TEST_F(OutputXml, ChannelSettings)
     TwoOutputNode node(2);
     node.m_A.FromPortString(wxT("sp,s1,s2"));
     node.m_A.m_SoftpatchName = wxT("Truss");
-    node.m_A.m_Merge[1] = 5;  // generation 2 has no name for 5: "Primary"
-    node.m_A.m_Primary[2] = 517;
+    node.m_A.EditTables().m_Merge[1] = 5;  // generation 2 has no name for 5: "Primary"
+    node.m_A.EditTables().m_Primary[2] = 517;
     wxXmlNode category(wxXML_ELEMENT_NODE, wxT("Port"));
     node.m_A.SaveToXml(&category);
     wxXmlNode* settings = Child(Child(&category, wxT("Output_1")), wxT("Channel_Settings"));
@@ -167,28 +167,28 @@ TEST_F(OutputXml, ChannelSettings)
     reader.m_A.FromPortString(wxT("sp,s1,s2,s3"));
     reader.m_A.LoadChannelSettings(&in);
     EXPECT_EQ(reader.m_A.m_SoftpatchName, wxT(""));
-    EXPECT_EQ(reader.m_A.m_Primary[0], 512u);
-    EXPECT_EQ(reader.m_A.m_Merge[0], 3u) << "HTP is 3 in generation 3, also without a Tertiary";
-    EXPECT_EQ(reader.m_A.m_Tertiary[0], 512u) << "a missing Tertiary is none";
-    EXPECT_EQ(reader.m_A.m_Primary[1], 517u);
-    EXPECT_EQ(reader.m_A.m_Tertiary[1], 3u);
-    EXPECT_EQ(reader.m_A.m_Merge[1], 3u) << "HTP is 3 with a Tertiary";
-    EXPECT_EQ(reader.m_A.m_Primary[2], 11u);
-    EXPECT_EQ(reader.m_A.m_Tertiary[2], 512u) << "F alone";
-    EXPECT_EQ(reader.m_A.m_Merge[2], 0u) << "LTP_Flex is no generation-3 name";
-    EXPECT_EQ(reader.m_A.m_Secondary[2], 512u) << "a missing Secondary is none";
-    EXPECT_EQ(reader.m_A.m_Primary[3], 7u + 0) << "the later of two elements wins";
-    EXPECT_EQ(reader.m_A.m_Merge[3], 1u);
-    EXPECT_EQ(reader.m_A.m_Primary[4], 4u) << "untouched";
+    EXPECT_EQ(reader.m_A.GetTables().m_Primary[0], 512u);
+    EXPECT_EQ(reader.m_A.GetTables().m_Merge[0], 3u) << "HTP is 3 in generation 3, also without a Tertiary";
+    EXPECT_EQ(reader.m_A.GetTables().m_Tertiary[0], 512u) << "a missing Tertiary is none";
+    EXPECT_EQ(reader.m_A.GetTables().m_Primary[1], 517u);
+    EXPECT_EQ(reader.m_A.GetTables().m_Tertiary[1], 3u);
+    EXPECT_EQ(reader.m_A.GetTables().m_Merge[1], 3u) << "HTP is 3 with a Tertiary";
+    EXPECT_EQ(reader.m_A.GetTables().m_Primary[2], 11u);
+    EXPECT_EQ(reader.m_A.GetTables().m_Tertiary[2], 512u) << "F alone";
+    EXPECT_EQ(reader.m_A.GetTables().m_Merge[2], 0u) << "LTP_Flex is no generation-3 name";
+    EXPECT_EQ(reader.m_A.GetTables().m_Secondary[2], 512u) << "a missing Secondary is none";
+    EXPECT_EQ(reader.m_A.GetTables().m_Primary[3], 7u + 0) << "the later of two elements wins";
+    EXPECT_EQ(reader.m_A.GetTables().m_Merge[3], 1u);
+    EXPECT_EQ(reader.m_A.GetTables().m_Primary[4], 4u) << "untouched";
     EXPECT_EQ(reader.m_A.m_SoftpatchGeneration, 3) << "generation is the node's";
 
     // In Dual Custom a channel without sources keeps them.
     TwoOutputNode dual(1);
     dual.m_A.FromPortString(wxT("d,s1,s2"));
-    dual.m_A.m_Primary[0] = 33;
+    dual.m_A.EditTables().m_Primary[0] = 33;
     dual.m_A.LoadChannelSettings(&in);
-    EXPECT_EQ(dual.m_A.m_Primary[0], 512u);
-    EXPECT_EQ(dual.m_A.m_Secondary[0], 512u) << "kept";
+    EXPECT_EQ(dual.m_A.GetTables().m_Primary[0], 512u);
+    EXPECT_EQ(dual.m_A.GetTables().m_Secondary[0], 512u) << "kept";
 }
 
 TEST_F(OutputXml, NodeSavedAndOpenedAgainIsByteIdentical)
@@ -213,11 +213,11 @@ TEST_F(OutputXml, NodeSavedAndOpenedAgainIsByteIdentical)
         node.m_A.SetUniverse(node.m_A.m_FlexNumber, node.m_A.m_FlexKind, 4, 2);
         for (uint32_t ch = 0; ch < 512; ++ch)
         {
-            node.m_A.m_Primary[ch] = (ch * 7) % 512;
-            node.m_A.m_Secondary[ch] = ch % 3 ? 512 : ch / 2;
-            node.m_A.m_Merge[ch] = ch % (c.generation == 3 ? 7 : 4);
+            node.m_A.EditTables().m_Primary[ch] = (ch * 7) % 512;
+            node.m_A.EditTables().m_Secondary[ch] = ch % 3 ? 512 : ch / 2;
+            node.m_A.EditTables().m_Merge[ch] = ch % (c.generation == 3 ? 7 : 4);
             if (c.generation == 3)
-                node.m_A.m_Tertiary[ch] = 511 - ch;
+                node.m_A.EditTables().m_Tertiary[ch] = 511 - ch;
         }
         wxXmlNode root(wxXML_ELEMENT_NODE, wxT("NetworkItems"));
         node.SaveToXml(&root);

@@ -29,10 +29,18 @@ public:
     bool IsOutput() const override { return m_Output; }
     bool UsesSoftpatch() const override { return m_Tables; }
     void FillTakeOverFrame(uint8_t* frame) override { WriteTakeOverFrame(frame); }
-    uint32_t* GetSoftpatchPrimary() override { return m_Tables ? m_Primary : nullptr; }
-    uint32_t* GetSoftpatchSecondary() override { return m_Tables ? m_Secondary : nullptr; }
-    uint32_t* GetSoftpatchTertiary() override { return m_Tables ? m_Tertiary : nullptr; }
-    uint32_t* GetSoftpatchMerge() override { return m_Tables ? m_Merge : nullptr; }
+    bool GetSoftpatchTables(const uint32_t* tables[4]) const override
+    {
+        const uint32_t* mine[4] = {m_Primary, m_Secondary, m_Tertiary, m_Merge};
+        std::copy(mine, mine + 4, tables);
+        return m_Tables;
+    }
+    bool EditSoftpatchTables(uint32_t* tables[4]) override
+    {
+        uint32_t* mine[4] = {m_Primary, m_Secondary, m_Tertiary, m_Merge};
+        std::copy(mine, mine + 4, tables);
+        return m_Tables;
+    }
 
     // Every source none and every merge code 0.
     void ClearTables()

@@ -135,7 +135,7 @@ protected:
     {
         f.m_MergePorts[0].FromPortString(wxT("sp,s11,s12"));
         for (uint32_t c = 0; c < 512; ++c)
-            f.m_MergePorts[0].m_Primary[c] = (c * 5 + 1) % 512;
+            f.m_MergePorts[0].EditTables().m_Primary[c] = (c * 5 + 1) % 512;
         f.m_MergePorts[1].FromPortString(wxT("s,s13"));
     }
 
@@ -181,7 +181,7 @@ TEST_F(FalconWire, ReadTakesBlockMergeOutputsAndPages)
     EXPECT_EQ(f->m_MergePorts[0].GetPortString(), m_Switch->m_MergePorts[0].GetPortString());
     EXPECT_EQ(f->m_MergePorts[1].GetPortString(), m_Switch->m_MergePorts[1].GetPortString());
     EXPECT_EQ(f->m_MergePorts[1].m_OutputMode, tbOUTPUT_SINGLE);
-    EXPECT_EQ(f->m_MergePorts[0].m_Primary[7], 36u) << "softpatch pages taken";
+    EXPECT_EQ(f->m_MergePorts[0].GetTables().m_Primary[7], 36u) << "softpatch pages taken";
     EXPECT_TRUE(Log().empty());
 
     // The switch that was read verifies equal.

@@ -96,11 +96,11 @@ void FillTables(tbOutputPortProperty& p, int generation)
 {
     for (uint32_t ch = 0; ch < 512; ++ch)
     {
-        p.m_Primary[ch] = (ch * 7 + 3) % 512;
-        p.m_Secondary[ch] = ch % 5 ? 512 + ch % 256 : 511 - ch;
-        p.m_Merge[ch] = ch % (generation == 3 ? 7 : 4);
+        p.EditTables().m_Primary[ch] = (ch * 7 + 3) % 512;
+        p.EditTables().m_Secondary[ch] = ch % 5 ? 512 + ch % 256 : 511 - ch;
+        p.EditTables().m_Merge[ch] = ch % (generation == 3 ? 7 : 4);
         if (generation == 3)
-            p.m_Tertiary[ch] = ch % 3 ? 512 : ch / 3;
+            p.EditTables().m_Tertiary[ch] = ch % 3 ? 512 : ch / 3;
     }
 }
 }  // namespace
@@ -193,7 +193,7 @@ TEST_F(NodeWireTest, OutputPortsProgramSaveOpenVerifyFindNothing)
             q1->SetUniverse(q1->m_UniverseNumber[0], q1->m_UniverseKind[0], 99, 0);
             opened->StartProgram();
             ASSERT_TRUE(RunToIdle(opened));
-            q2->m_Primary[500] = (q2->m_Primary[500] + 1) % 512;
+            q2->EditTables().m_Primary[500] = (q2->GetTables().m_Primary[500] + 1) % 512;
             opened->StartVerify();
             ASSERT_TRUE(RunToIdle(opened));
             EXPECT_TRUE(opened->m_ReportDifferences) << "a table entry changed after opening";
