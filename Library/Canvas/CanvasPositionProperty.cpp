@@ -65,10 +65,10 @@ void pqCanvasPositionProperty::Init(pqObjectWithProperties* owner, const wxStrin
     m_Values.assign(withZ ? 3 : 2, 0.0f);
     m_ElementName = name;
     pqProperty::Init(owner, name, wxPG_LABEL_STRING, flags);
-    m_ChildNames.Add(wxT("x"));
-    m_ChildNames.Add(wxT("y"));
-    if (withZ)
-        m_ChildNames.Add(wxT("z"));
+    // One array for every position of each shape.
+    static const pqSharedStrings* const xy = pqSharedStrings::NewKept({"x", "y"});
+    static const pqSharedStrings* const xyz = pqSharedStrings::NewKept({"x", "y", "z"});
+    m_ChildNames = withZ ? *xyz : *xy;
     m_HasZ = withZ;
 }
 

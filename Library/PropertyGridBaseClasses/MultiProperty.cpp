@@ -44,11 +44,10 @@ wxArrayString pqMultiProperty::GetChildNames() const
 
 wxArrayString& pqMultiProperty::GetChildNamesRef()
 {
-    return m_ChildNames;
+    return m_ChildNames.Own();
 }
 
 void pqMultiProperty::SetChildName(size_t index, const wxString& name)
 {
-    if (index < m_ChildNames.GetCount())
-        m_ChildNames[index] = name;
+    m_ChildNames.Set(index, name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Library/PropertyGridBaseClasses/Property.h"
+#include "Library/PropertyGridBaseClasses/SharedStrings.h"
 
 #include <wx/arrstr.h>
 
@@ -26,12 +27,18 @@ public:
     // Copies the other property's values (base: nothing).
     virtual void CopyFrom(pqMultiProperty* other);
     virtual wxArrayString GetChildNames() const;
+    // The names to change in place: from then on they are this property's
+    // own, never shared.
     virtual wxArrayString& GetChildNamesRef();
+    // The names as held, without a copy; properties of one kind share them.
+    const pqSharedStrings& GetSharedChildNames() const { return m_ChildNames; }
 
     // An index not below the number of child names changes nothing.
     void SetChildName(size_t index, const wxString& name);
     int GetChildrenCount() const { return static_cast<int>(m_ChildNames.GetCount()); }
 
 protected:
-    wxArrayString m_ChildNames;
+    // Kinds whose child names never change give each property the one
+    // array they keep for all (assigned from a pqSharedStrings).
+    pqSharedStrings m_ChildNames;
 };

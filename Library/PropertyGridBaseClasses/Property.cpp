@@ -280,9 +280,33 @@ bool pqProperty::LoadValueFromXml(wxXmlNode* element)
 {
     if (!element)
         return false;
-    const wxString text = element->GetAttribute(m_Texts->xmlName, wxEmptyString);
-    SetValueFromVariant(wxVariant(text), 0);
-    return !text.empty();
+    // The first attribute of the name, read where it stands (empty when none).
+    static const wxString* const none = new wxString;
+    const wxString* text = none;
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext())
+        if (a->GetName() == m_Texts->xmlName)
+        {
+            text = &a->GetValue();
+            break;
+        }
+    // One variant per thread takes the texts in turn, in place while no one
+    // else holds its data: a variant made per property of every object read
+    // was two allocations each. A load within a load gets a variant of its own.
+    thread_local wxVariant reused{wxString()};
+    thread_local bool inUse = false;
+    if (inUse)
+        SetValueFromVariant(wxVariant(*text), 0);
+    else
+    {
+        struct Use
+        {
+            Use() { inUse = true; }
+            ~Use() { inUse = false; }
+        } use;
+        reused = *text;
+        SetValueFromVariant(reused, 0);
+    }
+    return !text->empty();
 }
 
 void* pqProperty::CreateUndoState()

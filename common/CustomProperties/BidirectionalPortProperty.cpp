@@ -79,14 +79,9 @@ void tbBidirectionalPortProperty::BuildChildren()
         "Resend",    "Hold",       "RDM Mode",    "Area ID",  "Serial Protcol",  "Status LED Mode",
         "Status LED Address", "Status LED Colour", "Alias",
     };
-    // Converted once; a port made and then created again (as every node's
-    // are) keeps the names it has.
-    static const wxArrayString* names = [] {
-        auto* made = new wxArrayString;
-        for (const char* n : kNames)
-            made->Add(wxString::FromAscii(n));
-        return made;
-    }();
+    // Converted once and shared by every port; a port made and then created
+    // again (as every node's are) keeps the names it has.
+    static const pqSharedStrings* const names = pqSharedStrings::NewKept(kNames, WXSIZEOF(kNames));
     if (m_ChildNames != *names)
         m_ChildNames = *names;
 }

@@ -76,9 +76,9 @@ void tbInputPortProperty::Setup(pqObjectWithProperties* owner, const wxString& l
     m_TakeOverAllowed = false;
     m_PortIndex = (uint32_t)-1;
     Init(owner, label, name, flags);
-    m_ChildNames.Clear();
-    for (const char* child : {"Mode", "Universe", "Priority", "Alias"})
-        m_ChildNames.Add(wxString::FromAscii(child));
+    // One array for every port.
+    static const pqSharedStrings* const children = pqSharedStrings::NewKept({"Mode", "Universe", "Priority", "Alias"});
+    m_ChildNames = *children;
 }
 
 tbInputPortProperty* tbInputPortProperty::Create(pqObjectWithProperties* owner, const wxString& label,

@@ -12,6 +12,8 @@
 #include <wx/xml/xml.h>
 
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbMultiPatchProperty, pqObject);
 
@@ -19,13 +21,97 @@ namespace
 {
 // The undo state: one saved value per part, by Patch Part.
 using UndoState = std::vector<tbPatchUndoValue*>;
+
+// The item names of a patch and its child names, made of them.
+struct PatchNames
+{
+    pqSharedStrings items, children;
+};
+
+const wxString& AllItem()
+{
+    static const wxString* const all = new wxString(wxT("All"));
+    return *all;
+}
+
+PatchNames MakePatchNames(const wxArrayString& items)
+{
+    static const wxChar* const details[] = {wxT(".Patch Mode"), wxT(".Universe"), wxT(".Node ID"),
+                                            wxT(".Port"),       wxT(".Address"),  wxT(".Universe Type")};
+    wxArrayString children;
+    children.Alloc(items.GetCount() * (1 + WXSIZEOF(details)));
+    for (const wxString& name : items)
+    {
+        children.Add(name);
+        for (const wxChar* detail : details)
+        {
+            children.Add(wxEmptyString);
+            wxString& child = children.Last();
+            child.reserve(name.length() + wxStrlen(detail));
+            child << name << detail;
+        }
+    }
+    return PatchNames{pqSharedStrings(items), pqSharedStrings(children)};
+}
+
+size_t HashNames(const wxArrayString& names)
+{
+    size_t h = 1469598103934665603ull;
+    for (const wxString& name : names)
+    {
+        for (wxUniChar c : name)
+        {
+            h ^= (size_t)c.GetValue();
+            h *= 1099511628211ull;
+        }
+        h ^= 0xff;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The names of a patch of one item, the most common: "All".
+const PatchNames& AllPatchNames()
+{
+    // Never freed: a patch may end after static objects have ended.
+    static const PatchNames* const all = new PatchNames(MakePatchNames(wxArrayString(1, &AllItem())));
+    return *all;
+}
+
+// The names of the patches with these item names, shared by every fixture
+// whose library fixture has them: a show's fixtures are of a few modes.
+// Any thread may make a patch.
+PatchNames SharedPatchNames(const wxArrayString& items)
+{
+    if (items.GetCount() == 1 && items[0] == AllItem())
+        return AllPatchNames();
+    struct Made
+    {
+        std::mutex lock;
+        std::unordered_multimap<size_t, PatchNames> byHash;
+    };
+    static Made* const made = new Made;
+    const size_t hash = HashNames(items);
+    std::lock_guard<std::mutex> guard(made->lock);
+    const auto range = made->byHash.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second.items == items)
+            return it->second;
+    // The patches keep the names they hold; past this many kinds the kept
+    // ones are let go, so that names no patch holds any more do not pile up.
+    if (made->byHash.size() >= 4096)
+        made->byHash.clear();
+    return made->byHash.emplace(hash, MakePatchNames(items))->second;
+}
 }  // namespace
 
 tbMultiPatchProperty::tbMultiPatchProperty()
 {
     pqProperty::Init(nullptr, wxEmptyString, wxEmptyString, 0);
     m_DefaultAligns.Add(0);
-    m_ItemNames.Add(wxEmptyString);
+    // Every fixture's patch starts so: one array for all.
+    static const pqSharedStrings* const unnamed = new pqSharedStrings(wxArrayString(1, &wxEmptyString));
+    m_ItemNames = *unnamed;
 }
 
 tbMultiPatchProperty::tbMultiPatchProperty(pqObjectWithProperties* owner, const wxArrayString& itemNames,
@@ -55,13 +141,13 @@ tbMultiPatchProperty* tbMultiPatchProperty::Create(pqObjectWithProperties* owner
 {
     DeleteParts();
     m_DefaultAligns = defaultAligns;
-    m_ItemNames = itemNames;
-    if (m_ItemNames.GetCount() == 1)
-        m_ItemNames[0] = wxT("All");
+    // A single item is called "All".
+    const PatchNames names = itemNames.GetCount() == 1 ? AllPatchNames() : SharedPatchNames(itemNames);
+    m_ItemNames = names.items;
+    m_ChildNames = names.children;
     pqProperty::Init(owner, wxT("Patch"), wxT("Patch"), flags);
     while (m_DefaultAligns.GetCount() < m_ItemNames.GetCount())
         m_DefaultAligns.Add(1);
-    MakeChildNames();
     for (size_t i = 0; i < m_ItemNames.GetCount(); ++i)
     {
         auto part = std::make_unique<tbPatchProperty>(owner, m_ItemNames[i], m_DefaultAligns[i], 0);
@@ -75,22 +161,7 @@ tbMultiPatchProperty* tbMultiPatchProperty::Create(pqObjectWithProperties* owner
 
 void tbMultiPatchProperty::MakeChildNames()
 {
-    static const wxChar* const details[] = {wxT(".Patch Mode"), wxT(".Universe"), wxT(".Node ID"),
-                                            wxT(".Port"),       wxT(".Address"),  wxT(".Universe Type")};
-    m_ChildNames.Clear();
-    m_ChildNames.Alloc(m_ItemNames.GetCount() * (1 + WXSIZEOF(details)));
-    for (const wxString& name : m_ItemNames)
-    {
-        m_ChildNames.Add(name);
-        for (const wxChar* detail : details)
-        {
-            // Each name made in its place: every fixture of a show makes these.
-            m_ChildNames.Add(wxEmptyString);
-            wxString& child = m_ChildNames.Last();
-            child.reserve(name.length() + wxStrlen(detail));
-            child << name << detail;
-        }
-    }
+    m_ChildNames = SharedPatchNames(m_ItemNames).children;
 }
 
 // ---------------------------------------------------------------- patch text

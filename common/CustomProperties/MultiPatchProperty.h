@@ -63,7 +63,7 @@ public:
     // their memory ahead.
     const void* GetPartListAddress() const { return &m_Parts; }
     const void* GetPartStorage() const { return m_Parts.data(); }
-    const wxArrayString& GetItemNames() const { return m_ItemNames; }
+    const wxArrayString& GetItemNames() const { return m_ItemNames.Get(); }
     // True when a part other than except has these universe fields.
     bool NamesUniverse(int universeId, int universeType, const tbPatchProperty* except) const;
     void PrintDebug() const;
@@ -97,7 +97,8 @@ private:
     void ApplyTopRow(wxPGProperty* row, pqProperty* previous);
 
     wxArrayInt m_DefaultAligns;
-    wxArrayString m_ItemNames;
+    // Shared with the patches of the same item names, as the child names.
+    pqSharedStrings m_ItemNames;
     tbPatchPropertyList m_Parts;
     // The top row's text as read, handed from each fixture of a selection to
     // the next with the row value it was read from: the grid applies one

@@ -57,9 +57,9 @@ void tbOutputPortProperty::CreateChildren()
         "Output Mode", "Primary", "Secondary", "Tertiary", "Dual Custom", "Softpatch",
         "Rate",        "Resend",  "Hold",      "RDM Mode", "Alias",
     };
-    m_ChildNames.Clear();
-    for (const char* label : kLabels)
-        m_ChildNames.Add(wxString::FromAscii(label));
+    // One array for every port.
+    static const pqSharedStrings* const labels = pqSharedStrings::NewKept(kLabels, WXSIZEOF(kLabels));
+    m_ChildNames = *labels;
 }
 
 // -------------------------------------------------------------------- undo

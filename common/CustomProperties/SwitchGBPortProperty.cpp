@@ -87,14 +87,12 @@ void tbSwitchGBPortProperty::InitFields(const wxString& name, uint32_t optionMas
 
 void tbSwitchGBPortProperty::CreateChildren()
 {
-    m_ChildNames.Clear();
-    m_ChildNames.Add(wxT("Mode"));
-    if (!m_NoVlan)
-        m_ChildNames.Add(wxT("VLAN"));
-    m_ChildNames.Add(wxT("Loop Partner"));
-    m_ChildNames.Add(wxT("Port Type"));
-    m_ChildNames.Add(wxT("Art-Net Filter"));
-    m_ChildNames.Add(wxT("Alias"));
+    // One array for every port of each shape.
+    static const pqSharedStrings* const withVlan =
+        pqSharedStrings::NewKept({"Mode", "VLAN", "Loop Partner", "Port Type", "Art-Net Filter", "Alias"});
+    static const pqSharedStrings* const withoutVlan =
+        pqSharedStrings::NewKept({"Mode", "Loop Partner", "Port Type", "Art-Net Filter", "Alias"});
+    m_ChildNames = m_NoVlan ? *withoutVlan : *withVlan;
 }
 
 wxString tbSwitchGBPortProperty::GetValueAsString() const

@@ -89,11 +89,9 @@ tbSwitchPortProperty* tbSwitchPortProperty::Create(pqObjectWithProperties* owner
 
 void tbSwitchPortProperty::CreateChildren()
 {
-    m_ChildNames.Clear();
-    m_ChildNames.Add(wxT("Mode"));
-    m_ChildNames.Add(wxT("Art-Net Filter"));
-    m_ChildNames.Add(wxT("MA-Net"));
-    m_ChildNames.Add(wxT("Alias"));
+    // One array for every port.
+    static const pqSharedStrings* const children = pqSharedStrings::NewKept({"Mode", "Art-Net Filter", "MA-Net", "Alias"});
+    m_ChildNames = *children;
 }
 
 // ------------------------------------------------------------ value text

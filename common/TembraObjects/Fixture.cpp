@@ -137,6 +137,19 @@ tbLibFixture* FindLibraryFixture(wxXmlNode* element)
     }
     return found;
 }
+
+// Makes the patch for the library fixture: one item per cell.
+void CreatePatch(tbMultiPatchProperty& patch, tbFixture* owner, const tbLibFixture* libFixture)
+{
+    const wxUint32 flags = pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER;
+    // The one item of a fixture of one cell (most are) is called "All"
+    // whatever the cell's name: its name is not gathered.
+    static const wxArrayString* const oneItem = new wxArrayString(1, &wxEmptyString);
+    if (libFixture->GetParameter(0) && libFixture->GetCellCount() == 1)
+        patch.Create(owner, *oneItem, libFixture->GetCellChannelCounts(), flags);
+    else
+        patch.Create(owner, libFixture->GetCellNames(), libFixture->GetCellChannelCounts(), flags);
+}
 }  // namespace
 
 tbFixture::tbFixture() : tbFixture(nullptr)
@@ -199,8 +212,7 @@ tbFixture::tbFixture(tbLibFixture* libFixture)
     m_PatchInformation.Init(this, t.kPatchInformation);
     AddProperty(&m_PatchInformation);
     if (libFixture)
-        m_Patch.Create(this, libFixture->GetCellNames(), libFixture->GetCellChannelCounts(),
-                       pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+        CreatePatch(m_Patch, this, libFixture);
     else
         m_Patch.Create(this, wxArrayString(1, &wxEmptyString), wxArrayInt(1, 1), pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
     AddProperty(&m_Patch);
@@ -223,8 +235,7 @@ void tbFixture::SetLibraryFixture(tbLibFixture* libFixture)
     // them: a patch made anew places nothing.
     ReleaseParameters();
     m_LibFixture = libFixture;
-    m_Patch.Create(this, libFixture->GetCellNames(), libFixture->GetCellChannelCounts(),
-                   pqPROPERTY_KEY | pqPROPERTY_TELL_OWNER);
+    CreatePatch(m_Patch, this, libFixture);
     // Made anew, the property takes its place in the list again.
     AddPropertyToCategory(&m_Patch, wxT("Patch Information"));
     BindParameters();

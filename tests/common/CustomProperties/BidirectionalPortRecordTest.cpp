@@ -359,6 +359,7 @@ TEST_F(BidiRecord, EachPortKeepsItsOwnRowNames)
         auto node = std::make_unique<TwoBidiNode>(3);
         names = node->m_B.GetChildNames();
         ASSERT_EQ(names.GetCount(), (size_t)tbBIDI_ROW_COUNT);
+        EXPECT_TRUE(node->m_A.GetSharedChildNames().SharesWith(node->m_B.GetSharedChildNames()));
         EXPECT_EQ(names[0], wxT("Type"));
         EXPECT_EQ(names[16], wxT("Serial Protcol"));
         EXPECT_EQ(names[tbBIDI_ROW_COUNT - 1], wxT("Alias"));
@@ -367,8 +368,14 @@ TEST_F(BidiRecord, EachPortKeepsItsOwnRowNames)
         EXPECT_EQ(node->m_B.GetChildNames(), names);
         node->m_A.Create(node.get(), wxT("Port 1"), wxPG_LABEL_STRING, 3, 512, 1, 0);
         EXPECT_EQ(node->m_A.GetChildNames(), names);
+        // Created again, the port whose names were handed out keeps its own.
+        EXPECT_FALSE(node->m_A.GetSharedChildNames().SharesWith(node->m_B.GetSharedChildNames()));
+        EXPECT_EQ(&node->m_A.GetChildNamesRef(), &node->m_A.GetChildNamesRef());
+        node->m_B.Create(node.get(), wxT("Port 2"), wxPG_LABEL_STRING, 3, 512, 1, 1);
+        EXPECT_EQ(node->m_B.GetChildNames(), names);
     }
     // A node made after one was deleted (ASan).
     TwoBidiNode again(2);
     EXPECT_EQ(again.m_A.GetChildNames(), names);
+    EXPECT_TRUE(again.m_A.GetSharedChildNames().SharesWith(again.m_B.GetSharedChildNames()));
 }

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <random>
+#include <thread>
+#include <vector>
 
 using tbtest::PatchShow;
 
@@ -489,4 +493,111 @@ TEST_F(PatchGrammar, ATextAppliedToOneFixtureAfterAnotherFindsItsUniverseAfresh)
         EXPECT_EQ(b->m_Patch.GetAddress(0), previous ? 11 : 10);
         g_Pool->Clear(true, true);
     }
+}
+
+TEST_F(PatchGrammar, FixturesOfOneModeShareTheirPatchNamesThroughEveryEdit)
+{
+    auto namesOf = [](const std::vector<const wxChar*>& items) {
+        wxArrayString names;
+        for (const wxChar* item : items)
+            for (const wxChar* detail : {wxT(""), wxT(".Patch Mode"), wxT(".Universe"), wxT(".Node ID"), wxT(".Port"),
+                                         wxT(".Address"), wxT(".Universe Type")})
+                names.Add(wxString(item) + detail);
+        return names;
+    };
+    const wxArrayString bar = namesOf({wxT("Red"), wxT("Red")});
+    const wxArrayString wash = namesOf({wxT("Dimmer"), wxT("Color Wheel")});
+    const wxArrayString all = namesOf({wxT("All")});
+    struct Case
+    {
+        const char* what;
+        std::function<void(tbFixture*)> change;
+        wxArrayString after;
+    };
+    const std::vector<Case> cases = {
+        {"a child renamed", [](tbFixture* f) { f->m_Patch.SetChildName(0, wxT("Blue")); },
+         [&] {
+             wxArrayString n = bar;
+             n[0] = wxT("Blue");
+             return n;
+         }()},
+        {"a child added in place", [](tbFixture* f) { f->m_Patch.GetChildNamesRef().Add(wxT("Extra")); },
+         [&] {
+             wxArrayString n = bar;
+             n.Add(wxT("Extra"));
+             return n;
+         }()},
+        {"library mode with other cells", [this](tbFixture* f) { f->SetLibraryFixture(Lib(wxT("Wash"))); }, wash},
+        {"library mode of one cell", [this](tbFixture* f) { f->SetLibraryFixture(Lib(wxT("Spot"))); }, all},
+        {"copied from a fixture of another mode",
+         [this](tbFixture* f) {
+             tbFixture* other = MakeBound(wxT("Wash"), 9);
+             f->m_Patch.CopyFrom(&other->m_Patch);
+             g_Pool->Remove(other, true, false, true);
+         },
+         wash},
+        {"made again with the same names", [this](tbFixture* f) { f->SetLibraryFixture(Lib(wxT("Bar"))); }, bar},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool deleteChanged : {false, true})
+        {
+            tbFixture* a = MakeBound(wxT("Bar"), 1);
+            tbFixture* b = MakeBound(wxT("Bar"), 2);
+            ASSERT_EQ(a->m_Patch.GetChildNames(), bar) << c.what;
+            ASSERT_TRUE(a->m_Patch.GetSharedChildNames().SharesWith(b->m_Patch.GetSharedChildNames())) << c.what;
+            c.change(a);
+            EXPECT_EQ(a->m_Patch.GetChildNames(), c.after) << c.what;
+            EXPECT_TRUE(a->m_Patch.HasChildName(a->m_Patch.GetName() + wxT(".") + c.after[2])) << c.what;
+            EXPECT_EQ(b->m_Patch.GetChildNames(), bar) << c.what;
+            EXPECT_EQ(b->m_Patch.GetItemNames().GetCount(), 2u) << c.what;
+            EXPECT_EQ(b->m_Patch.GetPatchItem(1), wxT("Red")) << c.what;
+            g_Pool->Remove(deleteChanged ? a : b, true, false, true);
+            tbFixture* left = deleteChanged ? b : a;
+            EXPECT_EQ(left->m_Patch.GetChildNames(), deleteChanged ? bar : c.after) << c.what;
+            // Made after either went (ASan): the same names, shared again.
+            tbFixture* later = MakeBound(wxT("Bar"), 3);
+            EXPECT_EQ(later->m_Patch.GetChildNames(), bar) << c.what;
+            if (deleteChanged)
+                EXPECT_TRUE(later->m_Patch.GetSharedChildNames().SharesWith(b->m_Patch.GetSharedChildNames())) << c.what;
+            g_Pool->Remove(later, true, false, true);
+            g_Pool->Remove(left, true, false, true);
+        }
+    }
+    // Fixtures of one cell, whatever the cell's name, share one set; made
+    // from names directly, a patch shares them with the bound ones.
+    tbFixture* spot = MakeBound(wxT("Spot"), 4);
+    tbFixture* single = Make({{wxT("Lamp"), 2}}, true, 5);
+    tbFixture* pair = Make({{wxT("Red"), 2}, {wxT("Red"), 2}}, true, 6);
+    tbFixture* bound = MakeBound(wxT("Bar"), 7);
+    EXPECT_EQ(spot->m_Patch.GetChildNames(), all);
+    EXPECT_TRUE(spot->m_Patch.GetSharedChildNames().SharesWith(single->m_Patch.GetSharedChildNames()));
+    EXPECT_TRUE(pair->m_Patch.GetSharedChildNames().SharesWith(bound->m_Patch.GetSharedChildNames()));
+    EXPECT_EQ(single->m_Patch.GetPatchItem(0), wxT("All"));
+}
+
+TEST_F(PatchGrammar, PatchesMadeOnTwoThreadsKeepTheirNames)
+{
+    // Patches (without an owner) made from several sets of names on two
+    // threads at once: each has the names of its own set.
+    std::atomic<int> wrong{0};
+    auto work = [&wrong](int seed) {
+        for (int i = 0; i < 200; ++i)
+        {
+            wxArrayString items;
+            const int count = 2 + (i + seed) % 3;
+            for (int k = 0; k < count; ++k)
+                items.Add(wxString::Format(wxT("Cell %d"), (k + i) % 5));
+            tbMultiPatchProperty patch(nullptr, items, wxArrayInt(), 0);
+            if (patch.GetChildrenCount() != count * 7 || patch.GetSharedChildNames()[7] != items[1] ||
+                patch.GetSharedChildNames()[8] != items[1] + wxT(".Patch Mode") || patch.GetPatchItem(count - 1) != items.Last())
+                ++wrong;
+            if (i % 4 == 0)
+                patch.SetChildName(0, wxT("Changed"));
+        }
+    };
+    std::thread other(work, 1);
+    work(0);
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
