@@ -1,6 +1,9 @@
 #include "SingleTypeList.h"
 
 #include "Library/Object/DebugPrint.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
+
+#include <typeinfo>
 
 tbSingleTypeList* g_UniverseList = nullptr;
 tbSingleTypeList* g_NetworkItemList = nullptr;
@@ -11,6 +14,29 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
+const wxString kDescriptionName = wxT("GenericDescription");
+
+// Whether the pool's filter finds the object with "GenericDescription ==
+// typeName". The filter compares the property's display text, or, when that
+// is empty, the text of a search column titled so. A plain text property
+// displays its value and no kind of object displays its description
+// otherwise, so a non-empty value is compared where it stands; anything else
+// asks the filter.
+bool IsOfType(pqObjectFilter* filter, pqObjectWithProperties* object, const wxString& typeName)
+{
+    // Without a full stop in the name, a property that is not multi is only
+    // answered by its own name, and no property before it has that name: it
+    // is the one the filter reads.
+    const pqProperty* p = object->FindProperty(kDescriptionName);
+    if (p && !p->IsMulti() && typeid(*p) == typeid(pqStringProperty))
+    {
+        const wxString& value = static_cast<const pqStringProperty*>(p)->GetValue();
+        if (!value.empty())
+            return value == typeName;
+    }
+    return filter->GetPropertyText(object, kDescriptionName) == typeName;
+}
+
 // Revisions are unique across lists, so that a list made where a deleted one
 // stood never repeats a revision an index was built for.
 unsigned long NextRevision()
@@ -87,11 +113,13 @@ void tbSingleTypeList::Rebuild()
     EmptyLocked();
     if (m_Pool)
     {
-        pqFilterQuery query;
-        query.Where(wxT("GenericDescription"), pqFILTER_EQUAL, m_TypeName);
-        m_Pool->GetFiltered(&m_List, query);
-        for (auto node = m_List.GetFirst(); node; node = node->GetNext())
-            ++m_Entries[node->GetData()];
+        pqObjectFilter* filter = m_Pool->GetFilter();
+        for (pqObjectWithProperties* o : m_Pool->GetList())
+            if (IsOfType(filter, o, m_TypeName))
+            {
+                m_List.Append(o);
+                ++m_Entries[o];
+            }
     }
     if (unlock)
         m_Lock.Unlock();
@@ -188,7 +216,15 @@ void tbGetObjectsOfType(tbSingleTypeList* live, pqPool* pool, const wxString& ty
             out.Append(o);
         return;
     }
-    pqFilterQuery query;
-    query.Where(wxT("GenericDescription"), pqFILTER_EQUAL, typeName);
-    pool->GetFiltered(&out, query);
+    tbAppendObjectsOfType(pool, typeName, out);
+}
+
+void tbAppendObjectsOfType(pqPool* pool, const wxString& typeName, pqObjectWithPropertiesPool& out)
+{
+    if (!pool)
+        return;
+    pqObjectFilter* filter = pool->GetFilter();
+    for (pqObjectWithProperties* o : pool->GetList())
+        if (IsOfType(filter, o, typeName))
+            out.Append(o);
 }

@@ -113,3 +113,6 @@ extern tbSingleTypeList* g_NetworkItemList;
 // live list when it follows that pool and is up to date (a walk of the few),
 // else the pool filtered (a walk of every object). GUI thread.
 void tbGetObjectsOfType(tbSingleTypeList* live, pqPool* pool, const wxString& typeName, pqObjectWithPropertiesPool& out);
+// Appends what pool->GetFiltered gives for "GenericDescription == typeName",
+// in pool order, with one cheap comparison per object. GUI thread.
+void tbAppendObjectsOfType(pqPool* pool, const wxString& typeName, pqObjectWithPropertiesPool& out);
