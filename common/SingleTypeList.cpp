@@ -16,13 +16,12 @@ namespace
 {
 const wxString kDescriptionName = wxT("GenericDescription");
 
-// Whether the pool's filter finds the object with "GenericDescription ==
-// typeName". The filter compares the property's display text, or, when that
-// is empty, the text of a search column titled so. A plain text property
-// displays its value and no kind of object displays its description
-// otherwise, so a non-empty value is compared where it stands; anything else
-// asks the filter.
-bool IsOfType(pqObjectFilter* filter, pqObjectWithProperties* object, const wxString& typeName)
+// The text the pool's filter compares for "GenericDescription": the
+// property's display text or, when that is empty, the text of a search column
+// titled so. A plain text property displays its value and no kind of object
+// displays its description otherwise, so a non-empty value is read where it
+// stands; anything else asks the filter (a copy in scratch).
+const wxString& DescriptionText(pqObjectFilter* filter, pqObjectWithProperties* object, wxString& scratch)
 {
     // Without a full stop in the name, a property that is not multi is only
     // answered by its own name, and no property before it has that name: it
@@ -32,9 +31,10 @@ bool IsOfType(pqObjectFilter* filter, pqObjectWithProperties* object, const wxSt
     {
         const wxString& value = static_cast<const pqStringProperty*>(p)->GetValue();
         if (!value.empty())
-            return value == typeName;
+            return value;
     }
-    return filter->GetPropertyText(object, kDescriptionName) == typeName;
+    scratch = filter->GetPropertyText(object, kDescriptionName);
+    return scratch;
 }
 
 // Revisions are unique across lists, so that a list made where a deleted one
@@ -109,20 +109,74 @@ void tbSingleTypeList::EmptyLocked()
 
 void tbSingleTypeList::Rebuild()
 {
-    const bool unlock = LockUnlessHeldHere();
-    EmptyLocked();
+    Refill({this});
+}
+
+void tbSingleTypeList::Refill(const std::vector<tbSingleTypeList*>& lists)
+{
+    // One walk of the pool finds every list's objects, outside the locks; each
+    // list then takes its own lock alone to change (no two locks are held).
+    std::vector<std::vector<pqObjectWithProperties*>> found(lists.size());
+    if (pqPool* pool = lists.front()->m_Pool)
+    {
+        pqObjectFilter* filter = pool->GetFilter();
+        wxString scratch;
+        for (pqObjectWithProperties* o : pool->GetList())
+        {
+            const wxString& text = DescriptionText(filter, o, scratch);
+            for (size_t i = 0; i < lists.size(); ++i)
+                if (text == lists[i]->m_TypeName)
+                    found[i].push_back(o);
+        }
+    }
+    for (size_t i = 0; i < lists.size(); ++i)
+    {
+        tbSingleTypeList* list = lists[i];
+        const bool unlock = list->LockUnlessHeldHere();
+        list->EmptyLocked();
+        for (pqObjectWithProperties* o : found[i])
+        {
+            list->m_List.Append(o);
+            ++list->m_Entries[o];
+        }
+        if (unlock)
+            list->m_Lock.Unlock();
+    }
+}
+
+void tbSingleTypeList::EndBulkChange()
+{
+    m_Suspended = false;
+    const bool filledAhead = m_FilledAhead;
+    m_FilledAhead = false;
+    // Filled by the list told just before this one, and nothing changed since.
+    if (filledAhead && m_Pool && m_FilledAtPoolRevision == m_Pool->GetRevision() && m_FilledAtRevision == m_Revision)
+        return;
+    // The lists of the same pool told right after this one, which wait for
+    // the same end, are filled in the same walk; nothing runs between their
+    // notifications.
+    std::vector<tbSingleTypeList*> lists{this};
     if (m_Pool)
     {
-        pqObjectFilter* filter = m_Pool->GetFilter();
-        for (pqObjectWithProperties* o : m_Pool->GetList())
-            if (IsOfType(filter, o, m_TypeName))
-            {
-                m_List.Append(o);
-                ++m_Entries[o];
-            }
+        const pqEventHandlerList& listeners = m_Pool->GetReferences();
+        auto node = listeners.GetFirst();
+        while (node && node->GetData() != this)
+            node = node->GetNext();
+        for (node = node ? node->GetNext() : node; node; node = node->GetNext())
+        {
+            auto* next = dynamic_cast<tbSingleTypeList*>(node->GetData());
+            if (!next || next->m_Pool != m_Pool || !next->m_Suspended || next->m_FilledAhead)
+                break;
+            lists.push_back(next);
+        }
     }
-    if (unlock)
-        m_Lock.Unlock();
+    Refill(lists);
+    for (size_t i = 1; i < lists.size(); ++i)
+    {
+        lists[i]->m_FilledAhead = true;
+        lists[i]->m_FilledAtPoolRevision = m_Pool->GetRevision();
+        lists[i]->m_FilledAtRevision = lists[i]->m_Revision;
+    }
 }
 
 void tbSingleTypeList::Append(pqObjectWithProperties* object)
@@ -172,10 +226,10 @@ void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
         break;
     case pqPOOL_BEGIN_UPDATE:
         m_Suspended = true;
+        m_FilledAhead = false;
         break;
     case pqPOOL_END_UPDATE:
-        m_Suspended = false;
-        Rebuild();
+        EndBulkChange();
         break;
     default:
         break;
@@ -224,7 +278,8 @@ void tbAppendObjectsOfType(pqPool* pool, const wxString& typeName, pqObjectWithP
     if (!pool)
         return;
     pqObjectFilter* filter = pool->GetFilter();
+    wxString scratch;
     for (pqObjectWithProperties* o : pool->GetList())
-        if (IsOfType(filter, o, typeName))
+        if (DescriptionText(filter, o, scratch) == typeName)
             out.Append(o);
 }

@@ -22,7 +22,7 @@ namespace
 class ShownAsUniverse : public pqStringProperty
 {
 public:
-    wxString GetValueAsString() const override { return wxT("Universe"); }
+    wxString GetDisplayString() const override { return wxT("Universe"); }
 };
 
 // A multi property that answers names of other properties as child names.
@@ -38,6 +38,7 @@ public:
     wxVariant GetValueAsVariant() const override { return wxVariant(GetValueAsString()); }
     bool HasChildName(const wxString& name) const override { return m_ChildNames.Index(name) != wxNOT_FOUND; }
     bool ChildNamesFollowName() const override { return false; }
+    void Answer(const wxString& name) { m_ChildNames.Add(name); }
 };
 
 // An object whose "GenericDescription" is whatever property it is given (or
@@ -333,7 +334,7 @@ TEST_F(LiveListFixture, FilledWithWhatTheFilterFinds)
     auto answering = [] {
         auto p = std::make_unique<AnyNameProperty>();
         p->Init(nullptr, wxT("Ports"));
-        p->SetChildName(0, wxT("GenericDescription"));
+        p->Answer(wxT("GenericDescription"));
         return p;
     };
     Item* twice = new Item(wxT("Universe"), wxT("1"), wxT("twice"));
@@ -434,4 +435,63 @@ TEST_F(LiveListFixture, EveryLoadRefillsBothListsInPoolOrder)
           Make(wxT("Network Item"), wxT("N5"))});
     check("second load", "U4", "N4 N5");
     pool.RemoveReference(&items);
+}
+
+// Lists told one right after the other at the end of a bulk change are filled
+// together; a listener between them that changes the pool at that end is
+// seen by the lists told after it, as when each list filled itself.
+TEST(LiveLists, FilledAtTheEndOfABulkChangeInAnyOrderOfListeners)
+{
+    struct Arrangement
+    {
+        const char* what;
+        std::vector<int> order;  // 0 universes, 1 items, 2 the changer
+        const char* universes;
+        const char* items;
+    } arrangements[] = {
+        {"universes, items", {0, 1}, "U1 U2", "N1"},
+        {"items, universes", {1, 0}, "U1 U2", "N1"},
+        {"universes, changer, items", {0, 2, 1}, "U1 U2", "U2 N1 late"},
+        {"changer, universes, items", {2, 0, 1}, "U1", "U2 N1 late"},
+        {"items, changer, universes", {1, 2, 0}, "U1", "N1"},
+    };
+    for (const Arrangement& a : arrangements)
+    {
+        pqPool pool;
+        tbSingleTypeList universes(wxT("Universe"), &pool);
+        tbSingleTypeList items(wxT("Network Item"), &pool);
+        Item* u2 = new Item(wxT("Universe"), wxT("1"), wxT("U2"));
+        // At the end of the bulk change: an item added without a notice and
+        // a universe renamed into an item.
+        wxEvtHandler changer;
+        bool changed = false;
+        changer.Bind(pqEVT_POOL_CHANGED, [&](wxCommandEvent& e) {
+            if (e.GetInt() != pqPOOL_END_UPDATE || changed)
+                return;
+            changed = true;
+            pool.Add(new Item(wxT("Network Item"), wxT("1"), wxT("late")), false);
+            u2->description.SetValue(wxT("Network Item"));
+        });
+        wxEvtHandler* listeners[] = {&universes, &items, &changer};
+        for (int i : a.order)
+            pool.AddReference(listeners[i]);
+        pool.BeginUpdate();
+        pool.Add(new Item(wxT("Universe"), wxT("1"), wxT("U1")), false);
+        pool.Add(u2, false);
+        pool.Add(new Item(wxT("Network Item"), wxT("1"), wxT("N1")), false);
+        pool.EndUpdate();
+        EXPECT_FALSE(universes.IsSuspended()) << a.what;
+        EXPECT_FALSE(items.IsSuspended()) << a.what;
+        EXPECT_EQ(Names(universes.GetList()), a.universes) << a.what;
+        EXPECT_EQ(Names(items.GetList()), a.items) << a.what;
+
+        // The next bulk change (the changer quiet) sees everything.
+        pool.BeginUpdate();
+        pool.EndUpdate();
+        EXPECT_EQ(Names(universes.GetList()), Filtered(pool, wxT("Universe"))) << a.what;
+        EXPECT_EQ(Names(items.GetList()), Filtered(pool, wxT("Network Item"))) << a.what;
+        for (wxEvtHandler* l : listeners)
+            pool.RemoveReference(l);
+        pool.Clear(false, true, false);
+    }
 }
