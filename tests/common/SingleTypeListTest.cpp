@@ -216,19 +216,25 @@ TEST_F(LiveListFixture, ASecondLockOnTheSameThreadIsReportedAndTheChangeStillMad
 // (deleting) and clears (deleting): it must never meet a deleted object.
 TEST_F(LiveListFixture, WorkerWalksWhileThePoolChanges)
 {
+    // A second list, told right after the first: both are filled together.
+    tbSingleTypeList items(wxT("Network Item"), &pool);
+    pool.AddReference(&items);
     std::atomic<bool> stop{false};
     std::atomic<long> walked{0};
     std::atomic<long> bad{0};
     std::thread worker([&] {
         while (!stop)
         {
-            wxMutexLocker lock(universes.GetLock());
-            for (auto node = universes.GetList().GetFirst(); node; node = node->GetNext())
+            for (tbSingleTypeList* list : {&universes, &items})
             {
-                auto* item = static_cast<Item*>(node->GetData());
-                if (item->magic != Item::Alive)
-                    ++bad;
-                ++walked;
+                wxMutexLocker lock(list->GetLock());
+                for (auto node = list->GetList().GetFirst(); node; node = node->GetNext())
+                {
+                    auto* item = static_cast<Item*>(node->GetData());
+                    if (item->magic != Item::Alive)
+                        ++bad;
+                    ++walked;
+                }
             }
         }
     });
@@ -248,12 +254,15 @@ TEST_F(LiveListFixture, WorkerWalksWhileThePoolChanges)
         {
             pool.BeginUpdate();
             pool.Remove(added[1], true, false, true);
+            pool.Add(Make(wxT("Universe"), wxT("bulk")), false);
+            pool.Add(Make(wxT("Network Item"), wxT("bulk")), false);
             pool.EndUpdate();
         }
         pool.Clear(round % 2 == 0, true, true);
     }
     stop = true;
     worker.join();
+    pool.RemoveReference(&items);
     EXPECT_EQ(bad, 0);
     EXPECT_GT(walked, 0);
 }
