@@ -62,12 +62,16 @@ tbNetworkItem::~tbNetworkItem()
     ClearRdmDevices();
     // Universes that name this item as a sender forget that record, and
     // every record that names the item at another address lets go of it.
-    // Only universes still in the pool are asked: during a clear the others
-    // may be gone already.
-    if (m_IPv4 != 0 && g_Pool)
-        for (tbUniverse* universe : tbUniverse::AllInPool(g_Pool))
-            universe->RemoveSender(m_IPv4);
-    tbUniverse::ForgetNetworkItemEverywhere(this);
+    // Only universes still in the pool are asked (during a clear the others
+    // may be gone already), and only those holding a record: closing a
+    // large show would otherwise cost its items times its universes.
+    if (g_Pool)
+        for (tbUniverse* universe : tbUniverse::WithSendersInPool(g_Pool))
+        {
+            if (m_IPv4 != 0)
+                universe->RemoveSender(m_IPv4);
+            universe->ForgetNetworkItem(this);
+        }
 }
 
 void tbNetworkItem::LinkPartner(pqObjectWithProperties* object)

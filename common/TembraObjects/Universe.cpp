@@ -53,6 +53,14 @@ std::unordered_set<tbUniverse*>& Live()
     static auto* live = new std::unordered_set<tbUniverse*>();
     return *live;
 }
+// The universes that hold a sender record. Its lock is taken last, inside a
+// universe's own, and no other lock is taken while it is held.
+std::mutex g_HoldersLock;
+std::unordered_set<tbUniverse*>& Holders()
+{
+    static auto* holders = new std::unordered_set<tbUniverse*>();
+    return *holders;
+}
 // The universes a receive thread heard a new sender on since the main
 // timer last looked (under g_LiveLock); each at most once.
 std::vector<tbUniverse*>& Heard()
@@ -128,6 +136,34 @@ std::vector<tbUniverse*> tbUniverse::AllInPool(const pqPool* pool)
         if (pool->Contains(u))
             found.push_back(u);
     return found;
+}
+
+std::vector<tbUniverse*> tbUniverse::WithSendersInPool(const pqPool* pool)
+{
+    std::vector<tbUniverse*> found;
+    if (!pool)
+        return found;
+    {
+        std::lock_guard<std::mutex> lock(g_HoldersLock);
+        found.assign(Holders().begin(), Holders().end());
+    }
+    // Only the GUI thread deletes universes, so those found stay alive.
+    found.erase(std::remove_if(found.begin(), found.end(), [pool](tbUniverse* u) { return !pool->Contains(u); }),
+                found.end());
+    return found;
+}
+
+void tbUniverse::SendersChangedLocked()
+{
+    const bool has = !m_Senders.empty();
+    if (has == m_HasSenders)
+        return;
+    m_HasSenders = has;
+    std::lock_guard<std::mutex> lock(g_HoldersLock);
+    if (has)
+        Holders().insert(this);
+    else
+        Holders().erase(this);
 }
 
 void* tbUniverse::operator new(std::size_t bytes)
@@ -266,6 +302,7 @@ tbUniverse::~tbUniverse()
     m_Current = nullptr;
     m_CurrentAddress = 0;
     m_Senders.clear();
+    SendersChangedLocked();
     std::free(m_Log);
     m_Log = nullptr;
 }

@@ -319,6 +319,9 @@ public:
     // The universes the pool holds (GUI thread), in no particular order;
     // costs the count of universes alive, not of the pool's objects.
     static std::vector<tbUniverse*> AllInPool(const pqPool* pool);
+    // Those of them that hold at least one sender record: what an item that
+    // goes must ask, without a lookup per universe in a quiet show.
+    static std::vector<tbUniverse*> WithSendersInPool(const pqPool* pool);
     // Under GetLock(): the record whose data the universe shows, or null.
     const tbUniverseSender* GetCurrentSender() const;
     const tbUniverseSenderList& GetSenders() const { return m_Senders; }  // under GetLock()
@@ -500,6 +503,10 @@ private:
     uint32_t m_LogWanted = 1;  // frames a log made now gets
     std::atomic<bool> m_ActivityOn{false};
     tbUniverseSenderList m_Senders;
+    // Whether m_Senders holds a record (under m_Lock); the universes that do
+    // are filed for WithSendersInPool.
+    bool m_HasSenders = false;
+    void SendersChangedLocked();
     uint8_t m_Activity[512] = {};
     uint8_t m_Previous[512] = {};
 

@@ -176,6 +176,7 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
             m_Senders.insert(m_Senders.begin(), std::move(record));
             m_Current = m_Senders.front().get();
             added = true;
+            SendersChangedLocked();
         }
         m_CurrentAddress = address;
     }
@@ -317,6 +318,7 @@ void tbUniverse::RemoveSender(uint32_t address)
         }
         it = m_Senders.erase(it);
     }
+    SendersChangedLocked();
 }
 
 void tbUniverse::ForgetNetworkItem(const tbNetworkItem* item, uint32_t keepAddress)
@@ -333,7 +335,7 @@ void tbUniverse::ForgetNetworkItemEverywhere(const tbNetworkItem* item, uint32_t
     // gone already.
     if (!g_Pool || !item)
         return;
-    for (tbUniverse* universe : AllInPool(g_Pool))
+    for (tbUniverse* universe : WithSendersInPool(g_Pool))
         universe->ForgetNetworkItem(item, keepAddress);
 }
 
@@ -490,6 +492,7 @@ void tbUniverse::MonitorStep()
                 s->m_CacheWord->store(0);
             it = m_Senders.erase(it);
         }
+        SendersChangedLocked();
 
         const size_t n = m_Senders.size();
         if (n == 0)

@@ -460,6 +460,61 @@ TEST_F(UniverseReception, ItemsThatGoAskTheUniversesOfTheShowOnly)
     EXPECT_EQ(sorted(tbUniverse::AllInPool(g_Pool)), sorted({kept, late}));
 }
 
+// An item that goes asks only the show's universes that hold a record; a
+// universe's records come and go with frames, ended sources and other items.
+TEST_F(UniverseReception, ItemsThatGoAskOnlyUniversesHoldingRecords)
+{
+    tbUniverse* quiet = Add(tbUNIVERSE_ARTNET, 1);
+    tbUniverse* heard = Add(tbUNIVERSE_ARTNET, 2);
+    tbUniverse* other = Add(tbUNIVERSE_ARTNET, 3);
+    EXPECT_TRUE(tbUniverse::WithSendersInPool(g_Pool).empty());
+    EXPECT_EQ(tbUniverse::AllInPool(g_Pool).size(), 3u);
+
+    auto makeItem = [&](int host) {
+        tbNetworkItem* item = new tbNetworkItem();
+        item->m_Name.SetValue(wxString::Format(wxT("Rack %d"), host));
+        item->AddSender(Ip(10, 0, 0, host), item->m_Name.GetValue(), 0x0A0B0C0D0E00ULL + host);
+        g_Pool->Add(item, true, false);
+        return item;
+    };
+    tbNetworkItem* rack = makeItem(1);
+    tbNetworkItem* desk = makeItem(2);
+    Receive(heard, Ip(10, 0, 0, 1), -1);
+    Receive(other, Ip(10, 0, 0, 2), -1);
+    Step(heard);
+    Step(other);
+    ASSERT_EQ(heard->GetSenderText(), wxT("Rack 1"));
+    EXPECT_EQ(tbUniverse::WithSendersInPool(g_Pool).size(), 2u);
+
+    // A source that ends leaves its universe without records.
+    for (int i = 0; i < 10 && other->GetSenderCount() > 0; ++i)
+        Step(other);
+    ASSERT_EQ(other->GetSenderCount(), 0u);
+    EXPECT_EQ(tbUniverse::WithSendersInPool(g_Pool), std::vector<tbUniverse*>{heard});
+    // Heard again, from the rack this time.
+    Receive(other, Ip(10, 0, 0, 1), -1);
+    Step(other);
+    ASSERT_EQ(other->GetSenderText(), wxT("Rack 1"));
+
+    // The desk goes: records of others stay. The rack goes: its records go
+    // from both universes (under AddressSanitizer a record naming the freed
+    // item would fail the texts).
+    g_Pool->Remove(desk, true, false, true);
+    EXPECT_EQ(heard->GetSenderText(), wxT("Rack 1"));
+    EXPECT_EQ(other->GetSenderText(), wxT("Rack 1"));
+    g_Pool->Remove(rack, true, false, true);
+    EXPECT_EQ(heard->GetSenderCount(), 0u);
+    EXPECT_EQ(other->GetSenderCount(), 0u);
+    EXPECT_EQ(quiet->GetSenderCount(), 0u);
+    EXPECT_TRUE(tbUniverse::WithSendersInPool(g_Pool).empty());
+
+    // A universe that holds a record and leaves the show is not asked.
+    Receive(heard, Ip(10, 0, 0, 7), -1);
+    g_Pool->Remove(heard, true, false, false);
+    EXPECT_TRUE(tbUniverse::WithSendersInPool(g_Pool).empty());
+    delete heard;
+}
+
 TEST_F(UniverseReception, ReceiveSideRecordsNameNoItemUntilTheStep)
 {
     tbNetworkItem* item = new tbNetworkItem();
