@@ -1,6 +1,9 @@
 #include "SingleTypeList.h"
 
 #include "Library/Object/DebugPrint.h"
+#include "Library/PropertyGridBaseClasses/StringProperty.h"
+
+#include <typeinfo>
 
 tbSingleTypeList* g_UniverseList = nullptr;
 tbSingleTypeList* g_NetworkItemList = nullptr;
@@ -11,6 +14,29 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
+const wxString kDescriptionName = wxT("GenericDescription");
+
+// The text the pool's filter compares for "GenericDescription": the
+// property's display text or, when that is empty, the text of a search column
+// titled so. A plain text property displays its value and no kind of object
+// displays its description otherwise, so a non-empty value is read where it
+// stands; anything else asks the filter (a copy in scratch).
+const wxString& DescriptionText(pqObjectFilter* filter, pqObjectWithProperties* object, wxString& scratch)
+{
+    // Without a full stop in the name, a property that is not multi is only
+    // answered by its own name, and no property before it has that name: it
+    // is the one the filter reads.
+    const pqProperty* p = object->FindProperty(kDescriptionName);
+    if (p && !p->IsMulti() && typeid(*p) == typeid(pqStringProperty))
+    {
+        const wxString& value = static_cast<const pqStringProperty*>(p)->GetValue();
+        if (!value.empty())
+            return value;
+    }
+    scratch = filter->GetPropertyText(object, kDescriptionName);
+    return scratch;
+}
+
 // Revisions are unique across lists, so that a list made where a deleted one
 // stood never repeats a revision an index was built for.
 unsigned long NextRevision()
@@ -83,18 +109,74 @@ void tbSingleTypeList::EmptyLocked()
 
 void tbSingleTypeList::Rebuild()
 {
-    const bool unlock = LockUnlessHeldHere();
-    EmptyLocked();
+    Refill({this});
+}
+
+void tbSingleTypeList::Refill(const std::vector<tbSingleTypeList*>& lists)
+{
+    // One walk of the pool finds every list's objects, outside the locks; each
+    // list then takes its own lock alone to change (no two locks are held).
+    std::vector<std::vector<pqObjectWithProperties*>> found(lists.size());
+    if (pqPool* pool = lists.front()->m_Pool)
+    {
+        pqObjectFilter* filter = pool->GetFilter();
+        wxString scratch;
+        for (pqObjectWithProperties* o : pool->GetList())
+        {
+            const wxString& text = DescriptionText(filter, o, scratch);
+            for (size_t i = 0; i < lists.size(); ++i)
+                if (text == lists[i]->m_TypeName)
+                    found[i].push_back(o);
+        }
+    }
+    for (size_t i = 0; i < lists.size(); ++i)
+    {
+        tbSingleTypeList* list = lists[i];
+        const bool unlock = list->LockUnlessHeldHere();
+        list->EmptyLocked();
+        for (pqObjectWithProperties* o : found[i])
+        {
+            list->m_List.Append(o);
+            ++list->m_Entries[o];
+        }
+        if (unlock)
+            list->m_Lock.Unlock();
+    }
+}
+
+void tbSingleTypeList::EndBulkChange()
+{
+    m_Suspended = false;
+    const bool filledAhead = m_FilledAhead;
+    m_FilledAhead = false;
+    // Filled by the list told just before this one, and nothing changed since.
+    if (filledAhead && m_Pool && m_FilledAtPoolRevision == m_Pool->GetRevision() && m_FilledAtRevision == m_Revision)
+        return;
+    // The lists of the same pool told right after this one, which wait for
+    // the same end, are filled in the same walk; nothing runs between their
+    // notifications.
+    std::vector<tbSingleTypeList*> lists{this};
     if (m_Pool)
     {
-        pqFilterQuery query;
-        query.Where(wxT("GenericDescription"), pqFILTER_EQUAL, m_TypeName);
-        m_Pool->GetFiltered(&m_List, query);
-        for (auto node = m_List.GetFirst(); node; node = node->GetNext())
-            ++m_Entries[node->GetData()];
+        const pqEventHandlerList& listeners = m_Pool->GetReferences();
+        auto node = listeners.GetFirst();
+        while (node && node->GetData() != this)
+            node = node->GetNext();
+        for (node = node ? node->GetNext() : node; node; node = node->GetNext())
+        {
+            auto* next = dynamic_cast<tbSingleTypeList*>(node->GetData());
+            if (!next || next->m_Pool != m_Pool || !next->m_Suspended || next->m_FilledAhead)
+                break;
+            lists.push_back(next);
+        }
     }
-    if (unlock)
-        m_Lock.Unlock();
+    Refill(lists);
+    for (size_t i = 1; i < lists.size(); ++i)
+    {
+        lists[i]->m_FilledAhead = true;
+        lists[i]->m_FilledAtPoolRevision = m_Pool->GetRevision();
+        lists[i]->m_FilledAtRevision = lists[i]->m_Revision;
+    }
 }
 
 void tbSingleTypeList::Append(pqObjectWithProperties* object)
@@ -144,10 +226,10 @@ void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
         break;
     case pqPOOL_BEGIN_UPDATE:
         m_Suspended = true;
+        m_FilledAhead = false;
         break;
     case pqPOOL_END_UPDATE:
-        m_Suspended = false;
-        Rebuild();
+        EndBulkChange();
         break;
     default:
         break;
@@ -188,7 +270,16 @@ void tbGetObjectsOfType(tbSingleTypeList* live, pqPool* pool, const wxString& ty
             out.Append(o);
         return;
     }
-    pqFilterQuery query;
-    query.Where(wxT("GenericDescription"), pqFILTER_EQUAL, typeName);
-    pool->GetFiltered(&out, query);
+    tbAppendObjectsOfType(pool, typeName, out);
+}
+
+void tbAppendObjectsOfType(pqPool* pool, const wxString& typeName, pqObjectWithPropertiesPool& out)
+{
+    if (!pool)
+        return;
+    pqObjectFilter* filter = pool->GetFilter();
+    wxString scratch;
+    for (pqObjectWithProperties* o : pool->GetList())
+        if (DescriptionText(filter, o, scratch) == typeName)
+            out.Append(o);
 }

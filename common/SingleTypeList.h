@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 // The live list of the pool's objects of one type ("GenericDescription" equal
 // to the type name), in pool order. It follows the pool's notifications on the
@@ -88,6 +89,11 @@ private:
     void AppendLocked(pqObjectWithProperties* object);
     void RemoveFirstLocked(pqObjectWithProperties* object);
     void EmptyLocked();
+    // Refills the lists (all of one pool) from one walk of the pool.
+    static void Refill(const std::vector<tbSingleTypeList*>& lists);
+    // The end of a bulk change: the list and the lists of its pool that are
+    // told right after it are refilled, unless one before filled this one.
+    void EndBulkChange();
 
     pqObjectWithPropertiesPool m_List;
     wxMutex m_Lock;
@@ -99,6 +105,11 @@ private:
     std::atomic<std::thread::id> m_ClearOwner{};
     bool m_ClearTookLock = false;
     unsigned long m_Revision = 0;  // see NextRevision
+    // Refilled at the end of a bulk change by the list told before it, at
+    // these revisions of the pool and of the list.
+    bool m_FilledAhead = false;
+    unsigned long m_FilledAtPoolRevision = 0;
+    unsigned long m_FilledAtRevision = 0;
     tbWakeSignal* m_ChangeSignal = nullptr;
     void Changed();
 
@@ -113,3 +124,6 @@ extern tbSingleTypeList* g_NetworkItemList;
 // live list when it follows that pool and is up to date (a walk of the few),
 // else the pool filtered (a walk of every object). GUI thread.
 void tbGetObjectsOfType(tbSingleTypeList* live, pqPool* pool, const wxString& typeName, pqObjectWithPropertiesPool& out);
+// Appends what pool->GetFiltered gives for "GenericDescription == typeName",
+// in pool order, with one cheap comparison per object. GUI thread.
+void tbAppendObjectsOfType(pqPool* pool, const wxString& typeName, pqObjectWithPropertiesPool& out);

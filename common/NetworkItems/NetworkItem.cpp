@@ -378,7 +378,7 @@ void RefreshNetworkItemAddresses(pqPool* pool)
     if (!pool)
         return;
     pqObjectWithPropertiesPool found;
-    pool->GetFiltered(&found, wxT("GenericDescription==Network Item"));
+    tbAppendObjectsOfType(pool, wxT("Network Item"), found);
     for (auto node = found.GetFirst(); node; node = node->GetNext())
         if (tbNetworkItem* item = dynamic_cast<tbNetworkItem*>(node->GetData()))
             item->m_IPv4 = ParseIpAddress(item->m_IpAddress.GetValue());
@@ -390,10 +390,12 @@ void LoadNetworkItemsFromXml(wxXmlNode* parent, bool merge, pqPool* pool)
         pool = g_Pool;
     if (!parent || !pool)
         return;
+    // Only a merge looks for the items the pool has already.
     std::vector<tbNetworkItem*> existing;
+    if (merge)
     {
         pqObjectWithPropertiesPool found;
-        pool->GetFiltered(&found, wxT("GenericDescription==Network Item"));
+        tbAppendObjectsOfType(pool, wxT("Network Item"), found);
         CollectNetworkItems(found, existing);
     }
     for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())

@@ -8,6 +8,8 @@
 #include <wx/listctrl.h>
 #include <wx/xml/xml.h>
 
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 extern pqUndoController* g_UndoController;
@@ -20,6 +22,30 @@ bool IsGigabitSwitch(pqObjectWithProperties* object)
 {
     return dynamic_cast<tbRVTSwitchV2*>(object) || dynamic_cast<tbRVTSwitchV3*>(object);
 }
+
+// IsGigabitSwitch for a walk of the pool: the answer depends only on the
+// object's own class, so the casts run once per class the walk meets, not
+// once per object (a large show holds thousands of fixtures).
+class GigabitSwitchTest
+{
+public:
+    bool operator()(pqObjectWithProperties* object)
+    {
+        const std::type_info& type = typeid(*object);
+        for (const auto& known : m_Known)
+            if (known.first == &type)
+                return known.second;
+        for (const auto& known : m_Known)
+            if (*known.first == type)
+                return known.second;
+        const bool is = IsGigabitSwitch(object);
+        m_Known.emplace_back(&type, is);
+        return is;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, bool>> m_Known;
+};
 }  // namespace
 
 tbVLAN::tbVLAN()
@@ -86,9 +112,10 @@ void tbVLAN::UpdateSwitchPorts(pqPool* pool)
     if (!pool)
         return;
     const int id = GetVlanId();
+    GigabitSwitchTest isGigabitSwitch;
     for (pqObjectWithProperties* o : pool->GetList())
     {
-        if (!IsGigabitSwitch(o))
+        if (!isGigabitSwitch(o))
             continue;
         tbSwitchGBPortProperty::ForEachPort(o, [&](tbSwitchGBPortProperty& port) {
             if (!port.m_NoVlan && port.m_Vlan == id)
@@ -125,7 +152,8 @@ void tbVLAN::LoadAll(wxXmlNode* section, pqPool* pool)
         }
         read.Append(vlan);
     }
+    GigabitSwitchTest isGigabitSwitch;
     for (pqObjectWithProperties* o : pool->GetList())
-        if (IsGigabitSwitch(o))
+        if (isGigabitSwitch(o))
             tbSwitchGBPortProperty::AssignVlanOnSwitch(o, &read);
 }

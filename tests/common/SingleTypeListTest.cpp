@@ -1,4 +1,6 @@
 #include "Library/Object/PoolTestObjects.h"
+#include "Library/PropertyGridBaseClasses/EnumProperty.h"
+#include "Library/PropertyGridBaseClasses/MultiProperty.h"
 
 #include "SingleTypeList.h"
 
@@ -16,6 +18,65 @@ using pooltest::Names;
 
 namespace
 {
+// A text property shown as another text than the one it holds.
+class ShownAsUniverse : public pqStringProperty
+{
+public:
+    wxString GetDisplayString() const override { return wxT("Universe"); }
+};
+
+// A multi property that answers names of other properties as child names.
+class AnyNameProperty : public pqMultiProperty
+{
+public:
+    void SaveToXml(wxXmlNode*) override {}
+    bool SetValueFromGrid(wxPGProperty*, pqProperty*) override { return false; }
+    void SetValueFromVariant(const wxVariant&, int) override {}
+    void MergeGridValue(wxPGProperty*) override {}
+    wxString GetValueAsString() const override { return wxT("Universe"); }
+    int Compare(const pqProperty*) const override { return 0; }
+    wxVariant GetValueAsVariant() const override { return wxVariant(GetValueAsString()); }
+    bool HasChildName(const wxString& name) const override { return m_ChildNames.Index(name) != wxNOT_FOUND; }
+    bool ChildNamesFollowName() const override { return false; }
+    void Answer(const wxString& name) { m_ChildNames.Add(name); }
+};
+
+// An object whose "GenericDescription" is whatever property it is given (or
+// none), optionally behind another property, with "GenericName" and
+// "GenericNote" after it.
+class Odd : public pqObjectWithProperties
+{
+public:
+    Odd(std::unique_ptr<pqProperty> description, const wxString& name, const wxString& note,
+        std::unique_ptr<pqProperty> before = nullptr)
+        : m_Before(std::move(before)), m_Description(std::move(description))
+    {
+        m_Generic.Init(this, wxT("Generic"));
+        AddProperty(&m_Generic);
+        if (m_Before)
+            AddProperty(m_Before.get());
+        if (m_Description)
+            AddProperty(m_Description.get());
+        m_Name.Init(this, wxT("Name"), wxPG_LABEL, pqPROPERTY_KEY, name);
+        m_Note.Init(this, wxT("Note"), wxPG_LABEL, 0, note);
+        AddProperty(&m_Name);
+        AddProperty(&m_Note);
+    }
+
+private:
+    pqCategoryProperty m_Generic;
+    std::unique_ptr<pqProperty> m_Before;
+    std::unique_ptr<pqProperty> m_Description;
+    pqStringProperty m_Name, m_Note;
+};
+
+std::unique_ptr<pqProperty> Text(const wxString& value)
+{
+    auto p = std::make_unique<pqStringProperty>();
+    p->Init(nullptr, wxT("Description"), wxPG_LABEL, 0, value);
+    return p;
+}
+
 struct LiveListFixture : ::testing::Test
 {
     LiveListFixture() : universes(wxT("Universe"), &pool) { pool.AddReference(&universes); }
@@ -155,19 +216,25 @@ TEST_F(LiveListFixture, ASecondLockOnTheSameThreadIsReportedAndTheChangeStillMad
 // (deleting) and clears (deleting): it must never meet a deleted object.
 TEST_F(LiveListFixture, WorkerWalksWhileThePoolChanges)
 {
+    // A second list, told right after the first: both are filled together.
+    tbSingleTypeList items(wxT("Network Item"), &pool);
+    pool.AddReference(&items);
     std::atomic<bool> stop{false};
     std::atomic<long> walked{0};
     std::atomic<long> bad{0};
     std::thread worker([&] {
         while (!stop)
         {
-            wxMutexLocker lock(universes.GetLock());
-            for (auto node = universes.GetList().GetFirst(); node; node = node->GetNext())
+            for (tbSingleTypeList* list : {&universes, &items})
             {
-                auto* item = static_cast<Item*>(node->GetData());
-                if (item->magic != Item::Alive)
-                    ++bad;
-                ++walked;
+                wxMutexLocker lock(list->GetLock());
+                for (auto node = list->GetList().GetFirst(); node; node = node->GetNext())
+                {
+                    auto* item = static_cast<Item*>(node->GetData());
+                    if (item->magic != Item::Alive)
+                        ++bad;
+                    ++walked;
+                }
             }
         }
     });
@@ -187,12 +254,15 @@ TEST_F(LiveListFixture, WorkerWalksWhileThePoolChanges)
         {
             pool.BeginUpdate();
             pool.Remove(added[1], true, false, true);
+            pool.Add(Make(wxT("Universe"), wxT("bulk")), false);
+            pool.Add(Make(wxT("Network Item"), wxT("bulk")), false);
             pool.EndUpdate();
         }
         pool.Clear(round % 2 == 0, true, true);
     }
     stop = true;
     worker.join();
+    pool.RemoveReference(&items);
     EXPECT_EQ(bad, 0);
     EXPECT_GT(walked, 0);
 }
@@ -231,5 +301,206 @@ TEST_F(LiveListFixture, ClearOnOneThreadKeepsOtherThreadsOut)
         receiver.join();
         EXPECT_TRUE(done);
         EXPECT_EQ(Live(), c.after) << c.what;
+    }
+}
+
+namespace
+{
+// The objects the filter "GenericDescription == type" gives, as the lists
+// were filled from before.
+std::string Filtered(pqPool& pool, const wxString& type)
+{
+    pqFilterQuery query;
+    query.Where(wxT("GenericDescription"), pqFILTER_EQUAL, type);
+    pqObjectWithPropertiesPool out;
+    pool.GetFiltered(&out, query);
+    return Names(out);
+}
+}  // namespace
+
+// The lists are filled without asking the filter for every object, yet hold
+// exactly what it finds, however an object shows its description.
+TEST_F(LiveListFixture, FilledWithWhatTheFilterFinds)
+{
+    tbSingleTypeList items(wxT("Network Item"), &pool);
+    pool.AddReference(&items);
+    // An empty description is read from the search column of that title.
+    pool.GetFilter()->AddColumn(wxT("GenericDescription"), wxT("GenericNote"));
+
+    wxPGChoices choices;
+    choices.Add(wxT("Network Item"), 3);
+    choices.Add(wxT("Universe"), 7);
+    auto choice = [&](int value) {
+        auto p = std::make_unique<pqEnumProperty>();
+        p->Init(nullptr, wxT("Description"), choices, wxPG_LABEL, 0, value);
+        return p;
+    };
+    auto shown = [](const wxString& held) {
+        auto p = std::make_unique<ShownAsUniverse>();
+        p->Init(nullptr, wxT("Description"), wxPG_LABEL, 0, held);
+        return p;
+    };
+    auto answering = [] {
+        auto p = std::make_unique<AnyNameProperty>();
+        p->Init(nullptr, wxT("Ports"));
+        p->Answer(wxT("GenericDescription"));
+        return p;
+    };
+    Item* twice = new Item(wxT("Universe"), wxT("1"), wxT("twice"));
+    pool.BeginUpdate();
+    std::vector<pqObjectWithProperties*> objects = {
+        new Item(wxT("Universe"), wxT("1"), wxT("plain")),
+        new Item(wxT("universe"), wxT("1"), wxT("lower")),
+        new Item(wxT("Universe "), wxT("1"), wxT("blank")),
+        new Item(wxT("Network Item"), wxT("1"), wxT("item")),
+        new Item(wxT(""), wxT("1"), wxT("byColumn"), wxT("Universe")),
+        new Item(wxT("Fixture"), wxT("1"), wxT("columnUnread"), wxT("Universe")),
+        new Odd(nullptr, wxT("noDescription"), wxT("Universe")),
+        new Odd(nullptr, wxT("nothing"), wxT("")),
+        new Odd(choice(7), wxT("choice"), wxT("")),
+        new Odd(choice(3), wxT("itemChoice"), wxT("")),
+        new Odd(shown(wxT("Fixture")), wxT("shown"), wxT("")),
+        new Odd(Text(wxT("Network Item")), wxT("behindAnswer"), wxT(""), answering()),
+        new Odd(Text(wxT("")), wxT("emptyBehindAnswer"), wxT("Network Item"), answering()),
+        twice,
+    };
+    for (pqObjectWithProperties* o : objects)
+        pool.Add(o, false);
+    pool.Add(twice, false, true);
+    pool.EndUpdate();
+
+    EXPECT_EQ(Live(), "plain byColumn noDescription choice shown twice twice");
+    EXPECT_EQ(Live(), Filtered(pool, wxT("Universe")));
+    {
+        wxMutexLocker lock(items.GetLock());
+        EXPECT_EQ(Names(items.GetList()), "item itemChoice behindAnswer emptyBehindAnswer");
+        EXPECT_EQ(Names(items.GetList()), Filtered(pool, wxT("Network Item")));
+    }
+    for (const wxChar* type : {wxT("Universe"), wxT("Network Item"), wxT("Fixture"), wxT("")})
+    {
+        pqObjectWithPropertiesPool out;
+        tbAppendObjectsOfType(&pool, type, out);
+        EXPECT_EQ(Names(out), Filtered(pool, type)) << type;
+    }
+
+    // One entry of the object held twice goes, then the other.
+    pool.Remove(twice, true, true);
+    EXPECT_EQ(Live(), "plain byColumn noDescription choice shown twice");
+    pool.Remove(twice, true, false, true);
+    EXPECT_EQ(Live(), "plain byColumn noDescription choice shown");
+    pool.RemoveReference(&items);
+}
+
+// After every load the lists hold what the filter finds then: objects whose
+// description changed, moved, added and deleted since the last load, and a
+// load into a cleared pool.
+TEST_F(LiveListFixture, EveryLoadRefillsBothListsInPoolOrder)
+{
+    tbSingleTypeList items(wxT("Network Item"), &pool);
+    pool.AddReference(&items);
+    auto check = [&](const char* when, const std::string& universesThen, const std::string& itemsThen) {
+        EXPECT_EQ(Live(), universesThen) << when;
+        EXPECT_EQ(Live(), Filtered(pool, wxT("Universe"))) << when;
+        wxMutexLocker lock(items.GetLock());
+        EXPECT_EQ(Names(items.GetList()), itemsThen) << when;
+        EXPECT_EQ(Names(items.GetList()), Filtered(pool, wxT("Network Item"))) << when;
+    };
+    auto load = [&](std::vector<Item*> objects) {
+        pool.BeginUpdate();
+        for (Item* o : objects)
+            pool.Add(o, false);
+        pool.EndUpdate();
+    };
+    Item* u1 = Make(wxT("Universe"), wxT("U1"));
+    Item* n1 = Make(wxT("Network Item"), wxT("N1"));
+    Item* f1 = Make(wxT("Fixture"), wxT("F1"));
+    Item* u2 = Make(wxT("Universe"), wxT("U2"));
+    load({u1, n1, f1, u2});
+    check("first load", "U1 U2", "N1");
+
+    // Descriptions changed: lists follow at the next bulk change's end.
+    u1->description.SetValue(wxT("Network Item"));
+    f1->description.SetValue(wxT("Universe"));
+    pool.NotifyChanged(u1);
+    pool.NotifyChanged(f1);
+    load({});
+    check("renamed", "F1 U2", "U1 N1");
+
+    // Added and moved (the move is seen at the next rebuild), deleted.
+    pool.Add(Make(wxT("Universe"), wxT("U3")));
+    pool.Add(Make(wxT("Network Item"), wxT("N2")));
+    check("added", "F1 U2 U3", "U1 N1 N2");
+    pool.Add(u2);
+    pool.Add(n1);
+    load({});
+    check("moved", "F1 U3 U2", "U1 N2 N1");
+    pool.Remove(f1, true, false, true);
+    pool.Remove(u1, true, false, true);
+    check("deleted", "U3 U2", "N2 N1");
+
+    pool.Clear(true, true, true);
+    check("cleared", "", "");
+    load({Make(wxT("Network Item"), wxT("N4")), Make(wxT("Universe"), wxT("U4")),
+          Make(wxT("Network Item"), wxT("N5"))});
+    check("second load", "U4", "N4 N5");
+    pool.RemoveReference(&items);
+}
+
+// Lists told one right after the other at the end of a bulk change are filled
+// together; a listener between them that changes the pool at that end is
+// seen by the lists told after it, as when each list filled itself.
+TEST(LiveLists, FilledAtTheEndOfABulkChangeInAnyOrderOfListeners)
+{
+    struct Arrangement
+    {
+        const char* what;
+        std::vector<int> order;  // 0 universes, 1 items, 2 the changer
+        const char* universes;
+        const char* items;
+    } arrangements[] = {
+        {"universes, items", {0, 1}, "U1 U2", "N1"},
+        {"items, universes", {1, 0}, "U1 U2", "N1"},
+        {"universes, changer, items", {0, 2, 1}, "U1 U2", "U2 N1 late"},
+        {"changer, universes, items", {2, 0, 1}, "U1", "U2 N1 late"},
+        {"items, changer, universes", {1, 2, 0}, "U1", "N1"},
+    };
+    for (const Arrangement& a : arrangements)
+    {
+        pqPool pool;
+        tbSingleTypeList universes(wxT("Universe"), &pool);
+        tbSingleTypeList items(wxT("Network Item"), &pool);
+        Item* u2 = new Item(wxT("Universe"), wxT("1"), wxT("U2"));
+        // At the end of the bulk change: an item added without a notice and
+        // a universe renamed into an item.
+        wxEvtHandler changer;
+        bool changed = false;
+        changer.Bind(pqEVT_POOL_CHANGED, [&](wxCommandEvent& e) {
+            if (e.GetInt() != pqPOOL_END_UPDATE || changed)
+                return;
+            changed = true;
+            pool.Add(new Item(wxT("Network Item"), wxT("1"), wxT("late")), false);
+            u2->description.SetValue(wxT("Network Item"));
+        });
+        wxEvtHandler* listeners[] = {&universes, &items, &changer};
+        for (int i : a.order)
+            pool.AddReference(listeners[i]);
+        pool.BeginUpdate();
+        pool.Add(new Item(wxT("Universe"), wxT("1"), wxT("U1")), false);
+        pool.Add(u2, false);
+        pool.Add(new Item(wxT("Network Item"), wxT("1"), wxT("N1")), false);
+        pool.EndUpdate();
+        EXPECT_FALSE(universes.IsSuspended()) << a.what;
+        EXPECT_FALSE(items.IsSuspended()) << a.what;
+        EXPECT_EQ(Names(universes.GetList()), a.universes) << a.what;
+        EXPECT_EQ(Names(items.GetList()), a.items) << a.what;
+
+        // The next bulk change (the changer quiet) sees everything.
+        pool.BeginUpdate();
+        pool.EndUpdate();
+        EXPECT_EQ(Names(universes.GetList()), Filtered(pool, wxT("Universe"))) << a.what;
+        EXPECT_EQ(Names(items.GetList()), Filtered(pool, wxT("Network Item"))) << a.what;
+        for (wxEvtHandler* l : listeners)
+            pool.RemoveReference(l);
+        pool.Clear(false, true, false);
     }
 }
