@@ -6,7 +6,7 @@
 // ratio over the rounds.
 #include "Library/Object/Pool.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"

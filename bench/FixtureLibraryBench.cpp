@@ -5,7 +5,7 @@
 // substring search over std::string copies of the keys.
 #include "Library/Dialogs/ModalSeam.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include <wx/init.h>
 

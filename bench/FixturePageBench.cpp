@@ -12,7 +12,7 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibParameter.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/RdmDevice.h"
 

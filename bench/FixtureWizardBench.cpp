@@ -9,7 +9,7 @@
 #include "common/Dialogs/WizardPageSearchFixture.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/FixtureWizard.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 
 #include <wx/app.h>

@@ -22,10 +22,10 @@
 #include "ScaleShow.h"
 
 #include "Library/Dialogs/ModalSeam.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraApp.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/TembraApp.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "tests/common/PrivateNetwork.h"
 
 #include <wx/app.h>

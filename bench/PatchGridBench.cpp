@@ -8,7 +8,7 @@
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"

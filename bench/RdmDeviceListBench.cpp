@@ -8,7 +8,7 @@
 #include "Library/Object/Pool.h"
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/TembraObjects/RdmDevice.h"
 

@@ -7,7 +7,7 @@
 // ratios to the floor.
 #include "Library/Object/Pool.h"
 #include "common/CustomProperties/BasePortProperty.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <wx/init.h>

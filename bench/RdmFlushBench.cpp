@@ -7,7 +7,7 @@
 // median of several runs and their spread.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/ArtNetRdm.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"

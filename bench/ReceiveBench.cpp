@@ -7,7 +7,7 @@
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ReceiveThreads.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/init.h>

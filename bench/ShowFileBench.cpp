@@ -22,8 +22,8 @@
 #include "ScaleShow.h"
 
 #include "Library/Dialogs/ModalSeam.h"
-#include "common/Preferences.h"
-#include "common/ShowFile.h"
+#include "common/App/Preferences.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/SingleTypeList.h"
 
 #include <wx/filename.h>

@@ -2,7 +2,7 @@
 // loop into a ring of the same shape (the floor), and the memory a universe
 // costs: made and never received, received once, and with a full log.
 // Needs a display (run under xvfb-run): universes carry a font.
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/app.h>

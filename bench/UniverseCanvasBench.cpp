@@ -7,7 +7,7 @@
 // 1920 x 1080). Reports ms per paint or per list.
 #include "Library/Object/Pool.h"
 #include "common/Canvas/UniverseCanvas.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
 #include "common/CustomProperties/PatchProperty.h"
 #include "common/TembraObjects/Fixture.h"

@@ -10,7 +10,7 @@
 #include "common/RDM/RdmPids.h"
 #include "common/SingleTypeList.h"
 #include "common/Socket/ReceiveThreads.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <wx/app.h>

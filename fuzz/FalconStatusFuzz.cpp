@@ -2,7 +2,7 @@
 // some ports in Loop mode: nothing is read past the datagram, and a short
 // announcement changes nothing.
 #include "common/NetworkItems/FalconSwitch.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

@@ -2,7 +2,7 @@
 // what a reference reader of 10-byte words expects, word by word (the words
 // are found as text ending at the first zero byte, anything else gets
 // nothing), whatever the bytes are.
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/Socket/FileUploader.h"
 #include "fuzz/FileShareFuzz.h"
 

@@ -5,7 +5,7 @@
 // selects exactly the fixtures whose IDs it lists.
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
 

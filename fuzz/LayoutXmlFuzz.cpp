@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a "Layout" element of a show or default-layout
 // file: the layout, its tab panels and their tabs. What is read and written
 // again must read back the same.
-#include "common/Layout.h"
+#include "common/MainFrame/Layout.h"
 #include "common/TabPanel/TabPanel.h"
 
 #include <wx/log.h>

@@ -7,7 +7,7 @@
 // -1 or -2; the test never counts more replies than packets sent.
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/UpdatePropList.h"
 
 #include <wx/init.h>

@@ -5,8 +5,8 @@
 // nodes match and are programmed.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/PartialFile.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/PartialFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/SingleTypeList.h"
 
 #include <wx/log.h>

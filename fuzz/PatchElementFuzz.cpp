@@ -3,7 +3,7 @@
 // read back into another fixture and be written again as the same text.
 #include "Library/Object/Pool.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Fixture.h"
 

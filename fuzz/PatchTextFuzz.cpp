@@ -8,7 +8,7 @@
 #include "FuzzText.h"
 #include "Library/Object/Pool.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"

@@ -6,7 +6,7 @@
 #include "FuzzText.h"
 #include "common/Platform/PreferencesFile.h"
 #include "common/Platform/SecretStore.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include <wx/fileconf.h>
 #include <wx/init.h>

@@ -3,7 +3,7 @@
 // nothing is made outside the extraction folder or through the link, that
 // only folders of 0755 and files of 0644 appear, that the found show and
 // libraries lie inside it, and that the size cap holds.
-#include "common/PublishedZip.h"
+#include "common/ShowFile/PublishedZip.h"
 
 #include <wx/log.h>
 

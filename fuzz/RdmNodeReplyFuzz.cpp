@@ -9,9 +9,9 @@
 #include "Library/Object/Pool.h"
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "tests/common/RDM/RdmNode.h"
 

@@ -5,7 +5,7 @@
 // to ask about it.
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmProfileHandler.h"
 #include "common/TembraObjects/RdmDevice.h"

@@ -3,7 +3,7 @@
 // as a failure; the messages a load shows are answered at once.
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/SingleTypeList.h"
 
 #include <wx/init.h>

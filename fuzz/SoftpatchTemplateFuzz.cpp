@@ -1,7 +1,7 @@
 // Arbitrary bytes as a softpatch template loaded into each kind of port. The
 // reader may only store what a port can hold, only inside the tables, and
 // what it stored must store and read back the same.
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/Softpatch/SoftpatchTemplate.h"
 
 #include <wx/init.h>

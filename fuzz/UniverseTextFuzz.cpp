@@ -1,6 +1,6 @@
 // Arbitrary bytes as a typed universe text (in both Art-Net modes and with
 // each preferred type) and as an ArtDmx datagram stored into a universe.
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/init.h>

@@ -6,7 +6,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "Library/WebServer/WebServer.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
 #include "common/ToolBar/ToolObject.h"

@@ -6,9 +6,9 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DialogList.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TabPanel/TabInfo.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/graphics.h>

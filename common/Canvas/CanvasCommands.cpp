@@ -15,8 +15,8 @@
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/PropertyGridWithPool.h"
-#include "common/RemoveSelected.h"
-#include "common/TembraMainFrame.h"
+#include "common/ShowFile/RemoveSelected.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 
 #include <wx/menu.h>

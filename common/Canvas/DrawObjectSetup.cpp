@@ -2,7 +2,7 @@
 
 #include "Library/Canvas/DrawObjectImage.h"
 #include "common/Platform/ResourceLocator.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 void tbInstallDrawObjectHooks()
 {

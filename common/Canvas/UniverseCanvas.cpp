@@ -7,7 +7,7 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraObjects/Universe.h"

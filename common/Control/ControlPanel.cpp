@@ -8,7 +8,7 @@
 #include "common/Control/ControlPanelScene.h"
 #include "common/Control/ControlPanelUniverse.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Scene.h"

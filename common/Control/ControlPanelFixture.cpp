@@ -2,7 +2,7 @@
 // building of tabs, the RDM tab and the buttons of the Basic tab. The Test
 // tab lives in ControlPanelFixtureTests.cpp.
 #include "common/Control/ControlPanelFixture.h"
-#include "common/UpdateUIMode.h"
+#include "common/MainFrame/UpdateUIMode.h"
 
 #include "Library/Dialogs/SharedLook.h"
 #include "common/Control/ControlPanelGroupedParameter.h"

@@ -8,7 +8,7 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibParameter.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

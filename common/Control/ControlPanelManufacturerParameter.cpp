@@ -7,7 +7,7 @@
 #include "common/Control/PageLabel.h"
 #include "common/RDM/ManufacturerPidDialog.h"
 #include "common/RDM/RdmLibrary.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <wx/app.h>

@@ -7,7 +7,7 @@
 #include "Library/Object/Pool.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibParameter.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 
 #include <wx/button.h>

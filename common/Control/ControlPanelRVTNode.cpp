@@ -3,7 +3,7 @@
 #include "Library/Object/Pool.h"
 #include "common/Control/PageLabel.h"
 #include "common/NetworkItems/FalconSwitch.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -1,5 +1,5 @@
 #include "common/Control/ControlPanelRdmDevice.h"
-#include "common/UpdateUIMode.h"
+#include "common/MainFrame/UpdateUIMode.h"
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
@@ -8,7 +8,7 @@
 #include "common/Control/ControlPanelManufacturerParameter.h"
 #include "common/Control/PageLabel.h"
 #include "common/Dialogs/StringDialogs.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
 #include "common/RDM/RdmProfileHandler.h"

@@ -2,7 +2,7 @@
 
 #include "common/Control/PageLabel.h"
 #include "common/Platform/KeyCharacter.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -1,7 +1,7 @@
 #include "common/Control/UniverseKeypad.h"
 
 #include "Library/PropertyGridBaseClasses/Property.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include <algorithm>
 

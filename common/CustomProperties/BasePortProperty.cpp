@@ -3,8 +3,8 @@
 #include "Library/Object/ObjectFifo.h"
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
-#include "common/Preferences.h"
-#include "common/TembraLog.h"
+#include "common/App/Preferences.h"
+#include "common/App/TembraLog.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 

@@ -8,9 +8,9 @@
 #include "Library/Object/ObjectFifo.h"
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmPacket.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 
 #include "common/CustomProperties/PortRowHelpers.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include <wx/xml/xml.h>
 

@@ -4,7 +4,7 @@
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "common/CustomProperties/MultiPatchProperty.h"
 #include "common/Platform/HugePageBlocks.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Universe.h"
 

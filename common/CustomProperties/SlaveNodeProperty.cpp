@@ -5,7 +5,7 @@
 #include "common/CustomProperties/BidirectionalPortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/settings.h>

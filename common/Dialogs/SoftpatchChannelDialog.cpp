@@ -1,5 +1,5 @@
 #include "common/Dialogs/SoftpatchChannelDialog.h"
-#include "common/UpdateUIMode.h"
+#include "common/MainFrame/UpdateUIMode.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -5,9 +5,9 @@
 #include "Library/ConfigFile/ConfigFile.h"
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Dialogs/ModalSeam.h"
-#include "common/Preferences.h"
-#include "common/SettingsDialog.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/Preferences.h"
+#include "common/App/SettingsDialog.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>

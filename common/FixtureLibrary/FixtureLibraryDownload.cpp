@@ -11,7 +11,7 @@
 #include "Library/Object/DialogList.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibraryDownload.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "Library/Update/FileDownloader.h"
 
 #include <wx/dir.h>

@@ -5,7 +5,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include <wx/intl.h>
 

@@ -1,6 +1,6 @@
 #include "common/ImportFile/AdjustmentFile.h"
 
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/Socket/FileSharing.h"
 
 #include <wx/filename.h>

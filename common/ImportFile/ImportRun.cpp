@@ -9,7 +9,7 @@
 #include "common/ImportFile/PickFixture.h"
 #include "common/ImportFile/PickUniverse.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 

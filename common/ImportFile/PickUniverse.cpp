@@ -6,9 +6,9 @@
 #include "common/BatchLetters.h"
 #include "common/ImportFile/ImportNames.h"
 #include "common/ImportFile/PickList.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseWizard.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/NetworkItems/ModelPorts.h"
 #include "common/Socket/RvtnetPacket.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 #include <cstring>
 

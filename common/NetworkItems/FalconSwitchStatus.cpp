@@ -5,7 +5,7 @@
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 #include <wx/graphics.h>
 

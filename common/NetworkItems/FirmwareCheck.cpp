@@ -10,9 +10,9 @@
 #include "Library/Update/FileDownloader.h"
 #include "common/Dialogs/BaseDialog.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "Library/Object/DebugPrint.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/button.h>
 #include <wx/dir.h>

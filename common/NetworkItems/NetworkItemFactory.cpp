@@ -3,7 +3,7 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/xml/xml.h>
 

@@ -6,7 +6,7 @@
 #include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
 #include "common/Platform/TextPainter.h"
-#include "common/StatusIcons.h"
+#include "common/MainFrame/StatusIcons.h"
 
 #include <wx/graphics.h>
 #include <wx/imaglist.h>

@@ -7,7 +7,7 @@
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/intl.h>

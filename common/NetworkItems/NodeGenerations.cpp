@@ -1,6 +1,6 @@
 #include "common/NetworkItems/NodeGenerations.h"
 
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbRVTNodeV1, tbRVTNode);
 wxIMPLEMENT_DYNAMIC_CLASS(tbRVTNodeV2, tbRVTNode);

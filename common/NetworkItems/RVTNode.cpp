@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/NumberText.h"
 
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/RdmDevice.h"
 

@@ -6,8 +6,8 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/Preferences.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <wx/time.h>

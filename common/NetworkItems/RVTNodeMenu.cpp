@@ -8,7 +8,7 @@
 #include "common/NetworkItems/RVTNode.h"
 #include "common/NetworkItems/NetworkItemWizard.h"
 #include "common/TabPanel/TabPanel.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/UpdatePropList.h"
 
 #include <wx/app.h>

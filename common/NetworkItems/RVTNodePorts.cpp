@@ -2,7 +2,7 @@
 // fixture levels into take-over layer 3, port-status packets and line states.
 #include "common/NetworkItems/RVTNode.h"
 
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 #include "common/UpdatePropList.h"
 
 #include <wx/graphics.h>

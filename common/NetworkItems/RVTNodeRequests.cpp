@@ -8,11 +8,11 @@
 #include "common/NetworkItems/ProgramNodeDialog.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/Platform/SecretStore.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/Socket/RvtnetPacket.h"
 #include "common/Socket/RvtnetSocket.h"
-#include "common/TembraLog.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/TembraLog.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/UpdatePropList.h"
 
 #include <wx/textctrl.h>

@@ -3,7 +3,7 @@
 // only name, software version, RDM flag and LED address.
 #include "Library/Object/DebugPrint.h"
 #include "common/NetworkItems/DeviceModels.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "common/NetworkItems/ModelPorts.h"
 #include "common/NetworkItems/SwitchBlock.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 #include "common/UpdatePropList.h"
 
 #include <cstring>

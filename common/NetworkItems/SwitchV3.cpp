@@ -11,7 +11,7 @@
 #include "common/NetworkItems/ModelPorts.h"
 #include "common/NetworkItems/SwitchBlock.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 #include <wx/listbase.h>
 #include <wx/menu.h>

@@ -6,7 +6,7 @@
 #include "common/RDM/RdmPacket.h"
 #include "common/Socket/ArtNetPacket.h"
 #include "common/Socket/ArtNetSocket.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <algorithm>

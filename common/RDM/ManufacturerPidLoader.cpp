@@ -1,7 +1,7 @@
 #include "common/RDM/ManufacturerPidLoader.h"
 
 #include "Library/Object/DebugPrint.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
 
 #include <wx/filename.h>

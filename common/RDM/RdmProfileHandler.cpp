@@ -3,11 +3,11 @@
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Dialogs/ModalSeam.h"
 #include "common/Platform/AtomicFile.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
-#include "common/ShowFile.h"
-#include "common/TembraMainFrame.h"
+#include "common/ShowFile/ShowFile.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <wx/datetime.h>

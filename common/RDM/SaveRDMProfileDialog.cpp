@@ -2,12 +2,12 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
 #include "common/RDM/RdmProfileHandler.h"
-#include "common/SettingsDialog.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/SettingsDialog.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <wx/button.h>

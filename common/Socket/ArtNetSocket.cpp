@@ -1,6 +1,6 @@
 #include "common/Socket/ArtNetSocket.h"
 
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/Socket/ArtNetPacket.h"
 
 void tbArtNetSocket::SendArtPoll()

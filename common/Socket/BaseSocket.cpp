@@ -2,7 +2,7 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -3,10 +3,10 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/Socket/LocalInterfaces.h"
-#include "common/TembraLog.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/TembraLog.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>

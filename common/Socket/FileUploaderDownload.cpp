@@ -7,8 +7,8 @@
 #include "Library/Object/DebugPrint.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/SettingsDialog.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/SettingsDialog.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>

@@ -9,7 +9,7 @@
 #include "common/Socket/OrbalisSocket.h"
 #include "common/Socket/SocketEvents.h"
 #include "common/RDM/ArtNetRdm.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <cstring>

@@ -4,11 +4,11 @@
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/ColorProperty.h"
 #include "common/NetworkItems/DeviceModels.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
 #include "common/Socket/ChatPanel.h"
-#include "common/TembraLog.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/TembraLog.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/utils.h>

@@ -5,7 +5,7 @@
 #include "common/Socket/AcnPacket.h"
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/LocalInterfaces.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/ToolBar/ToolBar.h"
 

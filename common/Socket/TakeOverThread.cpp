@@ -5,7 +5,7 @@
 #include "common/SingleTypeList.h"
 #include "common/Socket/BaseSocket.h"
 #include "common/Socket/RvtnetPacket.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The softpatch editor: construction, the channel list and its rows, labels
 // and the flex options. The commands are in SoftpatchDialogCommands.cpp.
 #include "common/Softpatch/SoftpatchDialog.h"
-#include "common/UpdateUIMode.h"
+#include "common/MainFrame/UpdateUIMode.h"
 #include "common/CustomProperties/PatchLabels.h"
 
 #include "Library/Dialogs/SharedLook.h"

@@ -1,7 +1,7 @@
 #include "common/Softpatch/SoftpatchTemplate.h"
 
 #include "common/Platform/AtomicFile.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/Softpatch/SoftpatchRules.h"
 #include "common/TembraObjects/Universe.h"
 

@@ -1,5 +1,5 @@
 #include "common/TabPanel/TabPanel.h"
-#include "common/UpdateUIMode.h"
+#include "common/MainFrame/UpdateUIMode.h"
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"

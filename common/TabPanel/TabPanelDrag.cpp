@@ -8,7 +8,7 @@
 #include "common/Dialogs/StringDialogs.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TabPanel/TabPanelWizard.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/cursor.h>

@@ -8,7 +8,7 @@
 #include "common/Canvas/FilterFixtureCanvas.h"
 #include "common/Canvas/UniverseCanvas.h"
 #include "common/Dialogs/FilterList.h"
-#include "common/Layout.h"
+#include "common/MainFrame/Layout.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/VLAN.h"
 #include "common/TabPanel/TabPanel.h"

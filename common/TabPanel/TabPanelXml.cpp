@@ -1,6 +1,6 @@
 // The "TabbedPanel" element of a layout, written and read without any window.
 #include "Library/PropertyGridBaseClasses/NumberText.h"
-#include "common/Layout.h"
+#include "common/MainFrame/Layout.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/TabPanel/TabPanel.h"
 

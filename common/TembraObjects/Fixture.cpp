@@ -7,7 +7,7 @@
 #include "common/FixtureLibrary/LibMacro.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/PropertyGridWithPool.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -16,7 +16,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include <wx/intl.h>
 

@@ -8,7 +8,7 @@
 #include "common/CustomProperties/PatchProperty.h"
 #include "common/FixtureLibrary/FixtureWizard.h"
 #include "common/FixtureLibrary/LibFixture.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/SceneWizard.h"

@@ -6,7 +6,7 @@
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibMacro.h"
 #include "common/FixtureLibrary/LibParameter.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include <cmath>
 #include <cstdlib>

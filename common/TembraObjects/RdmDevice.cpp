@@ -11,11 +11,11 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/Platform/HugePageBlocks.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
-#include "common/StatusIcons.h"
+#include "common/MainFrame/StatusIcons.h"
 #include "common/TembraObjects/Fixture.h"
 
 #include <wx/imaglist.h>

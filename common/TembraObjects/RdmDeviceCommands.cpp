@@ -8,7 +8,7 @@
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 #include <wx/menu.h>
 

@@ -8,8 +8,8 @@
 #include "common/CustomProperties/BasePortProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/RDM/RdmPids.h"
-#include "common/TembraLog.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/TembraLog.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <algorithm>
 #include <cstring>

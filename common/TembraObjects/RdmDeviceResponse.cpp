@@ -6,7 +6,7 @@
 
 #include "Library/Object/DebugPrint.h"
 #include "common/RDM/RdmPids.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 #include <wx/app.h>
 

@@ -5,7 +5,7 @@
 #include "common/Control/ControlPanelUniverse.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 

@@ -2,8 +2,8 @@
 // activity marks and the once-a-second monitoring of the senders.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/SettingsDialog.h"
-#include "common/TembraLog.h"
+#include "common/App/SettingsDialog.h"
+#include "common/App/TembraLog.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
 

@@ -1,5 +1,5 @@
 // The texts of a universe and the parser of what users type for one.
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Universe.h"
 

@@ -1,6 +1,6 @@
 #include "common/TembraObjects/UniverseTimer.h"
 
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 
 #include <wx/stopwatch.h>
 #include <wx/time.h>

@@ -6,9 +6,9 @@
 #include "Library/Object/PoolPrint.h"
 #include "common/Canvas/UniverseCanvas.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/Platform/TextPainter.h"
-#include "common/StatusIcons.h"
+#include "common/MainFrame/StatusIcons.h"
 #include "common/TabPanel/TabPanel.h"
 
 #include <wx/graphics.h>

@@ -4,7 +4,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Dialogs/WizardPages.h"
 #include "Library/Object/Pool.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <wx/intl.h>

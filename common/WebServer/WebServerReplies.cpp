@@ -7,7 +7,7 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/FixtureIdProperty.h"
 #include "common/TembraObjects/Group.h"

@@ -4,10 +4,10 @@
 // unless the script starts it (TEMBRA_CHAT_PEER names this side, A or B;
 // TEMBRA_CHAT_DIR is the folder both sides meet in).
 #include "Library/Dialogs/SharedLook.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/Socket/ChatPanel.h"
 #include "common/Socket/RvtnetSocket.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // this namespace hears the other copy over the veth pair, downloads its show
 // ("Download and open") and its library ("Download and set Path") through the
 // menu commands, and the files must arrive byte for byte.
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/Socket/FileUploader.h"
-#include "common/TembraMainFrame.h"
-#include "common/Preferences.h"
+#include "common/MainFrame/TembraMainFrame.h"
+#include "common/App/Preferences.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

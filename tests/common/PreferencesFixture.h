@@ -7,7 +7,7 @@
 #include "common/Platform/NetworkInterfaces.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/Platform/SecretStore.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

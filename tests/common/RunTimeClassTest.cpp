@@ -20,8 +20,8 @@
 #include "common/Dialogs/FilterList.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/PropertyGridWithPool.h"
-#include "common/SettingsDialog.h"
-#include "common/TembraLog.h"
+#include "common/App/SettingsDialog.h"
+#include "common/App/TembraLog.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 

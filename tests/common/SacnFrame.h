@@ -7,7 +7,7 @@
 #include "common/Socket/AcnPacket.h"
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/SacnDetection.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/ToolBar/ToolBar.h"
 #include "support/TestSupport.h"

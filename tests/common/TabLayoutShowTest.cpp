@@ -7,7 +7,7 @@
 #include "common/Canvas/FilterFixtureCanvas.h"
 #include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanel.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
 

@@ -4,11 +4,11 @@
 #include "PrivateNetwork.h"
 #include "Library/Object/Pool.h"
 #include "common/Platform/NetworkInterfaces.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/Socket/AcnPacket.h"
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/ReceiveThreads.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "Library/Object/Pool.h"
 #include "common/Canvas/UniverseCanvas.h"
 #include "common/TabPanel/TabPanel.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/PrivateNetwork.h"
 #include "support/TestSupport.h"

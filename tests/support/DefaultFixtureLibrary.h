@@ -4,7 +4,7 @@
 // that shows of such fixtures open with their fixtures bound. Installed as
 // the library the show reader asks while it lives.
 #include "common/FixtureLibrary/FixtureLibrary.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "support/TestSupport.h"
 
 #include <memory>

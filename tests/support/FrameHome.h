@@ -3,8 +3,8 @@
 // fixture of the tests that run one.
 #include "Library/Object/Pool.h"
 #include "common/Platform/ResourceLocator.h"
-#include "common/Preferences.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/Preferences.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "support/TestSupport.h"
 #include "tests/common/PrivateNetwork.h"
 

@@ -1,6 +1,6 @@
 // Test entry: a wx application object so GUI tests can create windows, and a
 // modal handler so no test ever waits for a person.
-#include "common/UpdateUIMode.h"
+#include "common/MainFrame/UpdateUIMode.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "../../Library/Canvas/BmpTestFiles.h"
 #include "Library/Canvas/DrawObjectImage.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

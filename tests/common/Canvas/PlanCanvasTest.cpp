@@ -8,7 +8,7 @@
 #include "Library/Object/DialogList.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/TabPanel/TabInfo.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // position keeps the placement it had).
 #include "CanvasShow.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "support/DefaultFixtureLibrary.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "common/NetworkItems/RVTNode.h"
 #include "common/Canvas/RecordingContext.h"
 #include "common/TabPanel/TabInfo.h"
-#include "common/Layout.h"
+#include "common/MainFrame/Layout.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/UniverseFixture.h"

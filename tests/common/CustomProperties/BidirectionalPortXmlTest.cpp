@@ -2,7 +2,7 @@
 // type in file order, the status LED, reading onto a port with settings, and
 // a node saved, opened through its "NetworkItems" element and saved again
 // byte for byte.
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "tests/common/CustomProperties/BidiFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "common/CustomProperties/MultiPatchProperty.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibFixture.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/UniverseFixture.h"
 

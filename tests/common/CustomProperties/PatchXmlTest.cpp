@@ -3,7 +3,7 @@
 // opened and saved again.
 #include "PatchShow.h"
 
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>

@@ -5,7 +5,7 @@
 #include "common/CustomProperties/SwitchPortProperty.h"
 #include "common/Dialogs/SwitchPortArtNetFilterDialog.h"
 #include "common/NetworkItems/FalconSwitch.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/UniverseFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/Platform/ResourceLocator.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibraryDownload.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Object/DialogList.h"
 

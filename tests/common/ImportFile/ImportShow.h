@@ -9,7 +9,7 @@
 #include "common/ImportFile/ImportNames.h"
 #include "common/ImportFile/PickFixture.h"
 #include "common/ImportFile/PickUniverse.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"

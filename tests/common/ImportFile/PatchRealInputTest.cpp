@@ -14,7 +14,7 @@
 #include "common/ImportFile/ImportXML.h"
 #include "common/ImportFile/PickFixture.h"
 #include "common/ImportFile/PickUniverse.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/SacnFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "tests/Library/Dialogs/ModalTestUtil.h"

@@ -6,7 +6,7 @@
 #include "common/ImportFile/ImportCSV.h"
 #include "common/ImportFile/ImportFileWizard.h"
 #include "common/ImportFile/PickUniverse.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
 #include "tests/Library/Dialogs/ModalTestUtil.h"

@@ -13,7 +13,7 @@
 #include "common/ImportFile/PickFixture.h"
 #include "common/ImportFile/PickList.h"
 #include "common/ImportFile/PickUniverse.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/SacnFrame.h"
 #include "tests/Library/Dialogs/ModalTestUtil.h"

@@ -6,7 +6,7 @@
 #include "common/NetworkItems/NetworkItemWizard.h"
 #include "common/NetworkItems/VLAN.h"
 #include "common/NetworkItems/VLANWizard.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/UniverseFixture.h"
 #include "tests/Library/Dialogs/WizardRoute.h"
 

@@ -2,7 +2,7 @@
 // loading through the show's "NetworkItems" section, port presets and
 // firmware names.
 #include "common/NetworkItems/DeviceModels.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseFixture.h"
 #include "tests/common/NetworkItems/ItemShow.h"

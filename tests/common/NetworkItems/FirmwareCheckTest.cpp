@@ -6,7 +6,7 @@
 #include "common/NetworkItems/FirmwareCheck.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
 #include "tests/common/PrivateNetwork.h"

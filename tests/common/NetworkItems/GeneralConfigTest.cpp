@@ -1,7 +1,7 @@
 // The general configuration record: built, taken in and compared, and the
 // generations' rows around it.
 #include "common/NetworkItems/NodeGenerations.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/UpdatePropList.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 

@@ -3,9 +3,9 @@
 // and the log in a frame, with the log's sound off.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 #include "support/TestSupport.h"
 #include "ItemShow.h"
 

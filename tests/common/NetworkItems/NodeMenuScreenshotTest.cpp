@@ -6,7 +6,7 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/NetworkItems/NetworkItemWizard.h"
 #include "common/CustomProperties/OutputPortProperty.h"

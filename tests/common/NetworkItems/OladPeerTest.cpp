@@ -6,7 +6,7 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/Socket/ArtNetSocket.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
 #include "tests/common/Socket/SocketFixture.h"
 

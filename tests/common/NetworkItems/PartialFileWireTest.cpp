@@ -2,8 +2,8 @@
 // file's settings and programs the device at once (the scripted fake device
 // receives the requests); nodes the show lacks are added, not programmed.
 #include "common/NetworkItems/DeviceModels.h"
-#include "common/PartialFile.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/PartialFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 
 #include <wx/xml/xml.h>

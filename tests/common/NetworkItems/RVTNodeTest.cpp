@@ -2,7 +2,7 @@
 // device models.
 #include "Library/PropertyGridBaseClasses/BoolProperty.h"
 #include "common/NetworkItems/DeviceModels.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/Socket/RvtnetSocket.h"
 #include "common/CustomProperties/PortFixture.h"
 #include "support/TestSupport.h"

@@ -4,7 +4,7 @@
 #include "common/CustomProperties/SwitchGBPortProperty.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/VLAN.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/TembraObjects/UniverseFixture.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "common/RDM/ArtNetRdm.h"
 #include "common/RDM/RdmPids.h"
 #include "common/Socket/ArtNetSocket.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 #include "tests/common/Socket/FakeNode.h"
 #include "tests/common/Socket/SocketFixture.h"
 

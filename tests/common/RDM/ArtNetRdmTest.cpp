@@ -10,7 +10,7 @@
 #include "common/RDM/RdmPids.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ReceiveThreads.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 #include "tests/common/Socket/FakeNode.h"
 #include "tests/common/Socket/SocketFixture.h"
 

@@ -9,8 +9,8 @@
 #include "common/RDM/ArtNetRdm.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/ReceiveThreads.h"
-#include "common/TembraApp.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/TembraApp.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "tests/common/Socket/SocketFixture.h"
 

@@ -14,8 +14,8 @@
 #include "Library/PropertyGridBaseClasses/VirtualObjectList.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/TabPanel/TabPanel.h"
-#include "common/TembraApp.h"
-#include "common/TembraMainFrame.h"
+#include "common/App/TembraApp.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "tests/common/Socket/SocketFixture.h"
 
 #include <wx/dcmemory.h>

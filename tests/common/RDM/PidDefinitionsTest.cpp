@@ -1,7 +1,7 @@
 // The manufacturer-specific PID definitions: the file beside the fixture
 // library, what is read of it, the debug lines, and the library's cache of
 // manufacturers with and without definitions.
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/ManufacturerPidLoader.h"
 #include "common/RDM/RdmLibrary.h"
 #include "support/TestSupport.h"

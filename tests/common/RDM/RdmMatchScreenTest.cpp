@@ -7,7 +7,7 @@
 #include "common/RDM/RDMManualMatch.h"
 #include "common/RDM/RDMMatchWizard.h"
 #include "common/RDM/SaveRDMProfileDialog.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>

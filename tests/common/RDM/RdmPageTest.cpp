@@ -7,7 +7,7 @@
 
 #include "common/Control/ControlPanelManufacturerParameter.h"
 #include "common/Dialogs/StringDialogs.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/ManufacturerPidDialog.h"
 #include "common/RDM/RdmProfileHandler.h"
 #include "common/TembraObjects/Fixture.h"

@@ -4,9 +4,9 @@
 // as a port's device list makes them.
 #include "common/Dialogs/FilterList.h"
 #include "common/NetworkItems/ItemShow.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <functional>

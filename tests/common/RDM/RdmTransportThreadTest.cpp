@@ -10,7 +10,7 @@
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/Socket/TakeOverThread.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 #include "tests/common/NetworkItems/OutputNode.h"
 
 #include <wx/stopwatch.h>

@@ -7,7 +7,7 @@
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/Platform/AtomicFile.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/DefaultFixtureLibrary.h"

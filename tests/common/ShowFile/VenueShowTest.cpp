@@ -5,7 +5,7 @@
 // names the opened universe of its key.
 #include "bench/ScaleShow.h"
 
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/SingleTypeList.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The CSV report of a small show, byte for byte.
 #include "Library/Object/Pool.h"
-#include "common/CsvReport.h"
+#include "common/ShowFile/CsvReport.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"

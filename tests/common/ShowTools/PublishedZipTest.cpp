@@ -1,6 +1,6 @@
 // The published show zip without a window: what the writer puts in and in
 // which order, and what the reader makes on disk, hostile archives included.
-#include "common/PublishedZip.h"
+#include "common/ShowFile/PublishedZip.h"
 #include "support/TestSupport.h"
 #include "RawZip.h"
 

@@ -1,7 +1,7 @@
 // The show summary and the patch check without a window.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/ShowChecks.h"
+#include "common/ShowFile/ShowChecks.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Universe.h"

@@ -3,10 +3,10 @@
 // published zip with names outside ASCII and a CSV report with fields that
 // need quoting, beside the fields a reader must find in it.
 #include "Library/Object/Pool.h"
-#include "common/CsvReport.h"
+#include "common/ShowFile/CsvReport.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/PublishedZip.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/PublishedZip.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/PatchParts.h"

@@ -2,8 +2,8 @@
 // File sharing on loopback: uploaders with real sockets in a private network
 // namespace, a raw TCP peer that plays a server or a client byte by byte, and
 // the modal answers that start a download.
-#include "common/Preferences.h"
-#include "common/SettingsDialog.h"
+#include "common/App/Preferences.h"
+#include "common/App/SettingsDialog.h"
 #include "common/Socket/FileUploader.h"
 #include "support/TestSupport.h"
 #include "tests/common/PrivateNetwork.h"

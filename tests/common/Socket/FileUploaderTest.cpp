@@ -4,7 +4,7 @@
 // two uploaders with their dialogs.
 #include "tests/common/Socket/FileShareFixture.h"
 
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>

@@ -3,11 +3,11 @@
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/NetworkItems/DeviceModels.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
 #include "common/Socket/ChatPanel.h"
 #include "common/Socket/RvtnetSocket.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 #include "common/TembraObjects/Universe.h"
 #include "tests/common/Socket/SocketFixture.h"
 

@@ -1,6 +1,6 @@
 // The socket bases and the sACN socket's group membership, on loopback.
 #include "common/Platform/NetworkInterfaces.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/Socket/AcnPacket.h"
 #include "common/Socket/AcnSocket.h"
 #include "common/Socket/ArtNetSocket.h"

@@ -4,7 +4,7 @@
 // main frame that answers universe requests on the GUI thread.
 #include "common/Socket/ReceiveThreads.h"
 #include "common/Socket/SocketEvents.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/TestSupport.h"
 #include "tests/common/PrivateNetwork.h"

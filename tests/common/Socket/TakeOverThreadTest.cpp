@@ -5,7 +5,7 @@
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/SingleTypeList.h"
 #include "common/Socket/TakeOverThread.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 #include "tests/common/NetworkItems/OutputNode.h"
 #include "tests/common/TembraObjects/UniverseFixture.h"
 

@@ -3,7 +3,7 @@
 // failed save.
 #include "common/Softpatch/SoftpatchTemplate.h"
 
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The "TabbedPanel" element: written and read back without any window.
-#include "common/Layout.h"
+#include "common/MainFrame/Layout.h"
 #include "common/TabPanel/TabPanel.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "common/CustomProperties/PatchShow.h"
 
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "common/FixtureLibrary/FixtureLibrary.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "support/TestSupport.h"
 

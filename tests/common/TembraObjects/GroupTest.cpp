@@ -5,7 +5,7 @@
 #include "ObjectTestKit.h"
 
 #include "common/Dialogs/StringDialogs.h"
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Scene.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"

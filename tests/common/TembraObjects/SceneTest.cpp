@@ -4,7 +4,7 @@
 #include "common/CustomProperties/PatchShow.h"
 #include "ObjectTestKit.h"
 
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/TembraObjects/Scene.h"
 #include "common/TembraObjects/SceneWizard.h"
 

@@ -3,9 +3,9 @@
 // hidden frame, with the universe preferences put back afterwards.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
-#include "common/TembraLog.h"
+#include "common/App/TembraLog.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
 #include "support/TestSupport.h"

@@ -4,7 +4,7 @@
 #include "UniverseFixture.h"
 
 #include "Library/Object/TickWalk.h"
-#include "common/TembraApp.h"
+#include "common/App/TembraApp.h"
 
 #include <wx/stopwatch.h>
 

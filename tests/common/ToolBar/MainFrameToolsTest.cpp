@@ -5,8 +5,8 @@
 
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/DeviceModels.h"
-#include "common/ShowFile.h"
-#include "common/TembraMainFrame.h"
+#include "common/ShowFile/ShowFile.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/ToolBar/ToolBar.h"
 #include "common/ToolBar/ToolObject.h"

@@ -4,7 +4,7 @@
 // is queued.
 #include "ToolShow.h"
 
-#include "common/ShowFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/TembraObjects/ObjectTestKit.h"
 #include "common/ToolBar/ToolBar.h"
 

@@ -2,7 +2,7 @@
 // value decoding and dispatch, the object list, and the macro, test, note
 // and command requests with the log rows they write.
 #include "common/CustomProperties/PatchShow.h"
-#include "common/Layout.h"
+#include "common/MainFrame/Layout.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/TembraObjects/Group.h"
 #include "common/ToolBar/ToolObject.h"

@@ -1,0 +1,455 @@
+// The main frame's show file: save, open, new, the Save Changes question and
+// the close, in a real frame inside a private network namespace.
+#include "common/PrivateNetwork.h"
+#include "Library/Object/Pool.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/ShowFile/ShowFile.h"
+#include "common/Socket/ReceiveThreads.h"
+#include "common/Socket/RvtnetSocket.h"
+#include "common/Socket/TakeOverThread.h"
+#include "common/MainFrame/TembraMainFrame.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Universe.h"
+#include "common/Platform/ResourceLocator.h"
+#include "support/DefaultFixtureLibrary.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace
+{
+class ShowFileFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!tbtest::EnterPrivateNetwork())
+            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+        const char* home = getenv("HOME");
+        m_OldHome = home ? home : "";
+        setenv("HOME", m_Home.Path().utf8_str(), 1);
+        // A library that knows the shows' fixtures, so they open bound.
+        tbResourceLocator::SetUserDataDir(m_Home.File(wxT("data")));
+        const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
+        wxFileName::Mkdir(wxFileName(library).GetPath(), 0700, wxPATH_MKDIR_FULL);
+        tbtest::WriteFile(library, tbtest::DefaultFixtureLibraryText());
+        m_Started = true;
+        m_Frame = new tbMainFrame(nullptr, wxID_ANY);
+        m_Frame->Show();
+        // The first tick now, while no last show is known: nothing is offered
+        // when a test sets the open file later.
+        m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+        ASSERT_FALSE(m_Frame->m_Schedule.m_FirstTick);
+    }
+    void TearDown() override
+    {
+        if (!m_Started)
+            return;
+        if (m_Frame)
+            Close();
+        tbResourceLocator::SetUserDataDir(wxString());
+        setenv("HOME", m_OldHome.c_str(), 1);
+    }
+    // Closes without saving what the test left in the show.
+    void Close()
+    {
+        tbtest::ModalRecorder rec(wxNO);
+        m_Frame->Close(true);
+        Pump();
+        EXPECT_EQ(g_MainFrame, nullptr);
+        m_Frame = nullptr;
+    }
+    void Pump()
+    {
+        for (int i = 0; i < 200 && g_MainFrame; ++i)
+        {
+            wxTheApp->ProcessIdle();
+            tbtest::PumpEvents();
+            if (!g_MainFrame || !m_Frame->IsBeingDeleted())
+                break;
+        }
+    }
+    void AddShow()
+    {
+        for (int i = 1; i <= 2; ++i)
+        {
+            tbUniverse* u = new tbUniverse();
+            u->m_UniverseType.SetValue(1);
+            u->m_Id.SetValue(i);
+            g_Pool->Add(u);
+        }
+        tbFixture* f = new tbFixture();
+        f->m_Name.SetValue(wxT("Spot 1"));
+        g_Pool->Add(f);
+    }
+    std::vector<pqObjectWithProperties*> Objects() const { return {g_Pool->GetList().begin(), g_Pool->GetList().end()}; }
+    wxString LastShow() const { return m_Frame->m_Config->Read(wxT("LastShow"), wxT("<none>")); }
+    // The network runs again: threads unpaused, timer at 50 ms (or resting
+    // between its once-a-second duties when a tick found nothing to tick),
+    // not loading.
+    void ExpectRunning(const std::string& where)
+    {
+        EXPECT_FALSE(g_Loading) << where;
+        EXPECT_TRUE(m_Frame->m_Timer.IsRunning()) << where;
+        if (!m_Frame->m_Timer.IsResting())
+            EXPECT_EQ(m_Frame->m_Timer.GetInterval(), 50) << where;
+        EXPECT_FALSE(m_Frame->m_RvtnetSocket->m_Blocked) << where;
+        if (m_Frame->m_ArtNetReceiveThread)
+            EXPECT_FALSE(m_Frame->m_ArtNetReceiveThread->m_Paused) << where;
+    }
+    // The next file dialog is answered with OK and this path.
+    static void AnswerFileDialog(tbtest::ModalRecorder& rec, const wxString& path)
+    {
+        rec.OnDialog([path](wxDialog* d) {
+            wxFileDialog* f = dynamic_cast<wxFileDialog*>(d);
+            if (!f)
+                return (int)wxID_CANCEL;
+            f->SetPath(path);
+            return (int)wxID_OK;
+        });
+    }
+
+    bool m_Started = false;
+    tbtest::TempDir m_Home;
+    tbtest::TempDir m_Shows;
+    std::string m_OldHome;
+    tbMainFrame* m_Frame = nullptr;
+};
+}  // namespace
+
+TEST_F(ShowFileFrameTest, SaveThenEveryFailedOpenKeepsTheShowThenAGoodOpenReplacesIt)
+{
+    tbtest::ModalRecorder rec;
+    AddShow();
+    const wxString path = m_Shows.File(wxT("venue.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    EXPECT_EQ(m_Frame->m_CurrentFile, path);
+    EXPECT_EQ(m_Frame->GetTitle(), wxT("Pirova by TPW Lighting Systems - venue"));
+    EXPECT_EQ(LastShow(), path);
+    ASSERT_GE(m_Frame->m_FileHistory.GetCount(), 1u);
+    EXPECT_EQ(m_Frame->m_FileHistory.GetHistoryFile(0), path);
+    EXPECT_EQ(rec.Count(), 0u);
+
+    const std::string good = tbtest::ReadFile(path);
+    const struct
+    {
+        const char* name;
+        std::string content;  // "-" : nothing at the path
+    } failures[] = {
+        {"missing.tmb", "-"},
+        {"empty.tmb", ""},
+        {"bad.tmb", "<Tembra version=\"4.0\"><Fixtures></Tembra>"},
+        {"root.tmb", "<Show version=\"4.0\"/>"},
+        {"version.tmb", "<Tembra version=\"4\"/>"},
+        {"truncated.tmb", good.substr(0, good.size() / 2)},
+    };
+    const std::vector<pqObjectWithProperties*> before = Objects();
+    const wxString title = m_Frame->GetTitle();
+    const size_t recent = m_Frame->m_FileHistory.GetCount();
+    auto expectKept = [&](const wxString& failed, const std::string& where) {
+        EXPECT_EQ(Objects(), before) << where;
+        EXPECT_EQ(m_Frame->m_CurrentFile, path) << where;
+        EXPECT_EQ(m_Frame->GetTitle(), title) << where;
+        EXPECT_EQ(m_Frame->m_FileHistory.GetCount(), recent) << where;
+        EXPECT_EQ(LastShow(), path) << where;
+        ExpectRunning(where);
+        ASSERT_FALSE(rec.Requests().empty()) << where;
+        EXPECT_NE(rec.Requests().back().message.Find(failed), wxNOT_FOUND) << where << ": " << rec.Requests().back().message;
+    };
+    for (const auto& f : failures)
+    {
+        const wxString bad = m_Shows.File(wxString::FromUTF8(f.name));
+        if (f.content != "-")
+            tbtest::WriteFile(bad, f.content);
+        EXPECT_FALSE(m_Frame->OpenShow(bad)) << f.name;
+        expectKept(bad, f.name);
+        EXPECT_FALSE(m_Frame->OpenDocument(bad)) << f.name;
+        expectKept(bad, std::string("document ") + f.name);
+    }
+    EXPECT_FALSE(m_Frame->OpenDocument(m_Shows.Path()));
+    expectKept(m_Shows.Path(), "folder");
+    EXPECT_NE(rec.Requests()[8].message.Find(wxT("Wrong file version. Only Tembra Version 4 files can be opened")), wxNOT_FOUND);
+
+    // Another show opens in place of this one.
+    const wxString other = m_Shows.File(wxT("other.tmb"));
+    {
+        pqPool pool;
+        tbNetworkItem* item = new tbNetworkItem();
+        item->m_Name.SetValue(wxT("Node A"));
+        pool.Add(item);
+        tbShowContext context;
+        context.m_Pool = &pool;
+        wxString error;
+        ASSERT_TRUE(tbShowFileWriter::Save(other, context, false, error)) << error;
+        pool.Clear(false, true);
+    }
+    const size_t messages = rec.Count();
+    ASSERT_TRUE(m_Frame->OpenShow(other));
+    EXPECT_EQ(rec.Count(), messages);
+    ASSERT_EQ(g_Pool->GetCount(), 1u);
+    EXPECT_EQ(g_Pool->GetList()[0]->GetValueText(wxT("GenericName")), wxT("Node A"));
+    EXPECT_TRUE(dynamic_cast<tbNetworkItem*>(g_Pool->GetList()[0]));
+    EXPECT_EQ(m_Frame->m_CurrentFile, other);
+    EXPECT_EQ(m_Frame->GetTitle(), wxT("Pirova by TPW Lighting Systems - other"));
+    EXPECT_EQ(LastShow(), path);  // the open itself stores nothing
+    ExpectRunning("after open");
+
+    // And the first one comes back whole.
+    ASSERT_TRUE(m_Frame->OpenDocument(path));
+    ASSERT_EQ(g_Pool->GetCount(), 3u);
+    EXPECT_EQ(g_Pool->GetList()[2]->GetValueText(wxT("GenericName")), wxT("Spot 1"));
+    ExpectRunning("after document");
+}
+
+TEST_F(ShowFileFrameTest, ReadOnlyFlagFollowsTheFileAndANewShowKeepsIt)
+{
+    tbtest::ModalRecorder rec(wxOK);
+    AddShow();
+    const wxString ro = m_Shows.File(wxT("ro.tmb"));
+    const wxString plain = m_Shows.File(wxT("plain.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(ro, true));
+    ASSERT_TRUE(m_Frame->SaveShow(plain, false));
+    EXPECT_NE(tbtest::ReadFile(ro).find("<Tembra version=\"4.0\" read-only=\"yes\">"), std::string::npos);
+    EXPECT_EQ(tbtest::ReadFile(plain).find("read-only"), std::string::npos);
+
+    ASSERT_TRUE(m_Frame->OpenShow(ro));
+    EXPECT_TRUE(m_Frame->m_ReadOnly);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].message, wxT("This is a read only file. Nodes can't be programmed."));
+    // Saving it normally writes no read-only mark.
+    ASSERT_TRUE(m_Frame->SaveShow(m_Shows.File(wxT("copy.tmb")), false));
+    EXPECT_EQ(tbtest::ReadFile(m_Shows.File(wxT("copy.tmb"))).find("read-only"), std::string::npos);
+
+    ASSERT_TRUE(m_Frame->OpenShow(plain));
+    EXPECT_FALSE(m_Frame->m_ReadOnly);
+    ASSERT_TRUE(m_Frame->OpenShow(ro));
+    EXPECT_TRUE(m_Frame->OpenShow(wxString()));  // a new show
+    EXPECT_TRUE(m_Frame->m_ReadOnly);
+    EXPECT_EQ(g_Pool->GetCount(), 0u);
+    EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
+}
+
+TEST_F(ShowFileFrameTest, SaveChangesAnswersAndSavesThatDoNotHappen)
+{
+    const wxString good = m_Shows.File(wxT("good.tmb"));
+    const wxString unwritable = m_Shows.File(wxT("no-such-folder/show.tmb"));
+    const struct
+    {
+        const char* name;
+        int answer;
+        const char* currentFile;  // "good", "unwritable" or "" (the save asks)
+        bool dialogOk;            // the save dialog's answer, when it asks
+        bool showKept;
+    } cases[] = {
+        {"cancel", wxCANCEL, "good", false, true},
+        {"yes, save fails", wxYES, "unwritable", false, true},
+        {"yes, save dialog cancelled", wxYES, "", false, true},
+        {"yes, saved through the dialog", wxYES, "", true, false},
+        {"yes, saved", wxYES, "good", false, false},
+        {"no", wxNO, "good", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        tbtest::ModalRecorder rec(wxOK);
+        rec.QueueAnswer(c.answer);
+        if (c.dialogOk)
+            AnswerFileDialog(rec, good);
+        std::remove(good.utf8_str());
+        AddShow();
+        const std::string which = c.currentFile;
+        m_Frame->m_CurrentFile = which == "good" ? good : which == "unwritable" ? unwritable : wxString();
+        const wxString currentBefore = m_Frame->m_CurrentFile;
+        const std::vector<pqObjectWithProperties*> before = Objects();
+
+        wxCommandEvent newShow(wxEVT_MENU, 5002);
+        m_Frame->ProcessWindowEvent(newShow);
+
+        ASSERT_GE(rec.Count(), 1u) << c.name;
+        EXPECT_EQ(rec.Requests()[0].message, wxT("Save Changes?")) << c.name;
+        EXPECT_EQ(rec.Requests()[0].caption, wxT("New File")) << c.name;
+        ExpectRunning(c.name);
+        if (c.showKept)
+        {
+            EXPECT_EQ(Objects(), before) << c.name;
+            EXPECT_EQ(m_Frame->m_CurrentFile, currentBefore) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(g_Pool->GetCount(), 0u) << c.name;
+            EXPECT_TRUE(m_Frame->m_CurrentFile.empty()) << c.name;
+        }
+        const bool saved = c.answer == wxYES && !c.showKept;
+        EXPECT_EQ(wxFileExists(good), saved) << c.name;
+        if (saved)
+            EXPECT_TRUE(tbShowFileReader::Read(good).Ok()) << c.name;
+        g_Pool->Clear(false, true);
+    }
+}
+
+TEST_F(ShowFileFrameTest, FailedSaveLeavesTheOldFileAndDoesNothingThatFollowsASave)
+{
+    tbtest::ModalRecorder rec(wxOK);
+    const wxString path = m_Shows.File(wxT("venue.tmb"));
+    const std::string old = "<?xml version=\"1.0\"?>\n<Tembra version=\"4.0\"/>\n";
+    tbtest::WriteFile(path, old);
+    m_Frame->m_Config->Write(wxT("LastShow"), wxT("/earlier.tmb"));
+    const wxString title = m_Frame->GetTitle();
+    const size_t recent = m_Frame->m_FileHistory.GetCount();
+    // Enough objects that the file outgrows the size limit that stands in for a full disk.
+    for (int i = 0; i < 10; ++i)
+        AddShow();
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool ok = m_Frame->SaveShow(path, false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(tbtest::ReadFile(path), old);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_NE(rec.Requests()[0].message.Find(path), wxNOT_FOUND) << rec.Requests()[0].message;
+    EXPECT_EQ(rec.Requests()[0].caption, wxT("Error"));
+    EXPECT_EQ(LastShow(), wxT("/earlier.tmb"));
+    EXPECT_EQ(m_Frame->m_FileHistory.GetCount(), recent);
+    EXPECT_EQ(m_Frame->GetTitle(), title);
+    EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
+}
+
+TEST_F(ShowFileFrameTest, SaveAsksForAFileWithoutStemAndAppendsTheExtension)
+{
+    tbtest::ModalRecorder rec(wxOK);
+    AddShow();
+    // No stem: the save dialog, here cancelled, writes nothing.
+    EXPECT_FALSE(m_Frame->SaveShow(m_Shows.File(wxT("show")), false));
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::Dialog);
+    EXPECT_FALSE(wxFileExists(m_Shows.File(wxT("show.tmb"))));
+    EXPECT_EQ(LastShow(), wxT("<none>"));
+
+    // Menu Save with no current file proposes "Pirova.tmb".
+    wxString proposed;
+    rec.OnDialog([&](wxDialog* d) {
+        wxFileDialog* f = dynamic_cast<wxFileDialog*>(d);
+        proposed = f ? f->wxFileDialogBase::GetFilename() + wxT("|") + f->GetMessage() : wxString(wxT("?"));
+        if (f)
+            f->SetPath(m_Shows.File(wxT("chosen.show")));
+        return (int)wxID_OK;
+    });
+    m_Frame->m_CurrentFile.clear();
+    wxCommandEvent save(wxEVT_MENU, 5003);
+    m_Frame->ProcessWindowEvent(save);
+    EXPECT_EQ(proposed, wxT("Pirova.tmb|Save file"));
+    const wxString written = m_Shows.File(wxT("chosen.show.tmb"));
+    EXPECT_TRUE(wxFileExists(written));
+    EXPECT_EQ(m_Frame->m_CurrentFile, written);
+    ExpectRunning("save");
+
+    // A folder with a "." gives a stem; an upper-case extension gets ".tmb" after it.
+    const wxString dotted = m_Shows.File(wxT("a.b"));
+    ASSERT_TRUE(wxMkdir(dotted));
+    ASSERT_TRUE(m_Frame->SaveShow(dotted + wxT("/show"), false));
+    EXPECT_TRUE(wxFileExists(dotted + wxT("/show.tmb")));
+    ASSERT_TRUE(m_Frame->SaveShow(m_Shows.File(wxT("up.TMB")), false));
+    EXPECT_EQ(m_Frame->m_CurrentFile, m_Shows.File(wxT("up.TMB.tmb")));
+    EXPECT_EQ(m_Frame->GetTitle(), wxT("Pirova by TPW Lighting Systems - up.TMB"));
+}
+
+TEST_F(ShowFileFrameTest, PauseIsAcknowledgedByTheThreads)
+{
+    ASSERT_NE(m_Frame->m_ArtNetReceiveThread, nullptr);
+    ASSERT_NE(m_Frame->m_TakeOverThread, nullptr);
+    m_Frame->PauseNetwork(true);
+    EXPECT_TRUE(g_Loading);
+    EXPECT_FALSE(m_Frame->m_Timer.IsRunning());
+    for (tbPauseFlag* f : {&m_Frame->m_ArtNetReceiveThread->m_Paused, &m_Frame->m_AcnReceiveThread->m_Paused,
+                           &m_Frame->m_OrbalisReceiveThread->m_Paused, &m_Frame->m_TakeOverThread->m_Paused})
+    {
+        EXPECT_TRUE(*f);
+        EXPECT_TRUE(f->IsAcknowledged());
+    }
+    m_Frame->PauseNetwork(false);
+    ExpectRunning("resumed");
+}
+
+TEST_F(ShowFileFrameTest, ExitAsksAndKeepsRunningWhenTheShowIsNotSaved)
+{
+    AddShow();
+    m_Frame->m_CurrentFile = m_Shows.File(wxT("no-such-folder/show.tmb"));
+    {
+        tbtest::ModalRecorder rec(wxOK);
+        rec.QueueAnswer(wxCANCEL);
+        m_Frame->Close();
+        Pump();
+        ASSERT_EQ(g_MainFrame, m_Frame);
+        EXPECT_EQ(rec.Requests()[0].caption, wxT("Exit"));
+        EXPECT_EQ(m_Frame->m_Closing, 0);
+        ExpectRunning("cancelled");
+
+        rec.QueueAnswer(wxYES);  // the save fails: the program stays
+        m_Frame->Close();
+        Pump();
+        ASSERT_EQ(g_MainFrame, m_Frame);
+        EXPECT_EQ(g_Pool->GetCount(), 3u);
+        ExpectRunning("failed save");
+    }
+    const wxString path = m_Shows.File(wxT("last.tmb"));
+    m_Frame->m_CurrentFile = path;
+    tbtest::ModalRecorder rec(wxOK);
+    rec.QueueAnswer(wxYES);
+    m_Frame->Close();
+    Pump();
+    EXPECT_EQ(g_MainFrame, nullptr);
+    m_Frame = nullptr;
+    EXPECT_TRUE(tbShowFileReader::Read(path).Ok());
+    wxFileConfig config(wxT("Tembrav4"), wxString(), m_Home.File(wxT(".Tembrav4")), wxString(), wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(config.Read(wxT("LastShow"), wxString()), path);
+}
+
+TEST_F(ShowFileFrameTest, OpenCommandAsksOnlyForAShowAndListsOnlyWhatOpened)
+{
+    const wxString good = m_Shows.File(wxT("good.tmb"));
+    const wxString bad = m_Shows.File(wxT("bad.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(good, false));  // an empty show
+    tbtest::WriteFile(bad, "<Tembra version=\"4.0\">");
+    m_Frame->m_FileHistory.RemoveFileFromHistory(0);
+    wxCommandEvent open(wxEVT_MENU, 5000);
+    {
+        // An empty show: no question, straight to the dialog, which fails to open.
+        tbtest::ModalRecorder rec(wxOK);
+        AnswerFileDialog(rec, bad);
+        m_Frame->ProcessWindowEvent(open);
+        ASSERT_EQ(rec.Count(), 2u);
+        EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::Dialog);
+        EXPECT_EQ(rec.Requests()[1].caption, wxT("Error"));
+        EXPECT_EQ(m_Frame->m_FileHistory.GetCount(), 0u);
+        ExpectRunning("failed open");
+    }
+    AddShow();
+    {
+        // A show: "Save Changes?" first; No, then the chosen file opens and is listed.
+        tbtest::ModalRecorder rec(wxOK);
+        rec.QueueAnswer(wxNO);
+        AnswerFileDialog(rec, good);
+        m_Frame->ProcessWindowEvent(open);
+        ASSERT_EQ(rec.Count(), 2u);
+        EXPECT_EQ(rec.Requests()[0].caption, wxT("Open File"));
+        EXPECT_EQ(g_Pool->GetCount(), 0u);
+        ASSERT_EQ(m_Frame->m_FileHistory.GetCount(), 1u);
+        EXPECT_EQ(m_Frame->m_FileHistory.GetHistoryFile(0), good);
+        ExpectRunning("open");
+    }
+}
