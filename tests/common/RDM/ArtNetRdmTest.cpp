@@ -433,7 +433,7 @@ TEST_F(ArtNetRdm, SubDevicesStayPresentWhileTheTablesListTheirRoot)
     EXPECT_EQ(states(), std::vector<int>(3, tbRDM_STATE_ONLINE));
     EXPECT_TRUE(Log().empty());
     tbRdmDevice::RemoveLostDevices();
-    EXPECT_EQ(tbRdmDevice::GetDevicesIn(g_Pool), devices);
+    ASSERT_EQ(tbRdmDevice::GetDevicesIn(g_Pool), devices);
     EXPECT_EQ(item->m_RdmSubDevices.size(), 2u);
 
     // No table: lost together; the next table brings all three back.

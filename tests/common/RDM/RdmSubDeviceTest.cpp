@@ -122,7 +122,7 @@ TEST_F(RdmSubDevices, StayPresentWithTheirListedRootAndAreMadeAgain)
     EXPECT_EQ(States(), online);
     EXPECT_EQ(LostRows(), 0u);
     tbRdmDevice::RemoveLostDevices();
-    EXPECT_EQ(All().size(), 3u);
+    ASSERT_EQ(All().size(), 3u);
     EXPECT_EQ(SubNumbers(), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(Sub(1), sub1);
 
@@ -132,7 +132,7 @@ TEST_F(RdmSubDevices, StayPresentWithTheirListedRootAndAreMadeAgain)
     EXPECT_EQ(LostRows(), 3u);
     ListRoot();
     tbRdmDevice::RemoveLostDevices();  // before any tick: the root was heard
-    EXPECT_EQ(All().size(), 3u);
+    ASSERT_EQ(All().size(), 3u);
     Run(1000, 0);
     EXPECT_EQ(States(), online);
     EXPECT_EQ(LostRows(), 3u);
