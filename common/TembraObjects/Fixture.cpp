@@ -724,7 +724,10 @@ void tbFixture::CheckRdmLink(pqObjectWithPropertiesPool& rdmDevices)
         if (!o->IsKindOf(wxCLASSINFO(tbRdmDevice)))
             continue;
         auto* device = static_cast<tbRdmDevice*>(o);
-        if (device->m_UidNumber == m_RdmUid && device->m_State == 1 && device->m_ReadStep == 0)
+        // The device matched, not another of its UID: a sub-device shares
+        // its root's.
+        if (device->m_UidNumber == m_RdmUid && device->m_SubDevice == m_RdmSubDevice && device->m_State == 1 &&
+            device->m_ReadStep == 0)
         {
             // Matched without notifications; it may ask about the address
             // and mode.
@@ -759,6 +762,33 @@ void tbFixture::UnlinkPartner()
     }
 }
 
+namespace
+{
+// A saved match: the device's "UID" text, "MMMM-DDDDDDDD" for a root and
+// "MMMM-DDDDDDDD - n" for its sub-device n. Text that is neither leaves
+// both numbers 0 (nothing to link again).
+void ParseRdmMatch(const wxString& text, std::uint64_t& uid, std::uint32_t& subDevice)
+{
+    uid = 0;
+    subDevice = 0;
+    const int separator = text.Find(wxT(" - "));
+    wxString digits = separator == wxNOT_FOUND ? text : text.Left((size_t)separator);
+    unsigned long sub = 0;
+    if (separator != wxNOT_FOUND)
+    {
+        const wxString number = text.Mid((size_t)separator + 3);
+        if (number.empty() || !number.ToULong(&sub) || sub > 0xFFFF)
+            return;
+    }
+    digits.Replace(wxT("-"), wxEmptyString);
+    wxULongLong_t value = 0;
+    if (digits.empty() || !digits.ToULongLong(&value, 16))
+        return;
+    uid = value;
+    subDevice = (std::uint32_t)sub;
+}
+}  // namespace
+
 void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
 {
     if (!pool)
@@ -791,11 +821,7 @@ void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
             // already: another one each time would lose the UID.
             uid.StartsWith(wxT("*"), &uid);
             f->m_RdmUidText.SetValue(wxT("*") + uid);
-            wxString digits = uid;
-            digits.Replace(wxT("-"), wxEmptyString);
-            wxULongLong_t value = 0;
-            if (!digits.empty() && digits.ToULongLong(&value, 16))
-                f->m_RdmUid = value;
+            ParseRdmMatch(uid, f->m_RdmUid, f->m_RdmSubDevice);
         }
         if (!pool->Add(f, false, false))
             delete f;

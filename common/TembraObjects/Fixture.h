@@ -238,8 +238,10 @@ public:
     tbMultiPatchProperty m_Patch;
 
     tbFixtureParameterList m_Parameters;
-    // UID of the matched RDM device (48 significant bits).
+    // UID of the matched RDM device (48 significant bits) and its
+    // sub-device (0: the root): the whole key the link is made again by.
     std::uint64_t m_RdmUid = 0;
+    std::uint32_t m_RdmSubDevice = 0;
     // The matched RDM device, linked now; written only through
     // tbRdmDevice::SetFixtureDevice. Its m_MatchedFixture may name another
     // fixture that was matched later.

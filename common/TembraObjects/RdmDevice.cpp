@@ -342,6 +342,7 @@ void tbRdmDevice::MatchFixture(tbFixture* fixture, bool notify)
     fixture->m_RdmUidText.SetValue(m_UidText.GetValue());
     fixture->m_RdmUidText.RemoveFlag(pqPROPERTY_HIDDEN);
     fixture->m_RdmUid = m_UidNumber;
+    fixture->m_RdmSubDevice = m_SubDevice;
     const pqProperty* id = fixture->FindProperty(wxT("GenericID"));
     m_FixtureIdRow.SetValue(id ? (uint32_t)id->GetValueAsInt() : 0);
     // A question runs the event loop, whose handlers may delete either
@@ -431,6 +432,7 @@ void tbRdmDevice::ReleaseFixture(tbFixture* fixture, bool force)
     if (!tbPreferences::ms_SaveRdmMatch.load() || force)
     {
         fixture->m_RdmUid = 0;
+        fixture->m_RdmSubDevice = 0;
         fixture->m_RdmUidText.SetValue(wxString());
         fixture->m_RdmUidText.AddFlag(pqPROPERTY_HIDDEN);
     }

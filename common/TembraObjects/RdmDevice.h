@@ -206,7 +206,7 @@ public:
     // The devices of the pool, oldest first, found through the keys rather
     // than by filtering every object of the show.
     static std::vector<tbRdmDevice*> GetDevicesIn(pqPool* pool);
-    // A root device makes its sub-devices once, at most this many.
+    // A root device makes at most this many sub-devices.
     static constexpr uint32_t ms_MaxSubDevices = 512;
 
     // ------------------------------------------------ edits to SET requests
@@ -267,7 +267,6 @@ public:
     int32_t m_TestRunning = 0;
     bool m_PropertiesChanged = false;
     bool m_FullRead = false;
-    bool m_SubDevicesMade = false;  // a root made its sub-devices
     bool m_ViaArtNet = false;
     bool m_HasStatus = false;      // a status message is kept (see the reported values)
     uint8_t m_StatusType = 0;
@@ -317,6 +316,8 @@ public:
     uint32_t m_SubDevice = 0;
     bool m_IsSubDevice = false;
     wxString m_RootUidText;
+    // A sub-device's root, by its key (0: none); the root may go first.
+    uint64_t m_RootKey = 0;
     uint32_t m_PortByte = 0;
     // Net and Sub-Net/Universe of the ArtTodData that listed the device.
     uint16_t m_ArtNetAddress = 0;
@@ -378,7 +379,13 @@ private:
     void ApplyParameterDescription(const uint8_t* data, uint32_t pdl);
     void ApplyPersonalityDescription(const uint8_t* data, uint32_t pdl);
     bool ApplyStatusMessages(const uint8_t* message, const uint8_t* data, uint32_t pdl);
+    // Makes the sub-devices 1 to count (at most ms_MaxSubDevices) that the
+    // root does not have yet, by their whole key; those of an earlier
+    // object of this root are taken over.
     void MakeSubDevices(uint32_t count);
+    // A sub-device is heard through its root: the root's listings and
+    // answers keep it present as long as the root is.
+    void FollowRoot();
     // ACK_TIMER of a GET or SET answer.
     void ScheduleQueuedMessagePoll(const uint8_t* data);
     // The NACK line of the answer.

@@ -442,8 +442,9 @@ void tbRdmDevice::ApplyDeviceInfo(const uint8_t* d)
     {
         m_SubdeviceCountRow.SetValue(m_SubDeviceCount);
         m_SubdeviceCountRow.RemoveFlag(pqPROPERTY_HIDDEN);
-        // A root makes its sub-devices once; a sub-device repeats the count.
-        if (!m_IsSubDevice && !m_SubDevicesMade)
+        // A root makes those of its sub-devices that are missing; a
+        // sub-device repeats the count.
+        if (!m_IsSubDevice)
             MakeSubDevices(m_SubDeviceCount);
     }
     m_Sensors.ClearSensors();
@@ -485,16 +486,35 @@ void tbRdmDevice::ApplyDeviceInfo(const uint8_t* d)
 
 void tbRdmDevice::MakeSubDevices(uint32_t count)
 {
-    m_SubDevicesMade = true;
     if (!g_Pool)
+        return;
+    const uint32_t n = std::min(count, ms_MaxSubDevices);
+    if (n == 0)
+        return;
+    // The ones there are, found by the whole key (UID and sub-device) at the
+    // same place; one left by an earlier object of this root follows this one.
+    std::vector<bool> have(n + 1, false);
+    uint32_t missing = n;
+    for (tbRdmDevice* device : GetDevicesIn(g_Pool))
+        if (device->m_IsSubDevice && device->m_UidNumber == m_UidNumber && device->m_SubDevice >= 1 &&
+            device->m_SubDevice <= n && device->m_Port == m_Port && device->m_ViaArtNet == m_ViaArtNet &&
+            (!m_ViaArtNet || device->m_NetworkItem == m_NetworkItem))
+        {
+            device->m_RootKey = m_Key;
+            if (!have[device->m_SubDevice])
+                --missing;
+            have[device->m_SubDevice] = true;
+        }
+    if (missing == 0)
         return;
     // A node keeps track of the devices it lists; an Art-Net item keeps its
     // sub-devices beside its own list.
     tbRVTNode* node = m_ViaArtNet ? nullptr : dynamic_cast<tbRVTNode*>(m_NetworkItem);
-    const uint32_t n = std::min(count, ms_MaxSubDevices);
     g_Pool->BeginUpdate();
     for (uint32_t i = 1; i <= n; ++i)
     {
+        if (have[i])
+            continue;
         auto* sub = new tbRdmDevice();
         if ((m_Port && !m_Port->AddRdmSubDevice(sub)) ||
             (m_ViaArtNet && m_NetworkItem && !m_NetworkItem->AddRdmSubDevice(sub)))
@@ -504,6 +524,7 @@ void tbRdmDevice::MakeSubDevices(uint32_t count)
         }
         sub->m_SubDevice = i;
         sub->m_IsSubDevice = true;
+        sub->m_RootKey = m_Key;
         sub->SetUid(m_Uid);
         sub->m_RootUidText = m_UidText.GetValue();
         sub->m_UidText.SetValue(m_UidText.GetValue() + wxString::Format(wxT(" - %u"), i));

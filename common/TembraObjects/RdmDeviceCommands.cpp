@@ -156,13 +156,18 @@ void tbRdmDevice::RemoveLostDevices()
 {
     if (!g_Pool)
         return;
+    const std::vector<tbRdmDevice*> devices = Devices(false);
+    // A sub-device whose root was heard since its last tick is not lost.
+    for (tbRdmDevice* device : devices)
+        if (device->m_IsSubDevice && device->m_PresenceCountdown <= 0)
+            device->FollowRoot();
     for (tbNetworkItem* item : Items())
     {
         item->RemoveAbsentRdmDevices();
         if (tbRVTNode* node = dynamic_cast<tbRVTNode*>(item))
             node->RemoveAbsentRdmDevices();
     }
-    for (tbRdmDevice* device : Devices(false))
+    for (tbRdmDevice* device : devices)
         if (device->m_PresenceCountdown <= 0)
             g_Pool->Remove(device, true, true, true);
 }

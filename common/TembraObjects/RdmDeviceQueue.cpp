@@ -171,7 +171,11 @@ void tbRdmDevice::OnTimer(int elapsedMs)
     const int e = elapsedMs;
     m_TickAccumulator += e;
     if (m_PresenceCountdown > 0)
+    {
         m_PresenceCountdown -= e;
+        if (m_PresenceCountdown <= 0 && m_IsSubDevice)
+            FollowRoot();
+    }
 
     if (m_IdentifyBlink != -1)
     {
@@ -235,8 +239,20 @@ void tbRdmDevice::OnTimer(int elapsedMs)
     HandOver(e);
 }
 
+void tbRdmDevice::FollowRoot()
+{
+    // Lists name roots only and nothing asks a sub-device again once it is
+    // read: its root's signs of life are its own.
+    const tbRdmDevice* root = m_RootKey != 0 ? FindByKey(m_RootKey) : nullptr;
+    if (root && root->m_PresenceCountdown > m_PresenceCountdown)
+        m_PresenceCountdown = root->m_PresenceCountdown;
+}
+
 void tbRdmDevice::PresenceTick()
 {
+    // A lost sub-device whose root was heard again is back with it.
+    if (m_PresenceCountdown <= 0 && m_IsSubDevice)
+        FollowRoot();
     const int old = m_State;
     if (m_PresenceCountdown > 0)
         m_State = m_HasStatus && m_StatusType != 0 ? tbRDM_STATE_ERROR : tbRDM_STATE_ONLINE;

@@ -398,6 +398,61 @@ TEST_F(ArtNetRdm, SubDevicesOfAListedRootJoinItsItem)
     EXPECT_EQ(sub->m_NetworkItem, nullptr);
 }
 
+TEST_F(ArtNetRdm, SubDevicesStayPresentWhileTheTablesListTheirRoot)
+{
+    tbNetworkItem* item = AddItem();
+    tbRdmDevice* root = ListedDevice(item);
+    RdmDeviceInfo info;
+    info.subDevices = 2;
+    ASSERT_TRUE(root->QueueGet(tbRDM_PID_DEVICE_INFO, nullptr, 0));
+    Send(item, root);
+    Sent();
+    Rdm(ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_INFO, DeviceInfoData(info))));
+    ASSERT_EQ(item->m_RdmSubDevices.size(), 2u);
+    std::vector<tbRdmDevice*> devices = {root, item->m_RdmSubDevices[0], item->m_RdmSubDevices[1]};
+    for (tbRdmDevice* d : devices)
+        d->m_ReadStep = 0;
+    auto run = [&](int ms, int tableEvery) {
+        for (int t = 0; t < ms; t += 50)
+        {
+            if (tableEvery > 0 && t > 0 && t % tableEvery == 0)
+                Tod(TodData(1, 0x23, {kA}));
+            for (tbRdmDevice* d : devices)
+                d->OnTimer(50);
+        }
+    };
+    auto states = [&] {
+        std::vector<int> out;
+        for (tbRdmDevice* d : devices)
+            out.push_back(d->m_State);
+        return out;
+    };
+
+    // The node's table names the root every 10 s, and nothing else is heard.
+    run(40000, 10000);
+    EXPECT_EQ(states(), std::vector<int>(3, tbRDM_STATE_ONLINE));
+    EXPECT_TRUE(Log().empty());
+    tbRdmDevice::RemoveLostDevices();
+    ASSERT_EQ(tbRdmDevice::GetDevicesIn(g_Pool), devices);
+    EXPECT_EQ(item->m_RdmSubDevices.size(), 2u);
+
+    // No table: lost together; the next table brings all three back.
+    run(34000, 0);
+    EXPECT_EQ(states(), std::vector<int>(3, tbRDM_STATE_LOST));
+    Tod(TodData(1, 0x23, {kA}));
+    run(1000, 0);
+    EXPECT_EQ(states(), std::vector<int>(3, tbRDM_STATE_ONLINE));
+
+    // The item goes, then the root: the sub-devices age alone (AddressSanitizer).
+    g_Pool->Remove(item, true, false, true);
+    g_Pool->Remove(root, true, false, true);
+    devices.erase(devices.begin());
+    run(34000, 0);
+    EXPECT_EQ(states(), std::vector<int>(2, tbRDM_STATE_LOST));
+    tbRdmDevice::RemoveLostDevices();
+    EXPECT_TRUE(tbRdmDevice::GetDevicesIn(g_Pool).empty());
+}
+
 TEST_F(ArtNetRdm, ReceiveThreadHandsTablesToTheGuiThread)
 {
     // The receive thread reads the node's tables while the GUI thread

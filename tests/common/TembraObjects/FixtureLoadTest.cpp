@@ -4,6 +4,7 @@
 #include "common/CustomProperties/PatchShow.h"
 
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 
@@ -158,6 +159,117 @@ TEST_F(FixtureLoad, TheRdmLinkFollowsTheDevicesPresence)
     g_Pool->Remove(device, true, false, true);
     EXPECT_EQ(f->m_RdmDevice, nullptr);
     EXPECT_EQ(f->m_RdmUid, 0x414201020304ull);
+    g_RdmDevicesChanged = changed;
+    tbPreferences::ms_SaveRdmMatch = saveMatch;
+}
+
+namespace
+{
+// The show as the bytes of its file.
+std::string ShowBytes()
+{
+    tbShowContext context;
+    context.m_Pool = g_Pool;
+    std::unique_ptr<wxXmlDocument> doc = tbShowFileWriter::Build(context, false);
+    return tbShowFileWriter::ToBytes(*doc);
+}
+
+// The fixtures of the pool, in pool order.
+std::vector<tbFixture*> PoolFixtures()
+{
+    std::vector<tbFixture*> out;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        if (auto* f = dynamic_cast<tbFixture*>(o))
+            out.push_back(f);
+    return out;
+}
+}  // namespace
+
+TEST_F(FixtureLoad, ASubDeviceMatchSavedWithTheShowIsMadeAgainAfterTheOpen)
+{
+    const bool saveMatch = tbPreferences::ms_SaveRdmMatch.load();
+    const bool changed = g_RdmDevicesChanged;
+    tbPreferences::ms_SaveRdmMatch = true;
+    // A root and its two sub-devices, read and online; the fixture matched
+    // to sub-device 1.
+    std::vector<tbRdmDevice*> devices;
+    const uint8_t uid[6] = {0x41, 0x42, 0x01, 0x02, 0x03, 0x04};
+    for (uint32_t sub = 0; sub <= 2; ++sub)
+    {
+        auto* device = new tbRdmDevice();
+        device->SetUid(uid);
+        if (sub != 0)
+        {
+            device->m_IsSubDevice = true;
+            device->m_SubDevice = sub;
+            device->m_UidText.SetValue(wxString::Format(wxT("4142-01020304 - %u"), sub));
+        }
+        device->m_ReadStep = 0;
+        g_Pool->Add(device, true, false);
+        devices.push_back(device);
+    }
+    tbFixture* f = MakeBound(wxT("Spot"), 3);
+    devices[1]->m_Footprint = (uint16_t)f->m_Patch.GetTotalAlign();  // no question about the mode
+    devices[1]->MatchFixture(f, false);
+    ASSERT_EQ(f->m_RdmUidText.GetValue(), wxT("4142-01020304 - 1"));
+    const std::string saved = ShowBytes();
+    ASSERT_NE(saved.find("RDM_UID=\"4142-01020304 - 1\""), std::string::npos) << saved;
+
+    // Opened again: the fixture made from the file names sub-device 1 of the UID.
+    g_Pool->Remove(f, true, false, true);
+    tbShowReadResult read = tbShowFileReader::Parse(saved);
+    ASSERT_TRUE(read.Ok());
+    wxArrayString fixturesOnly;
+    fixturesOnly.Add(wxT("Fixtures"));
+    tbShowContext context;
+    context.m_Pool = g_Pool;
+    context.m_Sections = &fixturesOnly;
+    tbShowFileReader::Load(read.m_Document->GetRoot(), context);
+    std::vector<tbFixture*> fixtures = PoolFixtures();
+    ASSERT_EQ(fixtures.size(), 1u);
+    f = fixtures[0];
+    EXPECT_EQ(f->m_RdmUidText.GetValue(), wxT("*4142-01020304 - 1"));
+    EXPECT_EQ(f->m_RdmUid, 0x414201020304ull);
+    EXPECT_EQ(f->m_RdmSubDevice, 1u);
+
+    // The link check finds the sub-device it names, and the show saves as before.
+    pqObjectWithPropertiesPool list;
+    for (tbRdmDevice* device : devices)
+        list.Append(device);
+    g_RdmDevicesChanged = true;
+    f->CheckRdmLink(list);
+    EXPECT_EQ(f->m_RdmDevice, devices[1]);
+    EXPECT_EQ(devices[1]->m_MatchedFixture, f);
+    EXPECT_EQ(ShowBytes(), saved);
+
+    // Saved texts of other shapes.
+    struct Case
+    {
+        const char* text;
+        uint64_t uid;
+        uint32_t sub;
+    } cases[] = {
+        {"4142-01020304", 0x414201020304ull, 0},
+        {"*4142-01020304 - 12", 0x414201020304ull, 12},
+        {"4142-01020304 - 65536", 0, 0},
+        {"4142-01020304 - x", 0, 0},
+        {"4142-01020304 - ", 0, 0},
+        {"zz - 1", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        wxXmlDocument doc;
+        wxStringInputStream in(wxString::Format(
+            wxT("<Fixtures><Fixture><Generic ID=\"9\" Manufacturer=\"Acme\" Type=\"Spot\" Mode=\"Std\" RDM_UID=\"%s\"/>"
+                "</Fixture></Fixtures>"),
+            c.text));
+        ASSERT_TRUE(doc.Load(in));
+        tbFixture::LoadFixtures(doc.GetRoot());
+        tbFixture* loaded = PoolFixtures().back();
+        EXPECT_EQ(loaded->m_RdmUid, c.uid) << c.text;
+        EXPECT_EQ(loaded->m_RdmSubDevice, c.sub) << c.text;
+        g_Pool->Remove(loaded, true, false, true);
+    }
     g_RdmDevicesChanged = changed;
     tbPreferences::ms_SaveRdmMatch = saveMatch;
 }
