@@ -13,12 +13,23 @@
 #include <wx/msgdlg.h>
 #include <wx/protocol/http.h>
 #include <wx/thread.h>
+#include <wx/uri.h>
 #include <wx/url.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -101,8 +112,244 @@ wxString DownloadFileName(const wxString& url)
     return name;
 }
 
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// A socket descriptor, closed when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_Fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_Fd >= 0)
+            close(m_Fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_Fd; }
+    int Release()
+    {
+        const int fd = m_Fd;
+        m_Fd = -1;
+        return fd;
+    }
+
+private:
+    int m_Fd;
+};
+
+enum class Wait
+{
+    Ready,
+    TimedOut,
+    Cancelled,
+    Failed
+};
+
+// Waits for the descriptor in short slices, so that a cancel is seen soon.
+Wait WaitFor(int fd, short events, Clock::time_point deadline, const std::atomic<bool>* cancel)
+{
+    for (;;)
+    {
+        if (Cancelled(cancel))
+            return Wait::Cancelled;
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return Wait::TimedOut;
+        pollfd p{fd, events, 0};
+        const int rc = poll(&p, 1, (int)std::min<long long>(left, 100));
+        if (rc > 0)
+            return Wait::Ready;
+        if (rc < 0 && errno != EINTR)
+            return Wait::Failed;
+    }
+}
+
+tbDownloadResult Failure(Wait w, tbDownloadResult otherwise)
+{
+    return w == Wait::Cancelled ? tbDownloadResult::Cancelled : otherwise;
+}
+
+// A connected TCP socket to host:port, or -1 with the reason in *result.
+int ConnectTo(const std::string& host, const std::string& port, Clock::time_point deadline, const std::atomic<bool>* cancel,
+              tbDownloadResult* result)
+{
+    *result = tbDownloadResult::NoConnection;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
+        return -1;
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, &freeaddrinfo);
+    for (addrinfo* a = found; a; a = a->ai_next)
+    {
+        Descriptor fd(socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
+        if (fd.Get() < 0)
+            continue;
+        if (connect(fd.Get(), a->ai_addr, a->ai_addrlen) != 0)
+        {
+            if (errno != EINPROGRESS)
+                continue;
+            const Wait w = WaitFor(fd.Get(), POLLOUT, deadline, cancel);
+            if (w != Wait::Ready)
+            {
+                *result = Failure(w, tbDownloadResult::NoConnection);
+                return -1;
+            }
+            int error = 0;
+            socklen_t len = sizeof error;
+            if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0)
+                continue;
+        }
+        return fd.Release();
+    }
+    return -1;
+}
+
+// HTTP/1.0 GET on a plain socket, for callers off the GUI thread: the
+// toolkit's sockets hand their descriptor to the GUI thread's event loop
+// while they read a header line, and that loop may then act on a socket the
+// worker is reading, closing or deleting. The status line and the headers
+// must come within the time-out (else no connection), the body within the
+// same time-out from the start; a Content-Length is held to.
+tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDownloadOptions& options)
+{
+    wxURI uri(url);
+    if (uri.GetScheme() != wxT("http") || !uri.HasServer())
+        return tbDownloadResult::BadUrl;
+    std::string host(uri.GetServer().utf8_str());
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    const std::string port = uri.HasPort() ? std::string(uri.GetPort().utf8_str()) : std::string("80");
+    std::string target(uri.GetPath().utf8_str());
+    if (target.empty())
+        target = "/";
+    if (uri.HasQuery())
+        target += "?" + std::string(uri.GetQuery().utf8_str());
+    // A request line or header must not be split by what the URL holds.
+    if (target.find_first_of("\r\n ") != std::string::npos || host.find_first_of("\r\n ") != std::string::npos)
+        return tbDownloadResult::BadUrl;
+
+    wxFFile out;
+    if (!out.Open(path, wxT("wb")))
+        return tbDownloadResult::NoFile;
+    if (Cancelled(options.cancel))
+        return tbDownloadResult::Cancelled;
+
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
+    tbDownloadResult failed = tbDownloadResult::NoConnection;
+    Descriptor fd(ConnectTo(host, port, deadline, options.cancel, &failed));
+    if (fd.Get() < 0)
+        return failed;
+
+    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + std::string(uri.GetServer().utf8_str()) +
+                                (uri.HasPort() ? ":" + port : std::string()) + "\r\nConnection: close\r\n\r\n";
+    for (size_t sent = 0; sent < request.size();)
+    {
+        const Wait w = WaitFor(fd.Get(), POLLOUT, deadline, options.cancel);
+        if (w != Wait::Ready)
+            return Failure(w, tbDownloadResult::NoConnection);
+        const ssize_t n = send(fd.Get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return tbDownloadResult::NoConnection;
+        if (n > 0)
+            sent += (size_t)n;
+    }
+
+    // The head: status line and headers, up to the blank line.
+    const size_t kHeadCap = 64 * 1024;
+    std::string head;
+    size_t bodyStart = std::string::npos;
+    char buffer[4096];
+    bool closed = false;
+    while (bodyStart == std::string::npos)
+    {
+        if (head.size() > kHeadCap || closed)
+            return tbDownloadResult::NoConnection;
+        const Wait w = WaitFor(fd.Get(), POLLIN, deadline, options.cancel);
+        if (w != Wait::Ready)
+            return Failure(w, tbDownloadResult::NoConnection);
+        const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, 0);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return tbDownloadResult::NoConnection;
+        if (n == 0)
+            closed = true;
+        if (n > 0)
+            head.append(buffer, (size_t)n);
+        const size_t end = head.find("\r\n\r\n");
+        if (end != std::string::npos)
+            bodyStart = end + 4;
+        else if (closed)
+            return tbDownloadResult::NoConnection;
+    }
+    // "HTTP/1.x 200 ..."
+    const size_t space = head.find(' ');
+    if (head.compare(0, 5, "HTTP/") != 0 || space == std::string::npos || head.compare(space + 1, 3, "200") != 0 ||
+        (head.size() > space + 4 && head[space + 4] != ' ' && head[space + 4] != '\r'))
+        return tbDownloadResult::NoConnection;
+    long long length = -1;
+    for (size_t line = head.find("\r\n") + 2; line < bodyStart - 2;)
+    {
+        const size_t next = head.find("\r\n", line);
+        const std::string field = head.substr(line, next - line);
+        line = next + 2;
+        const size_t colon = field.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string name = field.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+        if (name != "content-length")
+            continue;
+        const std::string value = field.substr(colon + 1);
+        char* endp = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(value.c_str(), &endp, 10);
+        if (errno == 0 && v >= 0 && endp != value.c_str())
+            length = v;
+    }
+    if (length >= 0 && (unsigned long long)length > options.sizeCap)
+        return tbDownloadResult::TooLarge;
+
+    // The body: what came with the head, then the rest.
+    unsigned long long total = 0;
+    auto take = [&](const char* data, size_t size) {
+        if (length >= 0)
+            size = (size_t)std::min<unsigned long long>(size, (unsigned long long)length - total);
+        total += size;
+        if (total > options.sizeCap)
+            return tbDownloadResult::TooLarge;
+        return out.Write(data, size) == size ? tbDownloadResult::Ok : tbDownloadResult::Broken;
+    };
+    tbDownloadResult r = take(head.data() + bodyStart, head.size() - bodyStart);
+    if (r != tbDownloadResult::Ok)
+        return r;
+    while (!closed && (length < 0 || total < (unsigned long long)length))
+    {
+        const Wait w = WaitFor(fd.Get(), POLLIN, deadline, options.cancel);
+        if (w != Wait::Ready)
+            return Failure(w, tbDownloadResult::Broken);
+        const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, 0);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return tbDownloadResult::Broken;
+        if (n == 0)
+            closed = true;
+        if (n > 0 && (r = take(buffer, (size_t)n)) != tbDownloadResult::Ok)
+            return r;
+    }
+    if (length >= 0 && total < (unsigned long long)length)
+        return tbDownloadResult::Broken;
+    return out.Close() ? tbDownloadResult::Ok : tbDownloadResult::Broken;
+}
+}  // namespace
+
 tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const tbDownloadOptions& options)
 {
+    // The toolkit's sockets belong to the GUI thread.
+    if (!wxThread::IsMain())
+        return HttpGet(url, path, options);
     wxURL address(url);
     if (address.GetError() != wxURL_NOERR)
         return tbDownloadResult::BadUrl;
@@ -112,10 +359,6 @@ tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const
     if (Cancelled(options.cancel))
         return tbDownloadResult::Cancelled;
     address.GetProtocol().SetTimeout(options.timeoutSeconds);
-    // Off the GUI thread the socket must block and stay out of the GUI's
-    // event loop, which would otherwise watch its descriptor.
-    if (!wxThread::IsMain())
-        address.GetProtocol().SetFlags(wxSOCKET_BLOCK);
     std::unique_ptr<wxInputStream> in(address.GetInputStream());
     if (!in)
         return tbDownloadResult::NoConnection;

@@ -99,11 +99,23 @@ void tbControlPanelRVTNode::CreatePortRows(int count)
     m_RowCount = std::min(count, kMaxRows);
 }
 
+bool tbControlPanelRVTNode::HasUnitPorts() const
+{
+    const tbRVTNode* node = m_Node;
+    return node && wxString(node->GetClassInfo()->GetClassName()) == wxT("tbRVTSwitchV3");
+}
+
+int tbControlPanelRVTNode::RowPortNumber(int row) const
+{
+    // A third-generation switch numbers its ports by unit (high nibble, from
+    // 1) and port within the unit; its rows go eight to a unit.
+    return HasUnitPorts() ? (row / 8 + 1) << 4 | row % 8 : row;
+}
+
 void tbControlPanelRVTNode::UpdatePortLabels()
 {
     // The third-generation switches name their rows by unit letter and port.
-    const tbRVTNode* node = m_Node;
-    const bool unitPorts = node && wxString(node->GetClassInfo()->GetClassName()) == wxT("tbRVTSwitchV3");
+    const bool unitPorts = HasUnitPorts();
     for (int i = 0; i < m_RowCount; ++i)
         tbSetPageLabel(m_PortLabels[i], unitPorts ? wxString::Format(wxT("Port %c-%d"), (char)('A' + i / 8), i % 8 + 1)
                                                   : wxString::Format(wxT("Port %d"), i + 1));
@@ -112,7 +124,7 @@ void tbControlPanelRVTNode::UpdatePortLabels()
 tbBasePortProperty* tbControlPanelRVTNode::RowPort(int row) const
 {
     tbRVTNode* node = m_Node;
-    return node ? node->GetPort(row) : nullptr;
+    return node ? node->GetPort(RowPortNumber(row)) : nullptr;
 }
 
 void tbControlPanelRVTNode::UpdateRdmButtons(int row)
@@ -166,12 +178,12 @@ void tbControlPanelRVTNode::ToggleRdm(wxCommandEvent& event)
     if (!port)
         return;
     if (port->m_RdmControl != 0)
-        m_Node->ControlRdmPort(0, row);
+        m_Node->ControlRdmPort(0, RowPortNumber(row));
     else
     {
         // The node sends no mode but off while RDM is off for the program.
         g_RdmEnabled = true;
-        m_Node->ControlRdmPort(1, row);
+        m_Node->ControlRdmPort(1, RowPortNumber(row));
     }
     UpdateRdmButtons(row);
 }
@@ -183,7 +195,7 @@ void tbControlPanelRVTNode::Discover(int row, uint32_t mode)
     g_RdmEnabled = true;
     if (!RowPort(row))
         return;
-    m_Node->ControlRdmPort(mode, row);
+    m_Node->ControlRdmPort(mode, RowPortNumber(row));
     UpdateRdmButtons(row);
 }
 

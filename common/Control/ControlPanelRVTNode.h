@@ -66,6 +66,10 @@ private:
     void CreatePortRows(int count);
     void UpdatePortLabels();
     void UpdateRdmButtons(int row);
+    // Port rows of a third-generation switch stand for its units' ports.
+    bool HasUnitPorts() const;
+    // The port number the node knows a row's port by.
+    int RowPortNumber(int row) const;
     // The shown node's port of a row, or null.
     tbBasePortProperty* RowPort(int row) const;
     void Discover(int row, uint32_t mode);

@@ -232,9 +232,15 @@ void tbUniverseKeypad::ApplyCommand()
         switch (m_Operators[i])
         {
         case OP_PLUS:
-            // A range that follows is handled at its own operator.
+            // A range that follows is handled at its own operator; a channel
+            // standing alone before it still joins (one that ends a range or
+            // follows a "-" has its own operator before it).
             if (OperatorAt(i + 1) == OP_THRU)
+            {
+                if (i == 0 || OperatorAt(i - 1) == OP_PLUS)
+                    HoldChannel(ChannelAt(i), value);
                 break;
+            }
             HoldChannel(ChannelAt(i), value);
             HoldChannel(ChannelAt(i + 1), value);
             break;

@@ -21,7 +21,6 @@
 #include <wx/panel.h>
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
-#include <wx/socket.h>
 #include <wx/stattext.h>
 #include <wx/uri.h>
 #include <wx/url.h>
@@ -154,10 +153,6 @@ struct DownloadJob
 // the temporary folder, which goes with the last share) is dropped there.
 wxString DownloadWithProgress(const std::shared_ptr<tbFirmwareTempFolder>& folder, const wxString& url, tbDownloadResult& result)
 {
-    // Sockets used off the GUI thread need the toolkit's socket layer set up
-    // on the GUI thread first.
-    if (!wxSocketBase::IsInitialized())
-        wxSocketBase::Initialize();
     auto job = std::make_shared<DownloadJob>();
     job->m_Folder = folder;
     job->m_Url = std::string(url.utf8_str());

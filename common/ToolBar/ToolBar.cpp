@@ -222,7 +222,12 @@ void tbToolBar::BuildButtons()
     m_Building = true;
     m_BuiltSize = GetSize();
     const int width = m_BuiltSize.x;
-    DestroyChildren();
+    // Only the grid goes: a tool's open question is a top-level child of the
+    // bar and must outlive the rebuild (its tool holds it until answered).
+    const std::vector<wxWindow*> children(GetChildren().begin(), GetChildren().end());
+    for (wxWindow* child : children)
+        if (!child->IsTopLevel())
+            delete child;
     m_Inner = nullptr;
     m_Rows = 0;
     for (auto& e : m_Entries)

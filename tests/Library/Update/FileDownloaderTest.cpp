@@ -62,6 +62,75 @@ std::vector<std::string> Tree(const wxString& folder)
     return out;
 }
 
+// Runs the call on this thread or on a worker of its own.
+template <typename F>
+auto On(bool worker, F call) -> decltype(call())
+{
+    if (!worker)
+        return call();
+    decltype(call()) value;
+    std::thread t([&] { value = call(); });
+    t.join();
+    return value;
+}
+
+// Accepts one connection, reads the request up to its blank line, sends the
+// reply and closes.
+class ScriptedServer
+{
+public:
+    explicit ScriptedServer(std::string reply) : m_Reply(std::move(reply))
+    {
+        m_Listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(m_Listen, 1);
+        socklen_t len = sizeof addr;
+        getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_Port = ntohs(addr.sin_port);
+        m_Thread = std::thread([this] {
+            const int fd = accept(m_Listen, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            char buffer[1024];
+            while (m_Request.find("\r\n\r\n") == std::string::npos && m_Request.size() < 8192)
+            {
+                const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                m_Request.append(buffer, (size_t)n);
+            }
+            send(fd, m_Reply.data(), m_Reply.size(), MSG_NOSIGNAL);
+            close(fd);
+        });
+    }
+    ~ScriptedServer()
+    {
+        shutdown(m_Listen, SHUT_RDWR);
+        if (m_Thread.joinable())
+            m_Thread.join();
+        close(m_Listen);
+    }
+    int Port() const { return m_Port; }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/" + path; }
+    // What the client sent (read once the reply is out).
+    std::string Request()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+        return m_Request;
+    }
+
+private:
+    std::string m_Reply;
+    std::string m_Request;
+    int m_Listen = -1;
+    int m_Port = 0;
+    std::thread m_Thread;
+};
+
 class FileDownloaderTest : public ::testing::Test
 {
 protected:
@@ -85,38 +154,90 @@ TEST_F(FileDownloaderTest, DownloadsIntoTheFolderUnderTheUrlsLastName)
     ASSERT_TRUE(server.IsRunning());
     const wxString into = Folder("into");
 
-    tbDownloadResult result = tbDownloadResult::BadUrl;
-    // The destination's folder part counts: the name after the last separator goes.
-    const wxString path = DownloadFile(into + wxT("ignored"), wxString::FromUTF8(server.Url("Fw%20Archive.zip")), {}, &result);
-    EXPECT_EQ(result, tbDownloadResult::Ok);
-    EXPECT_EQ(path, into + wxT("Fw Archive.zip"));
-    EXPECT_EQ(ReadFile(path), std::string("PK\x03\x04 archive bytes"));
-    EXPECT_EQ(ReadFile(DownloadFile(into, wxString::FromUTF8(server.Url("plain.bin")))), std::string(10000, 'x'));
+    // The GUI thread and a worker (the firmware check's) fetch alike.
+    for (bool worker : {false, true})
+    {
+        SCOPED_TRACE(worker ? "worker" : "GUI thread");
+        tbDownloadResult result = tbDownloadResult::BadUrl;
+        // The destination's folder part counts: the name after the last separator goes.
+        const wxString path =
+            On(worker, [&] { return DownloadFile(into + wxT("ignored"), wxString::FromUTF8(server.Url("Fw%20Archive.zip")), {}, &result); });
+        EXPECT_EQ(result, tbDownloadResult::Ok);
+        EXPECT_EQ(path, into + wxT("Fw Archive.zip"));
+        EXPECT_EQ(ReadFile(path), std::string("PK\x03\x04 archive bytes"));
+        EXPECT_EQ(ReadFile(On(worker, [&] { return DownloadFile(into, wxString::FromUTF8(server.Url("plain.bin"))); })),
+                  std::string(10000, 'x'));
 
+        struct Case
+        {
+            std::string url;
+            tbDownloadResult result;
+            unsigned long long cap;
+        } cases[] = {
+            {server.Url("missing.zip"), tbDownloadResult::NoConnection, 1u << 20},
+            {server.Url("plain.bin"), tbDownloadResult::TooLarge, 4096},
+            {"", tbDownloadResult::BadUrl, 1u << 20},
+            {"no url at all", tbDownloadResult::BadUrl, 1u << 20},
+            {server.Url(""), tbDownloadResult::BadUrl, 1u << 20},
+            {server.Url(".."), tbDownloadResult::BadUrl, 1u << 20},
+            {"http://127.0.0.1:1/x.zip", tbDownloadResult::NoConnection, 1u << 20},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.url);
+            const wxString empty = Folder("empty");
+            tbDownloadOptions options;
+            options.sizeCap = c.cap;
+            EXPECT_EQ(On(worker, [&] { return DownloadFile(empty, wxString::FromUTF8(c.url), options, &result); }), wxString());
+            EXPECT_EQ(result, c.result);
+            // No partial file stays behind.
+            EXPECT_TRUE(Tree(m_Dir.File(wxT("empty"))).empty());
+        }
+    }
+}
+
+TEST_F(FileDownloaderTest, WorkerRequestAndRepliesByteForByte)
+{
+    const wxString into = Folder("into");
+    const std::string body(3000, 'b');
     struct Case
     {
-        std::string url;
+        const char* name;
+        std::string reply;
         tbDownloadResult result;
+        std::string file;  // the content, when fetched
         unsigned long long cap;
     } cases[] = {
-        {server.Url("missing.zip"), tbDownloadResult::NoConnection, 1u << 20},
-        {server.Url("plain.bin"), tbDownloadResult::TooLarge, 4096},
-        {"", tbDownloadResult::BadUrl, 1u << 20},
-        {"no url at all", tbDownloadResult::BadUrl, 1u << 20},
-        {server.Url(""), tbDownloadResult::BadUrl, 1u << 20},
-        {server.Url(".."), tbDownloadResult::BadUrl, 1u << 20},
-        {"http://127.0.0.1:1/x.zip", tbDownloadResult::NoConnection, 1u << 20},
+        {"length", "HTTP/1.0 200 OK\r\nContent-Length: 3000\r\n\r\n" + body, tbDownloadResult::Ok, body, 1u << 20},
+        {"no length", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n" + body, tbDownloadResult::Ok, body, 1u << 20},
+        // Bytes past the length are not part of the file.
+        {"more than the length", "HTTP/1.0 200 OK\r\ncontent-length: 5\r\n\r\n" + body, tbDownloadResult::Ok, "bbbbb", 1u << 20},
+        {"cut short", "HTTP/1.0 200 OK\r\nContent-Length: 3001\r\n\r\n" + body, tbDownloadResult::Broken, "", 1u << 20},
+        {"length over the cap", "HTTP/1.0 200 OK\r\nContent-Length: 3000\r\n\r\n" + body, tbDownloadResult::TooLarge, "", 2000},
+        {"body over the cap", "HTTP/1.0 200 OK\r\n\r\n" + body, tbDownloadResult::TooLarge, "", 2000},
+        {"not found", "HTTP/1.0 404 Not Found\r\n\r\n", tbDownloadResult::NoConnection, "", 1u << 20},
+        {"2000", "HTTP/1.0 2000 OK\r\n\r\n" + body, tbDownloadResult::NoConnection, "", 1u << 20},
+        {"no head end", "HTTP/1.0 200 OK\r\nContent-Length: 3000\r\n", tbDownloadResult::NoConnection, "", 1u << 20},
+        {"not HTTP", "SSH-2.0-x\r\n\r\n", tbDownloadResult::NoConnection, "", 1u << 20},
+        {"endless head", "HTTP/1.0 200 OK\r\n" + std::string(70000, 'h'), tbDownloadResult::NoConnection, "", 1u << 20},
+        {"nothing", "", tbDownloadResult::NoConnection, "", 1u << 20},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.url);
-        const wxString empty = Folder("empty");
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.reply);
         tbDownloadOptions options;
         options.sizeCap = c.cap;
-        EXPECT_EQ(DownloadFile(empty, wxString::FromUTF8(c.url), options, &result), wxString());
+        tbDownloadResult result = tbDownloadResult::BadUrl;
+        const wxString path = On(true, [&] { return DownloadFile(into, wxString::FromUTF8(server.Url("dir/Fw%20Archive.zip?v=2")), options, &result); });
         EXPECT_EQ(result, c.result);
-        // No partial file stays behind.
-        EXPECT_TRUE(Tree(m_Dir.File(wxT("empty"))).empty());
+        EXPECT_EQ(server.Request(), "GET /dir/Fw%20Archive.zip?v=2 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                                        "\r\nConnection: close\r\n\r\n");
+        if (c.result == tbDownloadResult::Ok)
+            EXPECT_EQ(ReadFile(path), c.file);
+        else
+            EXPECT_TRUE(Tree(m_Dir.File(wxT("into"))).empty());
+        wxRemoveFile(path);
     }
 }
 

@@ -238,25 +238,71 @@ TEST_F(NodePage, DiscoveryOnARowWithoutAPortOnlyTurnsRdmOn)
 {
     if (IsSkipped())
         return;
-    // A third-generation switch reads a row as unit and port: rows 0 to 15
-    // name unit 0, which has no port.
+    // Unit B brings four ports: row B-5 (the 13th) names a port it lacks.
+    auto* sw = AddSwitch({8, 4, 2});
+    sw->SetIpAddress(kDevice);
+    Show(sw);
+    auto* page = m_Panel->m_NodePage;
+    ASSERT_EQ(page->m_PortLabels[12]->GetLabel(), wxT("Port B-5"));
+    Press(page, tbControlPanelRVTNode::ID_DISCOVERY + 12);
+    EXPECT_TRUE(g_RdmEnabled);
+    g_RdmEnabled = false;
+    Press(page, tbControlPanelRVTNode::ID_ADDITIONAL_DISCOVERY + 12);
+    EXPECT_TRUE(g_RdmEnabled);
+    Press(page, tbControlPanelRVTNode::ID_RDM + 12);
+    Settle();
+    EXPECT_TRUE(m_Device->requests.empty());
+}
+
+TEST_F(NodePage, SwitchRowsActOnTheUnitPortTheyShow)
+{
+    if (IsSkipped())
+        return;
     auto* sw = AddSwitch({8, 8, 2});
     sw->SetIpAddress(kDevice);
     Show(sw);
     auto* page = m_Panel->m_NodePage;
-    Press(page, tbControlPanelRVTNode::ID_DISCOVERY + 3);
-    EXPECT_TRUE(g_RdmEnabled);
-    g_RdmEnabled = false;
-    Press(page, tbControlPanelRVTNode::ID_ADDITIONAL_DISCOVERY + 3);
-    EXPECT_TRUE(g_RdmEnabled);
-    Press(page, tbControlPanelRVTNode::ID_RDM + 3);
-    Settle();
-    EXPECT_TRUE(m_Device->requests.empty());
-    // Row 16 is unit A's first port.
-    ASSERT_NE(sw->GetPort(16), nullptr);
-    Press(page, tbControlPanelRVTNode::ID_DISCOVERY + 16);
-    ASSERT_TRUE(Received(1));
-    EXPECT_EQ(m_Device->requests[0], RdmControl(16, 3));
+    const struct
+    {
+        int row;
+        const char* label;
+        uint8_t address;  // unit number in the high nibble, port in the low
+    } cases[] = {
+        {0, "Port A-1", 0x10}, {7, "Port A-8", 0x17}, {8, "Port B-1", 0x20},
+        {15, "Port B-8", 0x27}, {16, "Port C-1", 0x30}, {17, "Port C-2", 0x31},
+    };
+    size_t sent = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(page->m_PortLabels[c.row]->GetLabel(), wxString::FromUTF8(c.label));
+        tbBasePortProperty* port = sw->GetPort(c.address);
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(sw->GetPortList().at(c.row), port);
+        // On, discovery, additional discovery and off, each for that port.
+        const struct
+        {
+            int id;
+            uint8_t mode;
+            const char* rdmLabel;
+        } presses[] = {
+            {tbControlPanelRVTNode::ID_RDM, 1, "Disable RDM"},
+            {tbControlPanelRVTNode::ID_DISCOVERY, 3, "Disable RDM"},
+            {tbControlPanelRVTNode::ID_ADDITIONAL_DISCOVERY, 4, "Disable RDM"},
+            {tbControlPanelRVTNode::ID_RDM, 0, "Enable RDM"},
+        };
+        for (const auto& p : presses)
+        {
+            Press(page, p.id + c.row);
+            ASSERT_TRUE(Received(++sent));
+            EXPECT_EQ(m_Device->requests.back(), RdmControl(c.address, p.mode));
+            EXPECT_EQ(port->m_RdmControl, p.mode);
+            EXPECT_EQ(page->m_RdmButtons[c.row]->GetLabel(), wxString::FromUTF8(p.rdmLabel));
+        }
+    }
+    // No other port of the switch was touched.
+    for (tbBasePortProperty* port : sw->GetPortList())
+        EXPECT_EQ(port->m_RdmControl, 0u);
 }
 
 TEST_F(NodePage, IdentifyAndTestReachOnlyTheSelectedNativeItems)

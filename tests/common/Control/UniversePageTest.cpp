@@ -99,6 +99,13 @@ TEST_F(UniversePage, CommandsLeaveTheirLevelsAndLine)
         // "-" releases the channel after it, never the one before.
         {"3F", "1-3@50E", {}, "1 - 3 @ 50 ", true},
         {"", "1+3@50E", Levels({{{1, 1}, 127}, {{3, 3}, 127}}), "1 + 3 @ 50 ", true},
+        // Every channel a command names gets the level, ranges or not.
+        {"", "1+3T5@50E", Levels({{{1, 1}, 127}, {{3, 5}, 127}}), "1 + 3 Thru 5 @ 50 ", true},
+        {"", "1+2+4T5@50E", Levels({{{1, 2}, 127}, {{4, 5}, 127}}), "1 + 2 + 4 Thru 5 @ 50 ", true},
+        {"", "1T3+5T7@50E", Levels({{{1, 3}, 127}, {{5, 7}, 127}}), "1 Thru 3 + 5 Thru 7 @ 50 ", true},
+        {"", "1+3T5-4E", Levels({{{1, 1}, 204}, {{3, 3}, 204}, {{5, 5}, 204}}), "1 + 3 Thru 5 - 4 @ 80 ", true},
+        // A channel taken away before a "+" stays away.
+        {"", "1T10-3+5T7@50E", Levels({{{1, 2}, 127}, {{4, 10}, 127}}), "1 Thru 10 - 3 + 5 Thru 7 @ 50 ", true},
         // Commands add up on what the page holds; what the page let go of
         // is released on the universe.
         {"1T4@100E", "3T6@50E", Levels({{{1, 2}, 255}, {{3, 6}, 127}}), "3 Thru 6 @ 50 ", true},
@@ -226,6 +233,7 @@ TEST_F(UniversePage, CommandTextsOfUserTools)
         // The word is ignored and the 5 folds into the 1.
         {"1 Thru 5", Levels({{{15, 15}, 204}})},
         {"  2   +  4 @ 100 ", Levels({{{2, 2}, 255}, {{4, 4}, 255}})},
+        {"1 + 3 > 5 @ 50", Levels({{{1, 1}, 127}, {{3, 5}, 127}})},
         {"- 3", {}},
         // Numbers that would leave 32 bits, or the number range, do nothing.
         {"123456789012", {}},

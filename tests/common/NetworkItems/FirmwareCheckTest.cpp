@@ -17,14 +17,32 @@
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/zipstrm.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace tbtest;
+
+// The toolkit hands a socket's descriptor to the GUI thread's event loop
+// through this call. Made from the download's worker thread, it lets the GUI
+// thread act on a socket the worker is reading, closing or deleting; counted
+// here, and passed on.
+static std::atomic<int> s_WatchesOffGuiThread{0};
+extern "C" unsigned int g_io_add_watch(void* channel, int condition, void* func, void* data)
+{
+    using Real = unsigned int (*)(void*, int, void*, void*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "g_io_add_watch"));
+    if (!wxThread::IsMain())
+        ++s_WatchesOffGuiThread;
+    return real(channel, condition, func, data);
+}
 
 namespace
 {
@@ -176,6 +194,7 @@ TEST_F(FirmwareCheckTest, CheckFromALocalServerFillsTheDialog)
     WriteFile(m_Served + wxT("/nothing.zip"), Zip({{"readme.txt", "notes"}}));
     PythonHttpServer server(std::string(m_Served.utf8_str()), kPort);
     ASSERT_TRUE(server.IsRunning());
+    s_WatchesOffGuiThread = 0;
 
     EXPECT_TRUE(Check(server.Url("Firmware%20Archive.zip"), true).empty());
     EXPECT_EQ(m_Titles, std::vector<std::string>({"Nodes that can be updated"}));
@@ -211,6 +230,8 @@ TEST_F(FirmwareCheckTest, CheckFromALocalServerFillsTheDialog)
         EXPECT_TRUE(FolderGone());
     }
     EXPECT_TRUE(m_Titles.empty());
+    // The downloads ran beside the GUI thread's loop, never inside it.
+    EXPECT_EQ(s_WatchesOffGuiThread, 0);
 }
 
 TEST_F(FirmwareCheckTest, StallAndCancelKeepTheTimerTicking)

@@ -10,18 +10,25 @@
 #include "common/TembraObjects/Fixture.h"
 #include "common/ToolBar/ToolBar.h"
 #include "common/ToolBar/ToolObject.h"
+#include "common/Layout.h"
+#include "Library/Dialogs/MessageDialog.h"
 #include "support/DefaultFixtureLibrary.h"
 #include "support/FrameHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 namespace
@@ -120,6 +127,140 @@ TEST_F(MainFrameToolsTest, AShowWithToolsReopensWithItsButtons)
     wxCommandEvent newShow(wxEVT_MENU, 5002);
     m_Frame->ProcessWindowEvent(newShow);
     EXPECT_EQ(bar->GetEntryCount(), 8u);
+}
+
+TEST_F(MainFrameToolsTest, AToolsQuestionOutlivesEveryRebuildOfTheBar)
+{
+    if (IsSkipped())
+        return;
+    tbToolBar* bar = m_Frame->m_ToolBar;
+    size_t runs = 0;
+    tbToolObject::ms_LoadPartialFile = [&](wxString&) { ++runs; };
+    auto makeTool = [&](const wxString& name, bool confirm) {
+        auto* t = new tbToolObject();
+        t->m_ToolType.SetValue(tbToolObject::TOOL_SWITCH_NODE_CONFIG);
+        t->m_PartialFile.SetValue(wxT("/shows/part.tmb"));
+        t->m_Name.SetValue(name);
+        t->m_Confirmation.SetValue(confirm);
+        g_Pool->Add(t, true);
+        bar->AddTool(t);
+        return t;
+    };
+    tbToolObject* asking = makeTool(wxT("Asks"), true);
+    std::vector<tbToolObject*> others;
+    uint32_t now = m_Frame->m_Schedule.m_LastTickTime;
+    // A second of main-timer ticks: the pool's ticks and the marked bar's rebuild.
+    auto second = [&] {
+        for (int i = 0; i < 20; ++i)
+            m_Frame->TickAt(now += 50);
+        tbtest::PumpEvents();
+    };
+    auto entryOf = [&](tbToolObject* tool) -> tbToolBarEntry* {
+        for (size_t i = 0; i < bar->GetEntryCount(); ++i)
+            if (bar->GetEntry(i)->m_Tool == tool)
+                return bar->GetEntry(i);
+        return nullptr;
+    };
+    auto click = [&](tbToolObject* tool) {
+        wxBitmapButton* button = entryOf(tool)->m_Button;
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+        e.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(e);
+    };
+    auto questions = [] {
+        std::vector<pqMessageDialog*> found;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<pqMessageDialog*>(w))
+                if (!d->IsBeingDeleted() && d->GetMessage().Contains(wxT("execute this tool")))
+                    found.push_back(d);
+        return found;
+    };
+    auto answer = [](pqMessageDialog* q, int id) {
+        wxCommandEvent e(wxEVT_BUTTON, id);
+        e.SetEventObject(q);
+        q->ProcessWindowEvent(e);
+    };
+    // A command of the context menu over the last other tool's button.
+    auto onOther = [&](int id) {
+        ASSERT_FALSE(others.empty());
+        std::unique_ptr<wxMenu> menu(
+            bar->BuildContextMenu(entryOf(others.back())->m_Button->GetScreenRect().GetPosition() + wxPoint(5, 5)));
+        ASSERT_EQ(bar->GetContextTool(), others.back());
+        wxCommandEvent command(wxEVT_MENU, id);
+        bar->OnMenuCommand(command);
+    };
+    const char* kLayout = "<?xml version=\"1.0\"?><CurrentLayout><Layout><Generic Name=\"L\" Description=\"Layout\" Shortcut=\"0\"/>"
+                          "<Toolbar><HiddenTool ToolNr=\"5\"/></Toolbar></Layout></CurrentLayout>";
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> rebuild;
+    } cases[] = {
+        {"bar resized",
+         [&] {
+             bar->SetSize(bar->GetSize() + wxSize(80, 0));
+             wxSizeEvent size(bar->GetSize());
+             bar->ProcessWindowEvent(size);
+         }},
+        // Hides the RDM Discovery button, the next time shows it again.
+        {"fixed button's Show item",
+         [&] {
+             wxCommandEvent command(wxEVT_MENU, 6085);
+             bar->OnMenuCommand(command);
+         }},
+        {"other tool added", [&] { others.push_back(makeTool(wxT("Other"), false)); }},
+        {"other tool edited",
+         [&] {
+             tbtest::ModalRecorder rec;  // the wizard ends with Cancel
+             onOther(tbToolBar::ID_EDIT_TOOL);
+         }},
+        {"other tool deleted",
+         [&] {
+             onOther(tbToolBar::ID_DELETE_TOOL);
+             others.pop_back();
+         }},
+        {"layout loaded",
+         [&] {
+             wxStringInputStream in(wxString::FromUTF8(kLayout));
+             wxXmlDocument doc(in);
+             ASSERT_TRUE(doc.IsOk());
+             tbLayout::ApplyFromXml(doc.GetRoot(), &m_Frame->m_AuiManager);
+         }},
+    };
+    second();
+    for (const auto& c : cases)
+        for (const int button : {wxID_YES, wxID_CANCEL})
+        {
+            SCOPED_TRACE(std::string(c.name) + (button == wxID_YES ? " / Yes" : " / Cancel"));
+            runs = 0;
+            ASSERT_TRUE(questions().empty());
+            click(asking);
+            ASSERT_EQ(questions().size(), 1u);
+            pqMessageDialog* question = questions()[0];
+            c.rebuild();
+            second();
+            // The bar was built anew, the question is still open and nothing ran.
+            ASSERT_NE(entryOf(asking)->m_Button, nullptr);
+            ASSERT_EQ(questions(), std::vector<pqMessageDialog*>{question});
+            EXPECT_TRUE(asking->m_ConfirmPending);
+            EXPECT_EQ(runs, 0u);
+            answer(question, button);
+            second();
+            EXPECT_EQ(runs, button == wxID_YES ? 1u : 0u);
+            EXPECT_FALSE(asking->m_ConfirmPending);
+            EXPECT_TRUE(questions().empty());
+            // The next click asks again.
+            click(asking);
+            ASSERT_EQ(questions().size(), 1u);
+            EXPECT_EQ(runs, button == wxID_YES ? 1u : 0u);
+            answer(questions()[0], wxID_CANCEL);
+            second();
+            EXPECT_TRUE(questions().empty());
+        }
+    EXPECT_EQ(bar->GetHiddenToolNumbers(), std::vector<int>{5});
+    tbToolObject::ms_LoadPartialFile = nullptr;
 }
 
 TEST_F(MainFrameToolsTest, PartialSaveKeepsOnlySelectedNativeNodes)
