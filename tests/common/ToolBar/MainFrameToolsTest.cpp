@@ -10,7 +10,7 @@
 #include "common/TembraObjects/Fixture.h"
 #include "common/ToolBar/ToolBar.h"
 #include "common/ToolBar/ToolObject.h"
-#include "common/Layout.h"
+#include "common/MainFrame/Layout.h"
 #include "Library/Dialogs/MessageDialog.h"
 #include "support/DefaultFixtureLibrary.h"
 #include "support/FrameHome.h"
