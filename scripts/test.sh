@@ -2,13 +2,18 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
 # so the fuzz targets share the build) and runs every test under Xvfb inside a
 # private network namespace that has only loopback. The fuzz targets then
-# replay their seeds (each input once: no random exploration here).
+# replay their seeds (each input once: no random exploration here). At the end
+# (also after a failure) a table gives each stage's wall-clock seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+source scripts/stages.sh
+TEMBRA_STAGE_TIMES="$(mktemp)"
+export TEMBRA_STAGE_TIMES
+trap 'stage_table; rm -f "$TEMBRA_STAGE_TIMES"' EXIT
+stage install-deps bash scripts/install-deps.sh
 
 export CC=clang CXX=clang++
-bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+stage build bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DTEMBRA_SANITIZE=ON -DTEMBRA_FUZZ=ON -DTEMBRA_BENCH=ON
 
@@ -25,25 +30,14 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
 
 "${ns[@]}" bash -c '
   set -euo pipefail
+  source scripts/stages.sh
   ip link set lo up
-  xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  stage ctest xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
     ctest --test-dir build-test --output-on-failure -j '"$jobs"' --timeout 300
-  bash tests/artnet-poll-tshark.sh build-test
-  bash tests/artnet-rdm-tshark.sh build-test
-  bash tests/artnet-olad-peer.sh build-test
-  bash tests/artnet-rdm-olad.sh build-test
-  bash tests/fixture-view-olad.sh build-test
-  bash tests/fixture-control-olad.sh build-test
-  bash tests/scene-olad.sh build-test
-  bash tests/tool-olad.sh build-test
-  bash tests/rvtnet-lists-tshark.sh build-test
-  bash tests/chat-two-copies.sh build-test
-  bash tests/file-sharing-e2e.sh build-test
-  bash tests/show-tools-e2e.sh build-test
-  bash tests/universe-view-olad.sh build-test
-  bash tests/csv-import-e2e.sh build-test
-  bash tests/xml-import-e2e.sh build-test
-  bash tests/web-remote-chromium.sh build-test
-  bash tests/install-desktop.sh build-test
-  bash scripts/run-fuzz.sh build-test
+  for e2e in artnet-poll-tshark artnet-rdm-tshark artnet-olad-peer artnet-rdm-olad fixture-view-olad \
+    fixture-control-olad scene-olad tool-olad rvtnet-lists-tshark chat-two-copies file-sharing-e2e \
+    show-tools-e2e universe-view-olad csv-import-e2e xml-import-e2e web-remote-chromium install-desktop; do
+    stage "$e2e" bash "tests/$e2e.sh" build-test
+  done
+  stage fuzz-replays bash scripts/run-fuzz.sh build-test
 '

@@ -20,21 +20,10 @@ e2e_name=artnet-rdm-olad
 bin="$dir/tests/test_common_RDM"
 source tests/olad-peer.sh
 
-start_artnet_peer tbr 9 false
-# Again with the dummy plugin on: its port is device 1, Art-Net device 2.
-for o in "${olads[@]}"; do
-  for child in $(pgrep -P "$o"); do kill "$child" 2>/dev/null; done
-  kill "$o" 2>/dev/null; wait "$o" 2>/dev/null
-done
-olads=()
-# Two moving lights: the profile step needs two devices of one model.
-printf 'enabled = true\nmoving_light_count = 2\n' >"$work/ola/ola-dummy.conf"
-chown olad "$work/ola/ola-dummy.conf"
-nsenter -t "$holder" -n runuser -u olad -- olad -c "$work/ola" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
-olads+=($!)
-for _ in $(seq 100); do peer ola_dev_info 2>/dev/null | grep -q "Dummy" && break; sleep 0.2; done
-peer ola_patch -d 2 -p 0 -r -u 5 >>"$work/patch.log" 2>&1
-peer ola_patch -d 1 -p 0 -u 5 >>"$work/patch.log" 2>&1 || fail "patching the dummy port"
+# With the dummy plugin on: its port is device 1, Art-Net device 2. Two
+# moving lights: the profile step needs two devices of one model.
+start_artnet_peer tbr 9 false 'enabled = true\nmoving_light_count = 2\n'
+peer ola_dev_info 2>/dev/null | grep -q "Dummy" || fail "olad has no dummy device"
 peer ola_patch -d 2 -p 0 -i -u 5 >>"$work/patch.log" 2>&1 || fail "patching the Art-Net input port"
 sleep 1
 uids="$(peer ola_rdm_discover -u 5 2>/dev/null | tr 'a-f' 'A-F' | sed 's/://' | sort)"

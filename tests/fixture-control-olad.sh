@@ -17,12 +17,9 @@ bin="$dir/tests/test_common"
 source tests/olad-peer.sh
 
 start_artnet_peer tbx 12 true
-# The levels the driver asks for, sent again and again while it runs.
-levels="$work/levels"
-echo "0,0" >"$levels"
-( while true; do peer ola_set_dmx -u 5 -d "$(cat "$levels")" >/dev/null 2>&1; sleep 0.2; done ) &
-feeders+=("$!")
-sleep 1
+# The levels the driver asks for, sent again and again while it runs (it
+# waits for them).
+feed_levels
 
 run_driver 1024x768 'OladFixtureControl.*' TEMBRA_OLAD_PEER=10.213.12.2 TEMBRA_OLAD_LEVELS="$levels"
 grep "fixture control:" "$work/test.log" || fail "the driver reported no levels"

@@ -17,10 +17,9 @@ bin="$dir/tests/test_common"
 source tests/olad-peer.sh
 
 start_artnet_peer tbf 8 true
-# The levels, sent again and again while the driver runs.
+# The levels, sent again and again while the driver runs (it waits for them).
 ( while true; do peer ola_set_dmx -u 5 -d 255,128 >/dev/null 2>&1; sleep 0.5; done ) &
 feeders+=("$!")
-sleep 1
 
 run_driver 1024x768 'OladFixtureView.*' TEMBRA_OLAD_PEER=10.213.8.2 TEMBRA_SHOT="${TEMBRA_SHOT:-}"
 grep "fixture view:" "$work/test.log" || fail "the driver reported no levels"

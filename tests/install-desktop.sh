@@ -43,6 +43,7 @@ cleanup() {
 trap cleanup EXIT
 shot() {
   if [ -n "${TEMBRA_INSTALL_SHOTS:-}" ] && [ -d "$TEMBRA_INSTALL_SHOTS" ] && command -v import >/dev/null 2>&1; then
+    sleep 1  # the window drawn
     import -window root "$TEMBRA_INSTALL_SHOTS/$1.png" 2>/dev/null
   fi
 }
@@ -155,7 +156,6 @@ win="$(wait_window '^Pirova.* - Main stage$')" || fail "no window titled with th
 pid="$(xdotool getwindowpid "$win")" || fail "the window names no process"
 programs+=("$pid")
 [ "$(readlink "/proc/$pid/exe")" = "$staged_bin" ] || fail "the window is not the staged program's"
-sleep 1
 shot gio-open-first
 gio open "$work/shows/Late & loud.tmb" >"$work/open2.log" 2>&1 ||
   { cat "$work/open2.log"; fail "gio open of the second show"; }

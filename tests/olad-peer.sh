@@ -38,6 +38,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# True once the process has a network namespace other than this shell's
+# (the holder that `unshare -n` starts), false when it ended first.
+wait_for_namespace() {
+  local own
+  own="$(readlink /proc/$$/ns/net)"
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || return 1
+    [ "$(readlink "/proc/$1/ns/net" 2>/dev/null)" != "$own" ] && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
 # A peer's namespace, kept alive by a sleeping process, joined to this one by
 # the veth pair <link>0/<link>1 with 10.213.<net>.1 here and .2 there, which
 # no other interface routes. The broadcast address must be set: without one
@@ -48,8 +61,7 @@ make_peer_namespace() {
   unshare -n sleep 600 &
   holder=$!
   holders+=("$holder")
-  sleep 0.2
-  kill -0 "$holder" 2>/dev/null || skip "cannot make a second network namespace"
+  wait_for_namespace "$holder" || skip "cannot make a second network namespace"
   ip link add "${link}0" type veth peer name "${link}1" 2>/dev/null || skip "cannot make a veth pair"
   links+=("${link}0")
   ip link set "${link}1" netns "$holder" || skip "cannot move the veth end"
@@ -63,12 +75,15 @@ peer() { nsenter -t "$holder" -n "$@"; }
 
 # olad in a new peer namespace with only Art-Net on (Net 1, Sub-Net 2), on
 # the veth address, and its output port 0 patched to universe 5.
-# Arguments: link, net, always_broadcast (true or false).
+# Arguments: link, net, always_broadcast (true or false), and optionally the
+# dummy plugin's configuration, which turns it on as well: its port is then
+# device 1 (patched to universe 5) and Art-Net device 2, unpatched.
 start_artnet_peer() {
   make_peer_namespace "$1" "$2"
   local conf="$work/ola"
   mkdir -p "$conf"
-  for p in dummy e131 espnet ftdidmx gpio karate kinet milinst opendmx openpixelcontrol osc pathport \
+  if [ -n "${4:-}" ]; then printf '%b' "$4" >"$conf/ola-dummy.conf"; else echo "enabled = false" >"$conf/ola-dummy.conf"; fi
+  for p in e131 espnet ftdidmx gpio karate kinet milinst opendmx openpixelcontrol osc pathport \
            renard sandnet shownet spi stageprofi uartdmx usbdmx usbserial dmx4linux nanoleaf; do
     echo "enabled = false" >"$conf/ola-$p.conf"
   done
@@ -88,8 +103,11 @@ CONF
   nsenter -t "$holder" -n runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
   local olad_pid=$!
   olads+=("$olad_pid")
+  # Both devices registered first, so that device 1 is the one meant.
+  local want=1
+  [ -n "${4:-}" ] && want=2
   for _ in $(seq 100); do
-    peer ola_patch -d 1 -p 0 -u 5 >/dev/null 2>&1 && break
+    [ "$(peer ola_dev_info 2>/dev/null | grep -c '^Device ')" -ge "$want" ] && break
     kill -0 "$olad_pid" 2>/dev/null || fail "olad did not start"
     sleep 0.2
   done
@@ -97,14 +115,13 @@ CONF
 }
 
 # The levels the driver asks for in the file `levels` ("0,0" at first),
-# sent on OLA universe 5 again and again while it runs; returns once olad
-# has had a second to send them.
+# sent on OLA universe 5 again and again while it runs. The driver waits
+# for them to arrive.
 feed_levels() {
   levels="$work/levels"
   echo "0,0" >"$levels"
   ( while true; do peer ola_set_dmx -u 5 -d "$(cat "$levels")" >/dev/null 2>&1; sleep 0.2; done ) &
   feeders+=("$!")
-  sleep 1
 }
 
 # Runs the test driver with the given environment assignments and gtest

@@ -13,9 +13,10 @@ bin="$dir/tests/test_common_Socket"
 source tests/tshark-capture.sh
 
 start_capture rvtnet.pcapng -f "udp port 6517 and dst host 127.0.0.2" -a duration:60
-for t in PollOnTheWire VlanListOfFortyFiveAndOfExactlyForty UniverseListGoesOutInMessagesOfFortyAndAnswersARequest; do
-  run_test "RvtnetTest.$t" || { kill "$capture" 2>/dev/null || true; exit 1; }
-done
+# One run of the program for the three tests.
+run_test "RvtnetTest.PollOnTheWire:RvtnetTest.VlanListOfFortyFiveAndOfExactlyForty:RvtnetTest.UniverseListGoesOutInMessagesOfFortyAndAnswersARequest" ||
+  { kill "$capture" 2>/dev/null || true; exit 1; }
+grep -q '\[  PASSED  \] 3 tests' "$work/test.log" || { cat "$work/test.log"; kill "$capture" 2>/dev/null || true; exit 1; }
 sleep 1
 kill -INT "$capture" 2>/dev/null || true
 wait "$capture" || true

@@ -51,7 +51,6 @@ start_source() {
 
 start_source tbu 47 100 10
 start_source tbv 48 150 100
-sleep 1
 
 run_driver 1280x1024 'OladUniverseView.*' TEMBRA_OLAD_SACN="10.213.47.2,10.213.48.2" TEMBRA_SHOT_DIR="${TEMBRA_SHOT_DIR:-}"
 grep "universe view:" "$work/test.log" || fail "the driver reported nothing"

@@ -144,8 +144,9 @@ TEST(OladUniverseView, TwoSendersWithPrioritiesAndTheChosenOnesLevels)
     wxCommandEvent fixtureMode(wxEVT_MENU, tbUniverseCanvas::kMenuFixture);
     view->OnMenu(fixtureMode);
     Shot(view, wxT("universe-fixture.png"));
-    // Some seconds of history before the last picture.
-    tbtest::PumpEvents(4000);
+    // Some seconds of history before the last picture, when one is taken.
+    if (const char* dir = getenv("TEMBRA_SHOT_DIR"); dir && *dir)
+        tbtest::PumpEvents(4000);
     wxCommandEvent historyMode(wxEVT_MENU, tbUniverseCanvas::kMenuHistory);
     view->OnMenu(historyMode);
     for (int i = 0; i < 4; ++i)

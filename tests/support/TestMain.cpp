@@ -10,7 +10,6 @@
 #include <wx/msgdlg.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,11 +61,9 @@ int main(int argc, char** argv)
     originalArgs.push_back(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
 
-    bool listOnly = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            listOnly = true;
-    if (listOnly)
+    // Listing (the test discovery of every ctest run) needs no display: the
+    // flag is read from gtest, which took it out of argv.
+    if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
     // Under a loaded machine many test processes connect to one Xvfb at

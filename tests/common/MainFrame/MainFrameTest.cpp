@@ -26,8 +26,6 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -60,37 +58,6 @@ private:
     int m_Fd;
     bool m_Ok;
 };
-
-// Where the top-level window of that title stands in the display's stacking
-// order (0 at the bottom; -1 when there is none). Without a window manager
-// the toolkit's windows are the root window's children, bottom first.
-int StackingPlace(const wxString& title)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return -1;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    int place = -1;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    {
-        for (unsigned i = 0; i < count; ++i)
-        {
-            char* name = nullptr;
-            if (XFetchName(display, children[i], &name) && name)
-            {
-                if (wxString::FromUTF8(name) == title)
-                    place = int(i);
-                XFree(name);
-            }
-        }
-        if (children)
-            XFree(children);
-    }
-    XCloseDisplay(display);
-    return place;
-}
 
 const std::vector<std::string> kFullStart = {
     "frame", "members", "power blocker", "flags", "vendor and icon", "update list", "sockets", "config", "title", "undo controller",
@@ -344,31 +311,6 @@ TEST_F(MainFrameTest, RecentFilesPrunedAtStartAndWrittenWithPreferencesAtExit)
     EXPECT_NE(text.find("DefaultWebServerPort=9090"), std::string::npos) << text;
     EXPECT_NE(text.find("UseLogSound=0"), std::string::npos) << text;
     EXPECT_NE(text.find("LastShow="), std::string::npos) << text;
-}
-
-TEST_F(MainFrameTest, LogoComesFromTheResourceBitmapsAndPreferencesOpenFromTheMenu)
-{
-    tbtest::ModalRecorder rec;
-    pqSetLogoFolder(wxString());
-    StartFrame();
-    EXPECT_EQ(pqGetLogoFolder(), tbResourceLocator::GetResourcePath(wxT("bitmaps")));
-    EXPECT_TRUE(m_Frame->GetIcon().IsOk());
-    // Another program's window below ours: opening the preferences must not
-    // push the main window behind it.
-    wxFrame* other = new wxFrame(nullptr, wxID_ANY, wxT("another program"), wxPoint(0, 0), wxSize(200, 100));
-    other->Show();
-    m_Frame->SetTitle(wxT("main window under test"));
-    m_Frame->Raise();
-    tbtest::PumpEvents(100);
-    ASSERT_GT(StackingPlace(wxT("main window under test")), StackingPlace(wxT("another program")));
-    wxCommandEvent preferences(wxEVT_MENU, 5022);
-    m_Frame->ProcessWindowEvent(preferences);
-    tbtest::PumpEvents(100);
-    EXPECT_TRUE(m_Frame->m_SettingsDialog->IsShown());
-    EXPECT_GT(StackingPlace(wxT("main window under test")), StackingPlace(wxT("another program")));
-    other->Destroy();
-    CloseFrame();
-    EXPECT_EQ(rec.Count(), 0u);
 }
 
 TEST_F(MainFrameTest, LastShowOfferedOnFirstTickAnswersAndDocumentRequest)

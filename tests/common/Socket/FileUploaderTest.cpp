@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -928,7 +929,19 @@ TEST_F(FileShareTest, ServingALargeFileToASlowReaderKeepsTheTimerRunning)
     WriteFile(currentShow, std::string(size, 'b'));
     MakeServer();
 
+    // The reader stops after every MiB until the sockets between hold all
+    // they can (nothing more arrives) and the GUI thread's timer has ticked
+    // a few times over that. A server that waited on the reader (a blocking
+    // write, or a file written out in one pass) would hold the GUI thread
+    // then: no tick would come and the reader gives up on that stop, which
+    // fails the test instead of hanging it.
+    const size_t total = size + 2 * 6 + 7;
+    const size_t stallEvery = 1u << 20;
+    const int ticksPerStall = 5;
+    std::atomic<int> ticks{0};
     std::atomic<size_t> received{0};
+    std::atomic<int> stalls{0};
+    std::atomic<int> stallsWithoutTicks{0};
     std::atomic<bool> done{false};
     std::thread reader([&] {
         RawPeer peer;
@@ -939,41 +952,51 @@ TEST_F(FileShareTest, ServingALargeFileToASlowReaderKeepsTheTimerRunning)
         }
         const Bytes word = Request("Patchlist");
         send(peer.m_Conn, word.data(), word.size(), MSG_NOSIGNAL);
-        const size_t total = size + 2 * 6 + 7;
         uint8_t buffer[64 * 1024];
+        size_t nextStall = stallEvery;
         while (received < total)
         {
-            // A slow reader: 64 KiB every 2 ms.
             const ssize_t n = recv(peer.m_Conn, buffer, sizeof(buffer), 0);
             if (n <= 0)
                 break;
             received += (size_t)n;
-            wxMilliSleep(2);
+            if (received < nextStall || received >= total || stallsWithoutTicks > 0)
+                continue;
+            nextStall += stallEvery;
+            ++stalls;
+            // Ticks over which the bytes waiting here did not grow. Bounded
+            // only so that a held GUI thread ends the wait.
+            int steady = 0;
+            int queued = -1;
+            int tick = ticks;
+            for (int i = 0; i < 20000 && steady < ticksPerStall; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (ticks == tick)
+                    continue;
+                tick = ticks;
+                int now = 0;
+                ioctl(peer.m_Conn, FIONREAD, &now);
+                steady = now == queued ? steady + 1 : 0;
+                queued = now;
+            }
+            if (steady < ticksPerStall)
+                ++stallsWithoutTicks;
         }
         done = true;
     });
 
-    wxLongLong last = wxGetLocalTimeMillis();
-    long largest = 0;
-    int ticks = 0;
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        const wxLongLong now = wxGetLocalTimeMillis();
-        largest = std::max(largest, (long)(now - last).GetValue());
-        last = now;
-        ++ticks;
-    });
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
     timer.Start(10);
-    wxStopWatch sw;
-    while (!done && sw.Time() < 60000)
+    for (int i = 0; i < 20000 && !done; ++i)
         PumpEvents(5);
     timer.Stop();
-    const long elapsed = sw.Time();
     reader.join();
-    EXPECT_EQ(received.load(), size + 2 * 6 + 7);
-    EXPECT_GT(ticks, 10);
-    // A server that waited on the slow reader would hold the GUI thread for
-    // most of the transfer; a loaded machine alone can delay one tick by a few
-    // hundred ms (seen with eight test programs running beside this one).
-    EXPECT_LT(largest, std::max(200L, elapsed / 2)) << "the main timer's largest gap in ms, of " << elapsed;
+    EXPECT_EQ(received.load(), total);
+    // A stop at every MiB, the early ones with more of the file still to
+    // send than the sockets between hold.
+    EXPECT_GE(stalls.load(), int(size / stallEvery) - 1);
+    EXPECT_EQ(stallsWithoutTicks.load(), 0)
+        << "stops with full sockets over which the GUI thread's timer did not tick, of " << stalls.load();
 }
