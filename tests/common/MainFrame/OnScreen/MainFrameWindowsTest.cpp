@@ -4,10 +4,10 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/PropertyGridWithPool.h"
-#include "common/SettingsDialog.h"
+#include "common/App/SettingsDialog.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TabPanel/TabPanelWizard.h"
-#include "common/TembraMainFrame.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "support/FrameHome.h"
 #include "support/TestSupport.h"
 
