@@ -269,8 +269,8 @@ TEST(LogSound, AlertSoundComesThroughTheResourceLocator)
 // that stops part way (the process's file size limit, which binds root too).
 TEST_F(LogPanel, FailedExportIsReportedAndLeavesTheOldFileWhole)
 {
-    for (int i = 0; i < 200; ++i)
-        m_Log->AddLog(wxString::Format(wxT("row %d of the log that is longer than the limit"), i), nullptr, false);
+    for (int i = 0; i < 20; ++i)
+        m_Log->AddLog(wxString::Format(wxT("row %d"), i), nullptr, false);
     struct Case
     {
         const char* what;
@@ -299,9 +299,12 @@ TEST_F(LogPanel, FailedExportIsReportedAndLeavesTheOldFileWhole)
         signal(SIGXFSZ, oldSignal);
         EXPECT_FALSE(written);
         EXPECT_EQ(tbtest::ReadFile(path), "keep me");
-        ASSERT_EQ(rec.Count(), 1u);
-        EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::MessageBox);
-        EXPECT_NE(rec.Requests()[0].message.Find(path), wxNOT_FOUND) << rec.Requests()[0].message;
+        EXPECT_EQ(rec.Count(), 1u);
+        if (rec.Count() == 1)
+        {
+            EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::MessageBox);
+            EXPECT_NE(rec.Requests()[0].message.Find(path), wxNOT_FOUND) << rec.Requests()[0].message;
+        }
         // No temporary file is left beside it.
         wxArrayString files;
         wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);

@@ -385,7 +385,7 @@ TEST_F(LayoutTest, DefaultLayoutThatIsNoRegularFileIsRefused)
         SCOPED_TRACE(path);
         wxString reason;
         EXPECT_FALSE(tbLayout::LoadDefaultLayoutFile(&m_Manager, path, &reason));
-        EXPECT_EQ(reason, wxT("not a regular file"));
+        EXPECT_EQ(reason, wxString(wxT("not a regular file")));
         tbtest::PumpEvents();
         EXPECT_EQ(m_Manager.SavePerspective(), perspective);
     }
