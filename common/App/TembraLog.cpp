@@ -5,12 +5,12 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/Object/Pool.h"
+#include "common/Platform/AtomicFile.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/App/SettingsDialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/file.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/sound.h>
@@ -173,10 +173,13 @@ bool tbLog::ExportTo(const wxString& chosen)
         pqMessageBox(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), wxT("Warning"), wxYES_NO | wxNO_DEFAULT,
                      this) != wxYES)
         return false;
-    wxFile file;
-    if (!file.Create(path, true, wxS_DEFAULT))
+    // Written beside the target and renamed over it: a failed export leaves
+    // the old file whole.
+    wxString error;
+    if (!tbAtomicFile::Write(path, m_Rows.ExportText(), error))
+    {
+        pqMessageBox(wxString::Format(_("The log could not be saved to %s:\n%s"), path, error), wxT("Message"), wxOK, this);
         return false;
-    const std::string text = m_Rows.ExportText();
-    const bool written = file.Write(text.data(), text.size()) == text.size();
-    return file.Close() && written;
+    }
+    return true;
 }

@@ -8,14 +8,15 @@
 #include "common/PropertyGridWithPool.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/Platform/RegularFile.h"
 #include "common/ToolBar/ToolBar.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/choice.h>
 #include <wx/display.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
@@ -34,6 +35,8 @@ enum
 };
 
 const wxChar* const kDeleteName = wxT("~delete~");
+// The default layout may be a whole show file: as large as a show gets.
+const size_t kMaxDefaultLayoutFileSize = 256u << 20;
 
 // A panel waiting for its deferred destruction belongs to no arrangement.
 bool IsLivePanel(wxWindow* w)
@@ -611,11 +614,20 @@ wxXmlNode* tbLayout::ReadDefaultLayoutFile(const wxString& path, wxXmlDocument& 
             *reason = why;
         return nullptr;
     };
-    if (!wxFileName::FileExists(path))
-        return fail(_("no such file"));
+    std::string bytes;
+    wxString error;
+    switch (tbRegularFile::Read(path, kMaxDefaultLayoutFileSize, bytes, &error))
+    {
+    case tbRegularFile::Done: break;
+    case tbRegularFile::Missing: return fail(_("no such file"));
+    case tbRegularFile::NotRegular: return fail(_("not a regular file"));
+    case tbRegularFile::TooLarge: return fail(_("the file is too large"));
+    case tbRegularFile::Failed: return fail(error);
+    }
     {
         wxLogNull quiet;
-        if (!doc.Load(path, wxT("UTF-8")) || !doc.GetRoot())
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        if (!doc.Load(in, wxT("UTF-8")) || !doc.GetRoot())
             return fail(_("not a readable XML file"));
     }
     wxXmlNode* root = doc.GetRoot();

@@ -96,22 +96,29 @@ void tbMainFrame::OnHighlight(wxCommandEvent&)
                      true);
 }
 
+// RDM off on every native node of the show: the tool bar's switch and the
+// preferences written with "RDM Disabled" send the same request.
+void tbMainFrame::DisableRdmOnNodes()
+{
+    for (pqObjectWithProperties* o : NetworkItems())
+        if (tbRVTNode* node = AsNativeNode(o))
+        {
+            node->BuildPortArray();
+            if (!node->m_PortArray.empty())
+                node->DisableRdm();
+        }
+}
+
 void tbMainFrame::OnEnableRdm(wxCommandEvent&)
 {
-    const pqObjectWithPropertiesPool items = NetworkItems();
     if (g_RdmEnabled)
     {
-        for (pqObjectWithProperties* o : items)
-            if (tbRVTNode* node = AsNativeNode(o))
-            {
-                node->BuildPortArray();
-                if (!node->m_PortArray.empty())
-                    node->DisableRdm();
-            }
+        DisableRdmOnNodes();
         g_RdmEnabled = false;
     }
     else
     {
+        const pqObjectWithPropertiesPool items = NetworkItems();
         g_RdmEnabled = true;
         if (!FindRdmDeviceList(&m_AuiManager))
             m_DialogList.Add(new pqMessageDialog(this, ID_RDM_LIST_QUESTION, _("Hmmm.."),

@@ -3,7 +3,6 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
-#include "Library/Object/DebugPrint.h"
 #include "common/RDM/RDMManualMatch.h"
 #include "common/RDM/RDMMatchWizard.h"
 #include "common/Canvas/DrawObjectSetup.h"
@@ -12,6 +11,7 @@
 #include "common/Dialogs/FilterList.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/MainFrame/Layout.h"
+#include "common/Platform/ExternalProgram.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/ShowFile/LoadLastShowDialog.h"
 #include "common/MainFrame/MainFrameMenus.h"
@@ -1006,11 +1006,6 @@ void tbMainFrame::ClearTabPanels()
     }
 }
 
-void tbMainFrame::DisableRdmOnNodes()
-{
-    DebugPrint(wxT("Turning RDM off on native nodes is not available yet\n"));
-}
-
 void tbMainFrame::ReloadFixtureLibrary()
 {
     if (g_FixtureLibrary)
@@ -1021,9 +1016,13 @@ void tbMainFrame::ReloadFixtureLibrary()
 
 namespace
 {
-void NotAvailable(const char* what)
+// Starts one of the maker's own programs from its configured path, without
+// arguments and without waiting for it; says why when it cannot.
+void LaunchProgram(const tbExternalProgram& program, wxConfigBase* config, wxWindow* parent)
 {
-    DebugPrint(wxString::FromUTF8(what) + wxT(" is not available yet\n"));
+    wxString error;
+    if (!program.Launch(config, wxArrayString(), &error))
+        pqMessageBox(error, wxT("Message"), wxOK | wxCENTRE, parent);
 }
 }  // namespace
 
@@ -1136,8 +1135,8 @@ void tbMainFrame::OnAbout(wxCommandEvent&)
     wxGenericAboutDialog dialog(info, this);
     pqShowModal(&dialog);
 }
-void tbMainFrame::OnLaunchPyrewright(wxCommandEvent&) { NotAvailable("Pyrewright"); }
-void tbMainFrame::OnLaunchLanternbook(wxCommandEvent&) { NotAvailable("Lanternbook"); }
+void tbMainFrame::OnLaunchPyrewright(wxCommandEvent&) { LaunchProgram(tbExternalProgram::FirmwareUpdater(), m_Config, this); }
+void tbMainFrame::OnLaunchLanternbook(wxCommandEvent&) { LaunchProgram(tbExternalProgram::LibraryEditor(), m_Config, this); }
 void tbMainFrame::OnUpdateFirmware(wxCommandEvent&)
 {
     // Only lists the nodes that have an image in the firmware archive.

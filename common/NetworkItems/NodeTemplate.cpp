@@ -5,9 +5,10 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/Platform/AtomicFile.h"
+#include "common/Platform/RegularFile.h"
 
 #include <wx/filedlg.h>
-#include <wx/filename.h>
+#include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
@@ -18,6 +19,8 @@ namespace
 const wxChar* const kRoot = wxT("Tembra_Node_Template");
 const wxChar* const kVersion = wxT("1.0");
 const wxChar* const kWildcard = wxT("Node Template(*.ntx)|*.ntx");
+// One node's settings: far below this even with every port in use.
+const size_t kMaxTemplateFileSize = 16u << 20;
 
 bool IsIdentity(const wxString& category)
 {
@@ -152,11 +155,12 @@ void tbRVTNode::LoadTemplateDialog(wxWindow* parent)
     if (pqShowModal(&dialog) != wxID_OK)
         return;
     const wxString path = ChosenPath(dialog);
-    // Only a regular file (never a FIFO or device).
-    if (path.empty() || !wxFileName::FileExists(path))
+    std::string bytes;
+    if (path.empty() || tbRegularFile::Read(path, kMaxTemplateFileSize, bytes) != tbRegularFile::Done)
         return;
+    wxMemoryInputStream in(bytes.data(), bytes.size());
     wxXmlDocument document;
-    if (document.Load(path, wxT("UTF-8")))
+    if (document.Load(in, wxT("UTF-8")))
         ReadTemplate(document, false);
 }
 

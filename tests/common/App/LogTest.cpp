@@ -10,13 +10,18 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -257,4 +262,53 @@ TEST(LogSound, AlertSoundComesThroughTheResourceLocator)
         wxSetEnv(wxT("TEMBRA_RESOURCES"), saved);
     else
         wxUnsetEnv(wxT("TEMBRA_RESOURCES"));
+}
+
+// An export that cannot be written leaves the old file as it was and says
+// so through the modal seam: a target the user may not write, and a write
+// that stops part way (the process's file size limit, which binds root too).
+TEST_F(LogPanel, FailedExportIsReportedAndLeavesTheOldFileWhole)
+{
+    for (int i = 0; i < 20; ++i)
+        m_Log->AddLog(wxString::Format(wxT("row %d"), i), nullptr, false);
+    struct Case
+    {
+        const char* what;
+        mode_t mode;         // of the old file
+        rlim_t sizeLimit;    // RLIM_INFINITY: none
+    } const cases[] = {
+        {"read-only target", 0444, RLIM_INFINITY},
+        {"write stops part way", 0644, 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tbtest::TempDir dir;
+        const wxString path = dir.File(wxT("log.txt"));
+        tbtest::WriteFile(path, "keep me");
+        ASSERT_EQ(chmod(path.utf8_string().c_str(), c.mode), 0);
+        tbtest::ModalRecorder rec;
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit limit = old;
+        limit.rlim_cur = c.sizeLimit;
+        void (*oldSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool written = m_Log->ExportTo(path);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(tbtest::ReadFile(path), "keep me");
+        EXPECT_EQ(rec.Count(), 1u);
+        if (rec.Count() == 1)
+        {
+            EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::MessageBox);
+            EXPECT_NE(rec.Requests()[0].message.Find(path), wxNOT_FOUND) << rec.Requests()[0].message;
+        }
+        // No temporary file is left beside it.
+        wxArrayString files;
+        wxDir::GetAllFiles(dir.Path(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_EQ(files.size(), 1u);
+        chmod(path.utf8_string().c_str(), 0644);
+    }
 }

@@ -21,6 +21,9 @@
 #include <memory>
 #include <set>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 std::vector<wxString> ChildNames(wxXmlNode* element)
@@ -364,6 +367,28 @@ TEST_F(LayoutTest, DefaultLayoutFileFailureTable)
     ASSERT_NE(applied, nullptr);
     EXPECT_NE(applied, centre);
     EXPECT_EQ(applied->GetPage(0)->GetName(), wxT("Scenes"));
+}
+
+// Only a regular file is read as the default layout: a FIFO (also through a
+// link), a device or a folder is refused as such, the FIFO without a writer
+// does not hold the GUI thread, and the arrangement stays.
+TEST_F(LayoutTest, DefaultLayoutThatIsNoRegularFileIsRefused)
+{
+    tbtest::TempDir dir;
+    const wxString fifo = dir.File(wxT("layout.tmb"));
+    ASSERT_EQ(mkfifo(fifo.utf8_str(), 0600), 0);
+    const wxString link = dir.File(wxT("link.tmb"));
+    ASSERT_EQ(symlink(fifo.utf8_str(), link.utf8_str()), 0);
+    const wxString perspective = m_Manager.SavePerspective();
+    for (const wxString& path : {fifo, link, wxString(wxT("/dev/zero")), dir.Path()})
+    {
+        SCOPED_TRACE(path);
+        wxString reason;
+        EXPECT_FALSE(tbLayout::LoadDefaultLayoutFile(&m_Manager, path, &reason));
+        EXPECT_EQ(reason, wxString(wxT("not a regular file")));
+        tbtest::PumpEvents();
+        EXPECT_EQ(m_Manager.SavePerspective(), perspective);
+    }
 }
 
 TEST_F(LayoutTest, SaveCurrentLayoutWritesAFileThatLoadsBack)

@@ -12,6 +12,9 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tbtest;
 
 namespace
@@ -271,4 +274,30 @@ TEST(NodeTemplate, Duplicate)
     EXPECT_EQ(pool.GetCount(), 2u);
     pool.Clear(true, true);
     g_Pool = nullptr;
+}
+
+// Only a regular file is read as a template: a FIFO (also through a link), a
+// folder or a device chosen in the dialog leaves the node as it was, and the
+// FIFO without a writer does not hold the GUI thread.
+TEST(NodeTemplate, LoadReadsOnlyARegularFile)
+{
+    TempDir dir;
+    const wxString fifo = dir.File(wxT("pipe.ntx"));
+    ASSERT_EQ(mkfifo(fifo.utf8_str(), 0600), 0);
+    const wxString link = dir.File(wxT("link.ntx"));
+    ASSERT_EQ(symlink(fifo.utf8_str(), link.utf8_str()), 0);
+    TestNode<tbRVTNodeV3> target(1);
+    target.m_Backlight.SetValue(2);
+    for (const wxString& path : {fifo, link, dir.Path(), wxString(wxT("/dev/zero"))})
+    {
+        SCOPED_TRACE(path);
+        ModalRecorder modal;
+        modal.OnDialog([&](wxDialog* dialog) {
+            static_cast<wxFileDialog*>(dialog)->SetPath(path);
+            return int(wxID_OK);
+        });
+        target.LoadTemplateDialog(nullptr);
+        EXPECT_EQ(modal.Count(), 1u);
+        EXPECT_EQ(target.m_Backlight.GetValue(), 2);
+    }
 }

@@ -1,6 +1,7 @@
 #include "common/Platform/AlertSound.h"
 #include "common/Platform/ExternalProgram.h"
 #include "common/Platform/NetworkInterfaces.h"
+#include "common/Platform/RegularFile.h"
 #include "common/Platform/ResourceLocator.h"
 #include "common/Platform/SecretStore.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,7 @@
 #include <wx/utils.h>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -209,6 +211,39 @@ TEST(ExternalProgram, ArgumentsReachTheProgramWithoutAShell)
         tbtest::PumpEvents(10);
     EXPECT_TRUE(wxFileName::FileExists(odd));
     EXPECT_FALSE(wxFileName::FileExists(dir.File(wxT("a b"))));
+}
+
+// A file named from outside is read only when it is a regular file of at
+// most the bound; a FIFO without a writer is refused at once.
+TEST(RegularFile, ReadsOnlyARegularFileWithinTheBound)
+{
+    tbtest::TempDir dir;
+    tbtest::WriteFile(dir.File(wxT("small")), "12345678");
+    ASSERT_EQ(mkfifo(dir.File(wxT("fifo")).utf8_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.File(wxT("fifo")).utf8_str(), dir.File(wxT("link")).utf8_str()), 0);
+    struct Case
+    {
+        wxString path;
+        size_t bound;
+        tbRegularFile::Result result;
+        std::string bytes;
+    } const cases[] = {
+        {dir.File(wxT("small")), 8, tbRegularFile::Done, "12345678"},
+        {dir.File(wxT("small")), 7, tbRegularFile::TooLarge, ""},
+        {dir.File(wxT("missing")), 8, tbRegularFile::Missing, ""},
+        {wxString(), 8, tbRegularFile::Missing, ""},
+        {dir.File(wxT("fifo")), 8, tbRegularFile::NotRegular, ""},
+        {dir.File(wxT("link")), 8, tbRegularFile::NotRegular, ""},
+        {dir.Path(), 8, tbRegularFile::NotRegular, ""},
+        {wxT("/dev/zero"), 8, tbRegularFile::NotRegular, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string bytes = "old";
+        EXPECT_EQ(tbRegularFile::Read(c.path, c.bound, bytes), c.result);
+        EXPECT_EQ(bytes, c.bytes);
+    }
 }
 
 // Lines the toolkit's reader refuses or stumbles over are left out and
