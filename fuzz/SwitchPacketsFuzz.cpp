@@ -1,8 +1,13 @@
 // Any datagram as an announcement, a switch block, a unit version or a port
-// record to both switch generations, in every operation and step, with the
-// pending request's opcode made to match; and as an unsolicited 0x41 to a
+// record to a switch of either generation, in any operation and step, with
+// the pending request's opcode made to match; and as an unsolicited 0x41 to a
 // third-generation switch with units. Nothing is read outside the datagram,
 // and the unit and record positions stay in range.
+//
+// The first byte of the input picks what the datagram (the rest) meets, so
+// that each input builds one switch: bit 0 the generation, bits 1-2 the
+// operation, bits 3-4 the step (3: an announcement instead, to a switch that
+// is online for an odd operation and lost for an even one).
 #include "Library/Dialogs/ModalSeam.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/UpdatePropList.h"
@@ -64,6 +69,7 @@ void Prepare(Switch& sw, uint8_t opcode, const uint8_t* data, size_t size, uint3
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    static wxInitializer init;
     // The protocol's debug lines go to standard output.
     if (!std::freopen("/dev/null", "w", stdout))
         return 0;
@@ -71,9 +77,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
-    static wxInitializer init;
+    if (inputSize == 0)
+        return 0;
+    const uint8_t pick = input[0];
+    const bool thirdGeneration = (pick & 1) != 0;
+    const uint32_t operation = (pick >> 1) & 3;
+    const uint32_t stepPick = (pick >> 3) & 3;
+    const uint8_t* data = input + 1;
+    const size_t size = inputSize - 1;
+
     wxLogNull quiet;
     tbUpdatePropList list;
     g_UpdatePropList = &list;
@@ -83,30 +97,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t length = (uint32_t)size;
     const uint8_t opcode = size >= 8 ? data[7] : 0x41;
 
-    // Announcements, online and not.
-    for (uint32_t state : {tbNETWORK_ITEM_ONLINE, tbNETWORK_ITEM_LOST})
+    if (stepPick == 3)
     {
-        Quiet<tbRVTCondor> v2;
-        v2.m_State = state;
-        v2.ParseAnnouncement(packet, length);
-        Quiet<tbRVTAlbatross> v3;
-        v3.m_State = state;
-        v3.ParseAnnouncement(packet, length);
-        v3.ParseAnnouncement(packet, length);
-    }
-
-    const uint32_t steps[] = {tbNODE_STEP_GENERAL, tbNODE_STEP_PORTS, tbNODE_STEP_PASSWORD};
-    for (uint32_t operation = 0; operation <= 3; ++operation)
-        for (uint32_t step : steps)
+        // An announcement, to a switch online or not.
+        const uint32_t state = (operation & 1) ? tbNETWORK_ITEM_ONLINE : tbNETWORK_ITEM_LOST;
+        if (thirdGeneration)
+        {
+            Quiet<tbRVTAlbatross> v3;
+            v3.m_State = state;
+            v3.ParseAnnouncement(packet, length);
+            v3.ParseAnnouncement(packet, length);
+        }
+        else
         {
             Quiet<tbRVTCondor> v2;
-            v2.AddSender(0x7F000005, wxString(), 0);
-            v2.m_MergePorts[3].m_OutputMode = tbOUTPUT_SOFTPATCH;
-            Prepare(v2, opcode, data, size, operation, step);
-            v2.HandlePacket(packet, length, 0x7F000005);
-            v2.HandlePacket(packet, length, 0x7F000005);
-            Check(v2);
-
+            v2.m_State = state;
+            v2.ParseAnnouncement(packet, length);
+        }
+    }
+    else
+    {
+        const uint32_t steps[] = {tbNODE_STEP_GENERAL, tbNODE_STEP_PORTS, tbNODE_STEP_PASSWORD};
+        const uint32_t step = steps[stepPick];
+        if (thirdGeneration)
+        {
             Quiet<tbRVTPetrel> v3;
             v3.m_State = operation == 0 ? tbNETWORK_ITEM_NEW : tbNETWORK_ITEM_ONLINE;
             v3.AddSlaveUnit(new tbRVTHarrier());
@@ -121,6 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CheckUnits(v3);
             Check(v3);
         }
+        else
+        {
+            Quiet<tbRVTCondor> v2;
+            v2.AddSender(0x7F000005, wxString(), 0);
+            v2.m_MergePorts[3].m_OutputMode = tbOUTPUT_SOFTPATCH;
+            Prepare(v2, opcode, data, size, operation, step);
+            v2.HandlePacket(packet, length, 0x7F000005);
+            v2.HandlePacket(packet, length, 0x7F000005);
+            Check(v2);
+        }
+    }
     g_UpdatePropList = nullptr;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "common/NetworkItems/VLAN.h"
 
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/IntegerRules.h"
 #include "common/CustomProperties/SwitchGBPortProperty.h"
 #include "common/NetworkItems/SwitchBases.h"
 #include "common/PropertyGridWithPool.h"
@@ -8,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/xml/xml.h>
 
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -137,6 +139,8 @@ void tbVLAN::LoadAll(wxXmlNode* section, pqPool* pool)
     if (!section || !pool)
         return;
     pqObjectWithPropertiesPool read;
+    // The ids of the pool are gathered once for all the VLANs of the file.
+    pqIntegerRules::TakenValues<std::uint32_t> taken(pool, wxT("GenericVLAN"));
     for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("VLAN"))
@@ -145,11 +149,15 @@ void tbVLAN::LoadAll(wxXmlNode* section, pqPool* pool)
         // The id moves on to a free one among the VLANs of this pool.
         vlan->m_Vlan.SetPool(pool);
         vlan->LoadFromXml(child);
+        // A VLAN without a "Generic" element kept the id it was made with:
+        // it, too, moves on to one that no other VLAN has.
+        vlan->m_Vlan.SetValue(vlan->m_Vlan.GetValue());
         if (!pool->Add(vlan, false))
         {
             delete vlan;
             continue;
         }
+        taken.Add(vlan->m_Vlan.GetValue());
         read.Append(vlan);
     }
     GigabitSwitchTest isGigabitSwitch;

@@ -9,6 +9,7 @@
 #include <wx/stream.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -17,34 +18,45 @@ namespace
 const wxChar* const kRoot = wxT("softpatch_template");
 const wxChar* const kFlexModes[] = {wxT("ltp"), wxT("max"), wxT("ctr"), wxT("xfd")};
 
-// An output stream that appends to a string: the memory stream grows its
-// buffer by small steps, which makes writing a template quadratic.
-class ByteSink : public wxOutputStream
-{
-public:
-    explicit ByteSink(std::string& bytes) : m_Bytes(bytes) {}
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override
-    {
-        m_Bytes.append(static_cast<const char*>(buffer), size);
-        return size;
-    }
-
-private:
-    std::string& m_Bytes;
-};
-
 bool IsTriple(const tbSoftpatchTables& tables)
 {
     return tables.m_Tertiary != nullptr;
 }
 
-wxString SourceText(int entry)
+// A number as printf's format gives it.
+std::string Number(const char* format, int value)
+{
+    char text[16];
+    const int n = std::snprintf(text, sizeof(text), format, value);
+    return std::string(text, n > 0 ? std::min<size_t>(size_t(n), sizeof(text) - 1) : 0);
+}
+
+std::string SourceText(int entry)
 {
     if (entry & 512)
-        return wxString::Format(wxT("F%3d"), entry & 511);
-    return wxString::Format(wxT("%4d"), (entry & 511) + 1);
+        return Number("F%3d", entry & 511);
+    return Number("%4d", (entry & 511) + 1);
+}
+
+// One attribute as the toolkit's document writer puts it: a blank before, the
+// value in double quotes with the characters XML gives a meaning escaped.
+void AppendAttribute(std::string& out, const char* name, const std::string& value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    for (char c : value)
+    {
+        switch (c)
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    out += '"';
 }
 
 // A source as the file gives it, into the entry when the port can hold it: a
@@ -120,51 +132,45 @@ void ReadConfig(wxXmlNode* node, const tbSoftpatchTables& tables, const std::fun
 
 std::string tbSoftpatchTemplate::Write(const tbSoftpatchTables& tables, const tbSoftpatchFlex* flex)
 {
-    wxXmlDocument document;
-    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, kRoot);
-    root->AddAttribute(wxT("version"), wxT("4.0"));
-    document.SetRoot(root);
+    // The bytes the toolkit's document writer gives (indentation step 2, one
+    // element a line), put together directly: a document of 512 elements
+    // costs the toolkit thousands of allocations.
     const bool triple = IsTriple(tables);
-    wxXmlNode* last = nullptr;
+    std::string bytes;
+    bytes.reserve(80 * (tbSoftpatch::kChannels + 4));
+    bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<softpatch_template";
+    AppendAttribute(bytes, "version", "4.0");
+    bytes += ">\n";
     if (flex)
     {
-        wxXmlNode* options = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("flex_options"));
-        options->AddAttribute(wxT("flex_mode"), flex->m_Mode >= 0 && flex->m_Mode <= 3 ? kFlexModes[flex->m_Mode] : wxT("-"));
-        options->AddAttribute(wxT("universe"), flex->m_UniverseId == -1
-                                                   ? wxString(wxT("-"))
-                                                   : FormatFlexUniverseText(flex->m_UniverseType, flex->m_UniverseId));
-        options->AddAttribute(wxT("channel"),
-                              flex->m_Channel == -1 ? wxString(wxT("-")) : wxString::Format(wxT("%d"), flex->m_Channel));
-        root->AddChild(options);
-        last = options;
+        bytes += "  <flex_options";
+        AppendAttribute(bytes, "flex_mode",
+                        flex->m_Mode >= 0 && flex->m_Mode <= 3 ? wxString(kFlexModes[flex->m_Mode]).utf8_string() : "-");
+        AppendAttribute(bytes, "universe", flex->m_UniverseId == -1
+                                               ? std::string("-")
+                                               : FormatFlexUniverseText(flex->m_UniverseType, flex->m_UniverseId).utf8_string());
+        AppendAttribute(bytes, "channel", flex->m_Channel == -1 ? std::string("-") : Number("%d", flex->m_Channel));
+        bytes += "/>\n";
     }
     for (int row = 0; row < tbSoftpatch::kChannels; ++row)
     {
-        wxXmlNode* config = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("config"));
-        config->AddAttribute(wxT("channel"), wxString::Format(wxT("%3d"), row + 1));
+        bytes += "  <config";
+        AppendAttribute(bytes, "channel", Number("%3d", row + 1));
         if (tables.m_Merge)
         {
             const wxString keyword = tbSoftpatch::MergeKeyword(tables.m_Merge[row], triple);
             if (!keyword.empty())
-                config->AddAttribute(wxT("mode"), keyword);
+                AppendAttribute(bytes, "mode", keyword.utf8_string());
         }
         if (tables.m_Primary)
-            config->AddAttribute(wxT("pri"), SourceText(tables.m_Primary[row]));
+            AppendAttribute(bytes, "pri", SourceText(tables.m_Primary[row]));
         if (tables.m_Secondary)
-            config->AddAttribute(wxT("sec"), SourceText(tables.m_Secondary[row]));
+            AppendAttribute(bytes, "sec", SourceText(tables.m_Secondary[row]));
         if (triple)
-            config->AddAttribute(wxT("ter"), SourceText(tables.m_Tertiary[row]));
-        // Appending behind the last child keeps writing linear.
-        if (last)
-            root->InsertChildAfter(config, last);
-        else
-            root->AddChild(config);
-        last = config;
+            AppendAttribute(bytes, "ter", SourceText(tables.m_Tertiary[row]));
+        bytes += "/>\n";
     }
-    std::string bytes;
-    bytes.reserve(64 * 1024);
-    ByteSink out(bytes);
-    document.Save(out, 2);
+    bytes += "</softpatch_template>\n";
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/ObjectTable.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/IntegerRules.h"
 #include "common/PoolObjects.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/App/Preferences.h"
@@ -34,6 +35,9 @@ std::function<void(tbUniverse* universe, const wxString& command)> tbToolObject:
 
 namespace
 {
+// Tool numbers are unique among tools only; the web remote finds a tool by it.
+const wxChar* const kIdName = wxT("GenericToolID");
+
 wxPGChoices Choices(std::initializer_list<const wxChar*> labels)
 {
     wxPGChoices choices;
@@ -55,8 +59,7 @@ tbToolObject::tbToolObject() : m_Dialogs(nullptr)
     m_Id.Init(this, wxT("ID"), wxPG_LABEL_STRING, pqPROPERTY_UNIQUE, 1);
     m_Id.SetRange(1, 6000);
     AddProperty(&m_Id);
-    // Tool numbers are unique among tools only; the web remote finds a tool by it.
-    m_Id.SetName(wxT("GenericToolID"));
+    m_Id.SetName(kIdName);
     m_Id.SetPool(g_Pool);
     m_Name.Init(this, wxT("Name"));
     AddProperty(&m_Name);
@@ -375,17 +378,25 @@ void tbToolObject::LoadToolsFromXml(wxXmlNode* section, tbToolBar* toolBar, pqPo
         pool = g_Pool;
     if (!section || !pool)
         return;
+    // The numbers of the pool are gathered once for all the tools of the file.
+    pqIntegerRules::TakenValues<std::uint32_t> taken(pool, kIdName);
     for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Tool"))
             continue;
         auto* tool = new tbToolObject();
+        // A number that another tool of the pool has moves on to a free one.
+        tool->m_Id.SetPool(pool);
         tool->LoadFromXml(child);
+        // A tool without a "Generic" element kept the number it was made
+        // with: it, too, moves on, or the web remote reaches only the first.
+        tool->m_Id.SetValue(tool->m_Id.GetValue());
         if (!pool->Add(tool, false, false))
         {
             delete tool;
             continue;
         }
+        taken.Add(tool->m_Id.GetValue());
         tool->SetBitmapByIndex(tool->m_BitmapNr.GetValue());
         if (toolBar)
             toolBar->AddTool(tool);

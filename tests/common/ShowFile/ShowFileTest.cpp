@@ -10,6 +10,8 @@
 #include "common/ShowFile/ShowFile.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
+#include "common/ToolBar/ToolObject.h"
+#include "common/WebServer/WebServerController.h"
 #include "support/DefaultFixtureLibrary.h"
 #include "support/TestSupport.h"
 
@@ -497,6 +499,104 @@ TEST(ShowFileReader, SectionsInDocumentOrderInsideOneBulkChange)
     EXPECT_EQ(applied, std::vector<wxString>{wxT("Current")});
     // The objects came in without a notification of their own.
     EXPECT_EQ(recorder.m_Codes, (std::vector<int>{pqPOOL_BEGIN_UPDATE, pqPOOL_END_UPDATE}));
+}
+
+namespace
+{
+// The show's pool as the program's global while it lives, as the web remote
+// and the loaders find it.
+struct GlobalPool
+{
+    GlobalPool() : m_Old(g_Pool) { g_Pool = &pool; }
+    ~GlobalPool()
+    {
+        pool.Clear(false, true);
+        g_Pool = m_Old;
+    }
+    pqPool pool;
+    pqPool* m_Old;
+};
+
+std::string SaveBytes(pqPool& pool)
+{
+    tbShowContext context;
+    context.m_Pool = &pool;
+    return tbShowFileWriter::ToBytes(*tbShowFileWriter::Build(context, false));
+}
+
+void LoadText(const std::string& text, pqPool& pool)
+{
+    tbShowReadResult r = tbShowFileReader::Parse(text);
+    ASSERT_TRUE(r.Ok()) << text;
+    tbShowContext context;
+    context.m_Pool = &pool;
+    tbShowFileReader::Load(r.m_Document->GetRoot(), context);
+}
+}  // namespace
+
+// Two elements that give no ID (the least that makes an object of the kind)
+// load as two objects; where the ID is unique the second moves on, so the
+// first save already holds what an open of it gives and every save after it
+// is the same.
+TEST(ShowFile, TwoElementsWithoutAnIdLoadWithDistinctUniqueIdsAndSaveTheSameEachTime)
+{
+    tbtest::DefaultFixtureLibrary library;
+    const struct
+    {
+        const char* section;
+        const char* element;  // written twice
+        const char* id;       // lookup name of the ID
+        size_t loaded;
+        bool unique;
+    } cases[] = {
+        {"Tools", "<Tool/>", "GenericToolID", 2, true},
+        {"VLANs", "<VLAN/>", "GenericVLAN", 2, true},
+        {"Groups", "<Group/>", "GenericGroupID", 2, true},
+        {"Scenes", "<Scene/>", "GenericScneneID", 2, true},
+        // IDs that may repeat: both keep theirs.
+        {"Fixtures", "<Fixture><Generic/></Fixture>", "GenericID", 2, false},
+        {"Universes", "<Universe><Generic Universe_Type=\"1\"/></Universe>", "GenericUniverseID", 2, false},
+        {"NetworkItems", "<NetworkItem/>", "GenericID", 2, false},
+        // Too little to make an object of these kinds at all.
+        {"Fixtures", "<Fixture/>", "GenericID", 0, false},
+        {"Universes", "<Universe/>", "GenericUniverseID", 0, false},
+        {"DrawObjects", "<DrawObject/>", "GenericType", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.section) + " " + c.element);
+        const std::string section = c.section;
+        GlobalPool first;
+        LoadText(ShowText("<" + section + ">" + c.element + c.element + "</" + section + ">"), first.pool);
+        ASSERT_EQ(first.pool.GetCount(), c.loaded);
+        if (c.loaded == 2)
+        {
+            const wxString a = first.pool.GetList()[0]->GetValueText(wxString::FromUTF8(c.id));
+            const wxString b = first.pool.GetList()[1]->GetValueText(wxString::FromUTF8(c.id));
+            ASSERT_FALSE(a.empty());
+            if (c.unique)
+                EXPECT_NE(a, b);
+            else
+                EXPECT_EQ(a, b);
+        }
+        const std::string saved = SaveBytes(first.pool);
+        GlobalPool second;
+        LoadText(saved, second.pool);
+        ASSERT_EQ(second.pool.GetCount(), c.loaded);
+        EXPECT_EQ(SaveBytes(second.pool), saved);
+    }
+}
+
+TEST(ShowFile, TheWebRemoteReachesEachOfTwoToolsWithoutANumber)
+{
+    GlobalPool show;
+    LoadText(ShowText("<Tools><Tool/><Tool/></Tools>"), show.pool);
+    ASSERT_EQ(show.pool.GetCount(), 2u);
+    auto* first = dynamic_cast<tbToolObject*>(show.pool.GetList()[0]);
+    auto* second = dynamic_cast<tbToolObject*>(show.pool.GetList()[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(tbWebServerController::FindTool(1), first);
+    EXPECT_EQ(tbWebServerController::FindTool(2), second);
 }
 
 namespace

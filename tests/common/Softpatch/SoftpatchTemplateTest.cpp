@@ -4,10 +4,13 @@
 #include "common/Softpatch/SoftpatchTemplate.h"
 
 #include "common/App/SettingsDialog.h"
+#include "common/Softpatch/SoftpatchRules.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
 
 #include <csignal>
 #include <memory>
@@ -155,6 +158,66 @@ TEST(SoftpatchTemplate, RoundTripPerVariant)
         // Stored again, the bytes are the same.
         EXPECT_EQ(tbSoftpatchTemplate::Write(target.Tables(portType), portType == 2 ? &read : nullptr), bytes);
     }
+}
+
+namespace
+{
+// The same template built as a toolkit document and written by the toolkit.
+std::string ToolkitBytes(PortTables& p, int portType, const tbSoftpatchFlex* flex)
+{
+    static const wxChar* const modes[] = {wxT("ltp"), wxT("max"), wxT("ctr"), wxT("xfd")};
+    wxXmlDocument document;
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("softpatch_template"));
+    root->AddAttribute(wxT("version"), wxT("4.0"));
+    document.SetRoot(root);
+    std::vector<wxXmlNode*> children;
+    if (flex)
+    {
+        wxXmlNode* options = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("flex_options"));
+        options->AddAttribute(wxT("flex_mode"), flex->m_Mode >= 0 && flex->m_Mode <= 3 ? modes[flex->m_Mode] : wxT("-"));
+        options->AddAttribute(wxT("universe"), flex->m_UniverseId == -1 ? wxString(wxT("-"))
+                                                                          : tbSoftpatchTemplate::FormatFlexUniverseText(
+                                                                                flex->m_UniverseType, flex->m_UniverseId));
+        options->AddAttribute(wxT("channel"), flex->m_Channel == -1 ? wxString(wxT("-")) : wxString::Format(wxT("%d"), flex->m_Channel));
+        children.push_back(options);
+    }
+    const tbSoftpatchTables t = p.Tables(portType);
+    auto source = [](int entry) {
+        return entry & 512 ? wxString::Format(wxT("F%3d"), entry & 511) : wxString::Format(wxT("%4d"), (entry & 511) + 1);
+    };
+    for (int row = 0; row < 512; ++row)
+    {
+        wxXmlNode* config = new wxXmlNode(wxXML_ELEMENT_NODE, wxT("config"));
+        config->AddAttribute(wxT("channel"), wxString::Format(wxT("%3d"), row + 1));
+        const wxString keyword = tbSoftpatch::MergeKeyword(t.m_Merge[row], portType == 3);
+        if (!keyword.empty())
+            config->AddAttribute(wxT("mode"), keyword);
+        config->AddAttribute(wxT("pri"), source(t.m_Primary[row]));
+        config->AddAttribute(wxT("sec"), source(t.m_Secondary[row]));
+        if (t.m_Tertiary)
+            config->AddAttribute(wxT("ter"), source(t.m_Tertiary[row]));
+        children.push_back(config);
+    }
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        root->InsertChild(*it, root->GetChildren());
+    wxStringOutputStream out;
+    document.Save(out, 2);
+    return out.GetString().utf8_string();
+}
+}  // namespace
+
+TEST(SoftpatchTemplate, BytesAreTheToolkitWritersOwn)
+{
+    const tbSoftpatchFlex flexes[] = {{3, 17, 0, 300}, {2, 4, 1, 512}, {1, 6000, 2, 1}, {7, -1, -1, -1}};
+    for (int portType = 1; portType <= 3; ++portType)
+        for (const tbSoftpatchFlex& flex : flexes)
+        {
+            PortTables p;
+            FillVaried(p, portType == 3 ? 9 : 6);  // codes past the last have no keyword
+            p.pri[5] = -1;                           // what no port holds still writes
+            const tbSoftpatchFlex* options = portType == 2 ? &flex : nullptr;
+            EXPECT_EQ(tbSoftpatchTemplate::Write(p.Tables(portType), options), ToolkitBytes(p, portType, options)) << portType;
+        }
 }
 
 TEST(SoftpatchTemplate, AcrossVariants)
