@@ -56,7 +56,12 @@ protected:
         tbtest::WriteFile(m_Home->GetLibraryFolder() + wxT("/test.txt"), "macro = Sweep\n"
                                                                          "step = set, Intensity, 255, 1\n");
         ShowFrame();
-        // A free port: tests of other programs may run beside this one.
+        // A free port: tests of other programs may run beside this one. The
+        // requests held for the GUI thread must not time out into 503 on a
+        // loaded machine before the test lets the GUI thread look at them.
+        pqWebServer::Limits limits = m_Frame->m_WebServerController.m_Server.GetLimits();
+        limits.answerMs = 120000;
+        m_Frame->m_WebServerController.m_Server.SetLimits(limits);
         m_Frame->m_WebServerController.SetPort(0);
         m_Port = m_Frame->m_WebServerController.m_Server.GetListeningPort();
     }
