@@ -62,6 +62,7 @@ TEST(ChatPeer, TalksWithTheOtherCopy)
     const wxString expected = wxT("hello from ") + other;
 
     Seen seen;
+    bool toldTyping = false;
     auto look = [&] {
         for (long r = 0; r < chat->m_MessageList->GetItemCount(); ++r)
         {
@@ -72,6 +73,13 @@ TEST(ChatPeer, TalksWithTheOtherCopy)
             seen.own |= sender == wxT("Me") && message == text;
         }
         seen.blink |= chat->GetBackgroundColour() != GetDarkColour();
+        // The other side keeps typing until it knows its typing row was seen,
+        // so a copy slowed down by a loaded machine cannot miss it.
+        if (seen.typing && !toldTyping)
+        {
+            tbtest::WriteFile(dir + wxT("/typing-seen.") + me, "");
+            toldTyping = true;
+        }
     };
     auto pump = [&](int ms, const std::function<bool()>& done) {
         for (wxStopWatch sw; sw.Time() < ms;)
@@ -89,11 +97,14 @@ TEST(ChatPeer, TalksWithTheOtherCopy)
     ASSERT_TRUE(pump(30000, [&] { return wxFileName::FileExists(dir + wxT("/ready.") + other); })) << "the other copy never came up";
     pump(1000, nullptr);
 
-    // Typing for two seconds, a keystroke every 250 ms.
-    for (size_t i = 1; i <= 8; ++i)
+    // Typing, a keystroke every 250 ms, for two seconds and then until the
+    // other copy has seen the typing row (two minutes at most).
+    for (size_t i = 1; i <= 480; ++i)
     {
-        chat->m_EditField->SetValue(text.Left(i));
+        chat->m_EditField->SetValue(text.Left(1 + (i - 1) % text.length()));
         pump(250, nullptr);
+        if (i >= 8 && wxFileName::FileExists(dir + wxT("/typing-seen.") + other))
+            break;
     }
     chat->m_EditField->SetValue(text);
     wxCommandEvent enter(wxEVT_TEXT_ENTER, chat->m_EditField->GetId());
@@ -103,11 +114,11 @@ TEST(ChatPeer, TalksWithTheOtherCopy)
     wxCommandEvent call(wxEVT_BUTTON, tbChatPanel::ID_CALL);
     call.SetEventObject(chat->FindWindow(tbChatPanel::ID_CALL));
     chat->GetEventHandler()->ProcessEvent(call);
-    pump(10000, [&] { return seen.typing && seen.message && seen.own && seen.blink; });
+    pump(60000, [&] { return seen.typing && seen.message && seen.own && seen.blink; });
 
     // Stay on the network until the other side has seen everything too.
     tbtest::WriteFile(dir + wxT("/done.") + me, "");
-    pump(15000, [&] { return wxFileName::FileExists(dir + wxT("/done.") + other); });
+    pump(60000, [&] { return wxFileName::FileExists(dir + wxT("/done.") + other); });
     EXPECT_TRUE(seen.typing) << me << " saw no typing row of " << other;
     EXPECT_TRUE(seen.message) << me << " saw no message \"" << expected << "\" from " << name;
     EXPECT_TRUE(seen.own) << me << " lists no own message";
