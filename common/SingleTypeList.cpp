@@ -150,9 +150,9 @@ bool tbSingleTypeList::TakeInAppended()
     if (!m_Pool)
         return false;
     // Every change of the pool raises its revision by one, and only adding
-    // an object it did not hold also raises its count by one: equal steps
-    // mean nothing but such adds happened. They were all at the end when the
-    // last entry from before is still the one right before them.
+    // an entry without taking one out also raises its count by one: equal
+    // steps mean nothing but such adds happened. They were all at the end
+    // when the last entry from before is still the one right before them.
     pqObjectWithPropertiesPool& objects = m_Pool->GetList();
     const size_t count = objects.GetCount();
     // A bulk change that added nothing asks for a refill (it may have changed
@@ -174,12 +174,13 @@ bool tbSingleTypeList::TakeInAppended()
     if (found.empty())
         return true;
     const bool unlock = LockUnlessHeldHere();
+    // Entry for entry, as a refill takes them (an object the pool holds
+    // twice stands here twice).
     for (pqObjectWithProperties* o : found)
-        if (!m_Entries.count(o))
-        {
-            m_List.Append(o);
-            m_Entries[o] = 1;
-        }
+    {
+        m_List.Append(o);
+        ++m_Entries[o];
+    }
     Changed();
     if (unlock)
         m_Lock.Unlock();

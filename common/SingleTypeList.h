@@ -96,10 +96,10 @@ private:
     // The end of a bulk change: the list and the lists of its pool that are
     // told right after it are refilled, unless one before filled this one.
     void EndBulkChange();
-    // At the end of a bulk change that only appended objects new to the
-    // pool at its end: takes in the matching ones of those, as their own
-    // add notices would have, and is true; false when anything else changed
-    // or nothing was added (a refill is due then).
+    // At the end of a bulk change that only appended entries at the end of
+    // the pool: takes in the matching ones of those, as a refill would, and
+    // is true; false when anything else changed or nothing was added (a
+    // refill is due then).
     bool TakeInAppended();
 
     pqObjectWithPropertiesPool m_List;

@@ -22,9 +22,9 @@ public:
     // Runs on the GUI thread for every datagram taken over.
     using Deliver = std::function<void(uint16_t opCode, const uint8_t* data, uint32_t length, uint32_t sender)>;
 
-    static const size_t ms_Slots = 256;
-    static const size_t ms_SlotsPerSender = ms_Slots / 4;
-    static const size_t ms_MaxLength = 1536;
+    static constexpr size_t ms_Slots = 256;
+    static constexpr size_t ms_SlotsPerSender = ms_Slots / 4;
+    static constexpr size_t ms_MaxLength = 1536;
 
     explicit tbArtNetHandOver(Deliver deliver);
     ~tbArtNetHandOver() override;
