@@ -132,6 +132,7 @@ void tbSingleTypeList::Refill(const std::vector<tbSingleTypeList*>& lists)
     for (size_t i = 0; i < lists.size(); ++i)
     {
         tbSingleTypeList* list = lists[i];
+        ++list->m_Refills;
         const bool unlock = list->LockUnlessHeldHere();
         list->EmptyLocked();
         for (pqObjectWithProperties* o : found[i])
@@ -144,11 +145,57 @@ void tbSingleTypeList::Refill(const std::vector<tbSingleTypeList*>& lists)
     }
 }
 
+bool tbSingleTypeList::TakeInAppended()
+{
+    if (!m_Pool)
+        return false;
+    // Every change of the pool raises its revision by one, and only adding
+    // an entry without taking one out also raises its count by one: equal
+    // steps mean nothing but such adds happened. They were all at the end
+    // when the last entry from before is still the one right before them.
+    pqObjectWithPropertiesPool& objects = m_Pool->GetList();
+    const size_t count = objects.GetCount();
+    // A bulk change that added nothing asks for a refill (it may have changed
+    // descriptions, which the list follows only then).
+    if (count <= m_BulkPoolCount || m_Pool->GetRevision() - m_BulkPoolRevision != count - m_BulkPoolCount)
+        return false;
+    auto first = objects.GetLast();
+    for (size_t i = count - m_BulkPoolCount; i > 0 && first; --i)
+        first = first->GetPrevious();
+    if (first != m_BulkPoolLast)
+        return false;
+    first = first ? first->GetNext() : objects.GetFirst();
+    pqObjectFilter* filter = m_Pool->GetFilter();
+    wxString scratch;
+    std::vector<pqObjectWithProperties*> found;
+    for (auto node = first; node; node = node->GetNext())
+        if (DescriptionText(filter, node->GetData(), scratch) == m_TypeName)
+            found.push_back(node->GetData());
+    if (found.empty())
+        return true;
+    const bool unlock = LockUnlessHeldHere();
+    // Entry for entry, as a refill takes them (an object the pool holds
+    // twice stands here twice).
+    for (pqObjectWithProperties* o : found)
+    {
+        m_List.Append(o);
+        ++m_Entries[o];
+    }
+    Changed();
+    if (unlock)
+        m_Lock.Unlock();
+    return true;
+}
+
 void tbSingleTypeList::EndBulkChange()
 {
+    // Only an end whose begin this list saw knows what the pool was before.
+    const bool begun = m_Suspended;
     m_Suspended = false;
     const bool filledAhead = m_FilledAhead;
     m_FilledAhead = false;
+    if (begun && !filledAhead && TakeInAppended())
+        return;
     // Filled by the list told just before this one, and nothing changed since.
     if (filledAhead && m_Pool && m_FilledAtPoolRevision == m_Pool->GetRevision() && m_FilledAtRevision == m_Revision)
         return;
@@ -225,6 +272,13 @@ void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
         Empty();
         break;
     case pqPOOL_BEGIN_UPDATE:
+        // A nested begin keeps what the outer one found.
+        if (!m_Suspended && m_Pool)
+        {
+            m_BulkPoolRevision = m_Pool->GetRevision();
+            m_BulkPoolCount = m_Pool->GetCount();
+            m_BulkPoolLast = m_Pool->GetList().GetLast();
+        }
         m_Suspended = true;
         m_FilledAhead = false;
         break;

@@ -45,6 +45,8 @@ public:
     // over the list is good while it stays the same.
     unsigned long GetRevision() const { return m_Revision; }
     pqPool* GetPool() const { return m_Pool; }
+    // How often the list was refilled from a walk of the whole pool.
+    unsigned long GetRefillCount() const { return m_Refills; }
     // Notified after every change of the list (a thread resting until the
     // list changes); the signal outlives the list.
     void SetChangeSignal(tbWakeSignal* signal) { m_ChangeSignal = signal; }
@@ -94,6 +96,11 @@ private:
     // The end of a bulk change: the list and the lists of its pool that are
     // told right after it are refilled, unless one before filled this one.
     void EndBulkChange();
+    // At the end of a bulk change that only appended entries at the end of
+    // the pool: takes in the matching ones of those, as a refill would, and
+    // is true; false when anything else changed or nothing was added (a
+    // refill is due then).
+    bool TakeInAppended();
 
     pqObjectWithPropertiesPool m_List;
     wxMutex m_Lock;
@@ -111,6 +118,11 @@ private:
     unsigned long m_FilledAtPoolRevision = 0;
     unsigned long m_FilledAtRevision = 0;
     tbWakeSignal* m_ChangeSignal = nullptr;
+    // The pool as the bulk change found it: revision, count, last entry.
+    unsigned long m_BulkPoolRevision = 0;
+    size_t m_BulkPoolCount = 0;
+    pqObjectWithPropertiesPool::compatibility_iterator m_BulkPoolLast;
+    unsigned long m_Refills = 0;
     void Changed();
 
     wxDECLARE_EVENT_TABLE();

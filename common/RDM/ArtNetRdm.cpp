@@ -4,6 +4,7 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/RDM/RdmPacket.h"
+#include "common/Socket/ArtNetHandOver.h"
 #include "common/Socket/ArtNetPacket.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/MainFrame/TembraMainFrame.h"
@@ -16,34 +17,25 @@ wxDEFINE_EVENT(tbEVT_ARTNET_RDM, tbArtNetRdmEvent);
 
 namespace
 {
-// Made on first use by whichever thread comes first; its handler runs on
-// the GUI thread.
-class ArtNetRdmHandler : public wxEvtHandler
-{
-public:
-    ArtNetRdmHandler()
-    {
-        Bind(tbEVT_ARTNET_RDM, [](tbArtNetRdmEvent& e) {
-            ProcessArtNetRdm(e.m_OpCode, e.m_Data.data(), (uint32_t)e.m_Data.size(), e.m_Sender);
-        });
-    }
-};
-
-ArtNetRdmHandler& Handler()
-{
-    static ArtNetRdmHandler handler;
-    return handler;
-}
-
 void Post(const uint8_t* packet, uint32_t length, uint16_t opCode, uint32_t sender)
 {
     if (!packet || length == 0)
         return;
-    Handler().QueueEvent(new tbArtNetRdmEvent(tbEVT_ARTNET_RDM, packet, length, opCode, sender));
+    // The same datagram from the same host waits once.
+    ArtNetRdmHandOver().Put(opCode, packet, length, sender,
+                            std::string(reinterpret_cast<const char*>(packet), length));
 }
 
 std::atomic<tbArtNetSocket*> g_RdmSocket{nullptr};
 }  // namespace
+
+tbArtNetHandOver& ArtNetRdmHandOver()
+{
+    // Made on first use by whichever thread comes first; it delivers on the
+    // GUI thread.
+    static tbArtNetHandOver handOver(&ProcessArtNetRdm);
+    return handOver;
+}
 
 void HandleArtTodData(const uint8_t* packet, uint32_t length, uint32_t sender)
 {

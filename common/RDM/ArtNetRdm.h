@@ -28,7 +28,10 @@ public:
 
 wxDECLARE_EVENT(tbEVT_ARTNET_RDM, tbArtNetRdmEvent);
 
-// Receive thread: queue the datagram for the GUI thread.
+// Receive thread: queue the datagram for the GUI thread, through a bounded
+// hand-over.
+class tbArtNetHandOver;
+tbArtNetHandOver& ArtNetRdmHandOver();
 void HandleArtTodData(const uint8_t* packet, uint32_t length, uint32_t sender);
 void HandleArtRdm(const uint8_t* packet, uint32_t length, uint32_t sender);
 

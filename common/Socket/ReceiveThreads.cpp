@@ -188,7 +188,11 @@ void tbReceiveThreadBase::PostRequestUniverse(uint32_t number)
 // ---------------------------------------------------------------- Art-Net
 
 tbArtNetReceiveThread::tbArtNetReceiveThread(wxEvtHandler* owner, tbArtNetSocket* socket)
-    : tbReceiveThreadBase(owner, socket, 65535, 1, 0)
+    : tbReceiveThreadBase(owner, socket, 65535, 1, 0),
+      m_PollReplies([owner](uint16_t, const uint8_t* data, uint32_t length, uint32_t sender) {
+          tbArtPollReplyEvent event(tbEVT_ARTPOLL_REPLY, data, length, sender);
+          owner->ProcessEvent(event);
+      })
 {
 }
 
@@ -239,7 +243,14 @@ void tbArtNetReceiveThread::HandleArtPollReply(const uint8_t* packet, uint32_t l
     // than padded.
     if (length < tbArtNet::PollReplyCopyLength || !m_Owner)
         return;
-    m_Owner->QueueEvent(new tbArtPollReplyEvent(tbEVT_ARTPOLL_REPLY, packet, tbArtNet::PollReplyCopyLength, sender));
+    // Replies of one device (the fields that tell which item and sender
+    // entry they are for) wait once; the newest one is handed over.
+    std::string key;
+    key.reserve(2 + 82 + 6);
+    key.append(reinterpret_cast<const char*>(packet) + 20, 2);   // OEM code
+    key.append(reinterpret_cast<const char*>(packet) + 26, 82);  // short and long name
+    key.append(reinterpret_cast<const char*>(packet) + 201, 6);  // MAC
+    m_PollReplies.Put(tbArtNet::OpPollReply, packet, (uint32_t)tbArtNet::PollReplyCopyLength, sender, key);
 }
 
 void tbArtNetReceiveThread::HandleArtTodData(const uint8_t* packet, uint32_t length, uint32_t sender)

@@ -12,6 +12,7 @@
 //
 // Without traffic a thread sleeps in poll() until a datagram comes, its pause
 // flag changes or it is asked to stop: it has nothing to do by time.
+#include "common/Socket/ArtNetHandOver.h"
 #include "common/Socket/PauseFlag.h"
 #include "common/Socket/WakeSignal.h"
 
@@ -119,6 +120,9 @@ public:
     void ClearUniverseTable() { ClearTable(); }
     void RemoveUniverse(tbUniverse* universe);
 
+    // The poll replies on their way to the owner.
+    tbArtNetHandOver& PollReplies() { return m_PollReplies; }
+
 protected:
     void HandleDatagram(const uint8_t* data, uint32_t length, uint32_t sender) override;
     void HandleArtDmx(const uint8_t* packet, uint32_t length, uint32_t sender);
@@ -126,6 +130,9 @@ protected:
     // The RDM code's entry points, on this thread.
     virtual void HandleArtTodData(const uint8_t* packet, uint32_t length, uint32_t sender);
     virtual void HandleArtRdm(const uint8_t* packet, uint32_t length, uint32_t sender);
+
+private:
+    tbArtNetHandOver m_PollReplies;
 };
 
 class tbACNReceiveThread : public tbReceiveThreadBase

@@ -24,8 +24,6 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-const wxChar* const kNetworkItemFilter = wxT("GenericDescription==Network Item");
-
 // An item found by "ID" fits the announced model only by its device type code.
 bool FitsModel(const tbNetworkItem* item, const std::string& model)
 {
@@ -91,7 +89,9 @@ void tbRvtnetSocket::FillItems()
     if (!g_Pool)
         return;
     pqObjectWithPropertiesPool found;
-    g_Pool->GetFiltered(&found, kNetworkItemFilter);
+    // From the live list when it is up to date: the end of a bulk change
+    // (an RDM table's new devices) then costs no walk of the whole show.
+    tbGetObjectsOfType(g_NetworkItemList, g_Pool, wxT("Network Item"), found);
     CollectNetworkItems(found, m_Items);
 }
 

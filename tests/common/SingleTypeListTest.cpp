@@ -318,6 +318,56 @@ std::string Filtered(pqPool& pool, const wxString& type)
 }
 }  // namespace
 
+// A bulk change that only added new objects at the end of the pool (a node's
+// table of RDM devices) takes those in without a walk of the whole pool;
+// anything else in the bulk change, or nothing at all, refills the list.
+TEST_F(LiveListFixture, BulkChangeThatOnlyAppendsTakesInTheNewObjectsWithoutARefill)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Item* first)> change;
+        bool refilled;
+        const char* live;
+    } cases[] = {
+        {"appended",
+         [&](Item*) {
+             pool.Add(Make(wxT("Universe"), wxT("U3")), false);
+             pool.Add(Make(wxT("Network Item"), wxT("N")), false);
+             pool.Add(Make(wxT("Universe"), wxT("U4")), false);
+         },
+         false, "U1 U2 U3 U4"},
+        {"one appended with its notice",
+         [&](Item*) { pool.Add(Make(wxT("Universe"), wxT("U3"))); }, false, "U1 U2 U3"},
+        {"added at the front", [&](Item*) { pool.AddFirst(Make(wxT("Universe"), wxT("U0")), false); }, true,
+         "U0 U1 U2"},
+        {"moved to the end", [&](Item* first) { pool.Add(first, false); }, true, "U2 U1"},
+        {"appended and one removed",
+         [&](Item* first) {
+             pool.Add(Make(wxT("Universe"), wxT("U3")), false);
+             pool.Remove(first, false, false, true);
+         },
+         true, "U2 U3"},
+        {"nothing", [&](Item*) {}, true, "U1 U2"},
+    };
+    for (const Case& c : cases)
+    {
+        pool.Clear(true, true, false);
+        Item* first = Make(wxT("Universe"), wxT("U1"));
+        pool.Add(first);
+        for (int i = 0; i < 100; ++i)
+            pool.Add(Make(wxT("Fixture"), wxT("F")));
+        pool.Add(Make(wxT("Universe"), wxT("U2")));
+        const unsigned long refills = universes.GetRefillCount();
+        pool.BeginUpdate();
+        c.change(first);
+        pool.EndUpdate();
+        EXPECT_EQ(universes.GetRefillCount() != refills, c.refilled) << c.what;
+        EXPECT_EQ(Live(), c.live) << c.what;
+        EXPECT_EQ(Live(), Filtered(pool, wxT("Universe"))) << c.what;
+    }
+}
+
 // The lists are filled without asking the filter for every object, yet hold
 // exactly what it finds, however an object shows its description.
 TEST_F(LiveListFixture, FilledWithWhatTheFilterFinds)

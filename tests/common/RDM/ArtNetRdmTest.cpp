@@ -242,6 +242,26 @@ TEST_F(ArtNetRdm, ItemListsAtMostItsQueuesWorthOfDevices)
     EXPECT_EQ(item->m_RdmDeviceIds.GetCount(), tbNetworkItem::ms_MaxRdmDevices);
 }
 
+// The devices a table adds end a bulk change; the live lists take that in
+// from the new objects alone, not from a walk of the whole show.
+TEST_F(ArtNetRdm, TablesThatAddDevicesDoNotRefillTheLiveLists)
+{
+    tbNetworkItem* item = AddItem();
+    const unsigned long refills = g_NetworkItemList->GetRefillCount();
+    for (int packet = 0; packet < 3; ++packet)
+    {
+        std::vector<Uid> uids;
+        for (uint32_t i = 0; i < 100; ++i)
+            uids.push_back({0x12, 0x34, 0, (uint8_t)packet, (uint8_t)(i >> 8), (uint8_t)i});
+        Tod(TodData(0, 1, uids));
+    }
+    EXPECT_EQ(item->m_RdmDevices.size(), 300u);
+    EXPECT_EQ(g_NetworkItemList->GetRefillCount(), refills);
+    wxMutexLocker lock(g_NetworkItemList->GetLock());
+    ASSERT_EQ(g_NetworkItemList->GetList().GetCount(), 1u);
+    EXPECT_EQ(g_NetworkItemList->GetList().GetFirst()->GetData(), item);
+}
+
 TEST_F(ArtNetRdm, OnlyTheAnswerOfTheDeviceAskedIsTaken)
 {
     struct Case

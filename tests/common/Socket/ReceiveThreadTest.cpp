@@ -1,5 +1,6 @@
 // The Art-Net, sACN and Orbalis receive threads on real loopback sockets.
 #include "common/Socket/AcnSocket.h"
+#include "common/Socket/ArtNetHandOver.h"
 #include "common/Socket/ArtNetSocket.h"
 #include "common/Socket/OrbalisSocket.h"
 #include "common/Socket/TakeOverThread.h"
@@ -127,6 +128,103 @@ TEST_F(ArtNetReceiveTest, PollRepliesReachTheGuiThread)
     EXPECT_TRUE(gui.repliesOnGuiThread[0]);
     EXPECT_EQ(gui.replies[0].m_Sender, kLoopback);
     EXPECT_EQ(Bytes(gui.replies[0].m_Data, gui.replies[0].m_Data + 207), Bytes(reply.begin(), reply.begin() + 207));
+}
+
+// A host that sends faster than the GUI thread takes the datagrams in does
+// not make the hand-over grow: while the GUI thread does not run, one
+// device's replies wait once (the newest in the place of the first), and
+// many devices of one host fill a bounded number of places.
+TEST_F(ArtNetReceiveTest, HandOverStaysBoundedWhileTheGuiThreadDoesNotRun)
+{
+    const size_t kBound = 256;  // what may wait, whatever is sent
+    tbUniverse* marker = gui.Add(1, 7);
+    m_Thread->OnRequestHandled(7, marker);
+    // Waits without running the GUI thread's events.
+    auto settle = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 2500 && !done(); ++i)
+            wxMilliSleep(2);
+        return done();
+    };
+    const int kRounds = 20, kSame = 20, kOthers = 40;
+    int sent = 0;
+    for (int r = 0; r < kRounds; ++r)
+    {
+        for (int i = 0; i < kSame; ++i)
+        {
+            // Status1 counts the replies of the one device.
+            ASSERT_TRUE(sender->Send(6454, Patch(ArtPollReply(9, "steady"), 23, (uint8_t)(r * kSame + i))));
+            ++sent;
+        }
+        for (int i = 0; i < kOthers; ++i)
+        {
+            ASSERT_TRUE(sender->Send(6454, ArtPollReply(9, ("n" + std::to_string(r * kOthers + i)).c_str())));
+            ++sent;
+        }
+        ASSERT_TRUE(settle([&] { return Queued(socket.m_Descriptor) == 0; }));
+    }
+    // The thread handles datagrams in order: once the marker's frame is in,
+    // every reply before it has been handed over.
+    ASSERT_TRUE(sender->Send(6454, ArtDmx(7, 0, 1, Bytes(2, 1))));
+    ASSERT_TRUE(settle([&] { return Frames(marker) == 1; }));
+    EXPECT_TRUE(gui.replies.empty());
+
+    PumpEvents(20);
+    ASSERT_FALSE(gui.replies.empty());
+    EXPECT_LE(gui.replies.size(), kBound) << sent << " replies sent";
+    size_t steady = 0;
+    for (const tbArtPollReplyEvent& e : gui.replies)
+        if (std::string(reinterpret_cast<const char*>(e.m_Data + 26)) == "steady")
+        {
+            ++steady;
+            EXPECT_EQ(e.m_Data[23], (uint8_t)(kRounds * kSame - 1)) << "not the newest reply of the device";
+        }
+    EXPECT_EQ(steady, 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(gui.replies[0].m_Data + 26)), "steady");
+
+    // Taken over, the places are free again: a new reply gets through.
+    gui.replies.clear();
+    ASSERT_TRUE(sender->Send(6454, ArtPollReply(9, "later")));
+    ASSERT_TRUE(WaitFor([&] { return !gui.replies.empty(); }));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(gui.replies[0].m_Data + 26)), "later");
+}
+
+// The hand-over itself: a fixed number of places, a share per sender, the
+// same datagram waiting once, drops counted, delivery in order of arrival.
+TEST(ArtNetHandOver, BoundedPerSenderAndInAllAndReplacesInPlace)
+{
+    std::vector<std::pair<uint32_t, uint8_t>> delivered;
+    tbArtNetHandOver handOver([&](uint16_t, const uint8_t* data, uint32_t, uint32_t sender) {
+        delivered.emplace_back(sender, data[0]);
+    });
+    const size_t perSender = tbArtNetHandOver::ms_SlotsPerSender;
+    uint8_t byte = 0;
+    auto put = [&](uint32_t sender, int key) {
+        ++byte;
+        return handOver.Put(0x8100, &byte, 1, sender, std::to_string(key));
+    };
+    // One sender: its share, then drops; the same key replaces in place.
+    for (size_t i = 0; i < perSender + 10; ++i)
+        EXPECT_EQ(put(1, (int)i), i < perSender) << i;
+    EXPECT_TRUE(put(1, 0));
+    EXPECT_EQ(handOver.Waiting(), perSender);
+    EXPECT_EQ(handOver.Dropped(), 10u);
+    EXPECT_EQ(handOver.Replaced(), 1u);
+    // Many senders: all places, then drops.
+    for (uint32_t sender = 2; sender < 200; ++sender)
+        put(sender, 0);
+    EXPECT_EQ(handOver.Waiting(), tbArtNetHandOver::ms_Slots);
+    EXPECT_EQ(handOver.Dropped(), 10u + 198u - (tbArtNetHandOver::ms_Slots - perSender));
+
+    handOver.Drain();
+    ASSERT_EQ(delivered.size(), tbArtNetHandOver::ms_Slots);
+    EXPECT_EQ(delivered[0], std::make_pair(1u, (uint8_t)(perSender + 11))) << "the newest in the place of the first";
+    EXPECT_EQ(delivered[1], std::make_pair(1u, (uint8_t)2));
+    EXPECT_EQ(delivered[perSender], std::make_pair(2u, (uint8_t)(perSender + 12)));
+    EXPECT_EQ(handOver.Waiting(), 0u);
+    delivered.clear();
+    EXPECT_TRUE(put(1, 0));
+    handOver.Drain();
+    EXPECT_EQ(delivered.size(), 1u);
 }
 
 TEST_F(ArtNetReceiveTest, PauseDrainsTheSocketAndDropsEverything)

@@ -1,0 +1,65 @@
+#pragma once
+// The datagrams the Art-Net receive thread hands to the GUI thread (poll
+// replies, RDM tables and answers), held in a fixed number of slots until the
+// GUI thread takes them all in one turn. Whatever a host sends, the waiting
+// datagrams never exceed the slots: a datagram like one already waiting
+// replaces it in its place (the last state wins), one sender fills at most a
+// quarter of the slots, and a datagram that finds no slot is dropped and
+// counted. The GUI thread is woken once per batch, not once per datagram.
+#include <wx/event.h>
+#include <wx/thread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class tbArtNetHandOver : public wxEvtHandler
+{
+public:
+    // Runs on the GUI thread for every datagram taken over.
+    using Deliver = std::function<void(uint16_t opCode, const uint8_t* data, uint32_t length, uint32_t sender)>;
+
+    static constexpr size_t ms_Slots = 256;
+    static constexpr size_t ms_SlotsPerSender = ms_Slots / 4;
+    static constexpr size_t ms_MaxLength = 1536;
+
+    explicit tbArtNetHandOver(Deliver deliver);
+    ~tbArtNetHandOver() override;
+
+    // Any thread: keeps a copy of the datagram (at most ms_MaxLength bytes)
+    // for the GUI thread; false when it was dropped for want of a slot.
+    // key: the bytes that tell one datagram of the sender from another; a
+    // waiting datagram of the same opcode, sender and key is replaced.
+    bool Put(uint16_t opCode, const uint8_t* data, uint32_t length, uint32_t sender, const std::string& key);
+    // GUI thread: delivers what waits, in the order of first arrival.
+    void Drain();
+
+    // Datagrams waiting now, and counts since the start.
+    size_t Waiting() const;
+    uint64_t Dropped() const { return m_Dropped.load(); }
+    uint64_t Replaced() const { return m_Replaced.load(); }
+
+private:
+    struct Slot
+    {
+        uint16_t m_OpCode = 0;
+        uint32_t m_Sender = 0;
+        std::vector<uint8_t> m_Data;
+    };
+
+    Deliver m_Deliver;
+    mutable wxMutex m_Lock;
+    std::vector<Slot> m_Waiting;  // the first m_Count are used
+    size_t m_Count = 0;
+    std::unordered_map<std::string, size_t> m_Index;  // key -> slot
+    std::unordered_map<uint32_t, size_t> m_PerSender;
+    bool m_WakePending = false;
+    std::vector<Slot> m_Taken;  // GUI thread: the batch being delivered
+    bool m_Draining = false;
+    std::atomic<uint64_t> m_Dropped{0};
+    std::atomic<uint64_t> m_Replaced{0};
+    uint64_t m_DroppedReported = 0;
+};
