@@ -9,7 +9,7 @@
 // runs and their spread.
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/NetworkItem.h"
-#include "common/Preferences.h"
+#include "common/App/Preferences.h"
 #include "common/RDM/ArtNetRdm.h"
 #include "common/RDM/RdmLibrary.h"
 #include "common/SingleTypeList.h"
