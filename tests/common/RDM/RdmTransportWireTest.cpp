@@ -498,9 +498,10 @@ TEST_F(RdmTransportWire, UnaskedAnswersFloodingTheNodeChangeNothing)
     refused.data = {0x00, 0x06};
     for (int i = 0; i < 5; ++i)
         m_Device->Send(RdmResponse(0x21, RdmAnswer(kA.data(), refused)));
+    Settle();
     // The node's next list, behind them all, shows they were handled.
-    m_Device->Send(DeviceList(0x21, {kC}));
-    ASSERT_TRUE(RunUntil([&] { return m_Port->m_RdmDevices.size() == 3; }));
+    List(0x21, DeviceList(0x21, {kC}));
+    ASSERT_EQ(m_Port->m_RdmDevices.size(), 3u);
     Settle();
 
     EXPECT_EQ(g_RdmLibrary.GetDevices().size(), 1u);
