@@ -23,6 +23,13 @@ tbLogRow tbLogRows::MakeRow(const wxString& message, const pqObjectWithPropertie
     return row;
 }
 
+void tbLogRows::Add(const tbLogRow& row)
+{
+    m_Rows.push_back(row);
+    while (m_Rows.size() > ms_MaxRows)
+        m_Rows.pop_front();
+}
+
 wxString tbLogRows::ExportLine(const tbLogRow& row)
 {
     return row.m_Message + wxT(" ") + row.m_Type + wxT(" '") + row.m_Sender + wxT("' on ") + row.m_Time + wxT("\n");

@@ -3,8 +3,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <deque>
 #include <string>
-#include <vector>
 
 class pqObjectWithProperties;
 
@@ -19,11 +19,15 @@ struct tbLogRow
 class tbLogRows
 {
 public:
+    // Rows kept; past it the oldest go, whatever made the rows.
+    static constexpr size_t ms_MaxRows = 10000;
+
     // The texts of a row: the sender's name and kind ("Item Type" of a network
     // item unless "Unknown"), and the time formatted with "%c".
     static tbLogRow MakeRow(const wxString& message, const pqObjectWithProperties* sender, const wxDateTime& when);
 
-    void Add(const tbLogRow& row) { m_Rows.push_back(row); }
+    // At the top; past ms_MaxRows the oldest row goes.
+    void Add(const tbLogRow& row);
     void Clear() { m_Rows.clear(); }
     size_t Count() const { return m_Rows.size(); }
     // Row 0 is the newest.
@@ -37,5 +41,5 @@ public:
     static wxString ExportPath(const wxString& chosen);
 
 private:
-    std::vector<tbLogRow> m_Rows;  // oldest first, so adding at the top is cheap
+    std::deque<tbLogRow> m_Rows;  // oldest first: rows come at one end and go at the other
 };

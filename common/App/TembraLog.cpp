@@ -112,10 +112,30 @@ void tbLog::AddLog(const wxString& message, pqObjectWithProperties* sender, bool
     // A receive thread must not read show objects: the GUI thread makes the
     // row, and names the sender only while it is still in the show (it may
     // have been removed and deleted since).
-    CallAfter([this, message, sender, when, alert]() {
-        const bool present = sender && g_Pool && g_Pool->Contains(sender);
-        InsertRow(tbLogRows::MakeRow(message, present ? sender : nullptr, when), alert);
-    });
+    std::lock_guard<std::mutex> lock(m_PendingLock);
+    m_Pending.push_back(PendingRow{message, sender, when, alert});
+    while (m_Pending.size() > tbLogRows::ms_MaxRows)
+        m_Pending.pop_front();
+    if (!m_TakeQueued)
+    {
+        m_TakeQueued = true;
+        CallAfter(&tbLog::TakePending);
+    }
+}
+
+void tbLog::TakePending()
+{
+    std::deque<PendingRow> pending;
+    {
+        std::lock_guard<std::mutex> lock(m_PendingLock);
+        pending.swap(m_Pending);
+        m_TakeQueued = false;
+    }
+    for (const PendingRow& p : pending)
+    {
+        const bool present = p.m_Sender && g_Pool && g_Pool->Contains(p.m_Sender);
+        InsertRow(tbLogRows::MakeRow(p.m_Message, present ? p.m_Sender : nullptr, p.m_When), p.m_Alert);
+    }
 }
 
 void tbLog::InsertRow(const tbLogRow& row, bool alert)

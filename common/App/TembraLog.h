@@ -5,7 +5,11 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
+#include <wx/datetime.h>
+
+#include <deque>
 #include <memory>
+#include <mutex>
 
 class pqObjectWithProperties;
 class wxSound;
@@ -56,7 +60,21 @@ public:
 
 private:
     void InsertRow(const tbLogRow& row, bool alert);
+    // GUI thread: the rows that worker threads handed over.
+    void TakePending();
 
+    struct PendingRow
+    {
+        wxString m_Message;
+        pqObjectWithProperties* m_Sender;  // read on the GUI thread only, while in the show
+        wxDateTime m_When;
+        bool m_Alert;
+    };
     tbLogRows m_Rows;
+    // Rows from worker threads wait here, at most as many as the log keeps
+    // (the oldest go), and one call takes them all to the GUI thread.
+    std::mutex m_PendingLock;
+    std::deque<PendingRow> m_Pending;
+    bool m_TakeQueued = false;
     wxDECLARE_EVENT_TABLE();
 };

@@ -342,8 +342,9 @@ public:
     // GUI thread: a device-list reply (opcode 0xB1) of the node: known UIDs
     // are refreshed, new ones become devices of the node and the pool.
     void UpdateRdmDevices(const uint8_t* packet, uint32_t length, tbRVTNode* node);
-    // GUI thread: a response (opcode 0xB2) of the node, to the port's device
-    // of its source UID and sub-device (the outstanding one first).
+    // GUI thread: a response (opcode 0xB2) of the node: the answer to the
+    // request out goes to the device that asked and ends the wait; any
+    // other response is dropped.
     void ReceiveRdmPacket(const uint8_t* packet, uint32_t length);
     // The index of the UID's root device in the port's list, or -1.
     int32_t FindRdmUid(const uint8_t uid[6]) const;

@@ -33,12 +33,6 @@ uint64_t UidNumber(const uint8_t* uid)
         n = n << 8 | uid[i];
     return n;
 }
-
-// The device whose answers these are: its UID and sub-device.
-bool IsFrom(const tbRdmDevice* device, const uint8_t* source, uint16_t subDevice)
-{
-    return std::memcmp(device->m_Uid, source, 6) == 0 && (uint16_t)device->m_SubDevice == subDevice;
-}
 }  // namespace
 
 // ------------------------------------------------------------ take-over thread
@@ -326,7 +320,6 @@ void tbBasePortProperty::ReceiveRdmPacket(const uint8_t* packet, uint32_t length
         return;
     const uint8_t* message = packet + kResponseMessage;
     const uint32_t messageLength = length - kResponseMessage;
-    const uint8_t* source = message + tbRDM_OFFSET_SOURCE_UID;
     const uint16_t subDevice = tbRdmRead16(message + tbRDM_OFFSET_SUB_DEVICE);
     tbRdmDevice* target = nullptr;
     {
@@ -339,29 +332,15 @@ void tbBasePortProperty::ReceiveRdmPacket(const uint8_t* packet, uint32_t length
                                             : 0u) +
                        outstanding->m_UidText.GetValue() + wxT(", ") +
                        wxString::Format(wxT("Subdevice %d\n"), (int)subDevice));
-            // Only the answer of the device asked ends the wait: another
-            // device's answer leaves the request to its retries.
-            if (IsFrom(outstanding, source, subDevice))
+            // A device hears only the answer to the request it has out, and
+            // only once: anything else from the node's address (another
+            // device's, a repeat, one nobody asked for) is dropped.
+            if (m_RdmRequestState == 1 && tbRdmIsAnswerTo(m_RdmOutstandingRequest, message, messageLength))
             {
                 target = outstanding;
                 m_RdmRequestState = 0;
+                m_RdmOutstandingDevice = nullptr;
             }
-        }
-        if (!target)
-        {
-            if (subDevice == 0)
-            {
-                const int32_t index = FindRdmUid(source);
-                if (index >= 0)
-                    target = m_RdmDevices[(size_t)index];
-            }
-            else
-                for (tbRdmDevice* device : m_RdmSubDevices)
-                    if (IsFrom(device, source, subDevice))
-                    {
-                        target = device;
-                        break;
-                    }
         }
     }
     // Parsed without the lock: the parser may add sub-devices to the port.

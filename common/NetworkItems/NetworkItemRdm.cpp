@@ -134,12 +134,8 @@ void tbNetworkItem::ReceiveRdmAnswer(const uint8_t* message, uint32_t length)
     tbRdmDevice* device = m_RdmOutstandingDevice;
     if (!device || length < tbRDM_OFFSET_DATA)
         return;
-    // Only the answer of the device asked, intact, ends the wait.
-    const uint8_t commandClass = message[tbRDM_OFFSET_COMMAND_CLASS];
-    if (commandClass != tbRDM_GET_COMMAND_RESPONSE && commandClass != tbRDM_SET_COMMAND_RESPONSE)
-        return;
-    if (std::memcmp(message + tbRDM_OFFSET_SOURCE_UID, device->m_Uid, 6) != 0 ||
-        tbRdmRead16(message + tbRDM_OFFSET_SUB_DEVICE) != (uint16_t)device->m_SubDevice)
+    // Only the answer to the request out, intact, ends the wait.
+    if (!tbRdmIsAnswerTo(m_RdmOutstandingPacket + tbArtNet::RdmHeaderLength, message, length))
         return;
     if (!tbArtNet::IsRdmChecksumGood(message, length))
     {

@@ -9,6 +9,12 @@
 tbRdmLibrary g_RdmLibrary;
 unsigned long g_RdmRecordGeneration = 0;
 
+namespace
+{
+// Orders the moments records fall out of use (GUI thread).
+uint64_t g_UnusedClock = 0;
+}  // namespace
+
 // ---------------------------------------------------------------- definitions
 
 tbRdmLibManSpecificParameter* tbRdmLibManSpecific::FindPid(uint16_t pid) const
@@ -24,6 +30,7 @@ tbRdmLibManSpecificParameter* tbRdmLibManSpecific::FindPid(uint16_t pid) const
 tbRdmLibDevice::tbRdmLibDevice()
 {
     DebugPrint(wxT("Creating new Lib Device\n"));
+    m_UnusedSince = ++g_UnusedClock;
 }
 
 tbRdmLibDevice::~tbRdmLibDevice()
@@ -118,6 +125,8 @@ void tbRdmLibDevice::RemoveUser(tbRdmDevice* device)
         return;
     *it = m_Users.back();
     m_Users.pop_back();
+    if (m_Users.empty())
+        m_UnusedSince = ++g_UnusedClock;
 }
 
 // ---------------------------------------------------------------- library
@@ -159,7 +168,27 @@ tbRdmLibDevice* tbRdmLibrary::FindOrCreateDevice(tbRdmDevice* device, uint16_t m
     }
     if (created)
         GetManufacturer(manufacturerId);
+    // A device that reports a new key with every answer leaves a record
+    // behind each time.
+    DropUnusedRecords(match);
     return match;
+}
+
+void tbRdmLibrary::DropUnusedRecords(const tbRdmLibDevice* keep)
+{
+    size_t unused = 0;
+    for (const auto& record : m_Devices)
+        unused += record->GetUsers().empty() && record.get() != keep;
+    while (unused > ms_MaxUnusedRecords)
+    {
+        auto oldest = m_Devices.end();
+        for (auto it = m_Devices.begin(); it != m_Devices.end(); ++it)
+            if ((*it)->GetUsers().empty() && it->get() != keep &&
+                (oldest == m_Devices.end() || (*it)->m_UnusedSince < (*oldest)->m_UnusedSince))
+                oldest = it;
+        m_Devices.erase(oldest);
+        --unused;
+    }
 }
 
 tbRdmLibManSpecific* tbRdmLibrary::GetManufacturer(uint32_t manufacturerId)

@@ -177,6 +177,9 @@ public:
     std::vector<bool> m_ReceivedMask;
     tbRdmManufacturerSpecificPidList m_ManufacturerPids;  // supported PIDs from 0x8000, in answer order
 
+    // When the record last lost its last user (a count of the library's).
+    uint64_t m_UnusedSince = 0;
+
 private:
     tbRdmDeviceList m_Users;  // not owned
 };
@@ -189,6 +192,10 @@ public:
     ~tbRdmLibrary();
     tbRdmLibrary(const tbRdmLibrary&) = delete;
     tbRdmLibrary& operator=(const tbRdmLibrary&) = delete;
+
+    // Records no device uses are kept (a device that comes back finds its
+    // model read) up to this many; past it the one left longest ago goes.
+    static constexpr size_t ms_MaxUnusedRecords = 64;
 
     // The record of the key the device is now a user of (it leaves any
     // other record first); a new record is appended for a new key.
@@ -212,6 +219,10 @@ public:
     void ResetForTests();
 
 private:
+    // Drops the unused records past ms_MaxUnusedRecords, those left longest
+    // ago first; a record in use, and keep, are never dropped.
+    void DropUnusedRecords(const tbRdmLibDevice* keep);
+
     tbRdmLibDeviceList m_Devices;
     tbRdmLibManSpecificList m_Manufacturers;
     wxArrayInt m_UnavailableManufacturers;

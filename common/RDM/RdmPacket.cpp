@@ -37,3 +37,18 @@ void tbRdmPacket::SetPauseMs(uint16_t ms)
     m_Bytes[tbRDM_OFFSET_PID] = (uint8_t)ms;
     m_Bytes[tbRDM_OFFSET_PID + 1] = (uint8_t)(ms >> 8);
 }
+
+bool tbRdmIsAnswerTo(const uint8_t* request, const uint8_t* message, uint32_t length)
+{
+    if (!request || !message || length < tbRDM_OFFSET_PID + 2)
+        return false;
+    if (std::memcmp(message + tbRDM_OFFSET_SOURCE_UID, request + tbRDM_OFFSET_DEST_UID, 6) != 0 ||
+        tbRdmRead16(message + tbRDM_OFFSET_SUB_DEVICE) != tbRdmRead16(request + tbRDM_OFFSET_SUB_DEVICE))
+        return false;
+    const uint8_t asked = request[tbRDM_OFFSET_COMMAND_CLASS];
+    const uint8_t answered = message[tbRDM_OFFSET_COMMAND_CLASS];
+    if (asked == tbRDM_GET_COMMAND && tbRdmRead16(request + tbRDM_OFFSET_PID) == tbRDM_PID_QUEUED_MESSAGE)
+        return answered == tbRDM_GET_COMMAND_RESPONSE || answered == tbRDM_SET_COMMAND_RESPONSE;
+    return answered == asked + 1 &&
+           tbRdmRead16(message + tbRDM_OFFSET_PID) == tbRdmRead16(request + tbRDM_OFFSET_PID);
+}

@@ -57,5 +57,11 @@ struct tbRdmPacket
     void SetPauseMs(uint16_t ms);
 };
 
+// Whether a received message (no start code, length bytes of it) answers the
+// request: from the UID and sub-device asked, with the response class of the
+// request's class and for its PID. A queued message answers a GET of
+// QUEUED_MESSAGE under its own PID and class.
+bool tbRdmIsAnswerTo(const uint8_t* request, const uint8_t* message, uint32_t length);
+
 // A device's request queue, oldest first; it owns its records.
 typedef std::deque<std::unique_ptr<tbRdmPacket>> tbRdmPacketList;

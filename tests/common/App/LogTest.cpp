@@ -77,6 +77,21 @@ TEST(LogRows, NewestFirstAndExportFormat)
     EXPECT_EQ(rows.ExportText(), "Node lost Network Item 'Gallery' on " + t + "\n" + "second  '' on " + t + "\n" + "first  '' on " + t + "\n");
 }
 
+// Whatever adds rows, the log keeps the newest ones up to its bound.
+TEST(LogRows, KeepAtMostTheBoundTheOldestGone)
+{
+    const size_t max = tbLogRows::ms_MaxRows;
+    tbLogRows rows;
+    for (size_t i = 0; i < max + 5; ++i)
+        rows.Add(tbLogRows::MakeRow(wxString::Format(wxT("row %zu"), i), nullptr, kWhen));
+    ASSERT_EQ(rows.Count(), max);
+    EXPECT_EQ(rows.At(0).m_Message, wxString::Format(wxT("row %zu"), max + 4));
+    EXPECT_EQ(rows.At(max - 1).m_Message, wxT("row 5"));
+    rows.Clear();
+    rows.Add(tbLogRows::MakeRow(wxT("after"), nullptr, kWhen));
+    EXPECT_EQ(rows.Count(), 1u);
+}
+
 TEST(LogRows, ExportPathAppendsTxtCaseSensitively)
 {
     EXPECT_EQ(tbLogRows::ExportPath(wxT("/tmp/log")), wxT("/tmp/log.txt"));
@@ -110,14 +125,33 @@ TEST_F(LogPanel, RowsAtTheTopEmptyMessageIgnoredAndClear)
     EXPECT_EQ(m_Log->m_List->GetItemCount(), 0);
 }
 
+// A hundred thousand rows stay virtual, and the list shows the newest of
+// them up to the log's bound.
 TEST_F(LogPanel, HundredThousandRowsStayVirtual)
 {
+    const int max = (int)tbLogRows::ms_MaxRows;
     for (int i = 0; i < 100000; ++i)
         m_Log->AddLog(wxString::Format(wxT("row %d"), i), nullptr, false);
     tbtest::PumpEvents();
-    EXPECT_EQ(m_Log->m_List->GetItemCount(), 100000);
+    EXPECT_EQ(m_Log->m_List->GetItemCount(), max);
     EXPECT_EQ(m_Log->m_List->GetItemText(0, 0), wxT("row 99999"));
-    EXPECT_EQ(m_Log->m_List->GetItemText(99999, 0), wxT("row 0"));
+    EXPECT_EQ(m_Log->m_List->GetItemText(max - 1, 0), wxString::Format(wxT("row %d"), 100000 - max));
+}
+
+// Rows a worker thread hands over faster than the GUI thread takes them
+// wait in a bounded hand-over: the log ends with the newest ones.
+TEST_F(LogPanel, RowsFromAWorkerThreadAreBoundedToo)
+{
+    const int max = (int)tbLogRows::ms_MaxRows;
+    std::thread receiver([&] {
+        for (int i = 0; i < 3 * max; ++i)
+            m_Log->AddLog(wxString::Format(wxT("row %d"), i), nullptr, false);
+    });
+    receiver.join();
+    tbtest::PumpEvents(20);
+    ASSERT_EQ(m_Log->m_List->GetItemCount(), max);
+    EXPECT_EQ(m_Log->m_List->GetItemText(0, 0), wxString::Format(wxT("row %d"), 3 * max - 1));
+    EXPECT_EQ(m_Log->m_List->GetItemText(max - 1, 0), wxString::Format(wxT("row %d"), 2 * max));
 }
 
 TEST_F(LogPanel, RowFromAWorkerThreadArrivesOnTheGuiThread)

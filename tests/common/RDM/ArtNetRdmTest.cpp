@@ -281,6 +281,8 @@ TEST_F(ArtNetRdm, OnlyTheAnswerOfTheDeviceAskedIsTaken)
         {"a sub-device", ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_LABEL, label, 1)), kNode, false},
         {"a bad checksum", ArtRdm(bad), kNode, false},
         {"no response", ArtRdm(Answer(kA, 0x20, tbRDM_PID_DEVICE_LABEL, label)), kNode, false},
+        {"another PID", ArtRdm(Answer(kA, 0x21, tbRDM_PID_MANUFACTURER_LABEL, label)), kNode, false},
+        {"a SET answer to the GET", ArtRdm(Answer(kA, 0x31, tbRDM_PID_DEVICE_LABEL, label)), kNode, false},
         {"cut before its checksum", Cut(ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_LABEL, label)), 24 + 28), kNode,
          false},
         {"header only", Cut(ArtRdm({}), 24), kNode, false},

@@ -134,6 +134,47 @@ TEST_F(RdmLibraryTest, NewPersonalityMovesTheDeviceToAnotherRecord)
     EXPECT_TRUE(second->GetUsers().empty());
 }
 
+// A device that reports a new software version with every DEVICE_INFO: the
+// records it leaves are kept up to the cap, those left longest ago going
+// first; a record in use is never dropped, however old.
+TEST_F(RdmLibraryTest, RecordsNoDeviceUsesAreCappedOldestFirst)
+{
+    const size_t cap = tbRdmLibrary::ms_MaxUnusedRecords;
+    tbRdmDevice* steady = NewDevice(0x4142, 1);
+    tbRdmLibDevice* inUse = g_RdmLibrary.FindOrCreateDevice(steady, 0x4142, 7, 1, 1);
+    tbRdmDevice* gone = NewDevice(0x4142, 2);
+    g_RdmLibrary.FindOrCreateDevice(gone, 0x4142, 8, 1, 1);
+    g_Pool->Remove(gone, true, true, true);  // its record is unused from here
+    auto hasModel8 = [] {
+        for (const auto& r : g_RdmLibrary.GetDevices())
+            if (r->m_DeviceModelId == 8)
+                return true;
+        return false;
+    };
+    tbRdmDevice* flaky = NewDevice(0x4142, 3);
+    tbRdmLibDevice* before = nullptr;  // the record flaky left last
+    for (uint32_t v = 0; v < 30000; ++v)
+    {
+        tbRdmLibDevice* r = g_RdmLibrary.FindOrCreateDevice(flaky, 0x4142, 7, 0x100 + v, 1);
+        ASSERT_EQ(flaky->m_LibDevice, r);
+        // in use: steady's and flaky's; unused: at most the cap
+        ASSERT_LE(g_RdmLibrary.GetDevices().size(), 2 + cap) << v;
+        // The record of the device that went is the oldest unused one: it
+        // goes when the cap is first passed.
+        ASSERT_EQ(hasModel8(), v < cap) << v;
+        if (v + 1 < 30000)
+            before = r;
+    }
+    TakeOutput();
+    EXPECT_EQ(g_RdmLibrary.GetDevices().size(), 2 + cap);
+    EXPECT_EQ(steady->m_LibDevice, inUse);
+    EXPECT_EQ(g_RdmLibrary.GetDevices().front().get(), inUse);
+    EXPECT_EQ(inUse->GetUsers(), (tbRdmDeviceList{steady}));
+    // The version it reported before the last is still known.
+    EXPECT_EQ(g_RdmLibrary.FindOrCreateDevice(flaky, 0x4142, 7, 0x100 + 29998, 1), before);
+    EXPECT_EQ(TakeOutput().find("Creating new Lib Device"), std::string::npos);
+}
+
 TEST_F(RdmLibraryTest, HoursAndSlotTextsFollowTheRecord)
 {
     tbRdmDevice* device = NewDevice();

@@ -372,8 +372,8 @@ TEST_F(RdmTransportWire, RdmOffInThePreferencesSendsNothingYetCountsTheTries)
     EXPECT_FALSE(g_RdmPacketSent.load());
 }
 
-// Responses reach the device of their source UID and sub-device; only the
-// device asked ends the port's wait; the node's address is the only sender.
+// Only the answer to the request out reaches a device: from the UID and
+// sub-device asked, of the class and PID asked, from the node's address.
 TEST_F(RdmTransportWire, ResponsesRouteAsATable)
 {
     enum Who
@@ -390,12 +390,19 @@ TEST_F(RdmTransportWire, ResponsesRouteAsATable)
         uint32_t sender;
         Who parsed;
         bool idle;
+        uint16_t pid = 0x0082;
+        uint8_t commandClass = 0x21;
+        uint16_t asked = 0x0082;
     } cases[] = {
         {"the device asked", kA, 0, kDevice, A, true},
-        {"another device of the port", kB, 0, kDevice, B, false},
+        {"another device of the port", kB, 0, kDevice, None, false},
         {"an unknown UID", kC, 0, kDevice, None, false},
         {"the sub-device of the one asked", kA, 1, kDevice, None, false},
         {"from another address", kA, 0, 0x7F000006, None, false},
+        {"another PID", kA, 0, kDevice, None, false, 0x0081},
+        {"a SET answer to the GET", kA, 0, kDevice, None, false, 0x0082, 0x31},
+        // A queued message comes under its own PID.
+        {"a queued message", kA, 0, kDevice, A, true, 0x0082, 0x21, 0x0020},
     };
     for (const Case& c : cases)
     {
@@ -409,14 +416,15 @@ TEST_F(RdmTransportWire, ResponsesRouteAsATable)
         for (tbRdmDevice* d : {a, b})
             d->m_ReadStep = 0;
         m_Port->m_RdmHoldOff = 0;
-        a->QueueGet(0x0082, nullptr, 0);
+        a->QueueGet(c.asked, nullptr, 0);
         Tick({a}, 50);
         ASSERT_TRUE(Serve());  // no responder: the request stays out
         ASSERT_EQ(m_Port->GetRdmOutstandingDevice(), a);
         for (tbRdmDevice* d : {a, b})
             d->m_PresenceCountdown = 10;
         RdmAnswerFields f;
-        f.pid = 0x0082;
+        f.pid = c.pid;
+        f.commandClass = c.commandClass;
         f.data = Text("Answered");
         f.subDevice = c.subDevice;
         const Bytes routed = RdmResponse(0x21, RdmAnswer(c.from.data(), f));
@@ -431,6 +439,79 @@ TEST_F(RdmTransportWire, ResponsesRouteAsATable)
         EXPECT_EQ(b->m_PresenceCountdown, c.parsed == B ? 32000 : 10);
         EXPECT_EQ(m_Port->GetRdmRequestState(), c.idle ? 0 : 1);
     }
+}
+
+// What else comes from the node's address, before a request and after its
+// answer, reaches no device: no model records, no log rows, no presence.
+// The answer to a request counts once.
+TEST_F(RdmTransportWire, UnaskedAnswersFloodingTheNodeChangeNothing)
+{
+    MakeSwitch();
+    List(0x21, DeviceList(0x21, {kA, kB}));
+    tbRdmDevice* a = Device(0);
+    tbRdmDevice* b = Device(1);
+    m_Responders[kA] = DimmerResponder("L");
+    m_Port->m_RdmHoldOff = 0;
+    ReadAll({a});  // requests went through the node; b asks nothing
+    tbRdmLibDevice* record = a->m_LibDevice;
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(g_RdmLibrary.GetDevices().size(), 1u);
+    const uint32_t software = a->m_SoftwareVersionId;
+    const size_t rows = g_Log->GetRows().Count();
+    b->m_PresenceCountdown = 10;
+
+    // Wrong-PIN refusals and DEVICE_INFO answers of a new software version
+    // each, for both listed UIDs.
+    for (int i = 0; i < 2000; ++i)
+    {
+        RdmAnswerFields f;
+        if (i % 4 < 2)
+        {
+            f.commandClass = 0x31;
+            f.pid = tbRDM_PID_LOCK_STATE;
+            f.responseType = 2;  // NACK_REASON
+            f.data = {0x00, 0x06};  // data out of range: a wrong PIN
+        }
+        else
+        {
+            RdmDeviceInfo info;
+            info.software = 0x00020000u + (uint32_t)i;
+            f.pid = tbRDM_PID_DEVICE_INFO;
+            f.data = DeviceInfoData(info);
+        }
+        m_Device->Send(RdmResponse(0x21, RdmAnswer((i % 2 ? kA : kB).data(), f)));
+        if (i % 100 == 99)
+            Settle();
+    }
+
+    // A SET LOCK_STATE that goes out and is refused: one row, however often
+    // the refusal comes.
+    m_Responders[kA].silent = true;
+    const uint8_t pin[3] = {0x12, 0x34, 0x01};
+    ASSERT_TRUE(a->QueueSet(tbRDM_PID_LOCK_STATE, pin, sizeof(pin)));
+    Tick({a}, 50);
+    ASSERT_TRUE(Serve());
+    RdmAnswerFields refused;
+    refused.commandClass = 0x31;
+    refused.pid = tbRDM_PID_LOCK_STATE;
+    refused.responseType = 2;
+    refused.data = {0x00, 0x06};
+    for (int i = 0; i < 5; ++i)
+        m_Device->Send(RdmResponse(0x21, RdmAnswer(kA.data(), refused)));
+    Settle();
+    // The node's next list, behind them all, shows they were handled.
+    List(0x21, DeviceList(0x21, {kC}));
+    ASSERT_EQ(m_Port->m_RdmDevices.size(), 3u);
+    Settle();
+
+    EXPECT_EQ(g_RdmLibrary.GetDevices().size(), 1u);
+    EXPECT_EQ(a->m_LibDevice, record);
+    EXPECT_EQ(a->m_SoftwareVersionId, software);
+    EXPECT_EQ(b->m_LibDevice, nullptr);
+    EXPECT_EQ(b->m_PresenceCountdown, 10);
+    EXPECT_EQ(m_Port->GetRdmRequestState(), 0);
+    ASSERT_EQ(g_Log->GetRows().Count(), rows + 1);
+    EXPECT_EQ(g_Log->GetRows().At(0).m_Message, wxT("Received NACK Code 0006: Wrong PIN Code"));
 }
 
 TEST_F(RdmTransportWire, RemovedOutstandingDeviceLeavesThePortIdleWithoutRetry)
