@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
+
+#include <wx/time.h>
 
 wxDEFINE_EVENT(tbEVT_ARTNET_RDM, tbArtNetRdmEvent);
 
@@ -82,10 +85,28 @@ void ProcessArtTodData(const uint8_t* data, uint32_t length, uint32_t sender)
     const uint16_t portAddress = (uint16_t)(data[21] << 8 | data[23]);
     bool added = false;
     bool full = false;
+    // The item's UIDs by value, so a table of many UIDs against a full item
+    // costs one pass over its list instead of one per UID.
+    std::unordered_map<uint64_t, int> known;
+    const auto key = [](int manufacturer, int id) { return (uint64_t)(uint16_t)manufacturer << 32 | (uint32_t)id; };
+    if (n > 1)
+    {
+        const size_t count = std::min(item->m_RdmManufacturerIds.GetCount(), item->m_RdmDeviceIds.GetCount());
+        known.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            known.emplace(key(item->m_RdmManufacturerIds[i], item->m_RdmDeviceIds[i]), (int)i);
+    }
     for (uint32_t i = 0; i < n; ++i)
     {
         const uint8_t* uid = data + tbArtNet::TodDataUids + 6 * i;
-        const int index = FindRdmDeviceIndex(item, uid);
+        int index = -1;
+        if (n > 1)
+        {
+            const auto found = known.find(key(uid[0] << 8 | uid[1], (int)tbRdmRead32(uid + 2)));
+            index = found == known.end() ? -1 : found->second;
+        }
+        else
+            index = FindRdmDeviceIndex(item, uid);
         if (index >= 0 && (size_t)index < item->m_RdmDevices.size())
         {
             tbRdmDevice* device = item->m_RdmDevices[(size_t)index];
@@ -99,13 +120,21 @@ void ProcessArtTodData(const uint8_t* data, uint32_t length, uint32_t sender)
         }
         if (item->m_RdmDevices.size() >= tbNetworkItem::ms_MaxRdmDevices)
         {
-            if (!full)
+            // Once a second at most: a host can send such tables without end.
+            static wxLongLong s_LastFullLine = 0;
+            const wxLongLong now = wxGetLocalTimeMillis();
+            if (!full && now - s_LastFullLine >= 1000)
+            {
                 DebugPrint(wxT("RDM device list of the network item is full\n"));
+                s_LastFullLine = now;
+            }
             full = true;
             continue;
         }
         item->m_RdmManufacturerIds.Add(uid[0] << 8 | uid[1]);
         item->m_RdmDeviceIds.Add((int)tbRdmRead32(uid + 2));
+        if (n > 1)
+            known.emplace(key(uid[0] << 8 | uid[1], (int)tbRdmRead32(uid + 2)), (int)item->m_RdmDeviceIds.GetCount() - 1);
         auto* device = new tbRdmDevice();
         item->m_RdmDevices.push_back(device);
         device->SetUid(uid);
