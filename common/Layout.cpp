@@ -5,6 +5,7 @@
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/StringDialogs.h"
+#include "common/OutsideXml.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraMainFrame.h"
@@ -615,7 +616,10 @@ wxXmlNode* tbLayout::ReadDefaultLayoutFile(const wxString& path, wxXmlDocument& 
         return fail(_("no such file"));
     {
         wxLogNull quiet;
-        if (!doc.Load(path, wxT("UTF-8")) || !doc.GetRoot())
+        const tbOutsideXml::Load load = tbOutsideXml::LoadFile(doc, path);
+        if (load == tbOutsideXml::Load::TooDeep)
+            return fail(_("not a readable XML file") + wxT(": ") + tbOutsideXml::TooDeepText());
+        if (load != tbOutsideXml::Load::Loaded)
             return fail(_("not a readable XML file"));
     }
     wxXmlNode* root = doc.GetRoot();

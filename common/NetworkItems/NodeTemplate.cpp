@@ -4,6 +4,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/RVTNode.h"
+#include "common/OutsideXml.h"
 #include "common/Platform/AtomicFile.h"
 
 #include <wx/filedlg.h>
@@ -156,7 +157,7 @@ void tbRVTNode::LoadTemplateDialog(wxWindow* parent)
     if (path.empty() || !wxFileName::FileExists(path))
         return;
     wxXmlDocument document;
-    if (document.Load(path, wxT("UTF-8")))
+    if (tbOutsideXml::LoadFile(document, path) == tbOutsideXml::Load::Loaded)
         ReadTemplate(document, false);
 }
 
