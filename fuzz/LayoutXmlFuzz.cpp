@@ -2,6 +2,7 @@
 // file: the layout, its tab panels and their tabs. What is read and written
 // again must read back the same.
 #include "common/MainFrame/Layout.h"
+#include "common/OutsideXml.h"
 #include "common/TabPanel/TabPanel.h"
 
 #include <wx/log.h>
@@ -61,9 +62,8 @@ bool NamesAreDistinctNumbers(const tbTabPanelInfoList& panels)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     wxLogNull quiet;
-    wxMemoryInputStream in(data, size);
     wxXmlDocument doc;
-    if (!doc.Load(in) || !doc.GetRoot())
+    if (tbOutsideXml::Parse(doc, reinterpret_cast<const char*>(data), size) != tbOutsideXml::Load::Loaded)
         return 0;
     tbLayout layout;
     layout.LoadFromXml(doc.GetRoot());

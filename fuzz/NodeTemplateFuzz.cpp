@@ -3,6 +3,7 @@
 // second node and write again to the same text. The intensities stay 1 to
 // 5 and the name is never taken from a template.
 #include "common/NetworkItems/NodeGenerations.h"
+#include "common/OutsideXml.h"
 
 #include <wx/init.h>
 #include <wx/log.h>
@@ -58,9 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static wxInitializer init;
     wxLogNull quiet;
-    wxMemoryInputStream in(data, size);
     wxXmlDocument doc;
-    if (!doc.Load(in, wxT("UTF-8")))
+    if (tbOutsideXml::Parse(doc, reinterpret_cast<const char*>(data), size) != tbOutsideXml::Load::Loaded)
         return 0;
     Node first;
     first.ReadTemplate(doc, false);

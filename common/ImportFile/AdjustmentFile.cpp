@@ -1,5 +1,6 @@
 #include "common/ImportFile/AdjustmentFile.h"
 
+#include "common/OutsideXml.h"
 #include "common/ShowFile/ShowFile.h"
 #include "common/Socket/FileSharing.h"
 
@@ -54,8 +55,7 @@ tbAdjustmentRead tbAdjustmentFile::LoadDocument(const wxString& path, wxXmlDocum
 tbAdjustmentRead tbAdjustmentFile::ParseDocument(const std::string& bytes, wxXmlDocument& document)
 {
     wxLogNull quiet;  // a file that is no XML is passed over without a word
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    if (bytes.empty() || !document.Load(in, wxT("UTF-8")) || !document.GetRoot())
+    if (tbOutsideXml::Parse(document, bytes) != tbOutsideXml::Load::Loaded)
         return tbAdjustmentRead::Refused;
     return tbAdjustmentRead::Read;
 }

@@ -11,6 +11,8 @@
 // one pass straight into the items (no document in between), and a document
 // nested deeper than kMaxDepth is refused as soon as the parser reaches that
 // depth. Nothing here recurses per level, so no file can exhaust the stack.
+#include "common/OutsideXml.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -45,7 +47,7 @@ public:
         NotXml,      // not well-formed
         TooDeep      // nested deeper than kMaxDepth
     };
-    static const int kMaxDepth = 256;
+    static const int kMaxDepth = tbOutsideXml::kMaxDepth;
 
     void Clear() { m_Items.clear(); }
     // Replaces the items by those of the file; empty unless Loaded.

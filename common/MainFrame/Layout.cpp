@@ -5,6 +5,7 @@
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/StringDialogs.h"
+#include "common/OutsideXml.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/MainFrame/TembraMainFrame.h"
@@ -626,8 +627,10 @@ wxXmlNode* tbLayout::ReadDefaultLayoutFile(const wxString& path, wxXmlDocument& 
     }
     {
         wxLogNull quiet;
-        wxMemoryInputStream in(bytes.data(), bytes.size());
-        if (!doc.Load(in, wxT("UTF-8")) || !doc.GetRoot())
+        const tbOutsideXml::Load load = tbOutsideXml::Parse(doc, bytes);
+        if (load == tbOutsideXml::Load::TooDeep)
+            return fail(_("not a readable XML file") + wxT(": ") + tbOutsideXml::TooDeepText());
+        if (load != tbOutsideXml::Load::Loaded)
             return fail(_("not a readable XML file"));
     }
     wxXmlNode* root = doc.GetRoot();

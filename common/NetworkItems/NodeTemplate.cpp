@@ -4,6 +4,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/RVTNode.h"
+#include "common/OutsideXml.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/Platform/RegularFile.h"
 
@@ -158,9 +159,8 @@ void tbRVTNode::LoadTemplateDialog(wxWindow* parent)
     std::string bytes;
     if (path.empty() || tbRegularFile::Read(path, kMaxTemplateFileSize, bytes) != tbRegularFile::Done)
         return;
-    wxMemoryInputStream in(bytes.data(), bytes.size());
     wxXmlDocument document;
-    if (document.Load(in, wxT("UTF-8")))
+    if (tbOutsideXml::Parse(document, bytes) == tbOutsideXml::Load::Loaded)
         ReadTemplate(document, false);
 }
 

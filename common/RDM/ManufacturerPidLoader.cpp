@@ -1,6 +1,7 @@
 #include "common/RDM/ManufacturerPidLoader.h"
 
 #include "Library/Object/DebugPrint.h"
+#include "common/OutsideXml.h"
 #include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
 
@@ -178,11 +179,10 @@ tbRdmLibManSpecific* ManufacturerSpecificPIDLoader::LoadBytes(const void* data, 
     bool loaded = false;
     if (length > 0)
     {
-        wxMemoryInputStream in(data, length);
         // The toolkit reports a malformed document through its log: the
         // result says enough here.
         wxLogNull quiet;
-        loaded = document.Load(in, wxT("UTF-8"));
+        loaded = tbOutsideXml::Parse(document, static_cast<const char*>(data), length) == tbOutsideXml::Load::Loaded;
     }
     return LoadDocument(document, loaded, manufacturerId);
 }

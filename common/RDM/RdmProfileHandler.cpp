@@ -2,6 +2,7 @@
 
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Dialogs/ModalSeam.h"
+#include "common/OutsideXml.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
@@ -109,8 +110,7 @@ bool tbRdmProfileHandler::OpenProfileData(wxXmlDocument& document, const std::st
         return false;
     {
         wxLogNull quiet;
-        wxMemoryInputStream in(bytes.data(), bytes.size());
-        if (!document.Load(in, wxT("UTF-8")))
+        if (tbOutsideXml::Parse(document, bytes) != tbOutsideXml::Load::Loaded)
             return false;
     }
     const wxXmlNode* root = document.GetRoot();

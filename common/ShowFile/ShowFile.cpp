@@ -2,6 +2,7 @@
 
 #include "Library/Object/Pool.h"
 #include "Library/Object/XmlText.h"
+#include "common/OutsideXml.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -232,11 +233,13 @@ tbShowReadResult tbShowFileReader::Parse(const std::string& bytes, bool anyVersi
     auto document = std::make_unique<wxXmlDocument>();
     {
         ParserLog log;
-        wxMemoryInputStream in(bytes.data(), bytes.size());
-        if (!document->Load(in, wxT("UTF-8")) || !document->GetRoot())
+        const tbOutsideXml::Load load = tbOutsideXml::Parse(*document, bytes);
+        if (load != tbOutsideXml::Load::Loaded)
         {
             wxString reason = _("The file is not a readable XML document.");
-            if (!log.m_Text.empty())
+            if (load == tbOutsideXml::Load::TooDeep)
+                reason += wxT(" (") + tbOutsideXml::TooDeepText() + wxT(")");
+            else if (!log.m_Text.empty())
                 reason += wxT(" (") + log.m_Text + wxT(")");
             return Failure(tbShowReadError::NotXml, reason);
         }

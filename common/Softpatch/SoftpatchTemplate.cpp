@@ -1,5 +1,6 @@
 #include "common/Softpatch/SoftpatchTemplate.h"
 
+#include "common/OutsideXml.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/App/SettingsDialog.h"
 #include "common/Softpatch/SoftpatchRules.h"
@@ -187,8 +188,7 @@ tbSoftpatchTemplate::ReadResult tbSoftpatchTemplate::Read(const std::string& byt
     if (bytes.empty())
         return result;
     wxXmlDocument document;
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    if (!document.Load(in, wxT("UTF-8")) || !document.GetRoot())
+    if (tbOutsideXml::Parse(document, bytes) != tbOutsideXml::Load::Loaded)
         return result;
     wxXmlNode* root = document.GetRoot();
     if (root->GetName() != kRoot)

@@ -140,6 +140,15 @@ TEST_F(ShowFileFrameTest, SaveThenEveryFailedOpenKeepsTheShowThenAGoodOpenReplac
     EXPECT_EQ(rec.Count(), 0u);
 
     const std::string good = tbtest::ReadFile(path);
+    // A million levels below the root, closed and cut short: the toolkit
+    // would free such a document one stack frame per level.
+    std::string deep = "<Tembra version=\"4.0\">";
+    for (int i = 0; i < 1000000; ++i)
+        deep += "<x>";
+    const std::string cut = deep;
+    for (int i = 0; i < 1000000; ++i)
+        deep += "</x>";
+    deep += "</Tembra>";
     const struct
     {
         const char* name;
@@ -151,6 +160,8 @@ TEST_F(ShowFileFrameTest, SaveThenEveryFailedOpenKeepsTheShowThenAGoodOpenReplac
         {"root.tmb", "<Show version=\"4.0\"/>"},
         {"version.tmb", "<Tembra version=\"4\"/>"},
         {"truncated.tmb", good.substr(0, good.size() / 2)},
+        {"deep.tmb", deep},
+        {"cut.tmb", cut},
     };
     const std::vector<pqObjectWithProperties*> before = Objects();
     const wxString title = m_Frame->GetTitle();
@@ -178,6 +189,13 @@ TEST_F(ShowFileFrameTest, SaveThenEveryFailedOpenKeepsTheShowThenAGoodOpenReplac
     EXPECT_FALSE(m_Frame->OpenDocument(m_Shows.Path()));
     expectKept(m_Shows.Path(), "folder");
     EXPECT_NE(rec.Requests()[8].message.Find(wxT("Wrong file version. Only Tembra Version 4 files can be opened")), wxNOT_FOUND);
+    // Nor does a partial file add anything from such a file.
+    for (const char* name : {"deep.tmb", "cut.tmb"})
+    {
+        wxString partial = m_Shows.File(wxString::FromUTF8(name));
+        m_Frame->LoadPartialFile(partial);
+        EXPECT_EQ(Objects(), before) << name;
+    }
 
     // Another show opens in place of this one.
     const wxString other = m_Shows.File(wxT("other.tmb"));
