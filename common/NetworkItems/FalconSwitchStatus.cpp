@@ -7,6 +7,7 @@
 #include "Library/Dialogs/SharedLook.h"
 #include "common/App/TembraLog.h"
 
+#include <wx/app.h>
 #include <wx/graphics.h>
 
 #include <cstring>
@@ -172,7 +173,12 @@ void tbRVTFalcon::ReportCableTest(const uint8_t* packet, uint32_t length)
         pending[7] != OpCableTest || pending[8] != packet[8])
         return;
     m_CableTestPort = -1;
-    pqMessageBox(FormatCableTest(packet), _("Test Result"), wxOK | wxCENTRE, nullptr);
+    // Shown after the reply's handling, not inside it: a modal box there
+    // would run the socket's events (and this switch's) under it. The text
+    // is all the call keeps, so the switch may go meanwhile.
+    const wxString text = FormatCableTest(packet);
+    if (wxTheApp)
+        wxTheApp->CallAfter([text] { pqMessageBox(text, _("Test Result"), wxOK | wxCENTRE, nullptr); });
 }
 
 void tbRVTFalcon::HandleUnsolicitedPacket(const uint8_t* packet, uint32_t length, uint32_t sender)

@@ -116,6 +116,8 @@ void tbNetworkItem::AddSender(uint32_t ipv4, const wxString& name, uint64_t mac)
         }
     if (found)
         found->m_TimeToLive = tbSENDER_TIME_TO_LIVE;
+    else if (m_Senders.size() >= tbMAX_SENDERS_PER_ITEM)
+        return;
     else
     {
         auto entry = std::make_unique<tbNetworkItemSender>();

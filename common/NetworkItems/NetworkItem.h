@@ -104,6 +104,13 @@ private:
 // A sender entry lives this many once-a-second steps after its last reply.
 constexpr uint32_t tbSENDER_TIME_TO_LIVE = 7;
 
+// What hosts' replies and announcements may make: network items in the
+// show, items at one address (as many as Art-Net bind indexes), and sender
+// entries of one item. Past them nothing new is made.
+constexpr size_t tbMAX_ANNOUNCED_ITEMS = 4096;
+constexpr size_t tbMAX_ITEMS_PER_ADDRESS = 255;
+constexpr size_t tbMAX_SENDERS_PER_ITEM = 255;
+
 class tbNetworkItem : public pqCanvasObjectWithProperties
 {
     wxDECLARE_DYNAMIC_CLASS(tbNetworkItem);
@@ -301,6 +308,10 @@ tbNetworkItem* FindNetworkItemInPool(uint32_t ipv4, Test test)
 }
 // How many items stand under the address in the index (for tests).
 size_t CountIndexedNetworkItems(uint32_t ipv4);
+// True when a reply from the address may not make a new item: the show or
+// the address holds its most. The first refusal after an item was made is
+// logged.
+bool RefuseAnnouncedItem(uint32_t ipv4);
 
 // Keep-alive to every third-generation native node of the list.
 void PollAllNodes(pqObjectWithPropertiesPool& items);

@@ -221,6 +221,8 @@ void ProcessArtPollReply(uint32_t sender, const uint8_t* data)
             item->AddSender(sender, shortName, mac);
             return;
         }
+        if (RefuseAnnouncedItem(sender))
+            return;
         item = MakeByOemCode(oem);
         item->m_Id.SetValue(wanted);
         item->m_Name.SetValue(shortName);
@@ -246,9 +248,13 @@ void ProcessArtPollReply(uint32_t sender, const uint8_t* data)
                 s->m_TimeToLive = tbSENDER_TIME_TO_LIVE;
                 return;
             }
+        if (item->m_Senders.size() >= tbMAX_SENDERS_PER_ITEM)
+            return;
     }
     else
     {
+        if (RefuseAnnouncedItem(sender))
+            return;
         item = new tbNetworkItem();
         item->m_Name.SetValue(shortName);
         item->m_IpAddress.SetValue(FormatIpAddress(sender));

@@ -6,6 +6,8 @@
 #include "common/NetworkItems/NetworkItem.h"
 
 #include "Library/Object/Pool.h"
+#include "common/App/TembraLog.h"
+#include "common/SingleTypeList.h"
 #include "common/TembraObjects/Universe.h"
 
 #include <algorithm>
@@ -94,4 +96,27 @@ tbNetworkItem* FindNetworkItemInPoolImpl(uint32_t ipv4, bool (*test)(tbNetworkIt
         found = item;
     }
     return found;
+}
+
+bool RefuseAnnouncedItem(uint32_t ipv4)
+{
+    static bool logged = false;
+    size_t here = 0;
+    auto it = Index().find(ipv4);
+    if (it != Index().end() && g_Pool)
+        for (tbNetworkItem* item : it->second)
+            if (g_Pool->Contains(item))
+                ++here;
+    const size_t total = g_NetworkItemList ? g_NetworkItemList->GetList().size() : 0;
+    if (here < tbMAX_ITEMS_PER_ADDRESS && total < tbMAX_ANNOUNCED_ITEMS)
+    {
+        logged = false;
+        return false;
+    }
+    if (!logged && g_Log)
+        g_Log->AddLog(wxString::Format(_("No network item made for %s: the show holds %u items, %u at that address"),
+                                       FormatIpAddress(ipv4), (unsigned)total, (unsigned)here),
+                      nullptr, false);
+    logged = true;
+    return true;
 }

@@ -136,9 +136,10 @@ public:
     wxArrayString Describe() override { return wxArrayString(); }
     // "Unit A" to "Unit O".
     static wxString UnitName(int index);
-    // Adds the node as the next unit; a 16th is refused with a message and
-    // destroyed.
-    void AddSlaveUnit(tbRVTNode* node);
+    // Adds the node as the next unit; a 16th is refused and destroyed, with
+    // a message box when the user's action added it (ask), else with one log
+    // line per switch: a switch's replies never open a box.
+    void AddSlaveUnit(tbRVTNode* node, bool ask = true);
     void RemoveLastSlaveUnit();
     // The unit nibbles of a block into the port counts: units found, lost
     // and back.
@@ -192,6 +193,8 @@ public:
     uint8_t m_LinkStates[24] = {};
     // Units reported after a gap, logged once.
     uint16_t m_GapLogged = 0;
+    // A unit past the last refused from a reply, logged once.
+    bool m_TooManyUnitsLogged = false;
 
 protected:
     // Initialises count port members from first on, labelled by the

@@ -152,14 +152,18 @@ int tbRVTSwitchV3::UnitNibble(const uint8_t* block, int unit)
     return unit % 2 == 0 ? byte & 0x0F : byte >> 4;
 }
 
-void tbRVTSwitchV3::AddSlaveUnit(tbRVTNode* node)
+void tbRVTSwitchV3::AddSlaveUnit(tbRVTNode* node, bool ask)
 {
     if (!node)
         return;
     if (m_UnitCount >= tbSWITCH_MAX_UNITS)
     {
-        pqMessageBox(_("Too much slave units for this master. Please select a different master unit."),
-                     wxT("Message"), wxOK);
+        if (ask)
+            pqMessageBox(_("Too much slave units for this master. Please select a different master unit."),
+                         wxT("Message"), wxOK);
+        else if (g_Log && !m_TooManyUnitsLogged)
+            g_Log->AddLog(_("Too much slave units for this master."), this, false);
+        m_TooManyUnitsLogged = m_TooManyUnitsLogged || !ask;
         delete node;
         return;
     }
@@ -242,7 +246,7 @@ void tbRVTSwitchV3::UpdateSlave(const uint8_t* block)
             }
             else if (i == m_UnitCount)
             {
-                AddSlaveUnit(new tbRVTHarrier());
+                AddSlaveUnit(new tbRVTHarrier(), false);
                 if (m_State == tbNETWORK_ITEM_ONLINE)
                     StartRead();
             }

@@ -288,6 +288,8 @@ void tbRvtnetSocket::MakeSwitch(const uint8_t* packet, uint32_t length, uint32_t
 {
     const std::string& model = fields.m_Model;
     tbRVTNode* item = nullptr;
+    if (RefuseAnnouncedItem(sender))
+        return;
     if (model == "FalconMk1")
     {
         tbRVTFalcon* falcon = new tbRVTFalcon();

@@ -77,6 +77,10 @@ struct tbUniverseSender
 // New records go to the front.
 typedef std::vector<std::unique_ptr<tbUniverseSender>> tbUniverseSenderList;
 
+// Sender records one universe keeps; a further address is refused (and
+// counted) until a record goes at a monitoring step.
+constexpr size_t tbMAX_UNIVERSE_SENDERS = 64;
+
 // The record in which a universe hands its program-set levels to a native node.
 struct tbUniverseOutput
 {
@@ -328,6 +332,8 @@ public:
     // Under GetLock(): the last levels of a record of this universe.
     const uint8_t* GetSenderLevels(const tbUniverseSender* sender) const;
     size_t GetSenderCount();
+    // Addresses refused because the universe held its most senders.
+    uint32_t GetRefusedSenderCount();
     wxString GetSenderText();
     bool HasEqualPriorities();
     void UpdateInfo();
@@ -503,6 +509,7 @@ private:
     uint32_t m_LogWanted = 1;  // frames a log made now gets
     std::atomic<bool> m_ActivityOn{false};
     tbUniverseSenderList m_Senders;
+    uint32_t m_RefusedSenders = 0;
     // Whether m_Senders holds a record (under m_Lock); the universes that do
     // are filed for WithSendersInPool.
     bool m_HasSenders = false;

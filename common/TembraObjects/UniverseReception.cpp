@@ -139,6 +139,13 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
             m_CurrentAddress = address;
             return;
         }
+        // Past the most records the frame is not taken (the current sender
+        // stays), and nothing is allocated for it.
+        if (m_Senders.size() >= tbMAX_UNIVERSE_SENDERS)
+        {
+            ++m_RefusedSenders;
+            return;
+        }
         needLog = m_Log == nullptr;
         wanted = m_LogWanted;
     }
@@ -164,6 +171,13 @@ void tbUniverse::SelectSender(uint32_t address, std::atomic<uint32_t>* cacheWord
         }
         if (tbUniverseSender* s = FindSenderLocked(address))
             m_Current = s;
+        else if (m_Senders.size() >= tbMAX_UNIVERSE_SENDERS)
+        {
+            // Another thread filled the last place meanwhile.
+            ++m_RefusedSenders;
+            std::free(fresh);
+            return;
+        }
         else
         {
             // From now on each sender keeps its own levels.
@@ -372,6 +386,12 @@ size_t tbUniverse::GetSenderCount()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_Senders.size();
+}
+
+uint32_t tbUniverse::GetRefusedSenderCount()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_RefusedSenders;
 }
 
 wxString tbUniverse::SenderTextLocked() const

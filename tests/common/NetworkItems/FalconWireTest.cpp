@@ -455,6 +455,42 @@ TEST_F(FalconWire, CableTest)
     EXPECT_EQ(m_Messages.size(), 1u);
 }
 
+// The reply path opens no box: the result of the started test is shown once
+// after the replies are handled, however many come; replies without a
+// started test show nothing.
+TEST_F(FalconWire, CableTestResultIsShownAfterTheReplyOnce)
+{
+    if (IsSkipped())
+        return;
+    Bytes reply = Header(0x00, 0x42);
+    reply.resize(14, 0);
+    reply[8] = 4;      // port index
+    reply[10] = 0x00;  // TX: count 00,
+    reply[11] = 0x27;  //     fibre
+    reply[12] = 0x00;  // RX: count 00,
+    reply[13] = 0x27;  //     fibre
+    m_Device->script = [&](const Bytes& r) { return r[7] == 0x42 ? std::vector<Bytes>{} : Answer(r); };
+    WireFalcon* f = NewFalcon();
+
+    for (int i = 0; i < 100; ++i)
+        f->HandleUnsolicitedPacket(reply.data(), (uint32_t)reply.size(), kDevice);
+    Settle();
+    EXPECT_TRUE(m_Messages.empty()) << "no test started";
+
+    ASSERT_TRUE(f->SendCableTest(4));
+    ASSERT_TRUE(RunUntil([&] { return m_Device->requests.size() == 1; }));
+    for (int i = 0; i < 100; ++i)
+    {
+        f->HandleUnsolicitedPacket(reply.data(), (uint32_t)reply.size(), kDevice);
+        EXPECT_TRUE(m_Messages.empty()) << "a box opened inside the reply's handling";
+    }
+    // The same flood on the wire.
+    for (int i = 0; i < 100; ++i)
+        m_Device->Send(reply);
+    Settle();
+    EXPECT_EQ(m_Messages, (std::vector<std::string>{"Test Result: Cannot Test Fiber Optic Port 5"}));
+}
+
 TEST(FalconCableTest, Texts)
 {
     struct Case

@@ -12,6 +12,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -242,6 +243,51 @@ TEST_F(NetworkItems, FamilyRepliesIdentifyTheirModelAndNeverGrow)
         EXPECT_EQ(item->m_IPv4, ip) << c.longName;
         EXPECT_EQ(item->m_Senders.size(), 1u) << c.longName;
     }
+}
+
+// What replies make is bounded: items at one address, sender entries of one
+// item, items in the show. A refusal is logged once; known items still
+// take their replies.
+TEST_F(NetworkItems, RepliesMakeNoMoreThanTheirMost)
+{
+    auto refusals = [this] {
+        const std::vector<std::string> log = Log();
+        return std::count_if(log.begin(), log.end(),
+                             [](const std::string& l) { return l.rfind("No network item made for", 0) == 0; });
+    };
+    // One address, a new MAC (foreign) or ID and MAC (family) per reply.
+    for (uint64_t mac = 1; mac <= 200; ++mac)
+    {
+        Reply foreign(0x2828, "Node", "", mac);
+        ProcessArtPollReply(kIp, foreign.b.data());
+        Reply family(0x009B, "Merlin", ("Tembra ID:" + std::to_string(mac)).c_str(), 0x1000 + mac);
+        ProcessArtPollReply(kIp, family.b.data());
+    }
+    EXPECT_EQ(Items().size(), tbMAX_ITEMS_PER_ADDRESS);
+    EXPECT_EQ(refusals(), 1);
+    Reply first(0x2828, "Node", "", 1);
+    Items()[0]->m_Senders[0]->m_TimeToLive = 1;
+    ProcessArtPollReply(kIp, first.b.data());
+    ASSERT_EQ(Items()[0]->m_Senders.size(), 1u);
+    EXPECT_EQ(Items()[0]->m_Senders[0]->m_TimeToLive, tbSENDER_TIME_TO_LIVE) << "the first item still takes its replies";
+
+    // One item, a new short name per reply.
+    for (int i = 0; i < 300; ++i)
+    {
+        Reply named(0x2828, ("N" + std::to_string(i)).c_str(), "", 0x77);
+        ProcessArtPollReply(kIp + 1, named.b.data());
+    }
+    EXPECT_EQ(Items().size(), tbMAX_ITEMS_PER_ADDRESS + 1);
+    EXPECT_EQ(Items().back()->m_Senders.size(), tbMAX_SENDERS_PER_ITEM);
+
+    // A new address per reply, up to the show's most and past it.
+    for (uint32_t i = 0; i < tbMAX_ANNOUNCED_ITEMS; ++i)
+    {
+        Reply r(0x2828, "Node", "", 0x55);
+        ProcessArtPollReply(kIp + 2 + i, r.b.data());
+    }
+    EXPECT_EQ(Items().size(), tbMAX_ANNOUNCED_ITEMS);
+    EXPECT_EQ(refusals(), 2) << "once at the address's most, once at the show's";
 }
 
 TEST_F(NetworkItems, OneIdAtTwoAddressesWarnsOfDoubleIds)

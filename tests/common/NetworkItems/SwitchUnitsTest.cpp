@@ -126,6 +126,36 @@ TEST_F(SwitchUnits, SixteenthUnitIsRefused)
     EXPECT_EQ(sw.m_UnitCategories[14].GetLabel(), wxT("Unit O"));
 }
 
+// A switch's replies never open a box: a flood of read blocks (every unit
+// found, then lost, again and again) makes at most 15 units; a unit refused
+// on a reply's behalf is logged once for the switch.
+TEST_F(SwitchUnits, RepliesOpenNoBoxAndRefuseOnceInTheLog)
+{
+    tbtest::ModalRecorder modal;
+    tbRVTPetrel* sw = AddPetrel();
+    sw->m_State = tbNETWORK_ITEM_ONLINE;
+    Bytes all = Block({8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8});
+    all[7] = 0x41;  // read block
+    Bytes none = Block({});
+    none[7] = 0x41;
+    for (int i = 0; i < 200; ++i)
+    {
+        const Bytes& b = i % 2 == 0 ? all : none;
+        sw->HandleUnsolicitedPacket(b.data(), (uint32_t)b.size(), 0x7F000005);
+        sw->m_Operation = tbNODE_IDLE;
+    }
+    EXPECT_EQ(sw->GetUnitCount(), 15);
+    EXPECT_EQ(modal.Count(), 0u);
+
+    // Past the last unit, on a reply's behalf: refused, one log line, no box.
+    for (int i = 0; i < 50; ++i)
+        sw->AddSlaveUnit(new tbRVTHarrier(), false);
+    EXPECT_EQ(sw->GetUnitCount(), 15);
+    EXPECT_EQ(modal.Count(), 0u);
+    const Lines log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Too much slave units for this master."), 1);
+}
+
 TEST_F(SwitchUnits, PortAddressesNameUnitAndPort)
 {
     tbRVTPetrel sw;

@@ -308,6 +308,35 @@ TEST_F(ArtNetReceiveTest, SecondSenderSelectsOnEveryChange)
     EXPECT_EQ(s.stored, 4u);
 }
 
+// Addresses past a universe's most senders are refused and counted: a flood
+// of spoofed sources leaves the count at the most, and a sender already
+// known is still heard.
+TEST_F(ArtNetReceiveTest, SendersOfAUniverseStopAtTheirMost)
+{
+    tbUniverse* u = gui.Add(1, 2);
+    tbArtNetReceiveThread* t = static_cast<tbArtNetReceiveThread*>(m_Thread);
+    t->OnRequestHandled(2, u);
+    const uint32_t known = 0x0A000001;
+    const Bytes dmx = ArtDmx(2, 0, 1, Bytes(2, 1));
+    t->Receive(dmx.data(), (uint32_t)dmx.size(), known);
+    // Straight through the dispatch, as a thousand addresses would send them.
+    for (uint32_t i = 0; i < 1000; ++i)
+        t->Receive(dmx.data(), (uint32_t)dmx.size(), 0x0B000001 + i);
+    EXPECT_EQ(u->GetSenderCount(), tbMAX_UNIVERSE_SENDERS);
+    EXPECT_EQ(u->GetRefusedSenderCount(), (uint32_t)(1001 - tbMAX_UNIVERSE_SENDERS));
+
+    const Bytes seven = ArtDmx(2, 0, 2, Bytes(2, 7));
+    t->Receive(seven.data(), (uint32_t)seven.size(), known);
+    std::lock_guard<std::mutex> lock(u->GetLock());
+    EXPECT_EQ(u->GetSenders().size(), tbMAX_UNIVERSE_SENDERS);
+    const tbUniverseSender* record = nullptr;
+    for (const auto& r : u->GetSenders())
+        if (r->m_IPv4 == known)
+            record = r.get();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(u->GetSenderLevels(record)[0], 7);
+}
+
 TEST_F(ArtNetReceiveTest, RdmPacketsReachTheRdmCode)
 {
     struct Recorder : tbArtNetReceiveThread
