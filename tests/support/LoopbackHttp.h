@@ -21,6 +21,21 @@ extern char** environ;
 
 namespace tbtest
 {
+// A TCP socket listening on a free loopback port; the port is put in port.
+inline int ListenOnLoopback(int backlog, int& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd, backlog);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 inline bool CanConnect(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -75,15 +90,7 @@ class StallingServer
 public:
     StallingServer()
     {
-        m_Listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_Listen, 4);
-        socklen_t len = sizeof addr;
-        getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_Port = ntohs(addr.sin_port);
+        m_Listen = ListenOnLoopback(4, m_Port);
         m_Thread = std::thread([this] {
             int fds[8];
             int count = 0;

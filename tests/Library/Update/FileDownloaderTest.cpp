@@ -81,15 +81,7 @@ class ScriptedServer
 public:
     explicit ScriptedServer(std::string reply) : m_Reply(std::move(reply))
     {
-        m_Listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_Listen, 1);
-        socklen_t len = sizeof addr;
-        getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_Port = ntohs(addr.sin_port);
+        m_Listen = tbtest::ListenOnLoopback(1, m_Port);
         m_Thread = std::thread([this] {
             const int fd = accept(m_Listen, nullptr, nullptr);
             if (fd < 0)
