@@ -4,6 +4,7 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "common/NetworkItems/FalconSwitch.h"
 
+#include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -46,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_Shown = 0;
     falcon.HandlePacket(p, (uint32_t)reply.size(), 0x7F000005);
     falcon.HandlePacket(p, (uint32_t)reply.size(), 0x7F000005);
+    // The result is shown after the reply's handling.
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->ProcessPendingEvents();
     const bool valid = reply.size() >= 14 && reply[0] == 0x00 && reply[1] == 0x36 && reply[7] == 0x42 &&
                        reply[8] == port;
     if (g_Shown > 1 || (g_Shown == 1 && !valid))

@@ -177,8 +177,8 @@ void tbRVTFalcon::ReportCableTest(const uint8_t* packet, uint32_t length)
     // would run the socket's events (and this switch's) under it. The text
     // is all the call keeps, so the switch may go meanwhile.
     const wxString text = FormatCableTest(packet);
-    if (wxTheApp)
-        wxTheApp->CallAfter([text] { pqMessageBox(text, _("Test Result"), wxOK | wxCENTRE, nullptr); });
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->CallAfter([text] { pqMessageBox(text, _("Test Result"), wxOK | wxCENTRE, nullptr); });
 }
 
 void tbRVTFalcon::HandleUnsolicitedPacket(const uint8_t* packet, uint32_t length, uint32_t sender)
