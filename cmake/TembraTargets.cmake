@@ -24,3 +24,11 @@ function(tembra_glob_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
+
+# Coverage feedback for the fuzz targets, in the code they reach (the two
+# libraries); the tests and benchmarks that link the same libraries need none.
+function(tembra_fuzz_coverage target)
+  if(TEMBRA_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()

@@ -13,8 +13,9 @@ trap 'stage_table; rm -f "$TEMBRA_STAGE_TIMES"' EXIT
 stage install-deps bash scripts/install-deps.sh
 
 export CC=clang CXX=clang++
+# Line tables are all a sanitizer report needs; full debug info only slowed the build.
 stage build bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DTEMBRA_SANITIZE=ON -DTEMBRA_FUZZ=ON -DTEMBRA_BENCH=ON
 
 export LANG=C LC_ALL=C
@@ -22,6 +23,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stac
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export NO_AT_BRIDGE=1 GTK_A11Y=none
+# The program draws nothing through OpenGL; without this GDK loads the GL
+# driver into every test process only to pick visuals.
+export GDK_GL=disable
 
 jobs="${TEMBRA_JOBS:-$(nproc)}"
 # unshare needs root; a non-root developer gets the same isolation through a user namespace.
