@@ -172,6 +172,22 @@ tbDownloadResult Failure(Wait w, tbDownloadResult otherwise)
     return w == Wait::Cancelled ? tbDownloadResult::Cancelled : otherwise;
 }
 
+// Waits for the server's next bytes and reads them into buffer: Ok with their
+// count in *n (0 once the server closed), else the failure (otherwise unless
+// cancelled).
+tbDownloadResult ReadSome(int fd, char* buffer, size_t size, Clock::time_point deadline,
+                          const std::atomic<bool>* cancel, tbDownloadResult otherwise, ssize_t* n)
+{
+    *n = -1;
+    const Wait w = WaitFor(fd, POLLIN, deadline, cancel);
+    if (w != Wait::Ready)
+        return Failure(w, otherwise);
+    *n = recv(fd, buffer, size, 0);
+    if (*n < 0 && errno != EAGAIN && errno != EINTR)
+        return otherwise;
+    return tbDownloadResult::Ok;
+}
+
 // A connected TCP socket to host:port, or -1 with the reason in *result.
 int ConnectTo(const std::string& host, const std::string& port, Clock::time_point deadline, const std::atomic<bool>* cancel,
               tbDownloadResult* result)
@@ -269,12 +285,11 @@ tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDown
     {
         if (head.size() > kHeadCap || closed)
             return tbDownloadResult::NoConnection;
-        const Wait w = WaitFor(fd.Get(), POLLIN, deadline, options.cancel);
-        if (w != Wait::Ready)
-            return Failure(w, tbDownloadResult::NoConnection);
-        const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, 0);
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return tbDownloadResult::NoConnection;
+        ssize_t n = 0;
+        const tbDownloadResult r = ReadSome(fd.Get(), buffer, sizeof buffer, deadline, options.cancel,
+                                            tbDownloadResult::NoConnection, &n);
+        if (r != tbDownloadResult::Ok)
+            return r;
         if (n == 0)
             closed = true;
         if (n > 0)
@@ -328,12 +343,10 @@ tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDown
         return r;
     while (!closed && (length < 0 || total < (unsigned long long)length))
     {
-        const Wait w = WaitFor(fd.Get(), POLLIN, deadline, options.cancel);
-        if (w != Wait::Ready)
-            return Failure(w, tbDownloadResult::Broken);
-        const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, 0);
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return tbDownloadResult::Broken;
+        ssize_t n = 0;
+        if ((r = ReadSome(fd.Get(), buffer, sizeof buffer, deadline, options.cancel, tbDownloadResult::Broken, &n)) !=
+            tbDownloadResult::Ok)
+            return r;
         if (n == 0)
             closed = true;
         if (n > 0 && (r = take(buffer, (size_t)n)) != tbDownloadResult::Ok)

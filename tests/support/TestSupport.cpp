@@ -10,6 +10,10 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -122,6 +126,19 @@ void WriteFile(const wxString& path, const std::string& bytes)
 {
     std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+int BindUdp(uint32_t ipv4, uint16_t port, bool* bound)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(ipv4);
+    *bound = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    return fd;
 }
 
 }  // namespace tbtest

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -82,5 +83,9 @@ private:
 // Text of a file, read as bytes (UTF-8).
 std::string ReadFile(const wxString& path);
 void WriteFile(const wxString& path, const std::string& bytes);
+
+// A UDP socket bound to ipv4:port (host order; other sockets may bind there
+// too), or the descriptor of one that could not bind, with *bound false.
+int BindUdp(uint32_t ipv4, uint16_t port, bool* bound);
 
 }  // namespace tbtest

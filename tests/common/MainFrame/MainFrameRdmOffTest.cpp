@@ -6,6 +6,7 @@
 #include "common/Socket/RvtnetSocket.h"
 #include "support/FrameHome.h"
 #include "tests/common/NetworkItems/OutputNode.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,7 @@ using Bytes = std::vector<uint8_t>;
 class FakeNode
 {
 public:
-    explicit FakeNode(uint32_t ipv4)
-    {
-        m_Fd = socket(AF_INET, SOCK_DGRAM, 0);
-        const int one = 1;
-        setsockopt(m_Fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(tbRvtnetSocket::ms_Port);
-        a.sin_addr.s_addr = htonl(ipv4);
-        m_Bound = bind(m_Fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    }
+    explicit FakeNode(uint32_t ipv4) { m_Fd = tbtest::BindUdp(ipv4, tbRvtnetSocket::ms_Port, &m_Bound); }
     ~FakeNode() { close(m_Fd); }
     bool IsBound() const { return m_Bound; }
     // The RDM control requests waiting (a send on loopback arrives before

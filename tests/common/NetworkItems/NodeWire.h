@@ -13,6 +13,7 @@
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/UpdatePropList.h"
 #include "tests/common/Socket/SocketFixture.h"
+#include "support/TestSupport.h"
 
 #include <wx/frame.h>
 
@@ -124,17 +125,7 @@ struct FakeDevice
 {
     using Script = std::function<std::vector<Bytes>(const Bytes& request)>;
 
-    FakeDevice()
-    {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        const int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(tbRvtnetSocket::ms_Port);
-        a.sin_addr.s_addr = htonl(kDevice);
-        bound = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    }
+    FakeDevice() { fd = tbtest::BindUdp(kDevice, tbRvtnetSocket::ms_Port, &bound); }
     ~FakeDevice() { close(fd); }
     void Send(const Bytes& b) const
     {

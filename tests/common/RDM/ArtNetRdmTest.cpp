@@ -30,7 +30,22 @@ using namespace tbtest;
 
 namespace
 {
-using ArtNetRdm = ArtNetRdmShow;
+class ArtNetRdm : public ArtNetRdmShow
+{
+protected:
+    // A listed root whose device information, read, gives it two sub-devices.
+    tbRdmDevice* RootOfTwoSubDevices(tbNetworkItem* item)
+    {
+        tbRdmDevice* root = ListedDevice(item);
+        RdmDeviceInfo info;
+        info.subDevices = 2;
+        EXPECT_TRUE(root->QueueGet(tbRDM_PID_DEVICE_INFO, nullptr, 0));
+        Send(item, root);
+        Sent();
+        Rdm(ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_INFO, DeviceInfoData(info))));
+        return root;
+    }
+};
 }  // namespace
 
 TEST_F(ArtNetRdm, TodRequestByteForByte)
@@ -390,13 +405,7 @@ TEST_F(ArtNetRdm, DeletedDevicesAndItemsLeaveNothingBehind)
 TEST_F(ArtNetRdm, SubDevicesOfAListedRootJoinItsItem)
 {
     tbNetworkItem* item = AddItem();
-    tbRdmDevice* root = ListedDevice(item);
-    RdmDeviceInfo info;
-    info.subDevices = 2;
-    ASSERT_TRUE(root->QueueGet(tbRDM_PID_DEVICE_INFO, nullptr, 0));
-    Send(item, root);
-    Sent();
-    Rdm(ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_INFO, DeviceInfoData(info))));
+    RootOfTwoSubDevices(item);
     ASSERT_EQ(item->m_RdmSubDevices.size(), 2u);
     tbRdmDevice* sub = item->m_RdmSubDevices[1];
     EXPECT_TRUE(sub->m_ViaArtNet);
@@ -423,13 +432,7 @@ TEST_F(ArtNetRdm, SubDevicesOfAListedRootJoinItsItem)
 TEST_F(ArtNetRdm, SubDevicesStayPresentWhileTheTablesListTheirRoot)
 {
     tbNetworkItem* item = AddItem();
-    tbRdmDevice* root = ListedDevice(item);
-    RdmDeviceInfo info;
-    info.subDevices = 2;
-    ASSERT_TRUE(root->QueueGet(tbRDM_PID_DEVICE_INFO, nullptr, 0));
-    Send(item, root);
-    Sent();
-    Rdm(ArtRdm(Answer(kA, 0x21, tbRDM_PID_DEVICE_INFO, DeviceInfoData(info))));
+    tbRdmDevice* root = RootOfTwoSubDevices(item);
     ASSERT_EQ(item->m_RdmSubDevices.size(), 2u);
     std::vector<tbRdmDevice*> devices = {root, item->m_RdmSubDevices[0], item->m_RdmSubDevices[1]};
     for (tbRdmDevice* d : devices)

@@ -52,13 +52,20 @@ struct OwningPool
     ~OwningPool() { pool.Clear(false, true); }
 };
 
+// An Art-Net universe of this number in the pool.
+tbUniverse* AddUniverse(pqPool& pool, int id)
+{
+    auto* u = new tbUniverse();
+    u->m_UniverseType.SetValue(1);
+    u->m_Id.SetValue(id);
+    pool.Add(u);
+    return u;
+}
+
 std::string ShowWithOneUniverse()
 {
     OwningPool show;
-    auto* u = new tbUniverse();
-    u->m_UniverseType.SetValue(1);
-    u->m_Id.SetValue(7);
-    show.pool.Add(u);
+    AddUniverse(show.pool, 7);
     tbShowContext context;
     context.m_Pool = &show.pool;
     std::unique_ptr<wxXmlDocument> document = tbShowFileWriter::Build(context, false);
@@ -83,10 +90,7 @@ TEST(DeepXml, EveryReaderRefusesPastTheBoundAndLoadsJustInside)
          [](const wxString& path) {
              // The open show keeps what it has unless the file is taken.
              OwningPool show;
-             auto* u = new tbUniverse();
-             u->m_UniverseType.SetValue(1);
-             u->m_Id.SetValue(1);
-             show.pool.Add(u);
+             tbUniverse* u = AddUniverse(show.pool, 1);
              tbShowContext context;
              context.m_Pool = &show.pool;
              wxArrayString all;
