@@ -1,6 +1,7 @@
 #pragma once
 // A node's UDP socket on a loopback address of its own: it catches what the
 // program sends there and sends datagrams back from that address.
+#include "support/TestSupport.h"
 #include "tests/common/Socket/Packets.h"
 
 #include <arpa/inet.h>
@@ -19,17 +20,7 @@ class FakeNode
 public:
     // ipv4 with the first octet most significant; shares the port with the
     // program's socket bound to every address.
-    FakeNode(uint32_t ipv4, uint16_t port)
-    {
-        m_Fd = socket(AF_INET, SOCK_DGRAM, 0);
-        const int one = 1;
-        setsockopt(m_Fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(ipv4);
-        m_Bound = bind(m_Fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    }
+    FakeNode(uint32_t ipv4, uint16_t port) { m_Fd = tbtest::BindUdp(ipv4, port, &m_Bound); }
     ~FakeNode() { close(m_Fd); }
     FakeNode(const FakeNode&) = delete;
     FakeNode& operator=(const FakeNode&) = delete;

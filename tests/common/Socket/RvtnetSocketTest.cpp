@@ -1,6 +1,7 @@
 // The RVT-Net socket on loopback: what it sends, byte for byte, and where
 // the datagrams it receives go.
 #include "Library/Object/Pool.h"
+#include "support/TestSupport.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/App/SettingsDialog.h"
@@ -31,14 +32,7 @@ struct Endpoint
 {
     explicit Endpoint(uint32_t address, uint16_t port = 0)
     {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        const int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(address);
-        bound = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        fd = tbtest::BindUdp(address, port, &bound);
         timeval tv{2, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
     }
