@@ -1,7 +1,5 @@
 #include "common/OutsideXml.h"
 
-#include "common/Socket/FileSharing.h"
-
 #include <wx/intl.h>
 #include <wx/mstream.h>
 #include <wx/strconv.h>
@@ -10,7 +8,6 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace
 {
@@ -96,15 +93,6 @@ tbOutsideXml::Load tbOutsideXml::Parse(wxXmlDocument& document, const char* data
     if (!document.Load(in, wxT("UTF-8")) || !document.GetRoot())
         return Load::NotXml;
     return Load::Loaded;
-}
-
-tbOutsideXml::Load tbOutsideXml::LoadFile(wxXmlDocument& document, const wxString& path)
-{
-    std::vector<uint8_t> data;
-    bool complete = false;
-    if (path.empty() || !tbFileShare::ReadWholeFile(std::string(path.utf8_str()), data, complete) || !complete)
-        return Load::Unreadable;
-    return Parse(document, reinterpret_cast<const char*>(data.data()), data.size());
 }
 
 wxString tbOutsideXml::TooDeepText()

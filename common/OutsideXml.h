@@ -23,8 +23,7 @@ enum class Load
 {
     Loaded,
     NotXml,   // not well-formed (the toolkit's parser logs why), or no root
-    TooDeep,  // elements nested deeper than kMaxDepth
-    Unreadable
+    TooDeep   // elements nested deeper than kMaxDepth
 };
 
 // True when elements nest deeper than kMaxDepth before the first error,
@@ -39,8 +38,6 @@ inline Load Parse(wxXmlDocument& document, const std::string& bytes)
 {
     return Parse(document, bytes.data(), bytes.size());
 }
-// The same for a regular file; anything else is Unreadable.
-Load LoadFile(wxXmlDocument& document, const wxString& path);
 
 // The reader's words for a refusal of TooDeep.
 wxString TooDeepText();

@@ -99,10 +99,11 @@ void ProcessArtTodData(const uint8_t* data, uint32_t length, uint32_t sender)
     for (uint32_t i = 0; i < n; ++i)
     {
         const uint8_t* uid = data + tbArtNet::TodDataUids + 6 * i;
+        const uint64_t uidKey = key(uid[0] << 8 | uid[1], (int)tbRdmRead32(uid + 2));
         int index = -1;
         if (n > 1)
         {
-            const auto found = known.find(key(uid[0] << 8 | uid[1], (int)tbRdmRead32(uid + 2)));
+            const auto found = known.find(uidKey);
             index = found == known.end() ? -1 : found->second;
         }
         else
@@ -134,7 +135,7 @@ void ProcessArtTodData(const uint8_t* data, uint32_t length, uint32_t sender)
         item->m_RdmManufacturerIds.Add(uid[0] << 8 | uid[1]);
         item->m_RdmDeviceIds.Add((int)tbRdmRead32(uid + 2));
         if (n > 1)
-            known.emplace(key(uid[0] << 8 | uid[1], (int)tbRdmRead32(uid + 2)), (int)item->m_RdmDeviceIds.GetCount() - 1);
+            known.emplace(uidKey, (int)item->m_RdmDeviceIds.GetCount() - 1);
         auto* device = new tbRdmDevice();
         item->m_RdmDevices.push_back(device);
         device->SetUid(uid);
