@@ -1,55 +1,202 @@
 #include "common/OutsideXml.h"
 
 #include <wx/intl.h>
-#include <wx/mstream.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/xml/xml.h>
 
 #include <expat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace
 {
-struct Scan
+wxString Text(const char* s)
+{
+    return s ? wxString::FromUTF8Unchecked(s) : wxString();
+}
+
+wxString Text(const char* s, int length)
+{
+    return wxString::FromUTF8Unchecked(s, size_t(length));
+}
+
+bool WhiteOnly(const wxString& text)
+{
+    for (wxString::const_iterator i = text.begin(); i != text.end(); ++i)
+    {
+        const wxUniChar c = *i;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// The tree under construction. `m_Node` is the open element (the document
+// node at the top), `m_LastChild` its last child so far, `m_LastText` that
+// child when it is text that further character data joins.
+struct Builder
 {
     XML_Parser m_Parser = nullptr;
+    std::unique_ptr<wxXmlNode> m_Document{new wxXmlNode(wxXML_DOCUMENT_NODE, wxString())};
+    wxXmlNode* m_Node = nullptr;
+    wxXmlNode* m_LastChild = nullptr;
+    wxXmlNode* m_LastText = nullptr;
     int m_Depth = 0;
     bool m_TooDeep = false;
+    wxString m_Encoding = wxT("UTF-8");  // unless the declaration names one
+    wxString m_Version;
+    wxXmlDoctype m_Doctype;
+
+    int Line() const { return int(XML_GetCurrentLineNumber(m_Parser)); }
+
+    void Append(wxXmlNode* child)
+    {
+        m_Node->InsertChildAfter(child, m_LastChild);
+        m_LastChild = child;
+    }
 };
 
-void XMLCALL OnStart(void* data, const XML_Char*, const XML_Char**)
+Builder& Of(void* data)
 {
-    Scan& scan = *static_cast<Scan*>(data);
-    if (++scan.m_Depth > tbOutsideXml::kMaxDepth)
+    return *static_cast<Builder*>(data);
+}
+
+// The parser may still report the end of an empty element after it was
+// stopped in that element's start: nothing is built once the bound is met.
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    Builder& b = Of(data);
+    if (b.m_TooDeep)
+        return;
+    if (++b.m_Depth > tbOutsideXml::kMaxDepth)
     {
-        scan.m_TooDeep = true;
-        XML_StopParser(scan.m_Parser, XML_FALSE);
+        b.m_TooDeep = true;
+        XML_StopParser(b.m_Parser, XML_FALSE);
+        return;
     }
+    auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, Text(name), wxString(), b.Line());
+    // Linked in order here: the node's own append walks the list each time.
+    wxXmlAttribute* last = nullptr;
+    for (const XML_Char** a = attributes; *a; a += 2)
+    {
+        auto* attribute = new wxXmlAttribute(Text(a[0]), Text(a[1]));
+        if (last)
+            last->SetNext(attribute);
+        else
+            element->SetAttributes(attribute);
+        last = attribute;
+    }
+    b.Append(element);
+    b.m_Node = element;
+    b.m_LastChild = nullptr;
+    b.m_LastText = nullptr;
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char*)
 {
-    --static_cast<Scan*>(data)->m_Depth;
+    Builder& b = Of(data);
+    if (b.m_TooDeep)
+        return;
+    --b.m_Depth;
+    b.m_LastChild = b.m_Node;
+    b.m_Node = b.m_Node->GetParent();
+    b.m_LastText = nullptr;
 }
 
-// Everything else goes here. As in the toolkit's load, having this handler
-// keeps the parser from expanding the document's own entities.
-void XMLCALL OnOther(void*, const XML_Char*, int) {}
+// Character data comes in pieces (at line ends, references and the end of
+// the input); pieces join the text node they follow. A piece of white space
+// that would start a text node is dropped, as the toolkit drops it.
+void XMLCALL OnText(void* data, const XML_Char* s, int length)
+{
+    Builder& b = Of(data);
+    if (b.m_TooDeep)
+        return;
+    const wxString text = Text(s, length);
+    if (b.m_LastText)
+    {
+        b.m_LastText->SetContent(b.m_LastText->GetContent() + text);
+        return;
+    }
+    if (WhiteOnly(text))
+        return;
+    auto* node = new wxXmlNode(wxXML_TEXT_NODE, wxT("text"), text, b.Line());
+    b.Append(node);
+    b.m_LastText = node;
+}
 
-// An 8-bit encoding the parser does not know: the toolkit maps each byte
-// through its converters; a byte they cannot map is taken as Latin-1 here,
-// so that the scan never stops before the toolkit's parser would.
+void XMLCALL OnCdataStart(void* data)
+{
+    Builder& b = Of(data);
+    if (b.m_TooDeep)
+        return;
+    auto* node = new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxT("cdata"), wxString(), b.Line());
+    b.Append(node);
+    b.m_LastText = node;
+}
+
+void XMLCALL OnCdataEnd(void* data)
+{
+    Of(data).m_LastText = nullptr;
+}
+
+void XMLCALL OnComment(void* data, const XML_Char* text)
+{
+    Builder& b = Of(data);
+    if (b.m_TooDeep)
+        return;
+    b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxT("comment"), Text(text), b.Line()));
+    b.m_LastText = nullptr;
+}
+
+void XMLCALL OnInstruction(void* data, const XML_Char* target, const XML_Char* text)
+{
+    Builder& b = Of(data);
+    if (b.m_TooDeep)
+        return;
+    b.Append(new wxXmlNode(wxXML_PI_NODE, Text(target), Text(text), b.Line()));
+    b.m_LastText = nullptr;
+}
+
+void XMLCALL OnDoctype(void* data, const XML_Char* name, const XML_Char* systemId, const XML_Char* publicId, int)
+{
+    Of(data).m_Doctype = wxXmlDoctype(Text(name), Text(systemId), Text(publicId));
+}
+
+void XMLCALL OnDoctypeEnd(void*) {}
+
+// Everything else arrives here; having this handler keeps the parser from
+// expanding the document's own entities. The version and encoding are read
+// off the declaration as the toolkit reads them.
+void XMLCALL OnOther(void* data, const XML_Char* s, int length)
+{
+    if (length <= 6 || std::memcmp(s, "<?xml ", 6) != 0)
+        return;
+    Builder& b = Of(data);
+    const wxString declaration = Text(s, length);
+    int at = declaration.Find(wxT("encoding="));
+    if (at != wxNOT_FOUND)
+        b.m_Encoding = declaration.Mid(size_t(at) + 10).BeforeFirst(declaration[size_t(at) + 9]);
+    at = declaration.Find(wxT("version="));
+    if (at != wxNOT_FOUND)
+        b.m_Version = declaration.Mid(size_t(at) + 9).BeforeFirst(declaration[size_t(at) + 8]);
+}
+
 int XMLCALL UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
 {
     wxCSConv conv(wxString::FromUTF8(name));
-    for (int byte = 0; byte < 256; ++byte)
+    if (!conv.IsOk())
+        return XML_STATUS_ERROR;
+    info->map[0] = 0;
+    for (int byte = 1; byte < 256; ++byte)
     {
-        const char in = char(byte);
-        wchar_t out[2] = {0, 0};
-        info->map[byte] = byte;
-        if (byte > 0 && conv.IsOk() && conv.ToWChar(out, 2, &in, 1) == 1)
-            info->map[byte] = int(out[0]);
+        // With its terminator, so that a converter that waits for a
+        // combining mark gives the character out.
+        const char in[2] = {char(byte), 0};
+        wchar_t out[3] = {0, 0, 0};
+        info->map[byte] = conv.ToWChar(out, 3, in, 2) == 2 ? int(out[0]) : -1;
     }
     info->data = nullptr;
     info->convert = nullptr;
@@ -58,17 +205,25 @@ int XMLCALL UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
 }
 }  // namespace
 
-bool tbOutsideXml::TooDeep(const char* data, size_t size)
+tbOutsideXml::Load tbOutsideXml::Parse(wxXmlDocument& document, const char* data, size_t size)
 {
-    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (size == 0)
+        return Load::NotXml;
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), &XML_ParserFree);
     if (!parser)
-        return true;
-    Scan scan;
-    scan.m_Parser = parser;
-    XML_SetUserData(parser, &scan);
-    XML_SetElementHandler(parser, &OnStart, &OnEnd);
-    XML_SetDefaultHandler(parser, &OnOther);
-    XML_SetUnknownEncodingHandler(parser, &UnknownEncoding, nullptr);
+        return Load::NotXml;
+    Builder b;
+    b.m_Parser = parser.get();
+    b.m_Node = b.m_Document.get();
+    XML_SetUserData(b.m_Parser, &b);
+    XML_SetElementHandler(b.m_Parser, &OnStart, &OnEnd);
+    XML_SetCharacterDataHandler(b.m_Parser, &OnText);
+    XML_SetCdataSectionHandler(b.m_Parser, &OnCdataStart, &OnCdataEnd);
+    XML_SetCommentHandler(b.m_Parser, &OnComment);
+    XML_SetProcessingInstructionHandler(b.m_Parser, &OnInstruction);
+    XML_SetDoctypeDeclHandler(b.m_Parser, &OnDoctype, &OnDoctypeEnd);
+    XML_SetDefaultHandler(b.m_Parser, &OnOther);
+    ReadEightBitEncodings(b.m_Parser);
     // In pieces: the parser takes an int length.
     const size_t kPiece = size_t(1) << 24;
     size_t done = 0;
@@ -77,22 +232,34 @@ bool tbOutsideXml::TooDeep(const char* data, size_t size)
     {
         const size_t n = std::min(kPiece, size - done);
         done += n;
-        ok = XML_Parse(parser, data + done - n, int(n), done == size ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+        ok = XML_Parse(b.m_Parser, data + done - n, int(n), done == size ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
     } while (ok && done < size);
-    XML_ParserFree(parser);
-    return scan.m_TooDeep;
+    // The partial tree is at most kMaxDepth deep, so freeing it is safe.
+    if (b.m_TooDeep)
+        return Load::TooDeep;
+    if (!ok)
+    {
+        wxLogError(_("XML parsing error: '%s' at line %d"), wxString::FromUTF8(XML_ErrorString(XML_GetErrorCode(b.m_Parser))),
+                   int(XML_GetCurrentLineNumber(b.m_Parser)));
+        return Load::NotXml;
+    }
+    wxXmlNode* root = b.m_Document->GetChildren();
+    while (root && root->GetType() != wxXML_ELEMENT_NODE)
+        root = root->GetNext();
+    if (!root)
+        return Load::NotXml;
+    if (!b.m_Version.empty())
+        document.SetVersion(b.m_Version);
+    if (!b.m_Encoding.empty())
+        document.SetFileEncoding(b.m_Encoding);
+    document.SetDoctype(b.m_Doctype);
+    document.SetDocumentNode(b.m_Document.release());
+    return Load::Loaded;
 }
 
-tbOutsideXml::Load tbOutsideXml::Parse(wxXmlDocument& document, const char* data, size_t size)
+void tbOutsideXml::ReadEightBitEncodings(XML_ParserStruct* parser)
 {
-    if (size == 0)
-        return Load::NotXml;
-    if (TooDeep(data, size))
-        return Load::TooDeep;
-    wxMemoryInputStream in(data, size);
-    if (!document.Load(in, wxT("UTF-8")) || !document.GetRoot())
-        return Load::NotXml;
-    return Load::Loaded;
+    XML_SetUnknownEncodingHandler(parser, &UnknownEncoding, nullptr);
 }
 
 wxString tbOutsideXml::TooDeepText()

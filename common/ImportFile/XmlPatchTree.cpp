@@ -2,8 +2,6 @@
 
 #include "common/Socket/FileSharing.h"
 
-#include <wx/strconv.h>
-
 #include <expat.h>
 
 #include <algorithm>
@@ -12,25 +10,6 @@
 
 namespace
 {
-// A document in an 8-bit encoding the parser does not know itself, through
-// the toolkit's converters; a multi-byte one stays unknown.
-int XMLCALL UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
-{
-    wxCSConv conv(wxString::FromUTF8(name));
-    if (!conv.IsOk())
-        return XML_STATUS_ERROR;
-    for (int byte = 0; byte < 256; ++byte)
-    {
-        const char in = char(byte);
-        wchar_t out[2] = {0, 0};
-        info->map[byte] = conv.ToWChar(out, 2, &in, 1) == 1 ? int(out[0]) : -1;
-    }
-    info->data = nullptr;
-    info->convert = nullptr;
-    info->release = nullptr;
-    return XML_STATUS_OK;
-}
-
 bool IsWhiteOnly(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
@@ -58,7 +37,7 @@ public:
         // Entities a document declares itself are not expanded: a few bytes
         // of declarations could otherwise grow into gigabytes of text.
         XML_SetDefaultHandler(parser, &Reader::OnOther);
-        XML_SetUnknownEncodingHandler(parser, &UnknownEncoding, nullptr);
+        tbOutsideXml::ReadEightBitEncodings(parser);
         // In pieces: the parser takes an int length.
         const size_t kPiece = size_t(1) << 24;
         bool ok = true;
