@@ -6,6 +6,11 @@
 // replaces it in its place (the last state wins), one sender fills at most a
 // quarter of the slots, and a datagram that finds no slot is dropped and
 // counted. The GUI thread is woken once per batch, not once per datagram.
+//
+// Poll replies and RDM datagrams wait in hand-overs of their own (each with
+// its own slots), linked so that either's turn takes what waits in both and
+// delivers it in the order of first arrival: a node's table never overtakes
+// its own earlier poll reply, which makes the item the table is for.
 #include <wx/event.h>
 #include <wx/thread.h>
 
@@ -34,8 +39,11 @@ public:
     // key: the bytes that tell one datagram of the sender from another; a
     // waiting datagram of the same opcode, sender and key is replaced.
     bool Put(uint16_t opCode, const uint8_t* data, uint32_t length, uint32_t sender, const std::string& key);
-    // GUI thread: delivers what waits, in the order of first arrival.
+    // GUI thread: delivers what waits here and in the linked hand-overs, in
+    // the order of first arrival.
     void Drain();
+    // GUI thread: links the two until either is destroyed.
+    static void Link(tbArtNetHandOver& a, tbArtNetHandOver& b);
 
     // Datagrams waiting now, and counts since the start.
     size_t Waiting() const;
@@ -45,10 +53,15 @@ public:
 private:
     struct Slot
     {
+        uint64_t m_Arrival = 0;  // of the first datagram that took the slot
         uint16_t m_OpCode = 0;
         uint32_t m_Sender = 0;
         std::vector<uint8_t> m_Data;
     };
+
+    // Moves what waits into m_Taken; the number taken.
+    size_t Take();
+    bool Busy() const;
 
     Deliver m_Deliver;
     mutable wxMutex m_Lock;
@@ -58,7 +71,11 @@ private:
     std::unordered_map<uint32_t, size_t> m_PerSender;
     bool m_WakePending = false;
     std::vector<Slot> m_Taken;  // GUI thread: the batch being delivered
+    size_t m_TakenCount = 0;
+    size_t m_Next = 0;          // of the batch, the next to deliver
     bool m_Draining = false;
+    std::vector<tbArtNetHandOver*> m_Linked;  // GUI thread
+    std::vector<tbArtNetHandOver*> m_Group;   // GUI thread: linked ones in this turn
     std::atomic<uint64_t> m_Dropped{0};
     std::atomic<uint64_t> m_Replaced{0};
     uint64_t m_DroppedReported = 0;

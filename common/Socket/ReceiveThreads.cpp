@@ -194,6 +194,7 @@ tbArtNetReceiveThread::tbArtNetReceiveThread(wxEvtHandler* owner, tbArtNetSocket
           owner->ProcessEvent(event);
       })
 {
+    tbArtNetHandOver::Link(m_PollReplies, ArtNetRdmHandOver());
 }
 
 tbArtNetReceiveThread::~tbArtNetReceiveThread()

@@ -501,6 +501,58 @@ TEST_F(ArtNetRdm, ReceiveThreadHandsTablesToTheGuiThread)
     EXPECT_TRUE(all);
 }
 
+// A new node's poll reply makes the item its table is for. Poll replies and
+// RDM datagrams wait in hand-overs of their own; when another host's table
+// already waits, the RDM turn comes first and once delivered both tables
+// before the reply, so the new node's table found no item and its devices
+// were lost until the next discovery.
+TEST_F(ArtNetRdm, ANewNodesTableFollowsItsOwnPollReply)
+{
+    m_Owner.Bind(tbEVT_ARTPOLL_REPLY, [](tbArtPollReplyEvent& e) { ProcessArtPollReply(e.m_Sender, e.m_Data); });
+    tbNetworkItem* other = AddItem(kOther);
+    FakeNode otherNode(kOther, uint16_t{tbArtNetSocket::ms_Port});
+    ASSERT_TRUE(otherNode.IsBound());
+    auto* thread = new tbArtNetReceiveThread(&m_Owner, m_Socket.get());
+    ASSERT_EQ(thread->Create(), wxTHREAD_NO_ERROR);
+    {
+        wxCriticalSectionLocker lock(tbTembrav4App::m_CritSect);
+        tbTembrav4App::m_Threads.push_back(thread);
+    }
+    ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
+    // Waits, without running the GUI thread, until the receive thread has
+    // handed over so many datagrams.
+    auto handedOver = [&](size_t replies, size_t rdm) {
+        for (int i = 0; i < 2500; ++i)
+        {
+            if (thread->PollReplies().Waiting() == replies && ArtNetRdmHandOver().Waiting() == rdm)
+                return true;
+            wxMilliSleep(2);
+        }
+        return false;
+    };
+    for (const bool otherFirst : {false, true})
+    {
+        SCOPED_TRACE(otherFirst ? "another host's table waits first" : "nothing waits");
+        // A node of its own each round, so its reply makes a new item.
+        const uint32_t address = otherFirst ? kNode + 2 : kNode;
+        FakeNode node(address, uint16_t{tbArtNetSocket::ms_Port});
+        ASSERT_TRUE(node.IsBound());
+        if (otherFirst)
+            ASSERT_TRUE(otherNode.SendTo(kLoopback, tbArtNetSocket::ms_Port, TodData(0, 1, {kC})));
+        ASSERT_TRUE(handedOver(0, otherFirst ? 1 : 0));
+        ASSERT_TRUE(node.SendTo(kLoopback, tbArtNetSocket::ms_Port, ArtPollReply(uint8_t(address & 0xFF), "New node")));
+        ASSERT_TRUE(handedOver(1, otherFirst ? 1 : 0));
+        ASSERT_TRUE(node.SendTo(kLoopback, tbArtNetSocket::ms_Port, TodData(0, 1, {kA})));
+        ASSERT_TRUE(handedOver(1, otherFirst ? 2 : 1));
+        PumpEvents();
+        tbNetworkItem* made = FindNetworkItemInPool(address, [](tbNetworkItem*) { return true; });
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->m_RdmDevices.size(), 1u);
+        EXPECT_EQ(other->m_RdmDevices.size(), otherFirst ? 1u : 0u);
+    }
+    tbTembrav4App::StopWorkerThread(thread);
+}
+
 TEST_F(ArtNetRdm, FlushOrClearDuringAWaitDropsTheRequestOut)
 {
     for (int clear = 0; clear < 2; ++clear)

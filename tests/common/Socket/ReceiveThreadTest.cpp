@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include <unistd.h>
@@ -225,6 +226,46 @@ TEST(ArtNetHandOver, BoundedPerSenderAndInAllAndReplacesInPlace)
     EXPECT_TRUE(put(1, 0));
     handOver.Drain();
     EXPECT_EQ(delivered.size(), 1u);
+}
+
+// Linked hand-overs (poll replies, RDM) deliver what waits in both in the
+// order of arrival, whichever turn comes first; each keeps its own places.
+TEST(ArtNetHandOver, LinkedHandOversDeliverInTheOrderOfArrival)
+{
+    std::string delivered;
+    auto recorder = [&](char kind) {
+        return [&delivered, kind](uint16_t, const uint8_t* data, uint32_t, uint32_t) {
+            delivered += kind;
+            delivered += char('0' + data[0]);
+        };
+    };
+    tbArtNetHandOver replies(recorder('P'));
+    auto rdm = std::make_unique<tbArtNetHandOver>(recorder('T'));
+    tbArtNetHandOver::Link(replies, *rdm);
+    tbArtNetHandOver::Link(*rdm, replies);  // once is enough
+    auto put = [](tbArtNetHandOver& to, uint8_t byte, uint32_t sender, const char* key) {
+        EXPECT_TRUE(to.Put(0x2100, &byte, 1, sender, key));
+    };
+    put(*rdm, 1, 6, "a");      // another host's table
+    put(replies, 2, 5, "n");   // a new node's reply
+    put(*rdm, 3, 5, "b");      // and its table
+    put(replies, 4, 5, "n");   // a newer reply waits in the place of the first
+    rdm->Drain();
+    EXPECT_EQ(delivered, "T1P4T3");
+    delivered.clear();
+    replies.Drain();
+    EXPECT_EQ(delivered, "");
+    // The other turn takes both as well.
+    put(*rdm, 5, 6, "a");
+    put(replies, 6, 5, "n");
+    replies.Drain();
+    EXPECT_EQ(delivered, "T5P6");
+    // A hand-over that goes unlinks itself.
+    rdm.reset();
+    delivered.clear();
+    put(replies, 7, 5, "n");
+    replies.Drain();
+    EXPECT_EQ(delivered, "P7");
 }
 
 TEST_F(ArtNetReceiveTest, PauseDrainsTheSocketAndDropsEverything)
