@@ -35,7 +35,6 @@ void Check(bool condition)
 }
 
 constexpr uint32_t kNode = 0x7F000005;
-const uint8_t kUid[6] = {0x41, 0x42, 0x00, 0x00, 0x00, 0x01};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -100,8 +100,8 @@ bool pqPool::Insert(pqObjectWithProperties* object, bool notify, bool allowDupli
     if (!allowDuplicates && end && end->GetData() == object && IndexCount(object) == 1)
     {
         ++m_Revision;
-    if (ms_ChangeHook)
-        ms_ChangeHook(this);
+        if (ms_ChangeHook)
+            ms_ChangeHook(this);
         ++m_AddRevision;
         if (notify)
             Notify(pqPOOL_OBJECT_ADDED, object);

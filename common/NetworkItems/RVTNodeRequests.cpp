@@ -630,7 +630,7 @@ void tbRVTNode::VerifyDone(bool ok)
     EndOperation();
     if (!ok && !m_Dismissed && !m_DialogOpen)
         m_ReportDifferences = true;
-        WakeTick();
+    WakeTick();
     if (m_RdmCapable)
     {
         m_PortIndex = 0;

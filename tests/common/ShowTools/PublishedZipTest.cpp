@@ -203,7 +203,6 @@ TEST_F(PublishedZipTest, WriterLeavesNoZipWhenASourceOrTheWriteFails)
 TEST_F(PublishedZipTest, ReaderEdgeCases)
 {
     QuietLog quiet;
-    using E = tbtest::RawZipEntry;
     const std::string lib = "Fixture Library/", custom = "Custom Fixture Library/";
     struct Case
     {
@@ -272,7 +271,6 @@ TEST_F(PublishedZipTest, ReaderEdgeCases)
 TEST_F(PublishedZipTest, ReaderSkipsAndReportsEntriesThatWouldLeaveTheFolder)
 {
     QuietLog quiet;
-    using E = tbtest::RawZipEntry;
     mkdir(U(Path("outside")).c_str(), 0755);
     mkdir(U(Path("Gala")).c_str(), 0755);
     // Placed by someone else: a folder link and a file link inside the folder.
@@ -313,7 +311,6 @@ TEST_F(PublishedZipTest, ReaderSkipsAndReportsEntriesThatWouldLeaveTheFolder)
 
 TEST_F(PublishedZipTest, ReplacingChangedFilesIsAskedOnceAndNoWritesNothing)
 {
-    using E = tbtest::RawZipEntry;
     tbtest::WriteFile(Path("Gala.zip"),
                       tbtest::RawZip({{"Gala.tmb", "as published"}, {"Fixture Library/fixture.txt", "F"}, {"notes.txt", "zip notes"}}));
     // The first open unpacks without a question.
