@@ -1,4 +1,4 @@
-// The file downloader: one HTTP transfer with a time-out, a size cap and a
+// The file downloader: one HTTP transfer with a deadline, a size cap and a
 // cancel flag, and a flat zip unpack whose entries cannot name a place outside
 // the target folder.
 
@@ -11,8 +11,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/protocol/http.h>
-#include <wx/thread.h>
 #include <wx/uri.h>
 #include <wx/url.h>
 #include <wx/wfstream.h>
@@ -27,9 +25,13 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -188,19 +190,68 @@ tbDownloadResult ReadSome(int fd, char* buffer, size_t size, Clock::time_point d
     return tbDownloadResult::Ok;
 }
 
+using Addresses = std::unique_ptr<addrinfo, decltype(&freeaddrinfo)>;
+
+// A name lookup on a thread of its own. The resolver's own time-outs can
+// outlast the deadline many times over and cannot be cut short, so the
+// caller stops waiting at the deadline; whoever is last frees the result.
+struct Lookup
+{
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    addrinfo* found = nullptr;
+};
+
+// The addresses of host:port, or empty with the reason in *result.
+Addresses LookUp(const std::string& host, const std::string& port, Clock::time_point deadline,
+                 const std::atomic<bool>* cancel, tbDownloadResult* result)
+{
+    auto lookup = std::make_shared<Lookup>();
+    try
+    {
+        std::thread([lookup, host, port] {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* found = nullptr;
+            if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
+                found = nullptr;
+            const std::lock_guard<std::mutex> hold(lookup->lock);
+            if (lookup->abandoned && found)
+                freeaddrinfo(found);
+            else
+                lookup->found = found;
+            lookup->done = true;
+            lookup->finished.notify_one();
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        *result = tbDownloadResult::NoConnection;
+        return Addresses(nullptr, &freeaddrinfo);
+    }
+    std::unique_lock<std::mutex> hold(lookup->lock);
+    // Short slices, so that a cancel is seen soon.
+    while (!lookup->done && !Cancelled(cancel) && Clock::now() < deadline)
+        lookup->finished.wait_until(hold, std::min(deadline, Clock::now() + std::chrono::milliseconds(100)));
+    if (!lookup->done)
+    {
+        lookup->abandoned = true;
+        *result = Cancelled(cancel) ? tbDownloadResult::Cancelled : tbDownloadResult::NoConnection;
+        return Addresses(nullptr, &freeaddrinfo);
+    }
+    *result = tbDownloadResult::NoConnection;
+    return Addresses(lookup->found, &freeaddrinfo);
+}
+
 // A connected TCP socket to host:port, or -1 with the reason in *result.
 int ConnectTo(const std::string& host, const std::string& port, Clock::time_point deadline, const std::atomic<bool>* cancel,
               tbDownloadResult* result)
 {
-    *result = tbDownloadResult::NoConnection;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
-        return -1;
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, &freeaddrinfo);
-    for (addrinfo* a = found; a; a = a->ai_next)
+    const Addresses list = LookUp(host, port, deadline, cancel, result);
+    for (addrinfo* a = list.get(); a; a = a->ai_next)
     {
         Descriptor fd(socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
         if (fd.Get() < 0)
@@ -225,12 +276,13 @@ int ConnectTo(const std::string& host, const std::string& port, Clock::time_poin
     return -1;
 }
 
-// HTTP/1.0 GET on a plain socket, for callers off the GUI thread: the
-// toolkit's sockets hand their descriptor to the GUI thread's event loop
-// while they read a header line, and that loop may then act on a socket the
-// worker is reading, closing or deleting. The status line and the headers
-// must come within the time-out (else no connection), the body within the
-// same time-out from the start; a Content-Length is held to.
+// HTTP/1.0 GET on a plain socket, on any thread. The toolkit's URL stream
+// cannot keep a deadline: its reads wait until the buffer is full, each byte
+// restarting the socket's time-out, and off the GUI thread its sockets hand
+// their descriptor to the GUI thread's event loop. Every wait here (name
+// lookup, connect, send, each read) ends at one deadline from the start:
+// the status line and the headers must come by then (else no connection),
+// and the whole body too; a Content-Length is held to.
 tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDownloadOptions& options)
 {
     wxURI uri(url);
@@ -360,50 +412,7 @@ tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDown
 
 tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const tbDownloadOptions& options)
 {
-    // The toolkit's sockets belong to the GUI thread.
-    if (!wxThread::IsMain())
-        return HttpGet(url, path, options);
-    wxURL address(url);
-    if (address.GetError() != wxURL_NOERR)
-        return tbDownloadResult::BadUrl;
-    wxFFile out;
-    if (!out.Open(path, wxT("wb")))
-        return tbDownloadResult::NoFile;
-    if (Cancelled(options.cancel))
-        return tbDownloadResult::Cancelled;
-    address.GetProtocol().SetTimeout(options.timeoutSeconds);
-    std::unique_ptr<wxInputStream> in(address.GetInputStream());
-    if (!in)
-        return tbDownloadResult::NoConnection;
-    if (auto* http = wxDynamicCast(&address.GetProtocol(), wxHTTP))
-        if (http->GetResponse() != 200)
-            return tbDownloadResult::NoConnection;
-    // The socket time-out bounds each read; the deadline bounds a server that
-    // trickles a byte at a time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-    char buffer[4096];
-    unsigned long long total = 0;
-    while (!in->Eof())
-    {
-        if (Cancelled(options.cancel))
-            return tbDownloadResult::Cancelled;
-        in->Read(buffer, sizeof buffer);
-        const size_t got = in->LastRead();
-        if (got == 0 && in->GetLastError() != wxSTREAM_NO_ERROR)
-        {
-            if (in->GetLastError() == wxSTREAM_EOF)
-                break;
-            return tbDownloadResult::Broken;
-        }
-        total += got;
-        if (total > options.sizeCap)
-            return tbDownloadResult::TooLarge;
-        if (out.Write(buffer, got) != got)
-            return tbDownloadResult::Broken;
-        if (std::chrono::steady_clock::now() > deadline)
-            return tbDownloadResult::Broken;
-    }
-    return out.Close() ? tbDownloadResult::Ok : tbDownloadResult::Broken;
+    return HttpGet(url, path, options);
 }
 
 wxString DownloadFile(const wxString& destination, const wxString& url, const tbDownloadOptions& options,

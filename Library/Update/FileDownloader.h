@@ -1,7 +1,7 @@
 #pragma once
 // Download of one file over HTTP and flat unpacking of a zip archive: free
-// functions without state, safe on a worker thread (they show nothing; the
-// caller reports on the GUI thread).
+// functions without state, safe on any thread (they show nothing; the caller
+// reports on the GUI thread).
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -21,15 +21,15 @@ enum class tbDownloadResult
 
 struct tbDownloadOptions
 {
-    // Bounds each read and the whole transfer, so a stalled or trickling
-    // server cannot hold the caller forever.
+    // Bounds the whole transfer, name lookup and connecting included, however
+    // the server paces its bytes: the caller is held no longer than this.
     int timeoutSeconds = 30;
     unsigned long long sizeCap = 256ull * 1024 * 1024;
     // Looked at between blocks; set from another thread to stop.
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// Copies the URL's content into the file at path.
+// Copies the content of the http:// URL into the file at path.
 tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const tbDownloadOptions& options = {});
 
 // Downloads the URL into the folder part of destination (up to its last

@@ -1,6 +1,6 @@
 // The file downloader against python3's http.server on loopback (inside the
-// test's own network namespace) and a server that never answers; the flat
-// unpack with hostile entry names.
+// test's own network namespace), a server that never answers and a name
+// server that never answers; the flat unpack with hostile entry names.
 #include "Library/Update/FileDownloader.h"
 
 #include "support/LoopbackHttp.h"
@@ -15,8 +15,12 @@
 #include <wx/mstream.h>
 #include <wx/zipstrm.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +125,36 @@ private:
     int m_Listen = -1;
     int m_Port = 0;
     std::thread m_Thread;
+};
+
+// While it lives, this thread and the threads it starts look names up at a
+// name server on 127.0.0.1 that takes every query and never answers. The
+// thread gets a mount namespace of its own, private so that nothing reaches
+// the system's, where the test's file covers /etc/resolv.conf.
+class SilentNameServer
+{
+public:
+    explicit SilentNameServer(const wxString& confPath)
+    {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        bool bound = false;
+        m_Fd = BindUdp(INADDR_LOOPBACK, 53, &bound);
+        WriteFile(confPath, "nameserver 127.0.0.1\n");
+        m_Mounted = bound && mount(confPath.fn_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~SilentNameServer()
+    {
+        if (m_Mounted)
+            umount2("/etc/resolv.conf", MNT_DETACH);
+        if (m_Fd >= 0)
+            close(m_Fd);
+    }
+    bool Ok() const { return m_Mounted; }
+
+private:
+    int m_Fd = -1;
+    bool m_Mounted = false;
 };
 
 class FileDownloaderTest : public ::testing::Test
@@ -249,6 +283,31 @@ TEST_F(FileDownloaderTest, StallingServerRunsIntoTheTimeoutOrIsCancelled)
     EXPECT_EQ(DownloadFile(into, wxString::FromUTF8(server.Url("a.zip")), options, &result), wxString());
     EXPECT_EQ(result, tbDownloadResult::Cancelled);
     EXPECT_TRUE(Tree(m_Dir.File(wxT("into"))).empty());
+}
+
+// The name lookup counts against the deadline too: a name server that never
+// answers holds the resolver for many seconds.
+TEST_F(FileDownloaderTest, SilentNameServerRunsIntoTheTimeout)
+{
+    SilentNameServer names(m_Dir.File(wxT("resolv.conf")));
+    if (!names.Ok())
+        GTEST_SKIP() << "needs a mount namespace of its own";
+    const wxString into = Folder("into");
+    tbDownloadOptions options;
+    options.timeoutSeconds = 1;
+    for (bool worker : {false, true})
+    {
+        SCOPED_TRACE(worker ? "worker" : "GUI thread");
+        tbDownloadResult result = tbDownloadResult::Ok;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(On(worker, [&] { return DownloadFile(into, wxT("http://fixture-library.test/a.zip"), options, &result); }),
+                  wxString());
+        // The budget and a generous margin for a loaded machine.
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took.count(), (options.timeoutSeconds + 2) * 1000);
+        EXPECT_EQ(result, tbDownloadResult::NoConnection);
+        EXPECT_TRUE(Tree(m_Dir.File(wxT("into"))).empty());
+    }
 }
 
 TEST_F(FileDownloaderTest, UnzipIsFlatAndHostileEntriesStayInTheFolder)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,12 +35,21 @@ using tbtest::TempDir;
 
 namespace
 {
+// How the loopback server answers.
+enum class Pace
+{
+    AtOnce,        // the whole reply in one go
+    Silent,        // reads the request, never answers
+    TrickledHead,  // the reply a byte at a time from its first byte on
+    TrickledBody   // the head at once, then the body a byte at a time
+};
+
 // One-connection-at-a-time HTTP server on 127.0.0.1 that answers every request
-// with the same body, or never answers (stall).
+// with the same body at the same pace.
 class LoopbackServer
 {
 public:
-    LoopbackServer(std::string body, bool stall) : m_Body(std::move(body)), m_Stall(stall)
+    LoopbackServer(std::string body, Pace pace) : m_Body(std::move(body)), m_Pace(pace)
     {
         m_Listen = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -62,6 +72,10 @@ public:
     wxString Address() const { return wxString::Format(wxT("127.0.0.1:%d"), m_Port); }
     std::string Request() const { return m_Request; }
 
+    // The pause between two trickled bytes: well inside any socket time-out,
+    // so only a deadline over the whole transfer ends the wait.
+    static constexpr std::chrono::milliseconds kTrickle{250};
+
 private:
     bool WaitReadable(int fd)
     {
@@ -70,6 +84,21 @@ private:
             if (poll(&p, 1, 50) > 0)
                 return true;
         return false;
+    }
+    // Sends the bytes in one go or one at a time; false once the client is gone.
+    bool Send(int fd, const std::string& bytes, bool trickle)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size() && !m_Stop)
+        {
+            if (trickle && sent > 0)
+                std::this_thread::sleep_for(kTrickle);
+            const ssize_t n = send(fd, bytes.data() + sent, trickle ? 1 : bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += size_t(n);
+        }
+        return sent == bytes.size();
     }
     void Run()
     {
@@ -89,7 +118,7 @@ private:
             }
             if (m_Request.empty())
                 m_Request = request;
-            if (m_Stall)
+            if (m_Pace == Pace::Silent)
             {
                 while (!m_Stop && WaitReadable(fd) && recv(fd, buffer, sizeof buffer, 0) > 0)
                 {
@@ -99,22 +128,15 @@ private:
             {
                 const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " +
                                          std::to_string(m_Body.size()) + "\r\nConnection: close\r\n\r\n";
-                const std::string all = head + m_Body;
-                size_t sent = 0;
-                while (sent < all.size())
-                {
-                    const ssize_t n = send(fd, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
-                    if (n <= 0)
-                        break;
-                    sent += size_t(n);
-                }
+                if (Send(fd, head, m_Pace == Pace::TrickledHead))
+                    Send(fd, m_Body, m_Pace != Pace::AtOnce);
             }
             close(fd);
         }
     }
 
     std::string m_Body;
-    bool m_Stall;
+    Pace m_Pace;
     int m_Listen = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stop{false};
@@ -179,12 +201,16 @@ protected:
     }
     wxString Lib(const wxString& name) const { return m_Dir.File(wxT("lib/") + name); }
 
-    // Runs the update against a server with that body; the texts of the modeless messages.
-    std::vector<std::string> Update(LoopbackServer& server, bool skipQuestion = true)
+    // Runs the update against a server with that body; the texts of the
+    // modeless messages. *took gets how long the update held the caller.
+    std::vector<std::string> Update(LoopbackServer& server, bool skipQuestion = true, std::chrono::milliseconds* took = nullptr)
     {
         tbPreferences::ms_FixtureLibraryServer = server.Address();
         wxLogNull quiet;
+        const auto start = std::chrono::steady_clock::now();
         m_Library->UpdateFixtureLibrary(nullptr, &m_Dialogs, skipQuestion, false);
+        if (took)
+            *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         return Messages();
     }
     // Texts of the modeless messages shown and listed since the last call; they are closed.
@@ -228,7 +254,7 @@ TEST_F(LibraryDownloadTest, GoodArchiveIsUnpackedFlatAndReloaded)
     LoopbackServer server(Zip({{"Fixture Library/", ""},
                                {"Fixture Library/fixture.txt", kNewLibrary},
                                {"Fixture Library/test.txt", "macro = Fresh\n"}}),
-                          false);
+                          Pace::AtOnce);
     tbtest::WriteFile(Lib(wxT("keep.txt")), "mine");
     const auto texts = Update(server, false);
     EXPECT_EQ(texts, std::vector<std::string>({"Finished updating the Fixture Library"}));
@@ -242,7 +268,7 @@ TEST_F(LibraryDownloadTest, GoodArchiveIsUnpackedFlatAndReloaded)
 
 TEST_F(LibraryDownloadTest, CancelledQuestionKeepsTheArchiveAndTheLibrary)
 {
-    LoopbackServer server(Zip({{"fixture.txt", kNewLibrary}}), false);
+    LoopbackServer server(Zip({{"fixture.txt", kNewLibrary}}), Pace::AtOnce);
     m_Modal.QueueAnswer(wxCANCEL);
     EXPECT_TRUE(Update(server, false).empty());
     EXPECT_EQ(tbtest::ReadFile(Lib(wxT("fixture.txt"))), kOldLibrary);
@@ -268,7 +294,7 @@ TEST_F(LibraryDownloadTest, FailedArchivesLeaveTheOldLibraryWhole)
     {
         SCOPED_TRACE(c.what);
         tbLibraryDownload::ms_SizeCap = c.cap;
-        LoopbackServer server(c.body, false);
+        LoopbackServer server(c.body, Pace::AtOnce);
         const auto texts = Update(server);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0], "Finished updating the Fixture Library");
@@ -279,7 +305,7 @@ TEST_F(LibraryDownloadTest, FailedArchivesLeaveTheOldLibraryWhole)
 
 TEST_F(LibraryDownloadTest, EntriesCannotLeaveTheLibraryFolder)
 {
-    LoopbackServer server(Zip({{"/abs/outside.txt", "a"}, {"deep/../../up.txt", "b"}, {"fixture.txt", kNewLibrary}}), false);
+    LoopbackServer server(Zip({{"/abs/outside.txt", "a"}, {"deep/../../up.txt", "b"}, {"fixture.txt", kNewLibrary}}), Pace::AtOnce);
     const auto texts = Update(server);
     EXPECT_EQ(texts, std::vector<std::string>({"Finished updating the Fixture Library"}));
     EXPECT_EQ(Files(), std::vector<std::string>({"fixture.txt", "outside.txt", "up.txt"}));
@@ -294,14 +320,33 @@ TEST_F(LibraryDownloadTest, EntriesCannotLeaveTheLibraryFolder)
         EXPECT_EQ(tbLibraryDownload::EntryFileName(wxString::FromUTF8(c.entry)), wxString::FromUTF8(c.file)) << c.entry;
 }
 
-TEST_F(LibraryDownloadTest, StalledServerRunsIntoTheTimeout)
+// However the server paces its bytes, the update gives up at its deadline:
+// each trickled reply would take the server far longer than the budget.
+TEST_F(LibraryDownloadTest, SlowServersRunIntoTheDeadline)
 {
     tbLibraryDownload::ms_TimeoutSeconds = 1;
-    LoopbackServer server("", true);
-    const auto texts = Update(server);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0], "Finished updating the Fixture Library");
-    EXPECT_EQ(tbtest::ReadFile(Lib(wxT("fixture.txt"))), kOldLibrary);
+    const std::string archive = Zip({{"fixture.txt", kNewLibrary}});
+    ASSERT_GT(LoopbackServer::kTrickle * archive.size(), std::chrono::seconds(20));
+    struct Case
+    {
+        const char* what;
+        Pace pace;
+        const char* message;
+    } cases[] = {
+        {"silent", Pace::Silent, "Could not connect to the Library Server"},
+        {"trickled head", Pace::TrickledHead, "Could not connect to the Library Server"},
+        {"trickled body", Pace::TrickledBody, "The download of the Fixture Library failed; the library was not changed."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server(archive, c.pace);
+        std::chrono::milliseconds took{};
+        EXPECT_EQ(Update(server, true, &took), std::vector<std::string>({c.message}));
+        // The budget and a generous margin for a loaded machine.
+        EXPECT_LT(took.count(), (tbLibraryDownload::ms_TimeoutSeconds + 2) * 1000);
+        EXPECT_EQ(tbtest::ReadFile(Lib(wxT("fixture.txt"))), kOldLibrary);
+    }
 }
 
 TEST_F(LibraryDownloadTest, NoServerOrNoSettingIsReported)
