@@ -121,6 +121,7 @@ void tbFixtureLibrary::UpdateFixtureLibrary(wxWindow* parent, pqDialogList* dial
     case tbLibraryDownload::NoFile:
         return;
     case tbLibraryDownload::NoConnection:
+        wxRemoveFile(archive);
         Tell(parent, dialogs, wxT("I'm sorry.."), wxT("Could not connect to the Library Server"));
         return;
     case tbLibraryDownload::TooLarge:

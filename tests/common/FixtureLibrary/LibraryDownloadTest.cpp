@@ -346,6 +346,8 @@ TEST_F(LibraryDownloadTest, SlowServersRunIntoTheDeadline)
         // The budget and a generous margin for a loaded machine.
         EXPECT_LT(took.count(), (tbLibraryDownload::ms_TimeoutSeconds + 2) * 1000);
         EXPECT_EQ(tbtest::ReadFile(Lib(wxT("fixture.txt"))), kOldLibrary);
+        // Nor is the part that came left in the library's folder.
+        EXPECT_FALSE(wxFileExists(Lib(wxT("Fixture Library.zip"))));
     }
 }
 
