@@ -13,14 +13,31 @@
 
 namespace
 {
+// The parser hands over valid UTF-8. Names and values are nearly always
+// short ASCII, which is widened here directly: the general conversion costs
+// about as much as the parse itself.
+wxString Text(const char* s, size_t length)
+{
+    wchar_t wide[128];
+    if (length <= sizeof wide / sizeof wide[0])
+    {
+        size_t i = 0;
+        for (; i < length && (unsigned char)s[i] < 0x80; ++i)
+            wide[i] = wchar_t(s[i]);
+        if (i == length)
+            return wxString(wide, length);
+    }
+    return wxString::FromUTF8Unchecked(s, length);
+}
+
 wxString Text(const char* s)
 {
-    return s ? wxString::FromUTF8Unchecked(s) : wxString();
+    return s ? Text(s, std::strlen(s)) : wxString();
 }
 
 wxString Text(const char* s, int length)
 {
-    return wxString::FromUTF8Unchecked(s, size_t(length));
+    return Text(s, size_t(length));
 }
 
 bool WhiteOnly(const wxString& text)
