@@ -21,9 +21,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -327,17 +325,7 @@ TEST_F(ShowFileFrameTest, FailedSaveLeavesTheOldFileAndDoesNothingThatFollowsASa
     for (int i = 0; i < 10; ++i)
         AddShow();
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 2048;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool ok = m_Frame->SaveShow(path, false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(2048, [&] { return m_Frame->SaveShow(path, false); }));
     EXPECT_EQ(tbtest::ReadFile(path), old);
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_NE(rec.Requests()[0].message.Find(path), wxNOT_FOUND) << rec.Requests()[0].message;
@@ -365,16 +353,7 @@ TEST_F(ShowFileFrameTest, AShowOfTheLongestNameIsSavedAndAFailedSaveLeavesItWhol
     // leaves it whole and nothing beside it.
     for (int i = 0; i < 10; ++i)
         AddShow();
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = limit;
-    tiny.rlim_cur = saved.size() + 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool ok = m_Frame->SaveShow(path, false);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(saved.size() + 16, [&] { return m_Frame->SaveShow(path, false); }));
     EXPECT_EQ(rec.Count(), 1u);
     EXPECT_EQ(tbtest::ReadFile(path), saved);
     wxArrayString files;

@@ -20,11 +20,9 @@
 #include <wx/filename.h>
 #include <wx/xml/xml.h>
 
-#include <csignal>
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -623,21 +621,9 @@ TEST(AtomicFile, FailedWritesLeaveTheOldFileByteForByte)
     const std::string big(1 << 20, 'x');
     wxString error;
 
-    // A full disk: the file-size limit stands in for it (the signal the limit
-    // raises is ignored, as the write then fails with EFBIG).
-    {
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 4096;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const bool ok = tbAtomicFile::Write(show, big, error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-        EXPECT_FALSE(ok);
-        EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
-    }
+    // A full disk: the file-size limit stands in for it.
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(4096, [&] { return tbAtomicFile::Write(show, big, error); }));
+    EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
     EXPECT_EQ(tbtest::ReadFile(show), old);
     EXPECT_EQ(FolderEntries(dir.Path()), before);
 
@@ -685,16 +671,7 @@ TEST(AtomicFile, ANameOfTheLongestLengthIsSavedWholeOrNotAtAll)
 
     // A save that fails on the way (the file-size limit stands in for a full
     // disk) leaves the file whole and no temporary file.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool ok = tbAtomicFile::Write(show, std::string(1 << 20, 'x'), error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(4096, [&] { return tbAtomicFile::Write(show, std::string(1 << 20, 'x'), error); }));
     EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
     EXPECT_EQ(tbtest::ReadFile(show), fresh);
     EXPECT_EQ(FolderEntries(dir.Path()), before);
