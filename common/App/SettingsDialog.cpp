@@ -2,6 +2,8 @@
 
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
+#include "common/Platform/AtomicFile.h"
+#include "common/ShowFile/ShowFile.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -21,7 +23,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 
 #include <functional>
@@ -824,13 +825,9 @@ void tbSettingsDialog::OnSaveCurrentLayout(wxCommandEvent&)
 
     // Written beside the target and renamed over it: a failed save leaves any
     // older file whole, and the field keeps its path only when the file exists.
-    bool saved = false;
-    {
-        wxLogNull quiet;
-        wxTempFileOutputStream out(path);
-        saved = out.IsOk() && doc.Save(out, 2) && out.Commit();
-    }
-    if (!saved)
+    std::string bytes;
+    wxString error;
+    if (!tbShowFileWriter::ToBytes(doc, bytes) || !tbAtomicFile::Write(path, bytes, error))
     {
         pqMessageBox(_("The layout file could not be written."), _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
         return;

@@ -120,7 +120,8 @@ bool tbTembrav4App::OnInit()
         OnAssertFailure(wxT(__FILE__), __LINE__, wxT("OnInit"), wxT("wxSocketBase::Initialize()"), nullptr);
     wxSystemOptions::SetOption(wxT("mac.listctrl.always_use_generic"), 1);
 
-    m_Frame = new tbMainFrame(nullptr, wxID_ANY, wxT("Tembra v4"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER);
+    m_Frame = new tbMainFrame(nullptr, wxID_ANY, wxT("Tembra v4"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER,
+                              anotherRunning);
     SetTopWindow(m_Frame);
     m_Frame->Show(true);
 

@@ -236,7 +236,8 @@ void tbMainFrame::BindCommands()
     Bind(wxEVT_TIMER, &tbMainFrame::OnTimer, this, ID_MAIN_TIMER);
 }
 
-tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size, long style)
+tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+                         bool anotherCopyRuns)
     : wxFrame(parent, id, title, pos, size, style, wxT("frame")),
       m_FileHistory(10, 6023),
       m_WebServerController(this, ID_WEB_SERVER),
@@ -394,9 +395,22 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     m_CurrentFile = m_Config->Read(wxT("LastShow"), wxString());
     Trace("last show");
 
+    // The sockets are opened for address reuse, so a second copy would bind
+    // the same ports without a word, answer the nodes beside the first and
+    // take a share of its unicast datagrams.
+    if (anotherCopyRuns)
+    {
+        Trace("another copy");
+        m_AcnSocket->Close();
+        pqMessageBox(_("Another copy of Tembra is running.\nThis copy starts with its network stopped."), wxT("Message"),
+                     wxOK | wxCENTRE);
+        return;
+    }
     if (!m_RvtnetSocket->Open())
     {
         Trace("rvt-net failed");
+        // A stopped network holds no port: nothing would read this one.
+        m_AcnSocket->Close();
         pqMessageBox(wxString::Format(_("Error initializing RVT-Net socket on UDP port %d.\nThere might be another Tembra application running."),
                                       (int)tbRvtnetSocket::ms_Port),
                      wxT("Message"), wxOK | wxCENTRE);

@@ -76,9 +76,11 @@ public:
     // The handler name of a menu command id; empty when no row holds it.
     static wxString FindCommand(int id);
 
+    // anotherCopyRuns: the running-copy lock names another copy of the
+    // program; this one then says so and leaves its network stopped.
     tbMainFrame(wxWindow* parent = nullptr, wxWindowID id = wxID_ANY, const wxString& title = wxT("Tembra v4"),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                long style = wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER);
+                long style = wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, bool anotherCopyRuns = false);
     ~tbMainFrame() override;
 
     // Title and menus.

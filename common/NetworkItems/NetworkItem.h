@@ -200,6 +200,8 @@ public:
 
     // Sub-devices of the devices above, made by their roots (not owned).
     tbRdmDeviceList m_RdmSubDevices;
+    // The devices an item keeps at most, roots and sub-devices together (the
+    // send queue can hold each once).
     static constexpr size_t ms_MaxRdmDevices = 1024;
     // ArtRdm requests: one out at a time, retried twice after
     // ms_RdmRetryWaitMs each (GUI thread only, as are the lists above).

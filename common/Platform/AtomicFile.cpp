@@ -52,25 +52,23 @@ std::string RealTarget(const std::string& path)
     return current;
 }
 
-// A unique temporary file beside the target, made with the mode the
-// process's umask gives a new file (the umask itself is never touched:
-// other threads may create files meanwhile).
-int CreateTemporary(const std::string& target, std::string& temp)
+}  // namespace
+
+int tbAtomicFile::CreateTemporary(int dir, mode_t mode, std::string& name)
 {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        char suffix[48];
-        snprintf(suffix, sizeof(suffix), ".%d.%u.tmp", (int)getpid(), serial.fetch_add(1));
-        temp = target + suffix;
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        char buffer[48];
+        snprintf(buffer, sizeof(buffer), ".tembra-%d-%u.tmp", (int)getpid(), serial.fetch_add(1));
+        name = buffer;
+        const int fd = openat(dir, buffer, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
 }
-}  // namespace
 
 bool tbAtomicFile::Write(const wxString& path, const std::string& bytes, wxString& error)
 {
@@ -96,16 +94,31 @@ bool tbAtomicFile::Write(const wxString& path, const std::string& bytes, wxStrin
         return false;
     }
 
-    std::string temp;
-    const int fd = CreateTemporary(target, temp);
-    if (fd < 0)
+    // The folder is opened once: the temporary file, the rename and the
+    // flush of the rename all happen in that same folder.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
     {
         error = SystemError("create", errno);
         return false;
     }
+    std::string temp;
+    const int fd = CreateTemporary(dir, 0666, temp);
+    if (fd < 0)
+    {
+        error = SystemError("create", errno);
+        close(dir);
+        return false;
+    }
+    bool fdOpen = true;
     auto fail = [&](const char* step, int code) {
-        close(fd);
-        unlink(temp.c_str());
+        if (fdOpen)
+            close(fd);
+        unlinkat(dir, temp.c_str(), 0);
+        close(dir);
         error = SystemError(step, code);
         return false;
     };
@@ -126,28 +139,13 @@ bool tbAtomicFile::Write(const wxString& path, const std::string& bytes, wxStrin
     }
     if (fsync(fd) != 0)
         return fail("flush", errno);
+    fdOpen = false;
     if (close(fd) != 0)
-    {
-        const int code = errno;
-        unlink(temp.c_str());
-        error = SystemError("close", code);
-        return false;
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0)
-    {
-        const int code = errno;
-        unlink(temp.c_str());
-        error = SystemError("rename", code);
-        return false;
-    }
+        return fail("close", errno);
+    if (renameat(dir, temp.c_str(), dir, name.c_str()) != 0)
+        return fail("rename", errno);
     // The rename itself reaches the disk with the folder.
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash == 0 ? 1 : slash);
-    const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0)
-    {
-        fsync(dir);
-        close(dir);
-    }
+    fsync(dir);
+    close(dir);
     return true;
 }

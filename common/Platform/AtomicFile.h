@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <sys/types.h>
 
 class tbAtomicFile
 {
@@ -13,4 +14,12 @@ public:
     // system's text) when any step fails; the old file is then untouched and
     // no temporary file is left behind.
     static bool Write(const wxString& path, const std::string& bytes, wxString& error);
+
+    // Makes a new file, exclusively, in the open folder dir (or AT_FDCWD)
+    // under a short hidden name of its own (".tembra-<pid>-<n>.tmp"), with
+    // mode less the umask. The name's length does not depend on the target's,
+    // so a target of the longest name still gets a temporary file beside it
+    // (in the same folder, so the rename stays atomic). The descriptor and the
+    // name, or -1 with errno set.
+    static int CreateTemporary(int dir, mode_t mode, std::string& name);
 };

@@ -1,10 +1,10 @@
 #include "common/Platform/ConfinedFolder.h"
 
+#include "common/Platform/AtomicFile.h"
+
 #include <wx/filename.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -150,20 +150,8 @@ tbConfinedFolder::Result tbConfinedFolder::WriteFile(const wxArrayString& parts,
             return NotAFile;
     }
 
-    // A short name of its own, so that even a name of the longest length
-    // gets a temporary file beside it.
-    static std::atomic<unsigned> serial{0};
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        char buffer[48];
-        std::snprintf(buffer, sizeof(buffer), ".tb-unpack-%d-%u", (int)getpid(), serial.fetch_add(1));
-        temp = buffer;
-        fd = openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = tbAtomicFile::CreateTemporary(dir, 0644, temp);
     if (fd < 0)
         return Fail(errno);
     m_Error.clear();

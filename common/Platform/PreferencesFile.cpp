@@ -1,5 +1,7 @@
 #include "common/Platform/PreferencesFile.h"
 
+#include "common/Platform/AtomicFile.h"
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -327,13 +329,10 @@ bool tbPreferencesFile::Flush(bool)
     // Unchanged since read or written: the file stays as it is.
     if (bytes == m_Written)
         return true;
-    wxLogNull quiet;  // a failed write is a false result, not a message box
-    wxTempFileOutputStream out(m_Path);
-    if (!out.IsOk() || !out.WriteAll(bytes.data(), bytes.size()) || !out.Commit())
-    {
-        out.Discard();
+    // A failed write is a false result, not a message box.
+    wxString error;
+    if (!tbAtomicFile::Write(m_Path, bytes, error))
         return false;
-    }
     m_Written = bytes;
     return true;
 }

@@ -119,7 +119,8 @@ void ProcessArtTodData(const uint8_t* data, uint32_t length, uint32_t sender)
             }
             continue;
         }
-        if (item->m_RdmDevices.size() >= tbNetworkItem::ms_MaxRdmDevices)
+        // Roots and sub-devices together, as the item's send queue holds each once.
+        if (item->m_RdmDevices.size() + item->m_RdmSubDevices.size() >= tbNetworkItem::ms_MaxRdmDevices)
         {
             // Once a second at most: a host can send such tables without end.
             static wxLongLong s_LastFullLine = 0;

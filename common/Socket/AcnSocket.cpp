@@ -28,6 +28,12 @@ tbAcnSocket::~tbAcnSocket()
     delete m_Socket;
 }
 
+void tbAcnSocket::Close()
+{
+    m_Memberships.SetDescriptor(-1);
+    m_Socket->Close();
+}
+
 bool tbAcnSocket::JoinUniverse(int universe)
 {
     return ChangeMembership(universe, false);

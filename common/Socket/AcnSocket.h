@@ -17,6 +17,8 @@ public:
     // any interface refused. With no interface besides loopback: true.
     bool JoinUniverse(int universe);
     bool LeaveUniverse(int universe);
+    // Frees the port: the socket closes and joins no group after.
+    void Close();
 
     wxEvtHandler* m_Owner;
     int m_Id;

@@ -211,6 +211,15 @@ bool tbStandardBaseSocket::Open(uint16_t localPort, uint16_t remotePort, bool re
     return true;
 }
 
+void tbStandardBaseSocket::Close()
+{
+    if (m_HasDescriptor)
+        close(m_Descriptor);
+    m_HasDescriptor = false;
+    m_Open = false;
+    m_Descriptor = -1;
+}
+
 bool tbStandardBaseSocket::SendTo(const void* data, uint32_t length, const wxString& address)
 {
     wxArrayString one;

@@ -72,6 +72,9 @@ public:
     ~tbStandardBaseSocket() override;
 
     bool Open(uint16_t localPort, uint16_t remotePort, bool reuse);
+    // Closes the descriptor, so the port is free again; nothing is sent or
+    // read after.
+    void Close();
     bool SendTo(const void* data, uint32_t length, const wxString& address);
     bool SendToList(const void* data, uint32_t length, const wxArrayString& addresses);
     // Waits at most timeoutMs for a datagram (so a reading thread can be

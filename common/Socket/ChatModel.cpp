@@ -156,12 +156,23 @@ void tbChatModel::OnChatPacket(const uint8_t* packet, uint32_t length, uint32_t 
     }
     // Dropped only as a repeat of the number last accepted from that
     // address, so copies that started late or write at once are heard.
-    auto last = m_LastAccepted.find(sender);
-    if (last != m_LastAccepted.end() && last->second == p.m_Sequence)
-        return;
-    if (last == m_LastAccepted.end() && m_LastAccepted.size() >= (size_t)kMaxSenders)
-        m_LastAccepted.clear();
-    m_LastAccepted[sender] = p.m_Sequence;
+    auto last = m_AcceptedBySender.find(sender);
+    if (last != m_AcceptedBySender.end())
+    {
+        if (last->second->second == p.m_Sequence)
+            return;
+        last->second->second = p.m_Sequence;
+        m_LastAccepted.splice(m_LastAccepted.end(), m_LastAccepted, last->second);
+    }
+    else
+    {
+        if (m_LastAccepted.size() >= (size_t)kMaxSenders)
+        {
+            m_AcceptedBySender.erase(m_LastAccepted.front().first);
+            m_LastAccepted.pop_front();
+        }
+        m_AcceptedBySender[sender] = m_LastAccepted.insert(m_LastAccepted.end(), {sender, p.m_Sequence});
+    }
     m_Sequence = p.m_Sequence;
     const wxString name = p.m_UserName.empty() ? FormatIPv4(sender) : p.m_UserName;
     if (IsTyping(name))

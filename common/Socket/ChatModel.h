@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
+#include <list>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The fields of a received chat packet (opcode 0x0201).
@@ -31,7 +33,7 @@ public:
         kTickMs = 300,
         kCallMs = 3000,
         kTypingMs = 1000,
-        kMaxSenders = 4096,      // sequence records kept before they are forgotten
+        kMaxSenders = 4096,      // sequence records kept; the sender heard from longest ago goes first
         kMaxTypingSenders = 16,  // "Typing.." rows shown at once; the oldest gives way
         kMaxRows = 2000          // rows of the conversation; the oldest go first
     };
@@ -94,7 +96,10 @@ public:
     std::deque<Row> m_Rows;
     int m_Sequence = -1;
     int m_LastSent = -1;  // the number of the last own message
-    std::map<uint32_t, int> m_LastAccepted;  // sender address -> sequence
+    // The number last accepted from each sender address, the sender heard
+    // from longest ago first; past kMaxSenders that one is forgotten.
+    std::list<std::pair<uint32_t, int>> m_LastAccepted;
+    std::unordered_map<uint32_t, std::list<std::pair<uint32_t, int>>::iterator> m_AcceptedBySender;
     std::vector<wxString> m_TypingSenders;
     int m_CallCountdown = 0;
     int m_TypingCountdown = 0;

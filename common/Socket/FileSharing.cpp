@@ -1,11 +1,12 @@
 #include "common/Socket/FileSharing.h"
 
+#include "common/Platform/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -314,16 +315,8 @@ bool WriteReceivedFile(const std::string& folder, const std::string& name, const
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
-    static std::mt19937 random{std::random_device{}()};
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
-    {
-        temp = "." + name.substr(0, 200) + "." + std::to_string(random() % 1000000000u) + ".part";
-        fd = openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = tbAtomicFile::CreateTemporary(dir, 0666, temp);
     if (fd < 0)
     {
         close(dir);

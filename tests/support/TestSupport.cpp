@@ -10,11 +10,15 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -126,6 +130,23 @@ void WriteFile(const wxString& path, const std::string& bytes)
 {
     std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+bool WithFileSizeLimit(uint64_t bytes, const std::function<bool()>& write)
+{
+    rlimit saved{};
+    bool set = getrlimit(RLIMIT_FSIZE, &saved) == 0;
+    rlimit tiny = saved;
+    tiny.rlim_cur = (rlim_t)bytes;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    set = set && setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+    const bool result = set && write();
+    if (set)
+        setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    if (!set)
+        ADD_FAILURE() << "the file-size limit could not be set";
+    return result;
 }
 
 int BindUdp(uint32_t ipv4, uint16_t port, bool* bound)

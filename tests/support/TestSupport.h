@@ -84,6 +84,12 @@ private:
 std::string ReadFile(const wxString& path);
 void WriteFile(const wxString& path, const std::string& bytes);
 
+// Runs write under a file-size limit of bytes, a stand-in for a full disk
+// (the signal the limit raises is ignored, so a write past it fails with
+// EFBIG), and returns what write returned; limit and signal are restored.
+// A limit that cannot be set is a test failure (write does not run).
+bool WithFileSizeLimit(uint64_t bytes, const std::function<bool()>& write);
+
 // A UDP socket bound to ipv4:port (host order; other sockets may bind there
 // too), or the descriptor of one that could not bind, with *bound false.
 int BindUdp(uint32_t ipv4, uint16_t port, bool* bound);

@@ -17,7 +17,6 @@
 #include <wx/utils.h>
 
 #include <atomic>
-#include <csignal>
 #include <thread>
 
 #include <sys/resource.h>
@@ -322,16 +321,7 @@ TEST_F(LogPanel, FailedExportIsReportedAndLeavesTheOldFileWhole)
         tbtest::WriteFile(path, "keep me");
         ASSERT_EQ(chmod(path.utf8_string().c_str(), c.mode), 0);
         tbtest::ModalRecorder rec;
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit limit = old;
-        limit.rlim_cur = c.sizeLimit;
-        void (*oldSignal)(int) = signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        const bool written = m_Log->ExportTo(path);
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, oldSignal);
-        EXPECT_FALSE(written);
+        EXPECT_FALSE(tbtest::WithFileSizeLimit(c.sizeLimit, [&] { return m_Log->ExportTo(path); }));
         EXPECT_EQ(tbtest::ReadFile(path), "keep me");
         EXPECT_EQ(rec.Count(), 1u);
         if (rec.Count() == 1)

@@ -426,6 +426,14 @@ TEST_F(SettingsDialogTest, SaveCurrentLayoutWritesTheDefaultLayoutFile)
     ASSERT_EQ(modal.Count(), 3u);
     EXPECT_EQ(modal.Requests().back().kind, pqModalRequest::MessageBox);
     EXPECT_EQ(modal.Requests().back().caption, wxString(wxT("Error")));
+
+    // A name of the longest length a file system takes (255 bytes) is written.
+    target = m_Dir.File(wxString(251, 'l') + wxT(".tmb"));
+    Click(tbSettingsDialog::ID_SAVE_CURRENT_LAYOUT);
+    EXPECT_EQ(d->m_DefaultLayoutText->GetValue(), target);
+    EXPECT_TRUE(doc.Load(target));
+    ASSERT_EQ(modal.Count(), 4u);
+    EXPECT_EQ(modal.Requests().back().kind, pqModalRequest::Dialog) << "no error box";
 }
 
 TEST_F(SettingsDialogTest, RunTimeClassBuildsAnEmptyWindow)

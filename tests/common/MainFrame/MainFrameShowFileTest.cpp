@@ -15,14 +15,13 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -326,17 +325,7 @@ TEST_F(ShowFileFrameTest, FailedSaveLeavesTheOldFileAndDoesNothingThatFollowsASa
     for (int i = 0; i < 10; ++i)
         AddShow();
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 2048;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool ok = m_Frame->SaveShow(path, false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(2048, [&] { return m_Frame->SaveShow(path, false); }));
     EXPECT_EQ(tbtest::ReadFile(path), old);
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_NE(rec.Requests()[0].message.Find(path), wxNOT_FOUND) << rec.Requests()[0].message;
@@ -345,6 +334,32 @@ TEST_F(ShowFileFrameTest, FailedSaveLeavesTheOldFileAndDoesNothingThatFollowsASa
     EXPECT_EQ(m_Frame->m_FileHistory.GetCount(), recent);
     EXPECT_EQ(m_Frame->GetTitle(), title);
     EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
+}
+
+TEST_F(ShowFileFrameTest, AShowOfTheLongestNameIsSavedAndAFailedSaveLeavesItWhole)
+{
+    tbtest::ModalRecorder rec(wxOK);
+    // 255 bytes with the extension, the most a file system takes.
+    const wxString path = m_Shows.File(wxString(251, 'v') + wxT(".tmb"));
+    AddShow();
+    ASSERT_TRUE(m_Frame->SaveShow(path, false)) << (rec.Count() ? rec.Requests()[0].message : wxString());
+    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_EQ(m_Frame->m_CurrentFile, path);
+    EXPECT_EQ(LastShow(), path);
+    const std::string saved = tbtest::ReadFile(path);
+    EXPECT_TRUE(tbShowFileReader::Read(path).Ok());
+
+    // A save that fails (the file-size limit stands in for a full disk)
+    // leaves it whole and nothing beside it.
+    for (int i = 0; i < 10; ++i)
+        AddShow();
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(saved.size() + 16, [&] { return m_Frame->SaveShow(path, false); }));
+    EXPECT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(tbtest::ReadFile(path), saved);
+    wxArrayString files;
+    wxDir::GetAllFiles(m_Shows.Path(), &files, wxString(), wxDIR_FILES | wxDIR_HIDDEN);
+    ASSERT_EQ(files.size(), 1u) << wxJoin(files, wxT(' '));
+    EXPECT_EQ(files[0], path);
 }
 
 TEST_F(ShowFileFrameTest, SaveAsksForAFileWithoutStemAndAppendsTheExtension)

@@ -102,7 +102,7 @@ protected:
     }
     void WriteConfig(const std::string& text) { tbtest::WriteFile(ConfigPath(), text); }
 
-    void StartFrame()
+    void StartFrame(bool anotherCopyRuns = false)
     {
         // A library in the default place, so the frame does not offer a download.
         const wxString library = tbPreferences::DefaultFixtureLibraryLocation();
@@ -112,7 +112,7 @@ protected:
             tbtest::WriteFile(library, "");
         }
         m_Frame = new tbMainFrame(nullptr, wxID_ANY, wxT("Tembra v4"), wxDefaultPosition, wxDefaultSize,
-                                  wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER);
+                                  wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, anotherCopyRuns);
         m_Frame->Show();
     }
     void CloseFrame()
@@ -239,6 +239,8 @@ TEST_F(MainFrameTest, RvtNetPortTakenLeavesTheStoppedState)
     EXPECT_EQ(m_Frame->m_SacnDetection, nullptr);
     EXPECT_EQ(m_Frame->m_ArtNetReceiveThread, nullptr);
     EXPECT_EQ(m_Frame->m_TakeOverThread, nullptr);
+    // The sACN port is not held by a network that does not run.
+    EXPECT_TRUE(PortTaker(5568).Ok());
     // Everything before the sockets' opening stays: menus, panes, log.
     EXPECT_EQ(m_Frame->GetMenuBar()->GetMenuCount(), 8u);
     EXPECT_NE(g_Log, nullptr);
@@ -249,6 +251,31 @@ TEST_F(MainFrameTest, RvtNetPortTakenLeavesTheStoppedState)
     CloseFrame();
     EXPECT_EQ(m_Trace.front(), "close");
     EXPECT_EQ(m_Trace.back(), "~property grid");
+}
+
+TEST_F(MainFrameTest, ASecondCopySaysSoAndLeavesItsNetworkStopped)
+{
+    tbtest::ModalRecorder rec;
+    StartFrame(true);
+    ASSERT_EQ(rec.Count(), 1u);
+    const pqModalRequest& msg = rec.Requests()[0];
+    EXPECT_EQ(msg.caption, wxT("Message"));
+    EXPECT_EQ(msg.message, wxT("Another copy of Tembra is running.\nThis copy starts with its network stopped."));
+    ASSERT_FALSE(m_Trace.empty());
+    EXPECT_EQ(m_Trace.back(), "another copy");
+    EXPECT_EQ(Registered(), 0u);
+    EXPECT_FALSE(m_Frame->m_Timer.IsRunning());
+    EXPECT_TRUE(m_Frame->m_RvtnetSocket->m_Blocked);
+    EXPECT_EQ(m_Frame->m_FileUploader, nullptr);
+    EXPECT_EQ(m_Frame->m_TakeOverThread, nullptr);
+    // The ports the first copy uses are left to it: a program that takes
+    // them without address reuse still can.
+    for (uint16_t port : {tbRvtnetSocket::ms_Port, uint16_t(6454), uint16_t(2501), uint16_t(5568)})
+    {
+        PortTaker taken(port);
+        EXPECT_TRUE(taken.Ok()) << port;
+    }
+    EXPECT_EQ(m_Frame->GetMenuBar()->GetMenuCount(), 8u);
 }
 
 TEST_F(MainFrameTest, ArtNetAndOrbalisPortsTakenStartUpGoesOn)

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -250,6 +251,20 @@ TEST(RegularFile, ReadsOnlyARegularFileWithinTheBound)
 // reported; the reader asserts on none of them and shows no message box
 // (the test program fails on any toolkit assertion), and the good lines
 // keep their values.
+namespace
+{
+// Sets LastShow in the configuration file, writes it and returns its text.
+std::string WriteLastShow(const wxString& file)
+{
+    {
+        std::unique_ptr<tbPreferencesFile> config(tbResourceLocator::CreateConfig(file));
+        config->Write(wxT("LastShow"), wxT("/shows/b.tmb"));
+        EXPECT_TRUE(config->Flush());
+    }
+    return tbtest::ReadFile(file);
+}
+}  // namespace
+
 TEST(ConfigFile, MalformedLinesAreLeftOutAndReported)
 {
     tbtest::TempDir dir;
@@ -286,14 +301,24 @@ TEST(ConfigFile, MalformedLinesAreLeftOutAndReported)
     EXPECT_EQ(tbtest::ReadFile(file).rfind("=1\nLogTime=20\n", 0), 0u);
 
     // A change writes the file whole, without the lines left out.
-    {
-        std::unique_ptr<tbPreferencesFile> config(tbResourceLocator::CreateConfig(file));
-        config->Write(wxT("LastShow"), wxT("/shows/b.tmb"));
-        EXPECT_TRUE(config->Flush());
-    }
-    const std::string text = tbtest::ReadFile(file);
+    const std::string text = WriteLastShow(file);
     EXPECT_NE(text.find("LastShow=/shows/b.tmb"), std::string::npos) << text;
     EXPECT_NE(text.find("LogTime=30"), std::string::npos) << text;
     EXPECT_EQ(text.find("=1\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("no equals sign"), std::string::npos) << text;
+}
+
+TEST(ConfigFile, AFileOfTheLongestNameIsWrittenWholeAndLeavesNothingBeside)
+{
+    tbtest::TempDir dir;
+    // 255 bytes, the most a file system takes.
+    const wxString file = dir.File(wxString(255, 'c'));
+    tbtest::WriteFile(file, "LogTime=20\n");
+    const std::string text = WriteLastShow(file);
+    EXPECT_NE(text.find("LastShow=/shows/b.tmb"), std::string::npos) << text;
+    EXPECT_NE(text.find("LogTime=20"), std::string::npos) << text;
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.Path(), &files, wxString(), wxDIR_FILES | wxDIR_HIDDEN);
+    ASSERT_EQ(files.size(), 1u) << wxJoin(files, wxT(' '));
+    EXPECT_EQ(files[0], file);
 }

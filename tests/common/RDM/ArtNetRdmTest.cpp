@@ -243,6 +243,9 @@ TEST_F(ArtNetRdm, TableGoesToTheFirstItemOfTheAddressAndNoneElsewhere)
 TEST_F(ArtNetRdm, ItemListsAtMostItsQueuesWorthOfDevices)
 {
     tbNetworkItem* item = AddItem();
+    // Sub-devices count with the roots: the send queue holds each once.
+    RootOfTwoSubDevices(item);
+    ASSERT_EQ(item->m_RdmSubDevices.size(), 2u);
     std::vector<Uid> uids;
     for (uint32_t i = 0; i < 200; ++i)
         uids.push_back({0x12, 0x34, 0, 0, (uint8_t)(i >> 8), (uint8_t)i});
@@ -252,9 +255,11 @@ TEST_F(ArtNetRdm, ItemListsAtMostItsQueuesWorthOfDevices)
             u[2] = (uint8_t)packet;
         Tod(TodData(0, 1, uids));
     }
-    EXPECT_EQ(item->m_RdmDevices.size(), tbNetworkItem::ms_MaxRdmDevices);
-    EXPECT_EQ(item->m_RdmManufacturerIds.GetCount(), tbNetworkItem::ms_MaxRdmDevices);
-    EXPECT_EQ(item->m_RdmDeviceIds.GetCount(), tbNetworkItem::ms_MaxRdmDevices);
+    const size_t roots = tbNetworkItem::ms_MaxRdmDevices - 2;
+    EXPECT_EQ(item->m_RdmDevices.size(), roots);
+    EXPECT_EQ(item->m_RdmManufacturerIds.GetCount(), roots);
+    EXPECT_EQ(item->m_RdmDeviceIds.GetCount(), roots);
+    EXPECT_EQ(item->m_RdmSubDevices.size(), 2u);
 }
 
 // The devices a table adds end a bulk change; the live lists take that in

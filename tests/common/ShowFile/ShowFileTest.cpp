@@ -20,11 +20,9 @@
 #include <wx/filename.h>
 #include <wx/xml/xml.h>
 
-#include <csignal>
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -623,21 +621,9 @@ TEST(AtomicFile, FailedWritesLeaveTheOldFileByteForByte)
     const std::string big(1 << 20, 'x');
     wxString error;
 
-    // A full disk: the file-size limit stands in for it (the signal the limit
-    // raises is ignored, as the write then fails with EFBIG).
-    {
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 4096;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const bool ok = tbAtomicFile::Write(show, big, error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-        EXPECT_FALSE(ok);
-        EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
-    }
+    // A full disk: the file-size limit stands in for it.
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(4096, [&] { return tbAtomicFile::Write(show, big, error); }));
+    EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
     EXPECT_EQ(tbtest::ReadFile(show), old);
     EXPECT_EQ(FolderEntries(dir.Path()), before);
 
@@ -662,6 +648,36 @@ TEST(AtomicFile, FailedWritesLeaveTheOldFileByteForByte)
     struct stat st{};
     stat(show.utf8_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+}
+
+TEST(AtomicFile, ANameOfTheLongestLengthIsSavedWholeOrNotAtAll)
+{
+    // 255 bytes, the most a file system takes: the temporary file beside it
+    // must not need a longer name.
+    tbtest::TempDir dir;
+    const wxString name = wxString(251, 'n') + wxT(".tmb");
+    ASSERT_EQ(name.utf8_string().size(), 255u);
+    const wxString show = dir.File(name);
+    const std::string old = ShowText("<Universes/>"), fresh = ShowText("<Fixtures/>");
+    wxString error;
+
+    ASSERT_TRUE(tbAtomicFile::Write(show, old, error)) << error;  // made new
+    EXPECT_EQ(tbtest::ReadFile(show), old);
+    ASSERT_TRUE(tbAtomicFile::Write(show, fresh, error)) << error;  // replaced
+    EXPECT_EQ(tbtest::ReadFile(show), fresh);
+    const std::vector<wxString> before = FolderEntries(dir.Path());
+    EXPECT_EQ(before, std::vector<wxString>{show});
+
+    // A save that fails on the way (the file-size limit stands in for a full
+    // disk) leaves the file whole and no temporary file.
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(4096, [&] { return tbAtomicFile::Write(show, std::string(1 << 20, 'x'), error); }));
+    EXPECT_NE(error.Find(wxT("write")), wxNOT_FOUND) << error;
+    EXPECT_EQ(tbtest::ReadFile(show), fresh);
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+
+    // One byte more is the file system's refusal, not the temporary file's.
+    EXPECT_FALSE(tbAtomicFile::Write(dir.File(name + wxT("x")), fresh, error));
     EXPECT_EQ(FolderEntries(dir.Path()), before);
 }
 

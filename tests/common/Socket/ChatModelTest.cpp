@@ -131,6 +131,37 @@ TEST_F(ChatModelTest, SequenceTableDropsOnlyRepeatsOfTheSameSender)
     EXPECT_EQ(out.alerts, (int)rows);
 }
 
+TEST_F(ChatModelTest, PastTheSenderBoundTheOneHeardFromLongestAgoIsForgotten)
+{
+    auto heard = [this](uint32_t from, uint8_t sequence) {
+        const int before = out.added;
+        Receive(Chat("t", sequence, 0, "x"), from);
+        return out.added > before;
+    };
+    const uint32_t first = 0x0A000000;  // 10.0.0.0 + i: sender i
+    for (uint32_t i = 0; i < (uint32_t)tbChatModel::kMaxSenders; ++i)
+        ASSERT_TRUE(heard(first + i, 7));
+    ASSERT_TRUE(heard(first, 8)) << "sender 0 is heard from again: now the latest";
+    ASSERT_TRUE(heard(first + tbChatModel::kMaxSenders, 7)) << "one sender more than the bound";
+    EXPECT_EQ(model.m_LastAccepted.size(), (size_t)tbChatModel::kMaxSenders);
+
+    struct Case
+    {
+        uint32_t from;
+        uint8_t sequence;
+        bool heard;
+        const char* why;
+    } cases[] = {
+        {first, 8, false, "sender 0 spoke lately: still remembered, its repeat dropped"},
+        {first + 2, 7, false, "sender 2: still remembered"},
+        {first + tbChatModel::kMaxSenders, 7, false, "the newest sender: remembered"},
+        {first + 1, 7, true, "sender 1 was heard from longest ago: forgotten, so heard"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(heard(c.from, c.sequence), c.heard) << c.why;
+    EXPECT_EQ(model.m_LastAccepted.size(), (size_t)tbChatModel::kMaxSenders);
+}
+
 TEST_F(ChatModelTest, ReceivedTextsSendersAndShortPackets)
 {
     Receive(Chat("  word \t", 1, 0, ""), kA);

@@ -12,10 +12,8 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
-#include <csignal>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -438,18 +436,7 @@ TEST(SoftpatchTemplate, SaveIsWholeOrReportedFailure)
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(tbSoftpatchTemplate::Save(path + wxT("/t.stp"), other.Tables(1), nullptr, error));
     // A write that fails half-way (the file size limit stands in for a full disk).
-    {
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const bool ok = tbSoftpatchTemplate::Save(path, other.Tables(1), nullptr, error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-        EXPECT_FALSE(ok);
-    }
+    EXPECT_FALSE(tbtest::WithFileSizeLimit(1024, [&] { return tbSoftpatchTemplate::Save(path, other.Tables(1), nullptr, error); }));
     // A read-only folder (root writes anyway).
     if (geteuid() != 0)
     {
