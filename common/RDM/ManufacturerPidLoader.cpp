@@ -2,6 +2,7 @@
 
 #include "Library/Object/DebugPrint.h"
 #include "common/OutsideXml.h"
+#include "common/Platform/RegularFile.h"
 #include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
 
@@ -10,9 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include <sys/stat.h>
 
-#include <cstdio>
 #include <string>
 
 namespace
@@ -144,29 +143,17 @@ tbRdmLibManSpecific* ManufacturerSpecificPIDLoader::Load(uint32_t manufacturerId
 
 tbRdmLibManSpecific* ManufacturerSpecificPIDLoader::LoadFile(const wxString& path, uint32_t manufacturerId)
 {
-    const std::string name(path.utf8_string());
-    struct stat st{};
+    std::string bytes;
     // Only a regular file: a FIFO or a device would block or never end.
-    if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    switch (tbRegularFile::Read(path, ms_MaxFileSize, bytes))
     {
+    case tbRegularFile::Done:
+        break;
+    case tbRegularFile::Missing:
+    case tbRegularFile::NotRegular:
         DebugPrint(wxT("Could not find ManufacturerSpecificPIDs.xml\n"));
         return nullptr;
-    }
-    std::string bytes;
-    bool failed = (size_t)st.st_size > ms_MaxFileSize;
-    if (FILE* f = failed ? nullptr : std::fopen(name.c_str(), "rb"))
-    {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && bytes.size() <= ms_MaxFileSize)
-            bytes.append(buffer, n);
-        failed = std::ferror(f) != 0 || bytes.size() > ms_MaxFileSize;
-        std::fclose(f);
-    }
-    else
-        failed = true;
-    if (failed)
-    {
+    default:
         DebugPrint(wxT("Could not load ManufacturerSpecificPIDs.xml\n"));
         return nullptr;
     }

@@ -4,18 +4,17 @@
 #include "Library/Object/XmlText.h"
 #include "common/OutsideXml.h"
 #include "common/Platform/AtomicFile.h"
+#include "common/Platform/RegularFile.h"
 #include "common/TembraObjects/Universe.h"
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -199,30 +198,28 @@ bool tbShowFileWriter::Save(const wxString& path, tbShowContext& context, bool r
 
 // ---------------------------------------------------------------- reading
 
+size_t tbShowFileReader::ms_MaxFileSize = size_t(256) << 20;
+
 tbShowReadResult tbShowFileReader::Read(const wxString& path, bool anyVersion)
 {
-    const std::string name(path.utf8_string());
-    struct stat st{};
-    if (name.empty() || stat(name.c_str(), &st) != 0)
-        return Failure(tbShowReadError::Missing, _("The file does not exist."));
-    if (S_ISDIR(st.st_mode))
-        return Failure(tbShowReadError::Folder, _("This is a folder, not a show file."));
-    if (!S_ISREG(st.st_mode))
-        return Failure(tbShowReadError::Unreadable, _("This is not a regular file."));
-
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f)
-        return Failure(tbShowReadError::Unreadable, wxString::FromUTF8(std::strerror(errno)));
     std::string bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-        bytes.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    const int code = errno;
-    std::fclose(f);
-    if (failed)
-        return Failure(tbShowReadError::Unreadable, wxString::FromUTF8(std::strerror(code)));
+    wxString error;
+    switch (tbRegularFile::Read(path, ms_MaxFileSize, bytes, &error))
+    {
+    case tbRegularFile::Done:
+        break;
+    case tbRegularFile::Missing:
+        return Failure(tbShowReadError::Missing, _("The file does not exist."));
+    case tbRegularFile::NotRegular:
+        if (wxDirExists(path))
+            return Failure(tbShowReadError::Folder, _("This is a folder, not a show file."));
+        return Failure(tbShowReadError::Unreadable, _("This is not a regular file."));
+    case tbRegularFile::TooLarge:
+        return Failure(tbShowReadError::Unreadable,
+                       wxString::Format(_("The file is larger than %u MiB."), unsigned(ms_MaxFileSize >> 20)));
+    case tbRegularFile::Failed:
+        return Failure(tbShowReadError::Unreadable, error);
+    }
     return Parse(bytes, anyVersion);
 }
 

@@ -119,8 +119,11 @@ class tbShowFileReader
 {
 public:
     // Reads and checks the whole file; the open show is not touched. With
-    // anyVersion the root's version is not looked at.
+    // anyVersion the root's version is not looked at. Only a regular file of
+    // at most ms_MaxFileSize bytes is read (ten times a show of 50,000
+    // objects and more).
     static tbShowReadResult Read(const wxString& path, bool anyVersion = false);
+    static size_t ms_MaxFileSize;
     // The same for bytes already in memory.
     static tbShowReadResult Parse(const std::string& bytes, bool anyVersion = false);
     // Hands each child of the root to its section's reader in document order,

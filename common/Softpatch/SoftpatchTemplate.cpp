@@ -1,6 +1,7 @@
 #include "common/Softpatch/SoftpatchTemplate.h"
 
 #include "common/OutsideXml.h"
+#include "common/Platform/RegularFile.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/App/SettingsDialog.h"
 #include "common/Softpatch/SoftpatchRules.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace
 {
@@ -215,21 +215,8 @@ tbSoftpatchTemplate::ReadResult tbSoftpatchTemplate::Read(const std::string& byt
 tbSoftpatchTemplate::ReadResult tbSoftpatchTemplate::Load(const wxString& path, const tbSoftpatchTables& tables,
                                                           tbSoftpatchFlex* flex, const std::function<void(int)>& rowChanged)
 {
-    const std::string name(path.utf8_string());
-    struct stat st{};
-    if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (size_t)st.st_size > kMaxFileSize)
-        return ReadResult();
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f)
-        return ReadResult();
     std::string bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && bytes.size() <= kMaxFileSize)
-        bytes.append(buffer, n);
-    const bool failed = std::ferror(f) != 0 || bytes.size() > kMaxFileSize;
-    std::fclose(f);
-    if (failed)
+    if (tbRegularFile::Read(path, kMaxFileSize, bytes) != tbRegularFile::Done)
         return ReadResult();
     return Read(bytes, tables, flex, rowChanged);
 }

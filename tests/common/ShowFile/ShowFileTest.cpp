@@ -435,8 +435,23 @@ TEST(ShowFileReader, RefusesWhatIsNotAVersion4Show)
         EXPECT_FALSE(r.m_Reason.empty()) << c.name;
         EXPECT_EQ(r.m_Document, nullptr) << c.name;
     }
-    // A folder, and a show cut short anywhere before its end.
+    // A folder, a FIFO (which would hold the open until a writer came), a
+    // show past the size bound, and a show cut short anywhere before its end.
     EXPECT_EQ(tbShowFileReader::Read(dir.Path()).m_Error, tbShowReadError::Folder);
+    const wxString fifo = dir.File(wxT("fifo.tmb"));
+    ASSERT_EQ(mkfifo(fifo.utf8_str(), 0600), 0);
+    EXPECT_EQ(tbShowFileReader::Read(fifo).m_Error, tbShowReadError::Unreadable);
+    const wxString big = dir.File(wxT("big.tmb"));
+    tbtest::WriteFile(big, good);
+    const size_t bound = tbShowFileReader::ms_MaxFileSize;
+    tbShowFileReader::ms_MaxFileSize = good.size() - 1;
+    const tbShowReadResult tooLarge = tbShowFileReader::Read(big);
+    tbShowFileReader::ms_MaxFileSize = good.size();
+    const tbShowReadResult atTheBound = tbShowFileReader::Read(big);
+    tbShowFileReader::ms_MaxFileSize = bound;
+    EXPECT_EQ(tooLarge.m_Error, tbShowReadError::Unreadable);
+    EXPECT_NE(tooLarge.m_Reason.Find(wxT("larger than")), wxNOT_FOUND) << tooLarge.m_Reason;
+    EXPECT_TRUE(atTheBound.Ok()) << atTheBound.m_Reason;
     for (size_t cut : {good.size() / 3, good.size() / 2, good.size() - 3})
         EXPECT_EQ(tbShowFileReader::Parse(good.substr(0, cut)).m_Error, tbShowReadError::NotXml) << cut;
     EXPECT_TRUE(tbShowFileReader::Parse(good).Ok());
