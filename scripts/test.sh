@@ -3,13 +3,18 @@
 # so the fuzz targets share the build) and runs every test under Xvfb inside a
 # private network namespace that has only loopback. The fuzz targets then
 # replay their seeds (each input once: no random exploration here). At the end
-# (also after a failure) a table gives each stage's wall-clock seconds.
+# (also after a failure) a table gives each stage's wall-clock seconds, and
+# the skipped tests are counted and listed with their reasons.
+# With CI=true (as .ci/run sets it) a skip for a reason of the environment
+# (a missing program, no namespace, no keyboard focus) fails the run: the
+# set-up here installs and allows everything the tests need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
 TEMBRA_STAGE_TIMES="$(mktemp)"
-export TEMBRA_STAGE_TIMES
-trap 'stage_table; rm -f "$TEMBRA_STAGE_TIMES"' EXIT
+TEMBRA_TEST_SKIPS="$(mktemp)"
+export TEMBRA_STAGE_TIMES TEMBRA_TEST_SKIPS
+trap 'stage_table; skip_table; rm -f "$TEMBRA_STAGE_TIMES" "$TEMBRA_TEST_SKIPS"' EXIT
 stage install-deps bash scripts/install-deps.sh
 
 export CC=clang CXX=clang++
@@ -36,6 +41,9 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   set -euo pipefail
   source scripts/stages.sh
   ip link set lo up
+  # The harness itself first: a fault it let through would pass everything below.
+  stage harness-selftest bash tests/harness-selftest.sh build-test
+  # Each suite process gets a network namespace of its own (tests/support/run-suite.sh).
   stage ctest xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
     ctest --test-dir build-test --output-on-failure -j '"$jobs"' --timeout 300
   for e2e in artnet-poll-tshark artnet-rdm-tshark artnet-olad-peer artnet-rdm-olad fixture-view-olad \

@@ -5,7 +5,7 @@
 # must give exactly one plain network item with the port addresses olad
 # reports (Net 1, Sub-Net 2, universes 5 and 6 patched).
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when ola is not installed or namespaces cannot be made.
+# (tests/e2e-skip.sh) when ola is not installed or namespaces cannot be made.
 # The driver is the test OladPeer.* of test_common_NetworkItems.
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -3,7 +3,7 @@
 # test, on loopback) and decodes it with tshark's Art-Net dissector: the
 # packet must be dissected as an ArtPoll with no malformed-packet mark.
 # Runs inside a private network namespace (test.sh provides one); skips
-# itself when tshark is not installed.
+# (tests/e2e-skip.sh) when tshark is not installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"

@@ -10,7 +10,7 @@
 # and address. Last the RDM page of another device turns identify on, then
 # off, as olad must report.
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when ola is not installed or namespaces cannot be made.
+# (tests/e2e-skip.sh) when ola is not installed or namespaces cannot be made.
 # The drivers are the tests OladArtNetRdm.* and OladRdmProfile.* of
 # test_common_RDM.
 set -uo pipefail

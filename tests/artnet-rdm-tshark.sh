@@ -4,7 +4,7 @@
 # tshark's Art-Net and RDM dissectors: both must be dissected as RDM
 # requests with a good checksum and no malformed-packet mark.
 # Runs inside a private network namespace (test.sh provides one); skips
-# itself when tshark is not installed.
+# (tests/e2e-skip.sh) when tshark is not installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"

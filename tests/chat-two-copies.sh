@@ -4,12 +4,13 @@
 # message and calls; each must show the other's typing row, its message
 # under the other's user name and the call blink.
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when namespaces or a veth pair cannot be made.
+# (tests/e2e-skip.sh) when namespaces or a veth pair cannot be made.
 # The peers are the test ChatPeer.* of test_common.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
-skip() { echo "chat-two-copies: SKIPPED ($1)"; exit 0; }
+e2e_name=chat-two-copies
+source tests/e2e-skip.sh
 bin="$dir/tests/test_common"
 [ -x "$bin" ] || { echo "chat-two-copies: $bin is not built"; exit 1; }
 # Never on a real network: this namespace may hold only loopback.

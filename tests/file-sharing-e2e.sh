@@ -6,11 +6,12 @@
 # show ("Download and open") and the library ("Download and set Path"), and
 # the files must arrive byte for byte.
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when namespaces or a veth pair cannot be made.
+# (tests/e2e-skip.sh) when namespaces or a veth pair cannot be made.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
-skip() { echo "file-sharing-e2e: SKIPPED ($1)"; exit 0; }
+e2e_name=file-sharing-e2e
+source tests/e2e-skip.sh
 fail() { echo "file-sharing-e2e: FAILED ($1)"; [ -f "$work/serving.log" ] && tail -20 "$work/serving.log"; exit 1; }
 
 app="$dir/common/tembra"

@@ -7,7 +7,7 @@
 # universe receives them and follows their changes; Lock takes them, and a
 # release fade ticked by the main timer ends on them.
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when ola is not installed or namespaces cannot be made.
+# (tests/e2e-skip.sh) when ola is not installed or namespaces cannot be made.
 # The driver is the test OladFixtureControl.* of test_common.
 set -uo pipefail
 cd "$(dirname "$0")/.."

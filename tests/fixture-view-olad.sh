@@ -7,7 +7,7 @@
 # view shows a fixture patched to it with olad's levels in grey and ours in
 # red beside them.
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when ola is not installed or namespaces cannot be made.
+# (tests/e2e-skip.sh) when ola is not installed or namespaces cannot be made.
 # The driver is the test OladFixtureView.* of test_common.
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Shared by the end-to-end scripts against olad (Debian's "ola"): sourced, not
 # run. The caller sets `e2e_name` (its own name in messages) and `bin` (the test
-# driver) first. It checks what the run needs, skipping (exit 0) when ola is
-# missing or namespaces cannot be made; keeps every process it starts in the
-# arrays below and stops them on exit; and starts Art-Net peers.
-skip() { echo "$e2e_name: SKIPPED ($1)"; exit 0; }
+# driver) first. It checks what the run needs, skipping (tests/e2e-skip.sh)
+# when ola is missing or namespaces cannot be made; keeps every process it
+# starts in the arrays below and stops them on exit; and starts Art-Net peers.
+source tests/e2e-skip.sh
 fail() { echo "$e2e_name: FAILED ($1)"; for l in "$work"/olad*.log; do [ -f "$l" ] && tail -20 "$l"; done; exit 1; }
 
 command -v olad >/dev/null 2>&1 || skip "ola is not installed"

@@ -4,7 +4,7 @@
 # (-x) against the layouts: the 10-byte poll, VLAN and universe lists of
 # 972 bytes with 40 entries at most, the UDP length of each.
 # Runs inside a private network namespace (test.sh provides one); skips
-# itself when tshark is not installed.
+# (tests/e2e-skip.sh) when tshark is not installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"

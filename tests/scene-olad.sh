@@ -8,7 +8,7 @@
 # stores them; olad moves on; Play puts the stored levels back on the
 # fixture, shown in red beside olad's in the fixture view.
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when ola is not installed or namespaces cannot be made.
+# (tests/e2e-skip.sh) when ola is not installed or namespaces cannot be made.
 # The driver is the test OladScene.* of test_common; TEMBRA_SHOT_DIR keeps
 # its screenshots.
 set -uo pipefail

@@ -9,7 +9,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
 fail() { echo "show-tools-e2e: FAILED ($1)"; exit 1; }
-skip() { echo "show-tools-e2e: SKIPPED ($1)"; exit 0; }
+e2e_name=show-tools-e2e
+source tests/e2e-skip.sh
 
 bin="$dir/tests/test_common_ShowTools"
 [ -x "$bin" ] || { echo "show-tools-e2e: $bin is not built"; exit 1; }

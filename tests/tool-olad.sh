@@ -7,7 +7,7 @@
 # universe receives them; a "Lock" tool's button on the tool bar is clicked
 # through xdotool; olad moves on and the universe holds the locked levels.
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when ola is not installed or namespaces cannot be made.
+# (tests/e2e-skip.sh) when ola is not installed or namespaces cannot be made.
 # The driver is the test OladTool.* of test_common; TEMBRA_SHOT_DIR keeps
 # its screenshot.
 set -uo pipefail

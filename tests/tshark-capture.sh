@@ -2,12 +2,10 @@
 # Shared by the scripts that capture what a test program sends on loopback
 # and decode it with tshark: sourced, not run. The caller sets `e2e_name`
 # (its own name in messages) and `bin` (the test program) first. It skips
-# (exit 0) when tshark is missing, refuses to run outside a loopback-only
-# namespace, and makes `work`, a folder removed on exit.
-if ! command -v tshark >/dev/null 2>&1; then
-  echo "$e2e_name: SKIPPED (tshark is not installed)"
-  exit 0
-fi
+# (tests/e2e-skip.sh) when tshark is missing, refuses to run outside a
+# loopback-only namespace, and makes `work`, a folder removed on exit.
+source tests/e2e-skip.sh
+command -v tshark >/dev/null 2>&1 || skip "tshark is not installed"
 [ -x "$bin" ] || { echo "$e2e_name: $bin is not built"; exit 1; }
 # Only ever on loopback.
 ip -o link show | grep -qv ': lo:' && { echo "$e2e_name: not in a loopback-only namespace"; exit 1; }

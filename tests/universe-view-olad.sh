@@ -7,7 +7,7 @@
 # with TEMBRA_SHOT_DIR set it saves pictures of the Channel, Fixture and
 # History modes there.
 # Runs inside the test's private namespace (test.sh provides one). Skips
-# (exit 0) when ola is not installed or namespaces cannot be made.
+# (tests/e2e-skip.sh) when ola is not installed or namespaces cannot be made.
 # The driver is the test OladUniverseView.* of test_common.
 set -uo pipefail
 cd "$(dirname "$0")/.."

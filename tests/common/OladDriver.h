@@ -210,7 +210,7 @@ protected:
         if (!getenv("TEMBRA_OLAD_PEER") || !getenv("TEMBRA_OLAD_LEVELS"))
             GTEST_SKIP() << "run by " << m_Script;
         if (!Shell(wxT("command -v xdotool >/dev/null 2>&1")))
-            GTEST_SKIP() << "needs xdotool";
+            TEMBRA_SKIP_ENV() << "needs xdotool";
         m_Show = std::make_unique<OladFrame>();
         m_Frame = m_Show->m_Frame;
         OladSends(40, 90);

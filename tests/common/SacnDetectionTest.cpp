@@ -152,7 +152,7 @@ TEST_F(SacnDetectionTest, TheInterfaceCheckJoinsEachShowUniverseOncePerInterface
     // The preferences see an interface come only when it is no loopback
     // alias; the namespace's own address stands for a new network.
     if (!AddLoopbackAlias("10.99.0.1", "lo:2"))
-        GTEST_SKIP() << "cannot add an address here";
+        TEMBRA_SKIP_ENV() << "cannot add an address here";
     m_Interfaces = {Iface("lo", "127.0.0.1")};
     m_Frame->CheckNetworkInterfaces();
     AddUniverse(tbUNIVERSE_SACN, 12);

@@ -61,9 +61,9 @@ protected:
     void SetUp() override
     {
         if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         if (!AddLoopbackAlias("127.0.0.2"))
-            GTEST_SKIP() << "cannot add a loopback address here";
+            TEMBRA_SKIP_ENV() << "cannot add a loopback address here";
         m_Interfaces = {Iface("lo", "127.0.0.1"), Iface("lo:1", "127.0.0.2")};
         m_PreviousSource = tbSetInterfaceSource([this](std::vector<tbSystemInterface>& out) {
             out = m_Interfaces;

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         const char* home = getenv("HOME");
         m_OldHome = home ? home : "";
         setenv("HOME", m_Home.Path().utf8_str(), 1);
@@ -154,7 +154,7 @@ TEST_F(TabLayoutShowTest, AllFourTabKindsComeBackByteIdentical)
     EXPECT_EQ(tbtest::ReadFile(second), saved);
 
     if (!UseDecimalCommaLocale())
-        GTEST_SKIP() << "no locale with a decimal comma can be built here";
+        TEMBRA_SKIP_ENV() << "no locale with a decimal comma can be built here";
     ASSERT_EQ(wxString::Format(wxT("%.2f"), 1.5), wxT("1,50"));
     const wxString third = m_Shows.File(wxT("third.tmb"));
     ASSERT_TRUE(m_Frame->OpenShow(second));

@@ -104,7 +104,7 @@ protected:
     void SetUp() override
     {
         if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         const char* home = getenv("HOME");
         m_OldHome = home ? home : "";
         setenv("HOME", m_Home.Path().utf8_str(), 1);
@@ -235,7 +235,7 @@ TEST_F(UniverseEditTest, EditedArtNetUniverseLeavesItsOldReceiveTable)
 TEST_F(UniverseEditTest, SacnGroupsFollowTypeAndIdEditsExactlyOnce)
 {
     if (!m_Alias)
-        GTEST_SKIP() << "cannot add a loopback address here";
+        TEMBRA_SKIP_ENV() << "cannot add a loopback address here";
     // Art-Net 7 made sACN joins group 7 once; deleted, it leaves it.
     tbUniverse* u = Add(tbUNIVERSE_ARTNET, 7);
     EXPECT_EQ(Joined(7), 0);

@@ -35,7 +35,7 @@ tbUniverseCanvas* FindView(tbTabPanel* panel)
 TEST(UniverseViewShowFile, TabStateRoundTripsThroughASavedAndReopenedShow)
 {
     if (!tbtest::EnterPrivateNetwork())
-        GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+        TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
     tbtest::TempDir home;
     const char* oldHome = getenv("HOME");
     const std::string keptHome = oldHome ? oldHome : "";

@@ -135,7 +135,7 @@ protected:
     tbMainFrame* m_Frame = nullptr;
 
 private:
-    static void Skip() { GTEST_SKIP() << "needs a private network namespace (run under unshare)"; }
+    static void Skip() { TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)"; }
 };
 
 }  // namespace tbtest

@@ -1,5 +1,6 @@
-// Test entry: a wx application object so GUI tests can create windows, and a
-// modal handler so no test ever waits for a person.
+// Test entry: a wx application object so GUI tests can create windows, a
+// modal handler so no test ever waits for a person, and a record of every
+// skipped test.
 #include "common/MainFrame/UpdateUIMode.h"
 #include "support/TestSupport.h"
 
@@ -9,11 +10,14 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -34,6 +38,60 @@ public:
         ADD_FAILURE() << "wx assertion: " << wxString(cond) << " " << wxString(msg) << " at " << wxString(file) << ":" << line
                       << " in " << wxString(func);
     }
+};
+
+// Appends each skipped test, "<program> TAB <suite.test> TAB <reason>", to the
+// file that TEMBRA_TEST_SKIPS names (scripts/test.sh sums them up), and keeps
+// the skips for a reason of the environment (TEMBRA_SKIP_ENV): with CI=true,
+// where the set-up provides everything the tests need, they fail the program.
+class SkipRecorder : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit SkipRecorder(const char* program) : m_Program(program) {}
+
+    void OnTestPartResult(const ::testing::TestPartResult& part) override
+    {
+        if (part.skipped() && m_Reason.empty())
+        {
+            m_Reason = part.summary();
+            for (char& c : m_Reason)
+                if (c == '\n' || c == '\t')
+                    c = ' ';
+        }
+    }
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        const std::string reason = m_Reason;
+        m_Reason.clear();
+        if (!info.result()->Skipped())
+            return;
+        const std::string test = std::string(info.test_suite_name()) + "." + info.name();
+        if (const char* path = getenv("TEMBRA_TEST_SKIPS"))
+        {
+            // One write per line: parallel programs append to the same file.
+            const std::string line = m_Program + "\t" + test + "\t" + reason + "\n";
+            const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0)
+            {
+                if (write(fd, line.data(), line.size()) != (ssize_t)line.size())
+                    fprintf(stderr, "could not note the skip of %s in %s\n", test.c_str(), path);
+                close(fd);
+            }
+        }
+        const char* ci = getenv("CI");
+        if (ci && strcmp(ci, "true") == 0 && reason.compare(0, strlen(tbtest::kEnvironmentSkip), tbtest::kEnvironmentSkip) == 0)
+        {
+            printf("[  FAILED  ] %s skipped for a reason of the environment, which CI must not: %s\n", test.c_str(),
+                   reason.c_str() + strlen(tbtest::kEnvironmentSkip));
+            m_Failed.push_back(test);
+        }
+    }
+    const std::vector<std::string>& Failed() const { return m_Failed; }
+
+private:
+    std::string m_Program;
+    std::string m_Reason;
+    std::vector<std::string> m_Failed;
 };
 
 int DefaultAnswer(const pqModalRequest& req)
@@ -97,7 +155,15 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
     pqSetModalHandler(&DefaultAnswer);
 
-    const int rc = RUN_ALL_TESTS();
+    const char* slash = strrchr(originalArgs[0], '/');
+    auto* skips = new SkipRecorder(slash ? slash + 1 : originalArgs[0]);
+    ::testing::UnitTest::GetInstance()->listeners().Append(skips);  // owned by gtest
+    int rc = RUN_ALL_TESTS();
+    if (!skips->Failed().empty())
+    {
+        printf("[  FAILED  ] %zu tests skipped for a reason of the environment with CI=true\n", skips->Failed().size());
+        rc = 1;
+    }
 
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -94,4 +94,17 @@ bool WithFileSizeLimit(uint64_t bytes, const std::function<bool()>& write);
 // too), or the descriptor of one that could not bind, with *bound false.
 int BindUdp(uint32_t ipv4, uint16_t port, bool* bound);
 
+// How the message of a skip for a reason of the environment begins.
+inline constexpr char kEnvironmentSkip[] = "environment: ";
+
 }  // namespace tbtest
+
+// Skips a test for a reason of the environment, one that the set-up of CI
+// (scripts/install-deps.sh, a namespace as root, Xvfb) never has: no private
+// namespace, no keyboard focus, a missing program. Used as GTEST_SKIP:
+//     TEMBRA_SKIP_ENV() << "xdotool is not installed";
+// It is a skip for gtest (fixtures that look at IsSkipped() work on), but
+// with CI=true the test main fails the program for it, naming the reason.
+// A skip that is meant (screenshots or holds on request, a driver that an
+// end-to-end script runs and checks) stays a plain GTEST_SKIP.
+#define TEMBRA_SKIP_ENV() GTEST_SKIP() << ::tbtest::kEnvironmentSkip

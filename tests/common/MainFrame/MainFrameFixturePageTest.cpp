@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         m_Home = std::make_unique<tbtest::FrameHome>("manufacturer = Acme\n"
                                                      "fixture = Head, Standard\n"
                                                      "parameter = Intensity\n"

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         if (!tbtest::EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         const char* home = getenv("HOME");
         m_OldHome = home ? home : "";
         setenv("HOME", m_Home.Path().utf8_str(), 1);

@@ -77,7 +77,7 @@ protected:
     {
         m_PrivateNetwork = tbtest::EnterPrivateNetwork();
         if (!m_PrivateNetwork)
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         const char* home = getenv("HOME");
         m_OldHome = home ? home : "";
         setenv("HOME", m_Home.Path().utf8_str(), 1);

@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         if (!getenv("TEMBRA_STAY_IN_NAMESPACE") && !EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         RdmShow::SetUp();
         m_Loading = g_Loading;
         g_Loading = false;

@@ -11,6 +11,7 @@
 #include "common/Dialogs/FilterList.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/PrivateNetwork.h"
+#include "support/TestSupport.h"
 
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
@@ -21,7 +22,7 @@
 TEST(RdmDeviceScreen, DeviceListWithStateIconsAndSensorRows)
 {
     if (!tbtest::EnterPrivateNetwork())
-        GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+        TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
     tbtest::TempDir home;
     const char* oldHome = getenv("HOME");
     const std::string savedHome = oldHome ? oldHome : "";

@@ -17,6 +17,7 @@
 #include "common/Control/ControlPanel.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/ToolBar/ToolBar.h"
+#include "support/TestSupport.h"
 
 #include <wx/odcombo.h>
 #include <wx/propgrid/propgrid.h>
@@ -35,7 +36,7 @@ const Uid kB = {0x41, 0x42, 0x01, 0x02, 0x03, 0x05};
 TEST(RdmTransportScreen, DimmersReadThroughTheRunningProgram)
 {
     if (!EnterPrivateNetwork())
-        GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+        TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
     TempDir home;
     const char* oldHome = getenv("HOME");
     const std::string savedHome = oldHome ? oldHome : "";

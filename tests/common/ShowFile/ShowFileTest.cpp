@@ -701,7 +701,7 @@ TEST(AtomicFile, FullAndReadOnlyFileSystemsLeaveTheOldFile)
     // Real file systems: a tiny tmpfs that fills up, and one mounted
     // read-only (which stops root too), in a mount namespace of this process.
     if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        GTEST_SKIP() << "needs a private mount namespace";
+        TEMBRA_SKIP_ENV() << "needs a private mount namespace";
     tbtest::TempDir dir;
     const std::string root(dir.Path().utf8_string());
     ASSERT_EQ(mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k"), 0);

@@ -218,7 +218,7 @@ protected:
     void SetUp() override
     {
         if (!EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         // The program runs inside its main loop; without one the progress
         // window would make and free a loop of its own under PumpEvents.
         if (!wxEventLoopBase::GetActive())

@@ -190,7 +190,7 @@ TEST_F(AcnMembershipTest, JoinRangeAndLoopbackOnly)
 TEST_F(AcnMembershipTest, MembershipIsCountedPerGroupAndInterface)
 {
     if (!AddLoopbackAlias("127.0.0.2"))
-        GTEST_SKIP() << "cannot add a loopback address here";
+        TEMBRA_SKIP_ENV() << "cannot add a loopback address here";
     tbAcnSocket acn(nullptr, 6002);
     interfaces = {Iface("lo", "127.0.0.1"), Iface("lo:1", "127.0.0.2")};
     const uint32_t group = tbAcn::GroupOf(64000);  // 239.255.250.0

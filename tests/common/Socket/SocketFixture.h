@@ -183,7 +183,7 @@ protected:
         // A capture script that already runs in a loopback-only namespace
         // keeps the test in it, to see its packets.
         if (!getenv("TEMBRA_STAY_IN_NAMESPACE") && !EnterPrivateNetwork())
-            GTEST_SKIP() << "needs a private network namespace (run under unshare)";
+            TEMBRA_SKIP_ENV() << "needs a private network namespace (run under unshare)";
         // Made after entering the namespace, so it sends inside it.
         sender.reset(new Sender());
     }

@@ -20,7 +20,7 @@ bool Shell(const wxString& command)
 TEST_F(PlanShow, EachLetterKeyTogglesItsOptionOnce)
 {
     if (!wxGetenv(wxT("DISPLAY")) || !Shell(wxT("command -v xdotool >/dev/null 2>&1")))
-        GTEST_SKIP() << "needs an X display and xdotool";
+        TEMBRA_SKIP_ENV() << "needs an X display and xdotool";
     // Other test programs may share the display and take the focus: the
     // window is found by a title of its own and focused before each key.
     const wxString title = wxString::Format(wxT("plan-keys-%lu"), (unsigned long)wxGetProcessId());
@@ -38,7 +38,7 @@ TEST_F(PlanShow, EachLetterKeyTogglesItsOptionOnce)
     if (!focus())
     {
         Shell(wxT("xdotool mousemove 1599 999"));
-        GTEST_SKIP() << "the canvas did not get the keyboard focus here";
+        TEMBRA_SKIP_ENV() << "the canvas did not get the keyboard focus here";
     }
 
     const struct

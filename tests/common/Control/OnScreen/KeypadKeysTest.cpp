@@ -2,6 +2,7 @@
 // the characters typed make the command, Return executes it, the arrows and
 // Backspace act, and nothing typed appears in the line itself.
 #include "../ControlShow.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,9 @@ protected:
 TEST_F(KeypadKeys, TypedCommandRunsOnReturn)
 {
     if (!wxGetenv(wxT("DISPLAY")) || !Shell(wxT("command -v xdotool >/dev/null 2>&1")))
-        GTEST_SKIP() << "needs an X display and xdotool";
+        TEMBRA_SKIP_ENV() << "needs an X display and xdotool";
     if (!Focus())
-        GTEST_SKIP() << "the command line did not get the keyboard focus here";
+        TEMBRA_SKIP_ENV() << "the command line did not get the keyboard focus here";
 
     // '>' and '@' need Shift on this layout; the page takes the characters.
     ASSERT_TRUE(Send(wxT("type --delay 40 '1>10@50'"), [&] { return Line() == "1 Thru 10 @ 50 "; })) << Line();

@@ -4,6 +4,7 @@
 #include "../FixturePageShow.h"
 
 #include "common/Control/ControlPanelPanTiltParameter.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ protected:
 TEST_F(PadDrag, DragOnThePadAndTheSlider)
 {
     if (!wxGetenv(wxT("DISPLAY")) || !Shell(wxT("command -v xdotool >/dev/null 2>&1")))
-        GTEST_SKIP() << "needs an X display and xdotool";
+        TEMBRA_SKIP_ENV() << "needs an X display and xdotool";
     tbControlPanelPanTiltParameter* pad = m_Page->GetPanTilt();
     ASSERT_NE(pad, nullptr);
     wxWindow* square = pad->GetPad();

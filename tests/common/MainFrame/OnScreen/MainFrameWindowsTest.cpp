@@ -154,7 +154,7 @@ TEST_F(MainFrameWindows, AddTabGoesToThePanelHoldingTheFocusAndNowhereElse)
     m_Frame->Raise();
     g_PropertyGrid->SetFocus();
     if (!focusIn(g_PropertyGrid))
-        GTEST_SKIP() << "the display gives no keyboard focus";
+        TEMBRA_SKIP_ENV() << "the display gives no keyboard focus";
     Command(6008);
     EXPECT_EQ(centre->GetPageCount(), pages);
 

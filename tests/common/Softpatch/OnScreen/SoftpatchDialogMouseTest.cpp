@@ -6,6 +6,7 @@
 #include "common/Softpatch/SoftpatchDialog.h"
 
 #include "common/TembraObjects/UniverseFixture.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -92,7 +93,7 @@ protected:
     {
         tbtest::UniverseShow::SetUp();
         if (!HaveXdotool())
-            GTEST_SKIP() << "xdotool is not installed";
+            TEMBRA_SKIP_ENV() << "xdotool is not installed";
     }
     void TearDown() override
     {

@@ -1,0 +1,41 @@
+// The harness's self-test (tests/harness-selftest.sh), not part of the run:
+// every suite here must come out of ctest as failed, through the same
+// set-up as every test program (the test main, tests/support/run-suite.sh).
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+TEST(HarnessFails, OnAFailedExpectation)
+{
+    EXPECT_EQ(1 + 1, 3) << "a failure the harness must see";
+}
+
+// With CI=true, where nothing may skip for want of something.
+TEST(HarnessEnvironmentSkip, FailsInCi)
+{
+    TEMBRA_SKIP_ENV() << "the self-test's missing program";
+}
+
+// A test that ends the process with status 0 hides the rest of its suite
+// from ctest unless the harness catches it.
+TEST(HarnessEarlyExit, EndsTheProcessWithStatusZero)
+{
+    fflush(nullptr);
+    _exit(0);
+}
+
+TEST(HarnessEarlyExit, NeverRuns)
+{
+    ADD_FAILURE() << "ran after a test that ended the process";
+}
+
+// exit() runs the exit handlers (gtest's among them) before it ends.
+TEST(HarnessExit, EndsThroughExitWithStatusZero)
+{
+    exit(0);
+}
