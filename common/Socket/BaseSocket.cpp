@@ -262,8 +262,10 @@ uint32_t tbStandardBaseSocket::Receive(void* buffer, uint32_t size, uint32_t& se
     return (uint32_t)n;
 }
 
-uint32_t tbStandardBaseSocket::ReceiveBatch(tbDatagramBatch& batch, int timeoutMs, int wakeDescriptor)
+uint32_t tbStandardBaseSocket::ReceiveBatch(tbDatagramBatch& batch, int timeoutMs, int wakeDescriptor, bool* woken)
 {
+    if (woken)
+        *woken = false;
     if (!m_HasDescriptor)
     {
         // Nothing to read: only the wake (or the time-out) ends the wait.
@@ -281,7 +283,11 @@ uint32_t tbStandardBaseSocket::ReceiveBatch(tbDatagramBatch& batch, int timeoutM
     p[1].fd = wakeDescriptor;
     p[1].events = POLLIN;
     p[1].revents = 0;
-    if (poll(p, wakeDescriptor >= 0 ? 2 : 1, timeoutMs) <= 0 || p[0].revents == 0)
+    if (poll(p, wakeDescriptor >= 0 ? 2 : 1, timeoutMs) <= 0)
+        return 0;
+    if (woken)
+        *woken = wakeDescriptor >= 0 && (p[1].revents & POLLIN) != 0;
+    if (p[0].revents == 0)
         return 0;
     for (uint32_t i = 0; i < batch.m_Slots; ++i)
     {

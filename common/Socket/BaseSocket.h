@@ -84,8 +84,9 @@ public:
     // takes every one that is already queued, up to the batch's size, in
     // arrival order. Returns how many were read (0 on time-out or error).
     // The wait also ends when wakeDescriptor (if not -1) turns readable;
-    // the caller drains it.
-    uint32_t ReceiveBatch(tbDatagramBatch& batch, int timeoutMs = 200, int wakeDescriptor = -1);
+    // the caller drains it. woken, when given, tells whether it was
+    // readable, also when datagrams came with it.
+    uint32_t ReceiveBatch(tbDatagramBatch& batch, int timeoutMs = 200, int wakeDescriptor = -1, bool* woken = nullptr);
     // Asks for a receive buffer of this many bytes (the system may give
     // less); a reading thread that is not scheduled for a few milliseconds
     // then loses nothing of a busy link.

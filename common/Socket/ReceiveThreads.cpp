@@ -36,15 +36,16 @@ wxThread::ExitCode tbReceiveThreadBase::Entry()
     while (!TestDestroy() && !m_StopAsked.load())
     {
         m_Paused.Checkpoint();
-        const uint32_t n = m_Socket->ReceiveBatch(batch, wake >= 0 ? -1 : ms_WaitMs, wake);
+        bool woken = false;
+        const uint32_t n = m_Socket->ReceiveBatch(batch, wake >= 0 ? -1 : ms_WaitMs, wake, &woken);
         m_Turns.fetch_add(1, std::memory_order_relaxed);
-        if (n == 0)
-        {
-            // Woken (or the wait failed): what woke it is looked at from the
-            // top; a notification after this drain stays readable.
+        // Woken (or the wait failed): what woke it is looked at from the top,
+        // also when datagrams came with it, so that the wake costs no turn of
+        // its own; a notification after this drain stays readable.
+        if (n == 0 || woken)
             m_Wake.Drain();
+        if (n == 0)
             continue;
-        }
         std::lock_guard<std::mutex> lock(m_TableLock);
         for (uint32_t i = 0; i < n; ++i)
             if (batch.Length(i) > 0 && !m_Paused.load(std::memory_order_acquire))

@@ -291,7 +291,7 @@ TEST_F(FileDownloaderTest, SilentNameServerRunsIntoTheTimeout)
 {
     SilentNameServer names(m_Dir.File(wxT("resolv.conf")));
     if (!names.Ok())
-        GTEST_SKIP() << "needs a mount namespace of its own";
+        TEMBRA_SKIP_ENV() << "needs a mount namespace of its own";
     const wxString into = Folder("into");
     tbDownloadOptions options;
     options.timeoutSeconds = 1;

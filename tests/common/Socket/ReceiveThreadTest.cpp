@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <thread>
 
@@ -329,6 +330,32 @@ TEST_F(ArtNetReceiveTest, RestsWithoutTrafficAndWakesForPauseDataAndStop)
     wxMilliSleep(300);
     EXPECT_EQ(m_Thread->Turns(), before) << "the thread turned after the resume without traffic";
     EXPECT_LT(StopThread(), 1000);
+}
+
+// A wake that is already readable when datagrams arrive is taken in the
+// same turn: the thread then rests at once, without a turn of its own for
+// the wake. (It once took one more turn, which a test that counts turns saw
+// as a wake from nowhere.)
+TEST_F(ArtNetReceiveTest, AWakeThatComesWithDatagramsCostsNoTurn)
+{
+    tbUniverse* u = gui.Add(1, 1);
+    m_Thread->OnRequestHandled(1, u);
+    uint64_t turns = 0;
+    {
+        // The thread stops inside its turn, at the universe's lock, while
+        // the wake and a second datagram arrive.
+        std::unique_lock<std::mutex> hold(u->GetLock());
+        const uint64_t resting = m_Thread->Turns();
+        ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 1, Bytes(2, 1))));
+        ASSERT_TRUE(WaitFor([&] { return m_Thread->Turns() == resting + 1 && Queued(socket.m_Descriptor) == 0; }));
+        m_Thread->m_Paused = false;
+        ASSERT_TRUE(sender->Send(6454, ArtDmx(1, 0, 2, Bytes(2, 1))));
+        ASSERT_TRUE(WaitFor([&] { return Queued(socket.m_Descriptor) > 0; }));
+        turns = m_Thread->Turns();
+    }
+    ASSERT_TRUE(WaitFor([&] { return Frames(u) == 2; }));
+    wxMilliSleep(300);
+    EXPECT_EQ(m_Thread->Turns(), turns + 1);
 }
 
 TEST_F(ArtNetReceiveTest, SecondSenderSelectsOnEveryChange)
