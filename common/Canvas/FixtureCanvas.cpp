@@ -230,10 +230,10 @@ wxMenu* tbFixtureCanvas::BuildViewMenu() const
         const char* label;
         const char* help;
     } items[] = {
-        {ID_VIEW_DECIMAL, "View Decimal", "View the paramereters as a decimal value"},
-        {ID_VIEW_HEX, "View Hex", "View the paramereters as a hexadecimal value"},
-        {ID_VIEW_PERCENTAGE, "View Percentage", "View the paramereters as a percentage"},
-        {ID_VIEW_RANGES, "View Ranges", "View the paramereters as the range they are part of"},
+        {ID_VIEW_DECIMAL, "View Decimal", "View the parameters as a decimal value"},
+        {ID_VIEW_HEX, "View Hex", "View the parameters as a hexadecimal value"},
+        {ID_VIEW_PERCENTAGE, "View Percentage", "View the parameters as a percentage"},
+        {ID_VIEW_RANGES, "View Ranges", "View the parameters as the range they are part of"},
     };
     auto* menu = new wxMenu();
     for (const auto& item : items)

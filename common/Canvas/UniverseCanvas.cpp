@@ -418,9 +418,9 @@ wxMenu* tbUniverseCanvas::MakeMenu(int buttonIndex) const
     if (buttonIndex == 1)
     {
         auto* menu = new wxMenu();
-        menu->AppendCheckItem(kMenuDecimal, _("View Decimal"), _("View the paramereters as a decimal value"));
-        menu->AppendCheckItem(kMenuHex, _("View Hex"), _("View the paramereters as a hexadecimal value"));
-        menu->AppendCheckItem(kMenuPercent, _("View Percentage"), _("View the paramereters as a percentage"));
+        menu->AppendCheckItem(kMenuDecimal, _("View Decimal"), _("View the parameters as a decimal value"));
+        menu->AppendCheckItem(kMenuHex, _("View Hex"), _("View the parameters as a hexadecimal value"));
+        menu->AppendCheckItem(kMenuPercent, _("View Percentage"), _("View the parameters as a percentage"));
         const int view = m_ValueView[m_DisplayMode];
         if (view >= 0 && view < 3)
             menu->Check(kMenuDecimal + view, true);
@@ -446,7 +446,7 @@ wxMenu* tbUniverseCanvas::MakeMenu(int buttonIndex) const
             for (int i = 0; i < ports; ++i)
             {
                 menu->AppendCheckItem(kMenuPort + i, wxString::Format(_("View Port %d"), i + 1),
-                                      _("View the values currently comming out this port"));
+                                      _("View the values currently coming out of this port"));
                 menu->Enable(kMenuPort + i, m_Node->CanPortTakeOver(i));
                 if (i == m_PortIndex)
                     menu->Check(kMenuPort + i, true);

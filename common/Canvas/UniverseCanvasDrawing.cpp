@@ -427,7 +427,7 @@ void tbUniverseCanvas::DrawHistory(wxGraphicsContext* gc, wxPoint position, wxSi
     if (!haveFrame || !m_Universe->m_EnableLogging.GetValue())
     {
         gc->SetFont(m_CellFont, *wxWHITE);
-        gc->DrawText(wxT("No channel history avaiable"), 5, 20);
+        gc->DrawText(wxT("No channel history available"), 5, 20);
     }
     else
     {

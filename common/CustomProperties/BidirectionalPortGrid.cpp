@@ -65,7 +65,7 @@ wxString tbBidirectionalPortProperty::GetValueAsString() const
     {
         wxString s = _("Input");
         if (m_InputMode == 0)
-            return s + _(" | Disabed");
+            return s + _(" | Disabled");
         if (m_InputMode == 1)
             s += _(" | Normal");
         else if (m_InputMode == 2)
@@ -74,7 +74,7 @@ wxString tbBidirectionalPortProperty::GetValueAsString() const
     }
     case tbBIDI_OUTPUT:
     {
-        static const char* const kPieces[8] = {" | Disabed", " | Out Zero", " | Single",     " | Priority",
+        static const char* const kPieces[8] = {" | Disabled", " | Out Zero", " | Single",     " | Priority",
                                                " | HTP",     " | LTP",      " | Dual Custom", " | Softpatch"};
         wxString s = _("Output");
         if (m_OutputMode >= 0 && m_OutputMode <= 7)

@@ -69,7 +69,7 @@ void tbMainFrame::OnAddFixture(wxCommandEvent&)
                 !f->m_Patch.SetFromText(wizard->m_PatchText.GetValue(), previous ? &previous->m_Patch : nullptr))
             {
                 patchFailed = true;
-                pqMessageBox(_("Could not patch all fixtures.\nThe last fixture is patched eventhough there is not enough space for "
+                pqMessageBox(_("Could not patch all fixtures.\nThe last fixture is patched even though there is not enough space for "
                                "the complete fixture."),
                              wxT("Warning"), wxOK, this);
             }

@@ -136,7 +136,7 @@ void tbRVTNode::FinishConnectionTest()
         text = wxString::Format(_("%d Packets Sent\n%d Packets Received\nAverage RTT: %d ms"), (int)m_TestSent,
                                 (int)m_TestReceived, (int)(m_TestTimeSum / (uint32_t)m_TestReceived));
     else
-        text = _("This fuction is not supported right now");
+        text = _("This function is not supported right now");
     m_TestResult = text;
     AddDialog(new pqMessageDialog(g_MainFrame, tbNODE_DIALOG_MESSAGE, _("Connection Test results"), text, wxOK,
                                       GetLogoMedium()),

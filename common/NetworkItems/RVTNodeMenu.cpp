@@ -80,7 +80,7 @@ void tbRVTNode::AppendContextMenu(wxMenu* menu)
     for (size_t i = 0; i < list.size() && tbNODE_MENU_VIEW_PORT + (int)i <= tbNODE_MENU_VIEW_PORT_LAST; ++i)
     {
         const int id = tbNODE_MENU_VIEW_PORT + (int)i;
-        ports->Append(id, wxString::Format(_("View Port %d"), (int)i + 1), _("View the values currently comming out this port"));
+        ports->Append(id, wxString::Format(_("View Port %d"), (int)i + 1), _("View the values currently coming out of this port"));
         ports->Enable(id, list[i]->CanTakeOver());
     }
     menu->AppendSubMenu(ports, _("View Output"), wxString());

@@ -157,7 +157,7 @@ void tbSoftpatchDialog::Build()
         text += _("HTP: \t\tThe channel will output the highest value of the selected Primary,\n\t\t\tSecondary and Tertiary channel\n");
         text += _("HTP Max:\tThe channel will output the highest of the Primary and Secondary,\n\t\t\twith the Control channel acting as a Grand Master (Maximum)\n");
         text += _("Control:\t\tThe channel will output the Primary, Secondary or both\n\t\t\tdepending on the value of the Control channel\n\t\t\t0% = Primary, 50% = both (HTP), 100% = Secondary\n");
-        text += _("Fade:\t\tThe channel will crossfade between the Primary and Seconday,\n\t\t\twith the Control channel acting as a crossfader");
+        text += _("Fade:\t\tThe channel will crossfade between the Primary and Secondary,\n\t\t\twith the Control channel acting as a crossfader");
         box->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, text), 1, wxALL, 2);
         sizer->Add(box, 0, wxEXPAND | wxALL, 5);
     }

@@ -84,8 +84,8 @@ wxString tbRdmDevice::GetCategoryName(uint16_t category)
         {0x08, wxT("Data Other"), {wxT("Data"), wxT("Data Distribution"), wxT("Data Conversion")}},
         {0x09, wxT("AV Other"), {wxT("AV"), wxT("AV Audio"), wxT("AV Video")}},
         {0x0A, wxT("Monitor Other"),
-         {wxT("Monitor"), wxT("Monitor Alcaline Power"), wxT("Monitor DC Power"), wxT("Monitor Environmental")}},
-        {0x70, wxT("Control Other"), {wxT("Control"), wxT("Control Controller"), wxT("Contorl Backup Device")}},
+         {wxT("Monitor"), wxT("Monitor Alkaline Power"), wxT("Monitor DC Power"), wxT("Monitor Environmental")}},
+        {0x70, wxT("Control Other"), {wxT("Control"), wxT("Control Controller"), wxT("Control Backup Device")}},
         {0x71, wxT("Test Other"), {wxT("Test"), wxT("Test Equipment")}},
     };
     const unsigned group = category >> 8;
@@ -129,7 +129,7 @@ wxString tbRdmDevice::GetSlotLabelText(uint16_t slot) const
     if (!m_LibDevice)
         return wxString();
     if (slot >= m_LibDevice->m_Slots.size())
-        return wxString::Format(wxT("Paramerter %d"), (int)slot);
+        return wxString::Format(wxT("Parameter %d"), (int)slot);
     return wxT("'") + SlotName(*m_LibDevice->m_Slots[slot]) + wxT("'");
 }
 

@@ -259,7 +259,7 @@ TEST_F(FixtureCanvasTest, ViewModeMenuStoreRestoreAndFormats)
         EXPECT_FALSE(item->IsChecked());
     ASSERT_EQ(menu->GetMenuItemCount(), 4u);
     EXPECT_EQ(menu->FindItemByPosition(1)->GetItemLabelText(), wxT("View Hex"));
-    EXPECT_EQ(menu->FindItemByPosition(3)->GetHelp(), wxT("View the paramereters as the range they are part of"));
+    EXPECT_EQ(menu->FindItemByPosition(3)->GetHelp(), wxT("View the parameters as the range they are part of"));
 
     const struct
     {

@@ -491,15 +491,15 @@ TEST_F(UniverseDrawing, NoHistoryWithoutFramesOrLogging)
 {
     auto* view = View(700, 20 + 118 * 2, 2);
     auto gc = Record(view);
-    EXPECT_EQ(gc.Texts(wxT("No channel history avaiable")).size(), 2u);
+    EXPECT_EQ(gc.Texts(wxT("No channel history available")).size(), 2u);
     EXPECT_EQ(gc.Texts(wxT("Channel 1")).size(), 1u);
     EXPECT_EQ(gc.Texts(wxT("Channel 2")).size(), 1u);
     Fill(this, m_Universe, 5, [](int) { return 1; });
     gc = Record(view);
-    EXPECT_TRUE(gc.Texts(wxT("No channel history avaiable")).empty());
+    EXPECT_TRUE(gc.Texts(wxT("No channel history available")).empty());
     m_Universe->m_EnableLogging.SetValue(false);
     gc = Record(view);
-    EXPECT_EQ(gc.Texts(wxT("No channel history avaiable")).size(), 2u);
+    EXPECT_EQ(gc.Texts(wxT("No channel history available")).size(), 2u);
 }
 
 }  // namespace

@@ -431,7 +431,7 @@ TEST_F(UniverseCanvasTest, ModeAndValueMenus)
     EXPECT_EQ(view->GetButtons().m_Buttons.Item(1)->GetData()->m_Label, wxT("View: Hex"));
     std::unique_ptr<wxMenu> menu(view->MakeMenu(1));
     EXPECT_TRUE(menu->IsChecked(6005));
-    EXPECT_EQ(menu->FindItem(6006)->GetHelp(), wxT("View the paramereters as a percentage"));
+    EXPECT_EQ(menu->FindItem(6006)->GetHelp(), wxT("View the parameters as a percentage"));
     menu.reset(view->MakeMenu(0));
     EXPECT_TRUE(menu->IsChecked(6002));
     wxCommandEvent channel(wxEVT_MENU, 6001);

@@ -107,9 +107,9 @@ TEST_F(BidiText, ValueTexts)
         const char* value;
     } cases[] = {
         {"-", false, "Disabled"},
-        {"i,-", false, "Input | Disabed"},
+        {"i,-", false, "Input | Disabled"},
         {"i,b,s2", false, "Input | Backup | 2 sACN"},
-        {"o,-", false, "Output | Disabed"},
+        {"o,-", false, "Output | Disabled"},
         {"o,z", true, "Output | Out Zero"},
         {"o,s,s1", false, "Output | Single | 1 sACN"},
         {"o,p,s1,s2,s3", true, "Output | Priority | 1 sACN | 2 sACN | Resend as 9 sACN"},

@@ -209,7 +209,7 @@ TEST_F(AddFixtureTest, ThePatchTextPatchesTheBatchEachAfterTheOneBefore)
     ASSERT_EQ(rec.Count(), 3u);
     EXPECT_EQ(rec.Requests()[2].caption, wxT("Warning"));
     EXPECT_EQ(rec.Requests()[2].message,
-              wxT("Could not patch all fixtures.\nThe last fixture is patched eventhough there is not enough space for the "
+              wxT("Could not patch all fixtures.\nThe last fixture is patched even though there is not enough space for the "
                   "complete fixture."));
 
     // A single fixture with a universe alone: the next free address there.

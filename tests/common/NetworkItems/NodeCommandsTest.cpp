@@ -228,7 +228,7 @@ TEST_F(NodeCommands, ConnectionTestResults)
     } cases[] = {
         {480, "500 Packets Sent\n480 Packets Received\nAverage RTT: 7 ms", 20},
         {500, "500 Packets Sent\n500 Packets Received\nAverage RTT: 7 ms", 0},
-        {0, "This fuction is not supported right now", 20},
+        {0, "This function is not supported right now", 20},
     };
     OutputNode* node = AddNode(1);
     for (const Case& c : cases)

@@ -217,5 +217,5 @@ TEST_F(RdmLibraryTest, HoursAndSlotTextsFollowTheRecord)
     EXPECT_EQ(device->FormatSlotInfo(), "1:\tIntensity (0)\n2:\tPan, Fine\n3:\tNo Definition (5)\n4:\tRed LED (7)\n");
     EXPECT_EQ(device->GetSlotLabelText(1), "'Pan, Fine'");
     EXPECT_EQ(device->GetSlotLabelText(3), "'Red LED'");
-    EXPECT_EQ(device->GetSlotLabelText(4), "Paramerter 4");
+    EXPECT_EQ(device->GetSlotLabelText(4), "Parameter 4");
 }

@@ -45,7 +45,7 @@ TEST(RdmTexts, ProductCategoriesSlotDefinitionsAndSlotTypes)
         {0x0103, "Fixture Moving Mirror"}, {0x0104, "Fixture Other"},
         {0x0101, "Fixture Fixed"},         {0x0205, "Fixture Accessory Beam"},
         {0x0509, "Dimmer CS LED"},         {0x05FF, "Dimmer Other"},
-        {0x0A01, "Monitor Alcaline Power"}, {0x7002, "Contorl Backup Device"},
+        {0x0A01, "Monitor Alkaline Power"}, {0x7002, "Control Backup Device"},
         {0x7101, "Test Equipment"},        {0x0B00, "Not Declared"},
         {0x7FFF, "Not Declared"},          {0x8001, "Not Declared"},
     };
@@ -91,7 +91,7 @@ TEST_F(RdmStatusText, MessageLineByTypeTextAndId)
         {0x04, 0x0022, 2, 0xFFF6, "", "Error: Sensor 2 under temp at -10 degrees C"},
         {0x03, 0x0021, 0, 55, "", "Warning: Head over temp at 55 degrees C"},
         {0x02, 0x0023, 0x0100, 0, "", "Advisory: Head out of range"},  // the low byte names the sensor
-        {0x04, 0x0001, 5, 0, "", "Error: Calibration failed for Paramerter 5"},
+        {0x04, 0x0001, 5, 0, "", "Error: Calibration failed for Parameter 5"},
         {0x04, 0x0001, 0, 0, "", "Error: Calibration failed for 'Lamp'"},
         {0x02, 0x0050, 1, 0, "", "Advisory: 'No Definition' Ready"},
         {0x00, 0x0031, 2, 250, "", "Phase 2 over voltage at 250V"},
