@@ -5,9 +5,12 @@
 # in a ctest tree of their own, <build>/tests/harness. With CI=true every suite
 # of harness_mustfail must fail for its own reason (a failed expectation, a
 # skip for a reason of the environment, a test that ends the process with
-# status 0), and those of harness_mustpass must pass, each process in a
-# network namespace of its own, the meant skip reported. Without CI the
-# environment's skip passes and is reported.
+# status 0, a suite that runs no test), and those of harness_mustpass must
+# pass, each process in a network namespace of its own, the meant skip
+# reported. Without CI the environment's skip passes and is reported. A test
+# program whose filter selects no test fails, and so does every end-to-end
+# script that drives a test program before it starts any peer, given a build
+# tree whose programs run no test of its filter.
 # Runs inside the test's private namespace (test.sh provides one); brings its
 # own Xvfb when there is no display.
 set -uo pipefail
@@ -72,13 +75,14 @@ for test, status, words in [
     ("harness:HarnessEnvironmentSkip", "fail", "skipped for a reason of the environment, which CI must not: the self-test's missing program"),
     ("harness:HarnessEarlyExit", "fail", "ended with status 0 before its run of the tests returned"),
     ("harness:HarnessExit", "fail", "ended with status 0 before its run of the tests returned"),
+    ("harness:HarnessNoTestRuns", "fail", "no test ran"),
     ("harness:First/HarnessOwnNetwork", "run", None),
     ("harness:Second/HarnessOwnNetwork", "run", None),
     ("harness:HarnessMeantSkip", "run", None),
 ]:
     expect(ci, test, status, words)
-if len(ci) != 7:
-    problems.append("%d tests in the harness's tree, not 7: %s" % (len(ci), sorted(ci)))
+if len(ci) != 8:
+    problems.append("%d tests in the harness's tree, not 8: %s" % (len(ci), sorted(ci)))
 meant = ["harness_mustpass", "HarnessMeantSkip.PassesAndIsReported", "screenshots on request"]
 if meant not in skips("ci"):
     problems.append("the meant skip was not reported: %r" % skips("ci"))
@@ -97,4 +101,26 @@ for p in problems:
     print(p)
 sys.exit(1 if problems else 0)
 PY
-echo "harness-selftest: failures, a CI environment skip and early exits fail; passes, a meant skip and own networks seen"
+# A filter that selects no test, as a suite process and as a script's driver.
+out="$(CI=true TEMBRA_HARNESS_NETS="$work/nets" bash tests/support/run-suite.sh "$dir/tests/harness_mustpass" \
+  --gtest_filter='HarnessNoSuchSuite.*' 2>&1)" && { echo "$out"; fail "a filter that selects no test passed"; }
+grep -q "no test ran" <<<"$out" || { echo "$out"; fail "a filter that selects no test failed, but not because no test ran"; }
+
+# The end-to-end scripts whose driver runs before any peer, over a build tree
+# whose test programs are the harness's: no test matches their filters.
+mkdir -p "$work/tree/tests"
+for program in test_common_WebServer test_common_ShowTools test_common_ImportFile; do
+  ln -s "$(cd "$dir" && pwd)/tests/harness_mustpass" "$work/tree/tests/$program"
+done
+for script in web-remote-chromium show-tools-e2e csv-import-e2e xml-import-e2e; do
+  out="$(TEMBRA_CSV_E2E_ROWS=10 TEMBRA_XML_E2E_ROWS=10 TEMBRA_TEST_SKIPS= bash "tests/$script.sh" "$work/tree" 2>&1)"
+  rc=$?
+  if grep -q "SKIPPED\|skipped for a reason of the environment" <<<"$out"; then
+    [ "${CI:-}" = true ] && { echo "$out"; fail "$script could not be checked"; }
+    echo "harness-selftest: $script not checked here ($(tail -1 <<<"$out"))"
+  elif [ "$rc" -eq 0 ] || ! grep -q "$script: FAILED" <<<"$out"; then
+    echo "$out"; fail "$script passed with a driver that ran no test"
+  fi
+done
+
+echo "harness-selftest: failures, a CI environment skip, early exits and runs of no test fail; passes, a meant skip and own networks seen"

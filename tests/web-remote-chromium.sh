@@ -24,5 +24,5 @@ env TEMBRA_WEB_DRIVER="$PWD/tests/web-remote-cdp.py" TEMBRA_WEB_SHOTS="${TEMBRA_
   timeout 180 "${runner[@]}" "$bin" --gtest_filter='WebRemoteFrame.ABrowserDrivesThePage' >"$work/test.log" 2>&1 ||
   { cat "$work/test.log"; fail "the test driver"; }
 grep -q "SKIPPED" "$work/test.log" && { cat "$work/test.log"; fail "the driver skipped"; }
-grep "web-remote-cdp:" "$work/test.log"
+grep "web-remote-cdp:" "$work/test.log" || { cat "$work/test.log"; fail "the driver reported nothing"; }
 echo "web-remote-chromium: page driven in Chromium, the show changed, refusals seen"

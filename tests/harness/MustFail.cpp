@@ -39,3 +39,10 @@ TEST(HarnessExit, EndsThroughExitWithStatusZero)
 {
     exit(0);
 }
+
+// A suite of disabled tests only: its process runs no test, which must not
+// pass as a suite that did.
+TEST(HarnessNoTestRuns, DISABLED_IsNeverRun)
+{
+    ADD_FAILURE() << "a disabled test ran";
+}

@@ -1,6 +1,6 @@
 // Test entry: a wx application object so GUI tests can create windows, a
-// modal handler so no test ever waits for a person, and a record of every
-// skipped test.
+// modal handler so no test ever waits for a person, a record of every
+// skipped test, and a failure when no test ran.
 #include "common/MainFrame/UpdateUIMode.h"
 #include "support/TestSupport.h"
 
@@ -159,6 +159,15 @@ int main(int argc, char** argv)
     auto* skips = new SkipRecorder(slash ? slash + 1 : originalArgs[0]);
     ::testing::UnitTest::GetInstance()->listeners().Append(skips);  // owned by gtest
     int rc = RUN_ALL_TESTS();
+    // A run of no test (every test of the filter disabled, or a filter that
+    // matches none) would pass a suite or an end-to-end driver that checked
+    // nothing. A test that skips has run: the suites the end-to-end scripts
+    // drive skip under ctest and are reported as meant skips.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0)
+    {
+        printf("[  FAILED  ] no test ran: every test the filter selects is disabled, or it selects none\n");
+        rc = 1;
+    }
     if (!skips->Failed().empty())
     {
         printf("[  FAILED  ] %zu tests skipped for a reason of the environment with CI=true\n", skips->Failed().size());

@@ -7,8 +7,10 @@
 #include "common/TembraObjects/UniverseTimer.h"
 #include "tests/common/Socket/SocketFixture.h"
 
+#include <wx/app.h>
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -134,7 +136,7 @@ TEST_F(ArtNetReceiveTest, PollRepliesReachTheGuiThread)
 
 // A host that sends faster than the GUI thread takes the datagrams in does
 // not make the hand-over grow: while the GUI thread does not run, one
-// device's replies wait once (the newest in the place of the first), and
+// device's replies wait once (the newest, where it arrived), and
 // many devices of one host fill a bounded number of places.
 TEST_F(ArtNetReceiveTest, HandOverStaysBoundedWhileTheGuiThreadDoesNotRun)
 {
@@ -181,7 +183,8 @@ TEST_F(ArtNetReceiveTest, HandOverStaysBoundedWhileTheGuiThreadDoesNotRun)
             EXPECT_EQ(e.m_Data[23], (uint8_t)(kRounds * kSame - 1)) << "not the newest reply of the device";
         }
     EXPECT_EQ(steady, 1u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(gui.replies[0].m_Data + 26)), "steady");
+    // The newest reply of the device came after every other of the host.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(gui.replies.back().m_Data + 26)), "steady");
 
     // Taken over, the places are free again: a new reply gets through.
     gui.replies.clear();
@@ -191,7 +194,8 @@ TEST_F(ArtNetReceiveTest, HandOverStaysBoundedWhileTheGuiThreadDoesNotRun)
 }
 
 // The hand-over itself: a fixed number of places, a share per sender, the
-// same datagram waiting once, drops counted, delivery in order of arrival.
+// same datagram waiting once, drops counted, delivery in order of arrival
+// (a replacement where the newer datagram arrived).
 TEST(ArtNetHandOver, BoundedPerSenderAndInAllAndReplacesInPlace)
 {
     std::vector<std::pair<uint32_t, uint8_t>> delivered;
@@ -204,7 +208,7 @@ TEST(ArtNetHandOver, BoundedPerSenderAndInAllAndReplacesInPlace)
         ++byte;
         return handOver.Put(0x8100, &byte, 1, sender, std::to_string(key));
     };
-    // One sender: its share, then drops; the same key replaces in place.
+    // One sender: its share, then drops; the same key replaces.
     for (size_t i = 0; i < perSender + 10; ++i)
         EXPECT_EQ(put(1, (int)i), i < perSender) << i;
     EXPECT_TRUE(put(1, 0));
@@ -219,8 +223,8 @@ TEST(ArtNetHandOver, BoundedPerSenderAndInAllAndReplacesInPlace)
 
     handOver.Drain();
     ASSERT_EQ(delivered.size(), tbArtNetHandOver::ms_Slots);
-    EXPECT_EQ(delivered[0], std::make_pair(1u, (uint8_t)(perSender + 11))) << "the newest in the place of the first";
-    EXPECT_EQ(delivered[1], std::make_pair(1u, (uint8_t)2));
+    EXPECT_EQ(delivered[0], std::make_pair(1u, (uint8_t)2));
+    EXPECT_EQ(delivered[perSender - 1], std::make_pair(1u, (uint8_t)(perSender + 11))) << "the newest where it arrived";
     EXPECT_EQ(delivered[perSender], std::make_pair(2u, (uint8_t)(perSender + 12)));
     EXPECT_EQ(handOver.Waiting(), 0u);
     delivered.clear();
@@ -250,9 +254,9 @@ TEST(ArtNetHandOver, LinkedHandOversDeliverInTheOrderOfArrival)
     put(*rdm, 1, 6, "a");      // another host's table
     put(replies, 2, 5, "n");   // a new node's reply
     put(*rdm, 3, 5, "b");      // and its table
-    put(replies, 4, 5, "n");   // a newer reply waits in the place of the first
+    put(replies, 4, 5, "n");   // a newer reply: the table needs the first
     rdm->Drain();
-    EXPECT_EQ(delivered, "T1P4T3");
+    EXPECT_EQ(delivered, "T1P2T3P4");
     delivered.clear();
     replies.Drain();
     EXPECT_EQ(delivered, "");
@@ -267,6 +271,188 @@ TEST(ArtNetHandOver, LinkedHandOversDeliverInTheOrderOfArrival)
     put(replies, 7, 5, "n");
     replies.Drain();
     EXPECT_EQ(delivered, "P7");
+}
+
+namespace
+{
+// The letter of a delivered datagram: P a poll reply, T a table, R an RDM
+// answer; then its first byte.
+tbArtNetHandOver::Deliver Recorder(std::string& delivered)
+{
+    return [&delivered](uint16_t opCode, const uint8_t* data, uint32_t, uint32_t) {
+        delivered += opCode == 0x2100 ? 'P' : opCode == 0x8100 ? 'T' : 'R';
+        delivered += std::to_string(data[0]);
+    };
+}
+}  // namespace
+
+// A receive thread puts a new node's reply, then its table, while the GUI
+// thread takes turns of both hand-overs: whenever the two are put, a table
+// never reaches the GUI thread before its node's reply.
+TEST(ArtNetHandOver, ATableNeverOvertakesItsNodesReplyWhileAThreadPuts)
+{
+    const uint32_t kNodes = 20000;
+    std::vector<char> replied(kNodes + 1, 0);
+    std::atomic<uint32_t> early{0}, tables{0};
+    tbArtNetHandOver replies([&](uint16_t, const uint8_t*, uint32_t, uint32_t sender) { replied[sender] = 1; });
+    tbArtNetHandOver rdm([&](uint16_t, const uint8_t*, uint32_t, uint32_t sender) {
+        ++tables;
+        if (!replied[sender])
+            ++early;
+    });
+    tbArtNetHandOver::Link(replies, rdm);
+    std::atomic<bool> done{false};
+    std::thread receive([&] {
+        const uint8_t byte = 1;
+        for (uint32_t node = 1; node <= kNodes; ++node)
+            // A table whose reply found no slot is not sent: it could only
+            // come first.
+            if (replies.Put(0x2100, &byte, 1, node, "r"))
+                rdm.Put(0x8100, &byte, 1, node, "t");
+        done = true;
+    });
+    for (bool repliesFirst = true; !done; repliesFirst = !repliesFirst)
+        (repliesFirst ? replies : rdm).Drain();
+    receive.join();
+    replies.Drain();
+    EXPECT_EQ(early.load(), 0u) << "of " << tables.load() << " tables";
+    EXPECT_GT(tables.load(), 0u);
+}
+
+// A replacement is delivered where the newer datagram arrived, and never
+// before a datagram of the same sender that came before it; a like datagram
+// stays when one of another kind from its sender came between (that one may
+// need it). Sender 5 is the node, 6 another host.
+TEST(ArtNetHandOver, AReplacementKeepsEachSendersOrderOfArrival)
+{
+    struct Put
+    {
+        char to;  // P poll replies, T tables and R answers (the RDM hand-over)
+        uint32_t sender;
+        const char* key;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Put> puts;  // their first bytes are 1, 2, ...
+        const char* delivered;
+    } cases[] = {
+        {"table, reply, the same table", {{'T', 5, "t"}, {'P', 5, "n"}, {'T', 5, "t"}}, "T1P2T3"},
+        {"reply, table, the same reply", {{'P', 5, "n"}, {'T', 5, "t"}, {'P', 5, "n"}}, "P1T2P3"},
+        {"table, answer, the same table", {{'T', 5, "t"}, {'R', 5, "a"}, {'T', 5, "t"}}, "T1R2T3"},
+        {"a reply, another one, the first again", {{'P', 5, "n"}, {'P', 5, "m"}, {'P', 5, "n"}}, "P2P3"},
+        {"the same reply twice", {{'P', 5, "n"}, {'P', 5, "n"}}, "P2"},
+        {"another host between", {{'P', 5, "n"}, {'T', 6, "t"}, {'P', 5, "n"}}, "T2P3"},
+        {"then the same again", {{'T', 5, "t"}, {'P', 5, "n"}, {'T', 5, "t"}, {'T', 5, "t"}}, "T1P2T4"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string delivered;
+        tbArtNetHandOver replies(Recorder(delivered));
+        tbArtNetHandOver rdm(Recorder(delivered));
+        tbArtNetHandOver::Link(replies, rdm);
+        uint8_t byte = 0;
+        for (const Put& put : c.puts)
+        {
+            ++byte;
+            const uint16_t opCode = put.to == 'P' ? 0x2100 : put.to == 'T' ? 0x8100 : 0x8300;
+            EXPECT_TRUE((put.to == 'P' ? replies : rdm).Put(opCode, &byte, 1, put.sender, put.key));
+        }
+        rdm.Drain();
+        EXPECT_EQ(delivered, c.delivered);
+    }
+}
+
+// A delivery may destroy a hand-over of the group, the one whose turn it is
+// included: the rest of that one's batch is dropped, the other's delivered.
+TEST(ArtNetHandOver, ADeliveryMayDestroyAHandOverOfTheTurn)
+{
+    for (const bool destroyDraining : {false, true})
+    {
+        SCOPED_TRACE(destroyDraining ? "the one whose turn it is" : "the linked one");
+        std::string delivered;
+        std::unique_ptr<tbArtNetHandOver> replies, rdm;
+        auto record = Recorder(delivered);
+        auto destroy = [&](uint16_t opCode, const uint8_t* data, uint32_t length, uint32_t sender) {
+            record(opCode, data, length, sender);
+            if (data[0] == 2)
+                (destroyDraining ? replies : rdm).reset();
+        };
+        replies = std::make_unique<tbArtNetHandOver>(destroy);
+        rdm = std::make_unique<tbArtNetHandOver>(destroy);
+        tbArtNetHandOver::Link(*replies, *rdm);
+        const uint8_t bytes[] = {1, 2, 3, 4};
+        EXPECT_TRUE(replies->Put(0x2100, &bytes[0], 1, 5, "n"));
+        EXPECT_TRUE(rdm->Put(0x8100, &bytes[1], 1, 6, "t"));
+        EXPECT_TRUE(replies->Put(0x2100, &bytes[2], 1, 7, "n"));
+        EXPECT_TRUE(rdm->Put(0x8100, &bytes[3], 1, 8, "t"));
+        tbArtNetHandOver* draining = replies.get();
+        draining->Drain();
+        EXPECT_EQ(delivered, destroyDraining ? "P1T2T4" : "P1T2P3");
+        // The one left goes on alone.
+        tbArtNetHandOver& left = destroyDraining ? *rdm : *replies;
+        delivered.clear();
+        const uint8_t next = 9;
+        EXPECT_TRUE(left.Put(0x8300, &next, 1, 5, "a"));
+        left.Drain();
+        EXPECT_EQ(delivered, "R9");
+    }
+}
+
+// A delivery that runs the event loop while a poll reply arrives: the turn
+// the reply queues finds the group busy and waits for the running turn to
+// end instead of queuing itself again at once (which kept the loop busy for
+// ever); the reply is delivered by the next turn.
+TEST(ArtNetHandOver, ADeliveryThatRunsTheEventLoopReturns)
+{
+    // Counts the turns the loop runs of the two; past a bound it swallows
+    // them, so that a loop that would never end does here.
+    struct Turns : wxEventFilter
+    {
+        std::vector<wxObject*> of;
+        int count = 0;
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() != wxEVT_ASYNC_METHOD_CALL ||
+                std::find(of.begin(), of.end(), event.GetEventObject()) == of.end())
+                return Event_Skip;
+            return ++count > 100 ? Event_Ignore : Event_Skip;
+        }
+    } turns;
+    std::string delivered;
+    tbArtNetHandOver* replies = nullptr;
+    tbArtNetHandOver* rdm = nullptr;
+    int nestedTurns = 0;
+    auto record = Recorder(delivered);
+    auto nested = [&](uint16_t opCode, const uint8_t* data, uint32_t length, uint32_t sender) {
+        record(opCode, data, length, sender);
+        if (data[0] != 1)
+            return;
+        const uint8_t reply = 2, table = 3;
+        EXPECT_TRUE(replies->Put(0x2100, &reply, 1, 5, "n"));
+        EXPECT_TRUE(rdm->Put(0x8100, &table, 1, 5, "t"));
+        // As a modal loop does: every pending event until none is left.
+        const int before = turns.count;
+        wxTheApp->ProcessPendingEvents();
+        nestedTurns = turns.count - before;
+        delivered += '|';
+    };
+    tbArtNetHandOver a(nested), b(nested);
+    replies = &a;
+    rdm = &b;
+    tbArtNetHandOver::Link(a, b);
+    turns.of = {&a, &b};
+    wxEvtHandler::AddFilter(&turns);
+    const uint8_t first = 1;
+    EXPECT_TRUE(b.Put(0x8100, &first, 1, 6, "t"));
+    b.Drain();
+    EXPECT_LE(nestedTurns, 3) << "the nested loop never ran out of events";
+    EXPECT_EQ(delivered, "T1|");
+    wxTheApp->ProcessPendingEvents();
+    wxEvtHandler::RemoveFilter(&turns);
+    EXPECT_EQ(delivered, "T1|P2T3");
+    EXPECT_EQ(a.Waiting() + b.Waiting(), 0u);
 }
 
 TEST_F(ArtNetReceiveTest, PauseDrainsTheSocketAndDropsEverything)
