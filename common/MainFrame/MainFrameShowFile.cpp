@@ -94,11 +94,11 @@ bool tbMainFrame::OpenShow(const wxString& path)
     if (tbShowFileName::IsZip(path))
     {
         DebugPrint(wxT("This is a zip file!!\n"));
-        // The unpack reports its own failures.
-        const wxString show = OpenZipAndSetPaths(path);
+        // The unpack reports its own failures; the show's are told below.
+        tbShowReadResult checked;
+        const wxString show = OpenZipAndSetPaths(path, checked);
         if (show.empty())
             return false;
-        tbShowReadResult checked = tbShowFileReader::Read(show);
         return OpenChecked(show, checked);
     }
     tbShowReadResult checked = tbShowFileReader::Read(path);

@@ -12,6 +12,7 @@
 #include "common/MainFrame/MainFrameTimerHold.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/ShowFile/PublishedZip.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/ShowFile/ShowImport.h"
 
 #include <wx/filedlg.h>
@@ -79,7 +80,7 @@ void tbMainFrame::PublishZip(wxCommandEvent&)
                      wxOK | wxCENTRE | wxICON_ERROR, this);
 }
 
-wxString tbMainFrame::OpenZipAndSetPaths(const wxString& path)
+wxString tbMainFrame::OpenZipAndSetPaths(const wxString& path, tbShowReadResult& checked)
 {
     wxLogDebug(wxT("%s"), wxFileName(path).GetPathWithSep());
     const tbUnpackResult unpacked = tbPublishedZip::Unpack(path, [this](const wxString& folder, const wxString& file) {
@@ -95,6 +96,17 @@ wxString tbMainFrame::OpenZipAndSetPaths(const wxString& path)
         return wxString();
     if (unpacked.m_EntryFailed)
         DebugPrint(wxT("Problem opening zip?\n"));
+    if (unpacked.m_Show.empty())
+    {
+        if (unpacked.m_Errors.empty())
+            wxLogError(wxT("%s"), wxString::Format(_("\"%s\" holds no show file."), path));
+        return wxString();
+    }
+    // The show is read and checked before anything changes: one that cannot
+    // be opened leaves the library and both settings as they were.
+    checked = tbShowFileReader::Read(unpacked.m_Show);
+    if (!checked.Ok())
+        return unpacked.m_Show;
     bool changed = false;
     if (!unpacked.m_Standard.empty())
     {
@@ -110,8 +122,6 @@ wxString tbMainFrame::OpenZipAndSetPaths(const wxString& path)
     }
     if (changed)
         ReloadFixtureLibrary();
-    if (unpacked.m_Show.empty() && unpacked.m_Errors.empty())
-        wxLogError(wxT("%s"), wxString::Format(_("\"%s\" holds no show file."), path));
     return unpacked.m_Show;
 }
 

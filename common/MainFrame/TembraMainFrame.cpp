@@ -385,7 +385,8 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     Centre(wxBOTH);
     Trace("size");
 
-    if (tbSettingsDialog::ms_EnableWebServer)
+    // A second copy leaves the web remote to the first, as it does the network.
+    if (tbSettingsDialog::ms_EnableWebServer && !anotherCopyRuns)
         m_WebServerController.SetPort(tbSettingsDialog::ms_WebServerPort);
     Trace("web server");
 
@@ -429,6 +430,11 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
         pqMessageBox(wxString::Format(_("Error initializing Orbalis socket on UDP port %d"), (int)tbOrbalisSocket::ms_Port), wxT("Message"),
                      wxOK | wxCENTRE);
     Trace(orbalisOpen ? "orbalis open" : "orbalis failed");
+
+    // The sACN socket opened as it was made; it is reported with the others.
+    if (!m_AcnSocket->m_Socket->m_Open)
+        pqMessageBox(wxString::Format(_("Error initializing sACN socket on UDP port %d"), (int)tbAcnSocket::ms_Port), wxT("Message"),
+                     wxOK | wxCENTRE);
 
     // The clock first: everything the other threads use exists by now.
     tbUniverseTimer* clock = new tbUniverseTimer();

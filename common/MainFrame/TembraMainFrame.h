@@ -143,10 +143,13 @@ public:
     void ClearShow();
     // A document from the command line or a second start.
     bool OpenDocument(const wxString& path);
-    // Unpacks a published zip beside it, points the two library settings at
-    // the libraries it held and reloads the library. The unpacked show file,
-    // or an empty text when it held none (failures are reported).
-    wxString OpenZipAndSetPaths(const wxString& path);
+    // Unpacks a published zip beside it and reads its show into checked.
+    // Only when that show opens are the two library settings pointed at the
+    // libraries the zip held and the library reloaded; a show that cannot be
+    // read changes neither. The unpacked show file, or an empty text when it
+    // held none (failures of the unpack are reported; those of the show are
+    // left in checked).
+    wxString OpenZipAndSetPaths(const wxString& path, tbShowReadResult& checked);
     // The show's sections with the frame's layout hooks.
     tbShowContext MakeShowContext();
     // Partial node files: the selected native nodes saved; a file's nodes

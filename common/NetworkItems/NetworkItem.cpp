@@ -417,14 +417,19 @@ void LoadNetworkItemsFromXml(wxXmlNode* parent, bool merge, pqPool* pool)
                 delete item;
             continue;
         }
+        // A node of the show takes one item's settings at most: the items of
+        // one model and ID go, in file order, to the nodes of that model and
+        // ID in pool order. Nodes never read share ID 0, so each gets back
+        // its own settings and none gets another's.
         tbRVTNode* match = nullptr;
-        for (tbNetworkItem* e : existing)
+        for (tbNetworkItem*& e : existing)
         {
             tbRVTNode* node = dynamic_cast<tbRVTNode*>(e);
             if (node && node->m_ItemType.GetValue() == item->m_ItemType.GetValue() &&
                 node->m_Id.GetValue() == item->m_Id.GetValue())
             {
                 match = node;
+                e = nullptr;
                 break;
             }
         }

@@ -78,6 +78,10 @@ void tbRVTNode::WriteTemplate(wxXmlDocument& document, bool all)
 
 void tbRVTNode::ReadTemplate(const wxXmlDocument& document, bool all)
 {
+    // A model without a backlight keeps its 0, which no choice has, as an
+    // open keeps it: the fallback to the first choice would change the
+    // node and what it is programmed with.
+    const bool noBacklight = m_Backlight.HasFlag(pqPROPERTY_HIDDEN) && m_Backlight.GetValue() == 0;
     m_State = tbNETWORK_ITEM_LOADED;
     wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != kRoot || root->GetAttribute(wxT("version"), wxEmptyString) != kVersion)
@@ -115,6 +119,8 @@ void tbRVTNode::ReadTemplate(const wxXmlDocument& document, bool all)
             LoadExtraXml(element);
         }
     }
+    if (noBacklight)
+        m_Backlight.SetValue(0);
     NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
 }
 

@@ -25,6 +25,9 @@ std::unique_ptr<wxXmlDocument> Build(pqPool* pool)
             if (item->IsRVTNode())
                 nodes.Append(object);
     pqObjectWithProperties::SaveObjectsToXml(section, nodes);
+    // A node's name can come from the network; a control character in it
+    // would give a file that cannot be read again.
+    tbShowFileWriter::MakeWritable(root);
     return document;
 }
 

@@ -3,6 +3,7 @@
 #include "Library/Object/ObjectTable.h"
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
+#include "common/App/TembraLog.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/SceneWizard.h"
@@ -121,7 +122,8 @@ tbSceneFixture::tbSceneFixture(const tbFixture* fixture)
     if (!fixture)
         return;
     m_FixtureID = std::int32_t(fixture->m_Id.GetValue());
-    ResetValues(fixture->m_Parameters.size());
+    // No more than a file read back can hold, so the scene reopens as saved.
+    ResetValues(std::min(fixture->m_Parameters.size(), size_t(tbScene::kMaxParameterCount)));
 }
 
 // ---------------------------------------------------------------- scene
@@ -219,7 +221,12 @@ void tbScene::Capture(const std::vector<tbFixture*>& fixtures)
         if (!fixture)
             continue;
         auto entry = std::make_unique<tbSceneFixture>(fixture);
-        for (size_t i = 0; i < fixture->m_Parameters.size(); ++i)
+        if (entry->m_Values.size() < fixture->m_Parameters.size() && g_Log)
+            g_Log->AddLog(wxString::Format(_("Scene %s: fixture %u has %u parameters; only the first %d are stored"), GetName(),
+                                           unsigned(fixture->m_Id.GetValue()), unsigned(fixture->m_Parameters.size()),
+                                           int(kMaxParameterCount)),
+                          fixture, false);
+        for (size_t i = 0; i < entry->m_Values.size(); ++i)
         {
             const tbFixtureParameter* p = fixture->m_Parameters[i];
             entry->m_Values[i] = controlled ? p->GetLayerValue(255) : p->GetOutputLevel();

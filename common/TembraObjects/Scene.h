@@ -50,8 +50,8 @@ public:
     };
     // The range of "ID".
     static constexpr std::uint32_t kMinId = 1, kMaxId = 10000;
-    // The most values an entry read from a file holds: more than any
-    // fixture has parameters.
+    // The most values an entry holds, captured or read from a file; a
+    // fixture with more parameters is captured up to here.
     static constexpr std::int32_t kMaxParameterCount = 4096;
 
     // "New Scene", ID 1, no entries.

@@ -59,6 +59,19 @@ private:
     bool m_Ok;
 };
 
+// Whether a TCP port of the loopback is free to be bound without address reuse.
+bool TcpPortFree(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_ANY);
+    sa.sin_port = htons(port);
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0;
+    close(fd);
+    return free;
+}
+
 const std::vector<std::string> kFullStart = {
     "frame", "members", "power blocker", "flags", "vendor and icon", "update list", "sockets", "config", "title", "undo controller",
     "menu bar", "pool", "live lists", "property grid", "pane manager", "log", "preferences", "fixture library", "control panel",
@@ -255,6 +268,9 @@ TEST_F(MainFrameTest, RvtNetPortTakenLeavesTheStoppedState)
 
 TEST_F(MainFrameTest, ASecondCopySaysSoAndLeavesItsNetworkStopped)
 {
+    // The web remote switched on: the first copy's business all the same.
+    WriteConfig("EnableWebServer=1\nDefaultWebServerPort=8080\n");
+    ASSERT_TRUE(TcpPortFree(8080));
     tbtest::ModalRecorder rec;
     StartFrame(true);
     ASSERT_EQ(rec.Count(), 1u);
@@ -275,6 +291,9 @@ TEST_F(MainFrameTest, ASecondCopySaysSoAndLeavesItsNetworkStopped)
         PortTaker taken(port);
         EXPECT_TRUE(taken.Ok()) << port;
     }
+    EXPECT_TRUE(tbSettingsDialog::ms_EnableWebServer);
+    EXPECT_EQ(m_Frame->m_WebServerController.GetPort(), 0);
+    EXPECT_TRUE(TcpPortFree(8080));
     EXPECT_EQ(m_Frame->GetMenuBar()->GetMenuCount(), 8u);
 }
 
@@ -302,6 +321,22 @@ TEST_F(MainFrameTest, ArtNetAndOrbalisPortsTakenStartUpGoesOn)
     // The timer's duties run without the Art-Net socket open.
     StopRealTimer();
     Ticks(100);
+}
+
+TEST_F(MainFrameTest, SacnPortTakenIsSaidAndStartUpGoesOn)
+{
+    PortTaker sacn(5568);
+    ASSERT_TRUE(sacn.Ok());
+    tbtest::ModalRecorder rec;
+    StartFrame();
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].caption, wxT("Message"));
+    EXPECT_EQ(rec.Requests()[0].message, wxT("Error initializing sACN socket on UDP port 5568"));
+    ASSERT_FALSE(m_Trace.empty());
+    EXPECT_EQ(m_Trace.back(), "rvt-net unblocked");
+    EXPECT_EQ(m_Frame->m_AcnReceiveThread, nullptr);
+    EXPECT_NE(m_Frame->m_ArtNetReceiveThread, nullptr);
+    EXPECT_TRUE(m_Frame->m_Timer.IsRunning());
 }
 
 TEST_F(MainFrameTest, RecentFilesPrunedAtStartAndWrittenWithPreferencesAtExit)

@@ -1,6 +1,8 @@
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/ShowFile/PartialFile.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/App/SettingsDialog.h"
 #include "common/SingleTypeList.h"
 #include "common/App/TembraLog.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -404,4 +407,82 @@ TEST_F(NetworkItems, ShowSectionRoundTripAndMerge)
     EXPECT_EQ(loaded->m_Name.GetValue(), wxT("Truss <A>"));
     EXPECT_EQ(loaded->m_IpAddress.GetValue(), wxT("10.0.0.99")) << "a merge keeps the node's address";
     EXPECT_EQ(loaded->m_State, (uint32_t)tbNETWORK_ITEM_LOADED);
+}
+
+namespace
+{
+// The partial file's document, read back as a partial load reads it.
+std::unique_ptr<wxXmlDocument> ReadPartial(const std::string& bytes)
+{
+    tbShowReadResult read = tbShowFileReader::Parse(bytes);
+    EXPECT_TRUE(read.Ok()) << read.m_Reason << "\n" << bytes;
+    return std::move(read.m_Document);
+}
+}  // namespace
+
+TEST_F(NetworkItems, APartialFileGivesEachNodeOfTheSameIdItsOwnSettings)
+{
+    // Two nodes of one model planned offline: never read, both of ID 0. The
+    // model has no backlight setting (hidden, 0).
+    auto* first = new tbRVTRobin();
+    first->m_Name.SetValue(wxT("First"));
+    first->m_Lock.SetValue(true);
+    auto* second = new tbRVTRobin();
+    second->m_Name.SetValue(wxT("Second"));
+    g_Pool->Add(first, true);
+    g_Pool->Add(second, true);
+    ASSERT_EQ(first->m_Id.GetValue(), 0u);
+    ASSERT_EQ(second->m_Id.GetValue(), 0u);
+    ASSERT_TRUE(first->m_Backlight.HasFlag(pqPROPERTY_HIDDEN));
+    ASSERT_EQ(first->m_Backlight.GetValue(), 0);
+    first->SetSelected(true, false);
+    second->SetSelected(true, false);
+    const std::string bytes = tbPartialFile::ToBytes(g_Pool);
+
+    first->m_Name.SetValue(wxT("changed 1"));
+    first->m_Lock.SetValue(false);
+    second->m_Name.SetValue(wxT("changed 2"));
+    second->m_Lock.SetValue(true);
+    std::unique_ptr<wxXmlDocument> file = ReadPartial(bytes);
+    ASSERT_TRUE(file);
+    tbPartialFile::Load(file->GetRoot(), g_Pool);
+    EXPECT_EQ(Items(), (std::vector<tbNetworkItem*>{first, second}));
+    EXPECT_EQ(first->m_Name.GetValue(), wxT("First"));
+    EXPECT_TRUE(first->m_Lock.GetValue());
+    EXPECT_EQ(second->m_Name.GetValue(), wxT("Second"));
+    EXPECT_FALSE(second->m_Lock.GetValue());
+    EXPECT_EQ(first->m_Operation, tbNODE_PROGRAM);
+    EXPECT_EQ(second->m_Operation, tbNODE_PROGRAM);
+    // The backlight the model does not have stays as an open leaves it.
+    EXPECT_EQ(first->m_Backlight.GetValue(), 0);
+    EXPECT_EQ(second->m_Backlight.GetValue(), 0);
+    // Saved again, the same file.
+    EXPECT_EQ(tbPartialFile::ToBytes(g_Pool), bytes);
+
+    // With one node of that ID left, the file's first item goes to it and
+    // the second is added to the show.
+    g_Pool->Remove(second, true, false, true);
+    first->m_Name.SetValue(wxT("changed 1"));
+    tbPartialFile::Load(file->GetRoot(), g_Pool);
+    const std::vector<tbNetworkItem*> items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], first);
+    EXPECT_EQ(first->m_Name.GetValue(), wxT("First"));
+    EXPECT_EQ(items[1]->m_Name.GetValue(), wxT("Second"));
+}
+
+TEST_F(NetworkItems, APartialFileOfANodeNamedWithControlCharactersReadsBack)
+{
+    auto* node = new tbRVTRobin();
+    node->m_Id.SetValue(12);
+    node->m_Name.SetValue(wxString::FromUTF8("Truss\x01 left\x1b"));
+    g_Pool->Add(node, true);
+    node->SetSelected(true, false);
+    const std::string bytes = tbPartialFile::ToBytes(g_Pool);
+    node->m_Name.SetValue(wxT("changed"));
+    std::unique_ptr<wxXmlDocument> file = ReadPartial(bytes);
+    ASSERT_TRUE(file);
+    tbPartialFile::Load(file->GetRoot(), g_Pool);
+    EXPECT_EQ(Items(), (std::vector<tbNetworkItem*>{node}));
+    EXPECT_EQ(node->m_Name.GetValue(), wxT("Truss left"));
 }

@@ -12,6 +12,7 @@
 #include "common/Dialogs/SelectItemsDialog.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/Platform/ResourceLocator.h"
+#include "common/ShowFile/PublishedZip.h"
 #include "common/App/Preferences.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/MainFrame/TembraMainFrame.h"
@@ -25,12 +26,14 @@
 #include "support/PatchParts.h"
 #include "support/TestSupport.h"
 #include "support/TwoOutputNode.h"
+#include "RawZip.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -334,6 +337,59 @@ TEST_F(ShowToolsFrameTest, APublishedShowOpensFromAFreshFolderWithItsLibrary)
     // The library was read again from there.
     ASSERT_TRUE(g_FixtureLibrary);
     EXPECT_EQ(g_FixtureLibrary->GetLibraryPath(), tbPreferences::ms_FixtureLibraryLocation);
+}
+
+TEST_F(ShowToolsFrameTest, AZipWhoseShowCannotBeOpenedLeavesTheLibraryAndItsSettings)
+{
+    AddUniverse(3);
+    const wxString open = m_Shows.File(wxT("Open.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(open, false));
+    const std::vector<pqObjectWithProperties*> objects = Objects();
+    ASSERT_TRUE(g_FixtureLibrary);
+    const wxString library = tbPreferences::ms_FixtureLibraryLocation;
+    ASSERT_EQ(g_FixtureLibrary->GetLibraryPath(), library);
+    ASSERT_NE(g_FixtureLibrary->GetLibFixture(wxT("Manufacturer"), wxT("Type"), wxString()), nullptr);
+    const wxString custom = m_Shows.File(wxT("Custom/fixture.txt"));
+    tbPreferences::ms_CustomFixtureLibraryLocation = custom;
+
+    const std::vector<tbtest::RawZipEntry> libraries = {
+        {"Fixture Library/fixture.txt", "manufacturer = Zipped\nfixture = Lamp\nparameter = Dimmer\n"},
+        {"Custom Fixture Library/fixture.txt", "manufacturer = Zipped\nfixture = Custom\nparameter = Dimmer\n"}};
+    const struct
+    {
+        const char* what;
+        const char* show;  // null: the zip holds no show
+    } cases[] = {
+        {"a show that is no XML", "<Tembra version=\"4.0\"><Universes>"},
+        {"a show of another version", "<?xml version=\"1.0\"?>\n<Tembra version=\"3.0\"/>\n"},
+        {"an empty show", ""},
+        {"no show", nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<tbtest::RawZipEntry> entries = libraries;
+        if (c.show)
+            entries.insert(entries.begin(), {"Gala.tmb", c.show});
+        const wxString zip = m_Shows.File(wxString::Format(wxT("Broken%d.zip"), n++));
+        tbtest::WriteFile(zip, tbtest::RawZip(entries));
+        {
+            wxLogNull quiet;
+            tbtest::ModalRecorder rec;
+            EXPECT_FALSE(m_Frame->OpenShow(zip));
+            EXPECT_EQ(rec.Count(), c.show ? 1u : 0u);
+        }
+        // The zip was unpacked, and nothing else changed.
+        EXPECT_TRUE(wxFileExists(tbPublishedZip::ExtractionFolder(zip) + wxT("/Fixture Library/fixture.txt")));
+        EXPECT_EQ(tbPreferences::ms_FixtureLibraryLocation, library);
+        EXPECT_EQ(tbPreferences::ms_CustomFixtureLibraryLocation, custom);
+        EXPECT_EQ(g_FixtureLibrary->GetLibraryPath(), library);
+        EXPECT_NE(g_FixtureLibrary->GetLibFixture(wxT("Manufacturer"), wxT("Type"), wxString()), nullptr);
+        EXPECT_EQ(g_FixtureLibrary->GetLibFixture(wxT("Zipped"), wxT("Lamp"), wxString()), nullptr);
+        EXPECT_EQ(Objects(), objects);
+        EXPECT_EQ(m_Frame->m_CurrentFile, open);
+    }
 }
 
 TEST_F(ShowToolsFrameTest, AZipMadeByAnotherProgramOpensWithItsLibraries)

@@ -532,6 +532,31 @@ TEST_F(SceneTest, AShowWithScenesSavedOpenedAndSavedAgainIsByteIdentical)
     EXPECT_EQ(SaveShow(), first);
 }
 
+TEST_F(SceneTest, AFixtureOfMoreParametersThanAnEntryHoldsIsCapturedAsItReopens)
+{
+    const size_t most = size_t(tbScene::kMaxParameterCount);
+    std::string library = tbtest::PatchLibraryText();
+    library += "fixture = Huge, Std\n";
+    for (size_t i = 1; i <= most + 4; ++i)
+        library += "parameter = P" + std::to_string(i) + "\n";
+    tbtest::WriteFile(tbPreferences::ms_FixtureLibraryLocation, library);
+    m_Library->Reload();
+    tbFixture* huge = MakeBound(wxT("Huge"), 9);
+    ASSERT_EQ(huge->m_Parameters.size(), most + 4);
+    tbFixture* spot = Spot(3);
+    tbScene* scene = AddScene(1, wxT("Big"));
+    scene->Capture({huge, spot});
+    EXPECT_EQ(Values(scene, 0).size(), most);
+    EXPECT_EQ(Values(scene, 1).size(), 4u);
+    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"Scene Big: fixture 9 has 4100 parameters; only the first 4096 are stored"}));
+
+    const std::string first = SaveShow();
+    OpenShow(first);
+    ASSERT_EQ(Scenes().size(), 1u);
+    EXPECT_EQ(Values(Scenes()[0], 0).size(), most);
+    EXPECT_EQ(SaveShow(), first);
+}
+
 // ---------------------------------------------------------------- context menu
 
 TEST_F(SceneTest, DuplicateTwiceGivesCopiesWithFreeIds)
