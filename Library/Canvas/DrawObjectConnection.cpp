@@ -8,6 +8,7 @@
 #include <wx/xml/xml.h>
 
 #include <map>
+#include <unordered_map>
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqDrawObjectConnection, pqDrawObject);
 
@@ -116,16 +117,58 @@ wxString pqDrawObjectConnection::MakeKey(pqObjectWithProperties* object)
     return wxString();
 }
 
+unsigned pqDrawObjectConnection::OccurrenceOf(size_t key) const
+{
+    return key < m_Occurrences.size() && m_Occurrences[key] > 1 ? m_Occurrences[key] : 1;
+}
+
+std::vector<unsigned> pqDrawObjectConnection::FoundOccurrences() const
+{
+    // The show file keeps the pool's order of the objects of one kind, so
+    // the occurrence counted now finds the same object when it is read.
+    std::vector<unsigned> occurrences(m_Items.GetCount(), 0);
+    std::unordered_map<pqObjectWithProperties*, std::vector<size_t>> wanted;
+    if (g_Pool && m_Found.size() == m_Items.GetCount())
+        for (size_t i = 0; i < m_Found.size(); ++i)
+            if (m_Found[i] && g_Pool->Contains(m_Found[i]) && ObjectLookupForm(m_Found[i]) == LookupForm(m_Items[i]))
+                wanted[m_Found[i]].push_back(i);
+    if (wanted.empty())
+        return occurrences;
+    std::map<wxString, unsigned> seen;
+    for (auto node = g_Pool->GetList().GetFirst(); node && !wanted.empty(); node = node->GetNext())
+    {
+        pqObjectWithProperties* object = node->GetData();
+        if (!object || !object->IsKindOf(wxCLASSINFO(pqCanvasObjectWithProperties)))
+            continue;
+        const wxString form = ObjectLookupForm(object);
+        if (form.empty())
+            continue;
+        const unsigned n = ++seen[form];
+        auto it = wanted.find(object);
+        if (it == wanted.end())
+            continue;
+        for (size_t i : it->second)
+            occurrences[i] = n;
+        wanted.erase(it);
+    }
+    return occurrences;
+}
+
 void pqDrawObjectConnection::SaveExtraXml(wxXmlNode* element)
 {
     if (!element || m_Items.IsEmpty())
         return;
+    const std::vector<unsigned> occurrences = FoundOccurrences();
     wxXmlNode* items = new wxXmlNode(element, wxXML_ELEMENT_NODE, wxT("ConnectedItems"));
     // A new child goes first among its parent's children: add from the last key.
     for (size_t i = m_Items.GetCount(); i-- > 0;)
     {
         wxXmlNode* connection = new wxXmlNode(items, wxXML_ELEMENT_NODE, wxT("Connection"));
         connection->AddAttribute(wxT("Item"), m_Items[i]);
+        // The first is what a key alone finds: only a later one is written.
+        const unsigned occurrence = occurrences[i] ? occurrences[i] : OccurrenceOf(i);
+        if (occurrence > 1)
+            connection->AddAttribute(wxT("Occurrence"), wxString::Format(wxT("%u"), occurrence));
     }
 }
 
@@ -143,8 +186,16 @@ void pqDrawObjectConnection::LoadExtraXml(wxXmlNode* element)
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
         const wxString key = child->GetAttribute(wxT("Item"), wxEmptyString);
-        if (!key.empty())
-            m_Items.Add(key);
+        if (key.empty())
+            continue;
+        // Keys read before (a second list) stand for their first object.
+        m_Occurrences.resize(m_Items.GetCount(), 1);
+        m_Items.Add(key);
+        unsigned long occurrence = 1;
+        if (!child->GetAttribute(wxT("Occurrence"), wxT("1")).ToULong(&occurrence) || occurrence < 1 ||
+            occurrence > 0xFFFFFFFFul)
+            occurrence = 1;
+        m_Occurrences.push_back(unsigned(occurrence));
     }
 }
 
@@ -157,6 +208,7 @@ void pqDrawObjectConnection::Clear()
 {
     m_Found.clear();
     m_Items.Clear();
+    m_Occurrences.clear();
     m_ConnectedObjects.Clear();
     m_FirstObject = nullptr;
     m_SearchNode = pqObjectWithPropertiesPool::compatibility_iterator();
@@ -172,29 +224,51 @@ void pqDrawObjectConnection::Append(pqObjectWithProperties* object)
 void pqDrawObjectConnection::ResolveItems(const wxArrayString& keys)
 {
     const wxArrayString given = keys;  // the caller may pass our own list
+    // The occurrences belong to the keys the connection holds; other keys
+    // stand for their first object.
+    std::vector<unsigned> occurrences;
+    if (given == m_Items)
+    {
+        // An object still found under its key keeps its place among the
+        // objects of that key.
+        occurrences = FoundOccurrences();
+        for (size_t i = 0; i < occurrences.size(); ++i)
+            if (!occurrences[i])
+                occurrences[i] = OccurrenceOf(i);
+    }
+    occurrences.resize(given.GetCount(), 1);
     Clear();
     m_Items = given;
+    m_Occurrences = occurrences;
     if (!m_Items.IsEmpty() && g_Pool)
     {
-        // One pass over the pool: the first object of each lookup form.
-        std::map<wxString, pqObjectWithProperties*> found;
+        // One pass over the pool: the objects of each lookup form, in pool order.
+        std::map<wxString, std::vector<pqObjectWithProperties*>> found;
         for (pqObjectWithProperties* object : g_Pool->GetList())
         {
             if (!object || !object->IsKindOf(wxCLASSINFO(pqCanvasObjectWithProperties)))
                 continue;
             const wxString form = ObjectLookupForm(object);
             if (!form.empty())
-                found.emplace(form, object);
+                found[form].push_back(object);
         }
         m_ResolvedPool = g_Pool;
         m_ResolvedRevision = g_Pool->GetRevision();
-        for (const wxString& key : m_Items)
+        for (size_t i = 0; i < m_Items.GetCount(); ++i)
         {
-            const wxString form = LookupForm(key);
+            const wxString form = LookupForm(m_Items[i]);
             auto it = form.empty() ? found.end() : found.find(form);
-            m_Found.push_back(it != found.end() ? it->second : nullptr);
+            pqObjectWithProperties* object = nullptr;
             if (it != found.end())
-                Append(it->second);
+            {
+                // An occurrence the pool does not hold (any more) finds the
+                // first, as a key alone does.
+                const unsigned occurrence = OccurrenceOf(i);
+                object = occurrence <= it->second.size() ? it->second[occurrence - 1] : it->second.front();
+            }
+            m_Found.push_back(object);
+            if (object)
+                Append(object);
         }
     }
     FollowFirstObject();

@@ -29,7 +29,9 @@ public:
 
     // Takes the keys as its own and finds their objects in g_Pool, in key
     // order; keys without an object stay. Moves the connection onto the first
-    // object found (and notifies) when it is elsewhere.
+    // object found (and notifies) when it is elsewhere. A key that several
+    // objects share (fixtures of one ID, items without an address) finds the
+    // one of its saved occurrence, else the first.
     void ResolveItems(const wxArrayString& keys);
     // Keys the fixtures, network items and universes among the objects, in
     // their order; other kinds are passed over.
@@ -63,6 +65,13 @@ private:
     bool FoundStillThere() const;
 
     wxArrayString m_Items;
+    // Per key, which of the pool's objects under it (in pool order, from 1)
+    // the key was saved for; the file names it only when it is not the first.
+    std::vector<unsigned> m_Occurrences;
+    unsigned OccurrenceOf(size_t key) const;
+    // Per key, the occurrence of the object the last resolution found for
+    // it, counted in g_Pool now; 0 where none is found there under the key.
+    std::vector<unsigned> FoundOccurrences() const;
     // Per key, the object the last resolution found for it, or null.
     std::vector<pqObjectWithProperties*> m_Found;
     pqObjectWithPropertiesPool m_ConnectedObjects;

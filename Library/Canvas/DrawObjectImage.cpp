@@ -48,7 +48,24 @@ const wxBitmap& GetMissingPicture()
     }
     return m.bitmap;
 }
+
+// The folder of the file being read, when it is not the open show (GUI thread).
+wxString& ReadFolder()
+{
+    static wxString folder;
+    return folder;
+}
 }  // namespace
+
+pqDrawObjectImage::ReadFolderScope::ReadFolderScope(const wxString& folder) : m_Previous(ReadFolder())
+{
+    ReadFolder() = folder;
+}
+
+pqDrawObjectImage::ReadFolderScope::~ReadFolderScope()
+{
+    ReadFolder() = m_Previous;
+}
 
 pqDrawObjectImage::pqDrawObjectImage()
 {
@@ -108,8 +125,11 @@ void pqDrawObjectImage::Rotate90()
 void pqDrawObjectImage::LoadFromXml(wxXmlNode* element)
 {
     pqDrawObject::LoadFromXml(element);
-    // The file holds the path relative to the show's folder; the full path
-    // the property made of it was resolved against the working folder.
+    // The file holds the path relative to the folder of the show it was
+    // saved in; the full path the property made of it was resolved against
+    // the working folder.
+    if (!ReadFolder().empty())
+        m_File.m_BaseFolder = ReadFolder();
     const wxString relative = m_File.GetRelativePath();
     if (m_File.m_BaseFolder.empty() || relative.empty())
         return;

@@ -29,7 +29,7 @@ public:
     void UpdateSize() override;
     pqDrawObject* CreateEmpty() override;
     // Reads the rows, then makes the full path from the relative one and the
-    // folder of the show being read.
+    // folder of the show being read (see ReadFolderScope).
     void LoadFromXml(wxXmlNode* element) override;
 
     // The file the picture is read from: the open show's folder followed by
@@ -46,6 +46,20 @@ public:
     static std::function<wxString()> ms_MissingPicturePath;
     // The folder of ms_ShowPath with a trailing separator, or empty.
     static wxString GetShowFolder();
+    // While one lives, images read from XML resolve their files against the
+    // given folder (that of another show file being imported) instead of the
+    // open show's; drawing and saving then rebase them as usual.
+    class ReadFolderScope
+    {
+    public:
+        explicit ReadFolderScope(const wxString& folder);
+        ~ReadFolderScope();
+        ReadFolderScope(const ReadFolderScope&) = delete;
+        ReadFolderScope& operator=(const ReadFolderScope&) = delete;
+
+    private:
+        wxString m_Previous;
+    };
     // Forgets the cached missing-image picture (a test changes its path).
     static void ResetMissingPicture();
 

@@ -468,6 +468,24 @@ int tbBasePortProperty::CountRegistrations(const pqObjectWithProperties* owner, 
     return c == counts.end() ? 0 : c->second;
 }
 
+void tbBasePortProperty::MakeNamedUniverse(pqPool* pool, int number, int kind)
+{
+    if (!pool || IsNone(number, kind))
+        return;
+    // The owners first: making the universe changes no registration, but
+    // a walk of the map must not meet a change.
+    std::vector<pqObjectWithProperties*> owners;
+    for (const auto& entry : Registrations())
+    {
+        const RegistrationKey& key = entry.first;
+        if (entry.second > 0 && std::get<1>(key) == kind && std::get<2>(key) == number)
+            owners.push_back(const_cast<pqObjectWithProperties*>(std::get<0>(key)));
+    }
+    for (pqObjectWithProperties* owner : owners)
+        if (pool->Contains(owner))
+            tbUniverse::AddUserToUniverse(owner, number, kind);
+}
+
 unsigned long tbBasePortProperty::GetRegistrationRevision()
 {
     return g_RegistrationRevision;

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+class pqPool;
 class pqObjectFifo;
 class tbRVTNode;
 class tbSoftpatchDialog;
@@ -236,6 +237,11 @@ public:
     const std::vector<std::pair<int, int>>& GetRegisteredUniverses() const { return m_Registered; }
     // How many ports of the owner name (number, kind) (tests, diagnostics).
     static int CountRegistrations(const pqObjectWithProperties* owner, int number, int kind);
+    // Makes the universe (number, kind) again, with its users, when a port
+    // of a node of the pool still names it: a port is what its device is set
+    // to, and reading it (from the show file or the device) makes the
+    // universe anyway. Called after the universe was deleted or renumbered.
+    static void MakeNamedUniverse(pqPool* pool, int number, int kind);
     // Changes with every change of any port's registrations: an index built
     // from them is good while it stays the same.
     static unsigned long GetRegistrationRevision();

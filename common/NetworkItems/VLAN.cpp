@@ -7,8 +7,10 @@
 #include "common/PropertyGridWithPool.h"
 
 #include <wx/listctrl.h>
+#include <wx/thread.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <typeinfo>
 #include <utility>
@@ -114,6 +116,7 @@ void tbVLAN::UpdateSwitchPorts(pqPool* pool)
     if (!pool)
         return;
     const int id = GetVlanId();
+    m_FollowedId = id;
     GigabitSwitchTest isGigabitSwitch;
     for (pqObjectWithProperties* o : pool->GetList())
     {
@@ -124,6 +127,64 @@ void tbVLAN::UpdateSwitchPorts(pqPool* pool)
                 port.SetVlan(this);
         });
     }
+}
+
+void tbVLAN::NotifyListeners(wxEventType type, void* clientData, int integer, const wxString& text)
+{
+    if (type == pqEVT_OBJECT_CHANGED)
+        PortsFollowNumber();
+    pqObjectWithProperties::NotifyListeners(type, clientData, integer, text);
+}
+
+void tbVLAN::PostToListeners(wxEventType type, void* clientData, int integer, const wxString& text)
+{
+    if (type == pqEVT_OBJECT_CHANGED)
+        PortsFollowNumber();
+    pqObjectWithProperties::PostToListeners(type, clientData, integer, text);
+}
+
+void tbVLAN::LoadFromXml(wxXmlNode* element)
+{
+    pqObjectWithProperties::LoadFromXml(element);
+    m_FollowedId = GetVlanId();
+}
+
+void tbVLAN::PortsFollowNumber()
+{
+    const int id = GetVlanId();
+    // Linking below tells this VLAN of its new members again; a change of
+    // anything but the number costs nothing.
+    if (m_Following || !m_Members || id == m_FollowedId || !wxThread::IsMain())
+        return;
+    m_Following = true;
+    std::vector<pqObjectWithProperties*> changed;
+    for (pqObjectWithProperties* s : m_Members->GetList())
+    {
+        if (std::find(changed.begin(), changed.end(), s) != changed.end())
+            continue;
+        bool moved = false;
+        tbSwitchGBPortProperty::ForEachPort(s, [&](tbSwitchGBPortProperty& port) {
+            if (port.GetLinkedVlan() == this && port.m_Vlan != id)
+            {
+                port.m_Vlan = id;
+                moved = true;
+            }
+        });
+        if (moved)
+            changed.push_back(s);
+    }
+    // Before any link or follow the number is not known to have changed.
+    const bool renumbered = !changed.empty() || m_FollowedId != 0;
+    m_FollowedId = id;
+    if (renumbered)
+    {
+        // Ports that carried the new number already belong here now, as
+        // they will when the show is read again.
+        UpdateSwitchPorts(m_Vlan.GetPool());
+        for (pqObjectWithProperties* s : changed)
+            s->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+    }
+    m_Following = false;
 }
 
 void tbVLAN::GetCellInfo(const wxString& name, wxListItem& cell)

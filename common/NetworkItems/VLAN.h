@@ -40,6 +40,15 @@ public:
     void UpdateSwitchPorts(pqPool* pool = nullptr);
 
     void GetCellInfo(const wxString& name, wxListItem& cell) override;
+    // A change of the number (grid edit, undo, redo) takes the ports linked
+    // here along, and links the ports that already carry the new number: the
+    // ports save their own numbers, so the members come back from the file.
+    void NotifyListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
+                         const wxString& text = wxEmptyString) override;
+    void PostToListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
+                         const wxString& text = wxEmptyString) override;
+    // The number read is the one the ports were saved under.
+    void LoadFromXml(wxXmlNode* element) override;
 
     int GetVlanId() const { return (int)m_Vlan.GetValue(); }
     wxString GetVlanName() const { return m_Name.GetValue(); }
@@ -54,5 +63,10 @@ public:
     pqColorProperty m_Colour;
 
 private:
+    void PortsFollowNumber();
+
     pqPool* m_Members = nullptr;
+    bool m_Following = false;
+    // The number the ports were last linked or followed under; 0 before.
+    int m_FollowedId = 0;
 };

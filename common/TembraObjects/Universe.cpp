@@ -13,6 +13,9 @@
 #include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/SocketEvents.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/CustomProperties/BasePortProperty.h"
+#include "common/CustomProperties/MultiPatchProperty.h"
+#include "common/CustomProperties/PatchProperty.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/UniverseTimer.h"
 
@@ -269,6 +272,7 @@ tbUniverse::~tbUniverse()
         std::vector<pqObjectWithProperties*> users;
         for (pqObjectWithProperties* o : m_Users->GetList())
             users.push_back(o);
+        ReleasePatches();
         for (pqObjectWithProperties* o : users)
         {
             if (o && o->GetClassInfo() && wxString(o->GetClassInfo()->GetClassName()) == wxT("tbFixture"))
@@ -747,8 +751,10 @@ void tbUniverse::SyncReceiveKey()
         // The tables hold it under the old key; the next packet of the new
         // key asks the GUI thread and finds it there.
         DetachFromReceiveThreads();
+        const int oldType = m_ReceiveType, oldId = m_ReceiveId;
         m_ReceiveType = type;
         m_ReceiveId = id;
+        PatchesFollowKey(oldType, oldId);
     }
     const int wanted = (type == tbUNIVERSE_SACN && id >= 1 && id <= 64000) ? id : 0;
     if (wanted == m_JoinedGroup)
@@ -762,6 +768,106 @@ void tbUniverse::SyncReceiveKey()
         socket->JoinUniverse(wanted);
         m_JoinedGroup = wanted;
     }
+}
+
+namespace
+{
+// The fixtures among a universe's users, in user order.
+std::vector<tbFixture*> FixtureUsers(pqPool* users)
+{
+    std::vector<tbFixture*> fixtures;
+    if (users)
+        for (pqObjectWithProperties* o : users->GetList())
+            if (auto* f = dynamic_cast<tbFixture*>(o))
+                fixtures.push_back(f);
+    return fixtures;
+}
+
+// A clear of the whole show, which holds the list's lock, takes every
+// fixture with it: patches need not follow then.
+bool ShowBeingCleared()
+{
+    return g_UniverseList && g_UniverseList->IsBeingClearedHere();
+}
+
+// Another universe of the list stands under the key.
+bool OtherUniverseHasKey(const tbUniverse* self, int type, int id)
+{
+    if (!g_UniverseList)
+        return false;
+    wxMutexLocker lock(g_UniverseList->GetLock());
+    for (auto node = g_UniverseList->GetList().GetFirst(); node; node = node->GetNext())
+    {
+        auto* u = wxDynamicCast(node->GetData(), tbUniverse);
+        if (u && u != self && u->GetType() == type && u->GetId() == id)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+void tbUniverse::MakeAgainForPorts(int type, int id)
+{
+    // Only a node among the users can have a port that names the key.
+    bool nodes = false;
+    for (pqObjectWithProperties* o : m_Users->GetList())
+        nodes = nodes || !dynamic_cast<tbFixture*>(o);
+    if (!nodes || !g_Pool)
+        return;
+    // Once the deletion or the edit is done: the universe is made in the
+    // pool, which may be in the middle of removing this one.
+    pqPool* pool = g_Pool;
+    pool->GetEventHandler()->CallAfter([pool, type, id] {
+        if (g_Pool == pool)
+            tbBasePortProperty::MakeNamedUniverse(pool, id, type);
+    });
+}
+
+void tbUniverse::PatchesFollowKey(int oldType, int oldId)
+{
+    if (!m_Users || m_Detached || oldType == tbUNIVERSE_NONE || oldId == -1 || !wxThread::IsMain() || ShowBeingCleared())
+        return;
+    MakeAgainForPorts(oldType, oldId);
+    const std::vector<tbFixture*> fixtures = FixtureUsers(m_Users);
+    if (fixtures.empty() || OtherUniverseHasKey(this, oldType, oldId))
+        return;
+    const int type = GetType(), id = GetId();
+    for (tbFixture* f : fixtures)
+    {
+        bool moved = false;
+        // The fields alone: the fixture stays a user of this universe, and
+        // its parameters keep it.
+        for (size_t i = 0; i < f->m_Patch.GetPartCount(); ++i)
+            if (tbPatchProperty* part = f->m_Patch.GetPart(i))
+                if (part->m_Universe == oldId && part->m_UniverseType == oldType)
+                {
+                    part->m_Universe = id;
+                    part->m_UniverseType = type;
+                    moved = true;
+                }
+        if (moved)
+            f->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxString());
+    }
+}
+
+void tbUniverse::ReleasePatches()
+{
+    if (!m_Users || m_Detached || !wxThread::IsMain() || ShowBeingCleared())
+        return;
+    const int type = GetType(), id = GetId();
+    MakeAgainForPorts(type, id);
+    const std::vector<tbFixture*> fixtures = FixtureUsers(m_Users);
+    if (fixtures.empty() || OtherUniverseHasKey(this, type, id))
+        return;
+    for (tbFixture* f : fixtures)
+        for (size_t i = 0; i < f->m_Patch.GetPartCount(); ++i)
+            if (tbPatchProperty* part = f->m_Patch.GetPart(i))
+                if (part->m_Universe == id && part->m_UniverseType == type)
+                {
+                    // As the file gives a universe patch without a universe.
+                    part->m_Universe = -1;
+                    part->m_UniverseType = 0;
+                }
 }
 
 void tbUniverse::NotifyListeners(wxEventType type, void* clientData, int integer, const wxString& text)

@@ -407,6 +407,17 @@ public:
     void SyncReceiveKey();
     // The sACN universe whose multicast group this universe holds; 0 none.
     int GetJoinedGroup() const { return m_JoinedGroup; }
+    // The patches of the fixtures among the users follow this universe: to
+    // its new type and ID when those change, off it (the address kept) when
+    // it is deleted, unless another universe still stands under the key
+    // they name. So the show reopens as it runs: a patch would make its
+    // universe again from the file. Node ports keep their numbers (they are
+    // their devices' settings): the universe they name is made again.
+    void PatchesFollowKey(int oldType, int oldId);
+    void ReleasePatches();
+    // A node port that still names the key makes the universe again, once
+    // the event that deleted or renumbered this one is done.
+    void MakeAgainForPorts(int type, int id);
 
     // Properties, in their order.
     pqCategoryProperty m_Generic;

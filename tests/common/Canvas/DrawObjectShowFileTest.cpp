@@ -126,3 +126,81 @@ TEST_F(ShowFileTest, DrawingObjectsRoundTripAndImagesFollowTheSavedFolder)
     Save(first);
     EXPECT_EQ(SavedImageFile(first), wxT("../pics/stage.bmp"));
 }
+
+TEST_F(ShowFileTest, ALineToOneOfSeveralObjectsUnderOneKeyStaysOnItAcrossSaveAndReopen)
+{
+    tbtest::TempDir dir;
+    const wxString path = dir.File(wxT("show.tmb"));
+    // Nodes without an address all have the key "N-"; two universes of one
+    // type and ID share theirs too.
+    tbNetworkItem* desk = AddItem(wxT("10.0.0.3"), 0, 0);
+    AddItem(wxT("-"), 100, 0);
+    tbNetworkItem* second = AddItem(wxT("-"), 200, 0);
+    AddUniverseAt(1, 4, 0, 100);
+    tbUniverse* secondUniverse = AddUniverseAt(1, 4, 100, 100);
+    auto* connection = new pqDrawObjectConnection();
+    pqObjectWithPropertiesPool objects;
+    for (pqObjectWithProperties* o : std::vector<pqObjectWithProperties*>{desk, second, secondUniverse})
+        objects.Append(o);
+    connection->BuildFromObjects(objects);
+    g_Pool->Add(connection, true);
+    const std::vector<std::string> drawnTo = {"N10.0.0.3 1", "N- 2", "UA4 2"};
+
+    // Each connected object as its key and its place among the pool's
+    // objects of that key.
+    auto places = [](pqDrawObjectConnection* c) {
+        std::vector<std::string> at;
+        for (pqObjectWithProperties* o : c->GetConnectedObjects())
+        {
+            const wxString key = pqDrawObjectConnection::MakeKey(o);
+            int n = 0;
+            for (pqObjectWithProperties* p : g_Pool->GetList())
+            {
+                n += pqDrawObjectConnection::MakeKey(p) == key;
+                if (p == o)
+                    break;
+            }
+            at.push_back(wxString::Format(wxT("%s %d"), key, n).utf8_string());
+        }
+        return at;
+    };
+    // Resolved again (as a drawing does when the pool changed), the keys
+    // find the same objects.
+    connection->ResolveItems(wxArrayString(connection->GetItems()));
+    EXPECT_EQ(places(connection), drawnTo);
+
+    Save(path);
+    const std::string saved = tbtest::ReadFile(path);
+    EXPECT_NE(saved.find("<Connection Item=\"N-\" Occurrence=\"2\"/>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Connection Item=\"N10.0.0.3\"/>"), std::string::npos) << saved;
+    for (int round = 0; round < 2; ++round)
+    {
+        g_Pool->Clear(true, true);
+        tbShowReadResult read = tbShowFileReader::Read(path);
+        ASSERT_TRUE(read.Ok());
+        tbShowContext context;
+        context.m_Pool = g_Pool;
+        tbShowFileReader::Load(read.m_Document->GetRoot(), context);
+        auto* reopened = FindFirst<pqDrawObjectConnection>();
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(places(reopened), drawnTo) << round;
+        Save(path);
+        EXPECT_EQ(tbtest::ReadFile(path), saved) << round;
+    }
+
+    // A file without the occurrence (older files) finds the first, as before.
+    std::string older = saved;
+    for (const std::string attribute : {" Occurrence=\"2\""})
+        for (size_t at; (at = older.find(attribute)) != std::string::npos;)
+            older.erase(at, attribute.size());
+    tbtest::WriteFile(path, older);
+    g_Pool->Clear(true, true);
+    tbShowReadResult read = tbShowFileReader::Read(path);
+    ASSERT_TRUE(read.Ok());
+    tbShowContext context;
+    context.m_Pool = g_Pool;
+    tbShowFileReader::Load(read.m_Document->GetRoot(), context);
+    auto* reopened = FindFirst<pqDrawObjectConnection>();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(places(reopened), (std::vector<std::string>{"N10.0.0.3 1", "N- 1", "UA4 1"}));
+}

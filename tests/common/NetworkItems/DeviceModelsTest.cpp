@@ -3,6 +3,8 @@
 // firmware names.
 #include "common/NetworkItems/DeviceModels.h"
 #include "common/App/Preferences.h"
+#include "common/ShowFile/RemoveSelected.h"
+#include "common/ShowFile/ShowFile.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseFixture.h"
 #include "tests/common/NetworkItems/ItemShow.h"
@@ -383,6 +385,83 @@ TEST_F(DeviceModelShow, FactoriesAndShowSectionKeepClassAndPorts)
         EXPECT_EQ(DescribePorts(*node), r.ports);
         // A model without backlight keeps 0, which no choice of the row holds.
         EXPECT_EQ(node->m_Backlight.GetValue(), r.backlight);
+    }
+}
+
+// A node port's universe is its device's setting: deleting or renumbering
+// that universe makes it again at once, as reading the port from the show
+// file would. The show then reopens with the universes it ran with.
+TEST_F(DeviceModelShow, AUniverseThatANodePortNamesIsMadeAgainAsTheReopenedShowHasIt)
+{
+    auto keys = [] {
+        std::vector<std::string> k;
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* u = dynamic_cast<tbUniverse*>(o))
+                k.push_back(std::to_string(u->GetType()) + ":" + std::to_string(u->GetId()));
+        return k;
+    };
+    const struct
+    {
+        const char* name;
+        int newId;  // -1: deleted
+        std::vector<std::string> universes;
+    } cases[] = {
+        {"deleted", -1, {"1:2", "1:1"}},
+        {"renumbered", 5, {"1:5", "1:2", "1:1"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Pool->Clear(true, true);
+        tbtest::PumpEvents();
+        tbRVTNode* node = nullptr;
+        tbOutputPortProperty* out = nullptr;
+        for (const ModelRow& r : ModelRows())
+        {
+            std::unique_ptr<tbRVTNode> made(r.make());
+            for (tbBasePortProperty* p : made->m_PortList)
+                if (!out)
+                    out = dynamic_cast<tbOutputPortProperty*>(p);
+            if (out)
+            {
+                node = made.release();
+                break;
+            }
+        }
+        ASSERT_TRUE(node && out);
+        g_Pool->Add(node, true, false);
+        out->FromPortString(wxT("a1"));
+        tbUniverse* one = tbUniverse::FindInPool(1, tbUNIVERSE_ARTNET);
+        ASSERT_TRUE(one);
+        Add(tbUNIVERSE_ARTNET, 2);
+        tbtest::PumpEvents();
+        if (c.newId < 0)
+        {
+            one->SetSelected(true, false);
+            EXPECT_EQ(tbRemoveSelected(*g_Pool, nullptr), 1u);
+        }
+        else
+        {
+            one->m_Id.SetValue((uint32_t)c.newId);
+            one->PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+        }
+        tbtest::PumpEvents();
+        EXPECT_EQ(keys(), c.universes);
+        tbUniverse* again = tbUniverse::FindInPool(1, tbUNIVERSE_ARTNET);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->GetUsers()->Contains(node));
+
+        tbShowContext context;
+        context.m_Pool = g_Pool;
+        const std::string bytes = tbShowFileWriter::ToBytes(*tbShowFileWriter::Build(context, false));
+        g_Pool->Clear(true, true);
+        tbtest::PumpEvents();
+        tbShowReadResult read = tbShowFileReader::Parse(bytes);
+        ASSERT_TRUE(read.Ok());
+        tbShowFileReader::Load(read.m_Document->GetRoot(), context);
+        tbtest::PumpEvents();
+        EXPECT_EQ(keys(), c.universes);
+        EXPECT_EQ(tbShowFileWriter::ToBytes(*tbShowFileWriter::Build(context, false)), bytes);
     }
 }
 

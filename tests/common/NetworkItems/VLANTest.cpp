@@ -306,3 +306,59 @@ TEST_F(VlanShow, ShowFileRoundTripRelinksThePorts)
     EXPECT_EQ(back->m_SwitchPorts[4].m_Alias, wxT("stage"));
     EXPECT_EQ(Members(vlan, back), 1);
 }
+
+// A VLAN renumbered in the grid (which sets the number and tells the VLAN's
+// listeners) or by undo takes its ports along; ports that carried the new
+// number already join it. The show then reopens with the same members and
+// saves the same bytes again.
+TEST_F(VlanShow, PortsFollowARenumberedVlanAndTheShowReopensWithThem)
+{
+    auto* condor = AddSwitch<tbRVTCondor>();
+    for (int p : {0, 1, 2})
+        condor->m_SwitchPorts[p].m_Vlan = 10;
+    condor->m_SwitchPorts[5].m_Vlan = 20;  // no VLAN 20 yet
+    tbVLAN* vlan = AddVlan(10, wxT("Lights"));
+    tbVLAN* other = AddVlan(30, wxT("Sound"));
+    condor->m_SwitchPorts[6].m_Vlan = 30;
+    other->UpdateSwitchPorts();
+    ASSERT_EQ(Members(vlan, condor), 3);
+
+    vlan->m_Vlan.SetValue(20);
+    vlan->PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+    PumpEvents();
+    std::vector<int> numbers;
+    for (int p = 0; p < 8; ++p)
+        numbers.push_back(condor->m_SwitchPorts[p].m_Vlan);
+    EXPECT_EQ(numbers, (std::vector<int>{20, 20, 20, 1, 1, 20, 30, 1}));
+    EXPECT_EQ(Members(vlan, condor), 4);
+    EXPECT_EQ(Members(other, condor), 1);
+    EXPECT_EQ(condor->m_SwitchPorts[5].GetLinkedVlan(), vlan);
+
+    tbShowContext context;
+    context.m_Pool = g_Pool;
+    const std::string bytes = tbShowFileWriter::ToBytes(*tbShowFileWriter::Build(context, false));
+    g_Pool->Clear(true, true);
+    PumpEvents();
+    tbShowReadResult read = tbShowFileReader::Parse(bytes);
+    ASSERT_TRUE(read.Ok());
+    tbShowFileReader::Load(read.m_Document->GetRoot(), context);
+    EXPECT_EQ(tbShowFileWriter::ToBytes(*tbShowFileWriter::Build(context, false)), bytes);
+    tbRVTCondor* back = nullptr;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        if (auto* c = dynamic_cast<tbRVTCondor*>(o))
+            back = c;
+    std::vector<tbVLAN*> v = Vlans();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0]->GetVlanId(), 20);
+    EXPECT_EQ(Members(v[0], back), 4);
+    EXPECT_EQ(Members(v[1], back), 1);
+
+    // Undone, the number goes back with every port linked to it.
+    v[0]->m_Vlan.SetValue(10);
+    v[0]->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+    for (int p : {0, 1, 2, 5})
+        EXPECT_EQ(back->m_SwitchPorts[p].m_Vlan, 10) << p;
+    EXPECT_EQ(back->m_SwitchPorts[6].m_Vlan, 30);
+    EXPECT_EQ(Members(v[0], back), 4);
+}

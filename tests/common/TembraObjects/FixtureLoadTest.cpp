@@ -4,6 +4,7 @@
 #include "common/CustomProperties/PatchShow.h"
 
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/ShowFile/RemoveSelected.h"
 #include "common/ShowFile/ShowFile.h"
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
@@ -369,5 +370,102 @@ TEST_F(FixtureLoad, FixturesShareTheirStatusTextsButNeverTheirChanges)
         EXPECT_EQ(f->m_Status.GetChoices().GetLabel(5), wxT("Running Macro"));
         f->m_Status.SetValue(16);
         EXPECT_EQ(f->m_Status.GetChoiceLabel(), wxT("Running Macro"));
+    }
+}
+
+namespace
+{
+// The universes of the show as "type:ID", in pool order.
+std::vector<std::string> UniverseKeys()
+{
+    std::vector<std::string> keys;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        if (auto* u = dynamic_cast<tbUniverse*>(o))
+            keys.push_back(std::to_string(u->GetType()) + ":" + std::to_string(u->GetId()));
+    return keys;
+}
+
+tbFixture* FirstFixture()
+{
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        if (auto* f = dynamic_cast<tbFixture*>(o))
+            return f;
+    return nullptr;
+}
+}  // namespace
+
+// A fixture's patch follows the universe it is on: renumbered (by the grid,
+// or back by undo) it names the new number, deleted it names no universe and
+// keeps its address. The show reopens as it ran (a patch that still named
+// the old universe would make it again) and saves the same bytes again.
+TEST_F(FixtureLoad, ThePatchFollowsItsUniverseSoTheShowReopensAsItRan)
+{
+    const struct
+    {
+        const char* name;
+        int newId;  // -1: the universe is deleted
+        std::vector<std::string> universes;
+        const char* patch;
+    } cases[] = {
+        {"renumbered", 5, {"1:5", "1:2"}, "05 Art-Net.10"},
+        {"deleted", -1, {"1:2"}, "-.10"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Pool->Clear(true, true);
+        tbtest::PumpEvents();
+        tbUniverse* one = Add(tbUNIVERSE_ARTNET, 1, wxT("05 Art-Net"));
+        Add(tbUNIVERSE_ARTNET, 2);
+        tbFixture* f = MakeBound(wxT("Spot"), 3);
+        ASSERT_TRUE(f->m_Patch.SetFromText(wxT("a1.10"), nullptr));
+        f->RefreshPatch();
+        ASSERT_EQ(f->GetParameter(0)->m_Universe, one);
+        if (c.newId >= 0)
+        {
+            // What the grid does after an edit of the ID.
+            one->m_Id.SetValue((uint32_t)c.newId);
+            one->PostToListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+            EXPECT_EQ(f->GetParameter(0)->m_Universe, one);
+        }
+        else
+        {
+            one->SetSelected(true, false);
+            EXPECT_EQ(tbRemoveSelected(*g_Pool, nullptr), 1u);
+            EXPECT_EQ(f->GetParameter(0)->m_Universe, nullptr);
+        }
+        tbtest::PumpEvents();
+        EXPECT_EQ(UniverseKeys(), c.universes);
+        EXPECT_EQ(f->m_Patch.GetPart(0)->GetValueAsString(), wxString::FromUTF8(c.patch));
+
+        tbShowContext context;
+        context.m_Pool = g_Pool;
+        const std::string bytes = tbShowFileWriter::ToBytes(*tbShowFileWriter::Build(context, false));
+        g_Pool->Clear(true, true);
+        tbtest::PumpEvents();
+        tbShowReadResult read = tbShowFileReader::Parse(bytes);
+        ASSERT_TRUE(read.Ok());
+        tbShowFileReader::Load(read.m_Document->GetRoot(), context);
+        tbtest::PumpEvents();
+        EXPECT_EQ(UniverseKeys(), c.universes);
+        ASSERT_TRUE(FirstFixture());
+        EXPECT_EQ(FirstFixture()->m_Patch.GetPart(0)->GetValueAsString(), wxString::FromUTF8(c.patch));
+        EXPECT_EQ(tbShowFileWriter::ToBytes(*tbShowFileWriter::Build(context, false)), bytes);
+    }
+
+    // Undone, the number goes back and the patch with it.
+    g_Pool->Clear(true, true);
+    tbtest::PumpEvents();
+    tbUniverse* one = Add(tbUNIVERSE_ARTNET, 1);
+    tbFixture* f = MakeBound(wxT("Spot"), 3);
+    tbFixture* elsewhere = MakeBound(wxT("Spot"), 4);
+    ASSERT_TRUE(f->m_Patch.SetFromText(wxT("a1.10"), nullptr));
+    ASSERT_TRUE(elsewhere->m_Patch.SetFromText(wxT("a2.10"), nullptr));
+    for (uint32_t id : {7u, 1u})
+    {
+        one->m_Id.SetValue(id);
+        one->NotifyListeners(pqEVT_OBJECT_CHANGED, nullptr, -1, wxEmptyString);
+        EXPECT_EQ(f->m_Patch.GetPart(0)->m_Universe, int(id));
+        EXPECT_EQ(elsewhere->m_Patch.GetPart(0)->m_Universe, 2) << "another universe's fixture stays";
     }
 }
