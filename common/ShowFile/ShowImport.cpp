@@ -26,6 +26,9 @@ tbShowReadResult tbShowImport::Import(const wxString& path, tbShowContext& conte
     tbShowContext import = context;
     import.m_Sections = &taken;
     import.m_Progress = nullptr;
+    // What the library does not know stays in the imported file: the open
+    // show keeps only what its own file held.
+    import.m_KeptFixtures = nullptr;
     tbShowFileReader::Load(read.m_Document->GetRoot(), import);
     read.m_Document.reset();
     return read;
