@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a show file; what opens is saved, opened and saved
-// again, and the two saves must be the same bytes. A toolkit assertion counts
-// as a failure; the messages a load shows are answered at once.
+// again: the two saves must be the same bytes and the two opens hold as many
+// objects. A toolkit assertion counts as a failure; the messages a load shows
+// are answered at once.
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "common/ShowFile/ShowFile.h"
@@ -46,6 +47,8 @@ public:
     }
     pqPool m_Pool;
     tbSingleTypeList m_Universes;
+    // The fixtures the load could not make (no library here: all of them).
+    tbKeptElements m_Kept;
 };
 
 std::string SaveAndReload(Show& from, Show& to)
@@ -55,6 +58,7 @@ std::string SaveAndReload(Show& from, Show& to)
     to.Use();
     tbShowContext context;
     context.m_Pool = &pool;
+    context.m_KeptFixtures = &from.m_Kept;
     std::unique_ptr<wxXmlDocument> doc = tbShowFileWriter::Build(context, false);
     const std::string bytes = tbShowFileWriter::ToBytes(*doc);
     tbShowReadResult again = tbShowFileReader::Parse(bytes);
@@ -62,6 +66,7 @@ std::string SaveAndReload(Show& from, Show& to)
         __builtin_trap();  // a saved show must always open
     tbShowContext back;
     back.m_Pool = &into;
+    back.m_KeptFixtures = &to.m_Kept;
     tbShowFileReader::Load(again.m_Document->GetRoot(), back);
     return bytes;
 }
@@ -84,11 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Show first, second, third;
     tbShowContext context;
     context.m_Pool = &first.m_Pool;
+    context.m_KeptFixtures = &first.m_Kept;
     first.Use();
     tbShowFileReader::Load(r.m_Document->GetRoot(), context);
     const std::string a = SaveAndReload(first, second);
     const std::string b = SaveAndReload(second, third);
-    if (a != b || second.m_Pool.GetCount() != third.m_Pool.GetCount())
+    // Nothing the open brought in is lost by its save.
+    const bool sameObjects = first.m_Pool.GetCount() == second.m_Pool.GetCount() && first.m_Kept.size() == second.m_Kept.size();
+    if (a != b || !sameObjects || second.m_Pool.GetCount() != third.m_Pool.GetCount())
     {
         // Set SHOW_FUZZ_DUMP to a folder to keep both saves of a failing input.
         if (const char* dump = std::getenv("SHOW_FUZZ_DUMP"))

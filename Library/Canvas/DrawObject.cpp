@@ -171,6 +171,8 @@ void pqDrawObject::CreateFromXml(wxXmlNode* section, pqPool* pool, pqPropertyGri
         // The class was chosen by the kind: a later "Type" in the element
         // must not make the object save itself as another kind.
         object->m_Type.SetValue(kind);
+        // Nor may a file's other kind text keep it out of the next save.
+        object->m_Description.SetValue(wxT("Draw Object"));
         object->UpdateSize();
         object->SetOwner(owner);
         // A connection finds the objects it joins among those already read.

@@ -9,6 +9,9 @@
 
 #include <wx/intl.h>
 
+#include <unordered_set>
+#include <vector>
+
 namespace
 {
 const wxChar* const kKeys[] = {wxT("manufacturer"), wxT("fixture"), wxT("parameter"), nullptr};
@@ -32,6 +35,35 @@ void AddIfAbsent(wxArrayString& list, const wxString& entry)
 }
 
 const wxString kSeparator = wxT("~~~");
+
+// The channel counts of one mode's body, cell by cell, as a record built from
+// it (tbLibFixture) lays them out: a parameter whose option is "break" starts
+// a new cell, except the first one, which has no cell before it to end.
+class CellCounts
+{
+public:
+    void Parameter(const tbConfigFile& reader)
+    {
+        if (Item(reader, 1) == wxT("break") && m_Count > 0)
+        {
+            m_Text += wxString::Format(wxT("%d+"), m_Count);
+            m_Count = 0;
+        }
+        ++m_Count;
+        m_Any = true;
+    }
+    // A mode's body ends at the first "manufacturer" or "fixture" line after
+    // one of its parameters; the lines of a mode before that share the body.
+    bool HasParameters() const { return m_Any; }
+    // "(" + the counts joined by "+" + ")".
+    wxString Text() const { return wxT("(") + m_Text + wxString::Format(wxT("%d)"), m_Count); }
+    void Clear() { *this = CellCounts(); }
+
+private:
+    wxString m_Text;
+    int m_Count = 0;
+    bool m_Any = false;
+};
 }  // namespace
 
 wxArrayString tbFixtureLibrary::GetManufacturers()
@@ -116,38 +148,37 @@ void tbFixtureLibrary::ReadFixtureInfo(const wxString& path, const wxString& man
     tbConfigFile reader(path);
     if (!FindFixture(reader, manufacturer, fixture, wxString()) || reader.GetItemCount() == 0)
         return;
-    wxString pending = Item(reader, 1);
-    wxString counts = wxT(" (");
-    int n = 0;
+    // The modes whose body has not been read yet: several mode lines in a
+    // row share the parameters that follow the last of them.
+    std::vector<wxString> waiting{Item(reader, 1)};
+    CellCounts counts;
+    // Past the fixture's own lines; only the body of its last modes is read on.
+    bool past = false;
     auto complete = [&]() {
-        if (!pending.empty())
-            AddIfAbsent(list, pending + counts + wxString::Format(wxT("%d)"), n));
+        for (const wxString& mode : waiting)
+            if (!mode.empty())  // a mode without a name gives no entry
+                AddIfAbsent(list, mode + wxT(" ") + counts.Text());
+        waiting.clear();
+        counts.Clear();
     };
     while (reader.ReadLine())
     {
         const int key = reader.GetStringIndex(kKeys, -1);
-        if (key == KeyManufacturer || (key == KeyFixture && Item(reader, 0) != fixture))
+        if (key == KeyParameter)
         {
+            counts.Parameter(reader);
+            continue;
+        }
+        if (key != KeyManufacturer && key != KeyFixture)
+            continue;
+        if (counts.HasParameters())
             complete();
+        if (!past && key == KeyFixture && Item(reader, 0) == fixture)
+            waiting.push_back(Item(reader, 1));
+        else
+            past = true;
+        if (past && waiting.empty())
             return;
-        }
-        if (key == KeyFixture)
-        {
-            complete();
-            pending = Item(reader, 1);
-            counts = wxT(" (");
-            n = 0;
-        }
-        else if (key == KeyParameter)
-        {
-            // A break on the first parameter ends no cell: no "0+".
-            if (Item(reader, 1).EndsWith(wxT("break")) && n > 0)
-            {
-                counts += wxString::Format(wxT("%d+"), n);
-                n = 0;
-            }
-            ++n;
-        }
     }
     complete();
 }
@@ -252,37 +283,41 @@ void tbFixtureLibrary::ReadAllFixtureNames(const wxString& given)
     for (const wxString& name : m_AllFixtureNames)
         known.insert(name.ToStdWstring());
     wxString manufacturer = wxT("Generic");
-    bool pending = false;
-    wxString pendingKey;
-    int counter = 0;
+    // The fixture lines whose body has not been read yet: lines in a row
+    // share the parameters that follow the last of them.
+    std::vector<wxString> waiting;
+    CellCounts counts;
     auto complete = [&]() {
-        if (pending)
+        for (const wxString& key : waiting)
         {
-            const wxString name = pendingKey + wxString::Format(wxT("~~~(%d)"), counter);
+            const wxString name = key + kSeparator + counts.Text();
             if (known.insert(name.ToStdWstring()).second)
                 m_AllFixtureNames.Add(name);
         }
-        pending = false;
+        waiting.clear();
+        counts.Clear();
     };
     while (reader.ReadLine())
     {
         const int key = reader.GetStringIndex(kKeys, -1);
-        if (key == KeyManufacturer)
+        if (key == KeyParameter)
         {
-            complete();
-            manufacturer = Item(reader, 0);
+            counts.Parameter(reader);
+            continue;
         }
-        else if (key == KeyFixture)
-        {
+        if (key != KeyManufacturer && key != KeyFixture)
+            continue;
+        if (counts.HasParameters())
             complete();
-            pending = true;
-            pendingKey = manufacturer + kSeparator + Item(reader, 0);
+        if (key == KeyManufacturer)
+            manufacturer = Item(reader, 0);
+        else
+        {
+            wxString pendingKey = manufacturer + kSeparator + Item(reader, 0);
             if (reader.GetItemCount() >= 2)
                 pendingKey += kSeparator + Item(reader, 1);
-            counter = 0;
+            waiting.push_back(pendingKey);
         }
-        else if (key == KeyParameter)
-            ++counter;
     }
     complete();
 }

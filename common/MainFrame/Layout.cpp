@@ -580,6 +580,8 @@ void tbLayout::LoadLayouts(wxXmlNode* section, wxAuiManager* manager)
         tbLayout* layout = new tbLayout();
         layout->m_Manager = manager;
         layout->LoadFromXml(child);
+        // The kind text picks the layout's section when the show is saved again.
+        layout->m_Description.SetValue(wxT("Layout"));
         if (!g_Pool->Add(layout, false, false))
             delete layout;
     }

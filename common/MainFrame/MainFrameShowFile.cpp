@@ -68,6 +68,7 @@ tbShowContext tbMainFrame::MakeShowContext()
     tbShowContext context;
     context.m_Pool = g_Pool;
     context.m_ToolBar = m_ToolBar;
+    context.m_KeptFixtures = &m_KeptFixtures;
     context.m_SaveCurrentLayout = [this](wxXmlNode* section) { tbLayout::SaveCurrentLayout(section, &m_AuiManager); };
     if (!m_LoadShowLayouts)
         m_LoadShowLayouts = tbLayout::LoadLayouts;
@@ -141,6 +142,10 @@ bool tbMainFrame::OpenChecked(const wxString& path, tbShowReadResult& checked)
         m_ReadOnly = checked.m_ReadOnly;
         if (m_ReadOnly)
             pqMessageBox(_("This is a read only file. Nodes can't be programmed."), wxT("Message"), wxOK | wxCENTRE, this);
+        // The buttons the old show's layouts hid come back; reading the
+        // layouts hides this show's own.
+        if (m_ToolBar)
+            m_ToolBar->ShowAllButtons();
         LoadDefaultLayout(0);
         // The old show's tools lose their buttons before they go.
         if (m_ToolBar)
@@ -191,6 +196,8 @@ void tbMainFrame::NewShow()
     else
     {
         ClearShow();
+        if (m_ToolBar)
+            m_ToolBar->ShowAllButtons();
         LoadDefaultLayout(0);
     }
     m_CurrentFile.clear();
@@ -304,6 +311,7 @@ void tbMainFrame::PauseNetwork(bool pause)
 
 void tbMainFrame::ClearShow()
 {
+    m_KeptFixtures.clear();
     if (!g_Pool)
         return;
     g_Pool->DeselectAll(true);

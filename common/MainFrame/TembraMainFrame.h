@@ -12,9 +12,11 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 #include <wx/timer.h>
+#include <wx/xml/xml.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class tbMainFrame;
@@ -256,6 +258,9 @@ public:
     // The fixture, universe and network item counters of new plan positions.
     tbPlacementCounters m_Placement;
     bool m_ReadOnly = false;
+    // The open show's fixtures that the library did not know, saved again
+    // with it unchanged; the clear of the show drops them.
+    std::vector<std::unique_ptr<wxXmlNode>> m_KeptFixtures;
     // A document was opened before the first tick: nothing is offered then.
     bool m_DocumentBeforeFirstTick = false;
     int m_Closing = 0;

@@ -210,6 +210,8 @@ void tbVLAN::LoadAll(wxXmlNode* section, pqPool* pool)
         // The id moves on to a free one among the VLANs of this pool.
         vlan->m_Vlan.SetPool(pool);
         vlan->LoadFromXml(child);
+        // The kind text picks the VLAN's section when the show is saved again.
+        vlan->m_Description.SetValue(wxT("VLAN"));
         // A VLAN without a "Generic" element kept the id it was made with:
         // it, too, moves on to one that no other VLAN has.
         vlan->m_Vlan.SetValue(vlan->m_Vlan.GetValue());

@@ -27,6 +27,12 @@ wxString WithExtension(const wxString& path);
 bool IsZip(const wxString& path);
 }  // namespace tbShowFileName
 
+// Elements of an opened file that could not be made into objects (fixtures
+// the library does not know). They belong to the show that was opened and are
+// written back unchanged by each of its saves, so another machine's library
+// loses nothing.
+using tbKeptElements = std::vector<std::unique_ptr<wxXmlNode>>;
+
 // What the sections are read from and written to.
 struct tbShowContext
 {
@@ -45,6 +51,9 @@ struct tbShowContext
     std::function<void(int value, const wxString& text)> m_Progress;
     // The sections that Load reads (an import's choice); null: all of them.
     const wxArrayString* m_Sections = nullptr;
+    // Where a load keeps the fixtures it could not make and a save takes
+    // them from; null: they are dropped (with the message).
+    tbKeptElements* m_KeptFixtures = nullptr;
 };
 
 using tbShowSectionFunction = void (*)(wxXmlNode* section, tbShowContext& context);

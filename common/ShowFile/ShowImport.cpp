@@ -107,6 +107,9 @@ tbShowReadResult tbShowImport::Import(const wxString& path, tbShowContext& conte
     if (context.m_Pool)
         for (pqObjectWithProperties* o : context.m_Pool->GetList())
             before.insert(o);
+    // What the library does not know stays in the imported file: the open
+    // show keeps only what its own file held.
+    import.m_KeptFixtures = nullptr;
     {
         // Images are stored relative to the folder of the file they come from.
         wxFileName file(path);

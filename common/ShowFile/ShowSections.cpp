@@ -16,13 +16,39 @@
 #include "common/TembraObjects/Universe.h"
 #include "common/ToolBar/ToolObject.h"
 
+#include <wx/xml/xml.h>
+
 namespace
 {
 // Universes check their type and ID range and rebuild the universe list.
 void ReadUniverses(wxXmlNode* s, tbShowContext& c) { tbUniverse::LoadUniverses(s, c.m_Pool); }
 void ReadNetworkItems(wxXmlNode* s, tbShowContext& c) { LoadNetworkItemsFromXml(s, false, c.m_Pool); }
-// Fixtures the library does not know are dropped, with one message.
-void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbFixture::LoadFixtures(s, c.m_Pool); }
+// Fixtures the library does not know are kept as they stand, with one message.
+void ReadFixtures(wxXmlNode* s, tbShowContext& c) { tbFixture::LoadFixtures(s, c.m_Pool, c.m_KeptFixtures); }
+// The fixtures of the pool by kind and ID, then the kept ones unchanged.
+void WriteFixtures(wxXmlNode* s, tbShowContext& c)
+{
+    if (c.m_Pool)
+    {
+        pqObjectWithPropertiesPool objects;
+        c.m_Pool->GetFiltered(&objects, wxT("GenericDescription==Fixture"));
+        pqObjectWithProperties::SaveSortedObjectsToXml(s, objects, wxT("GenericDescription,GenericID"), true);
+    }
+    if (!c.m_KeptFixtures || c.m_KeptFixtures->empty())
+        return;
+    wxXmlNode* last = s->GetChildren();
+    while (last && last->GetNext())
+        last = last->GetNext();
+    for (const std::unique_ptr<wxXmlNode>& kept : *c.m_KeptFixtures)
+    {
+        auto* copy = new wxXmlNode(*kept);
+        if (last)
+            s->InsertChildAfter(copy, last);
+        else
+            s->AddChild(copy);
+        last = copy;
+    }
+}
 void ReadGroups(wxXmlNode* s, tbShowContext& c) { tbGroup::LoadGroups(s, c.m_Pool); }
 void ReadScenes(wxXmlNode* s, tbShowContext& c) { tbScene::LoadScenes(s, c.m_Pool); }
 void ReadTools(wxXmlNode* s, tbShowContext& c) { tbToolObject::LoadToolsFromXml(s, c.m_ToolBar, c.m_Pool); }
@@ -68,7 +94,7 @@ const std::vector<tbShowSection>& tbGetShowSections()
         // section             objects in the pool                    order                                   progress                          reader              writer
         {wxT("Universes"),     wxT("GenericDescription==Universe"),     nullptr,                                 10, "Loading Universes",      ReadUniverses,      nullptr},
         {wxT("NetworkItems"),  wxT("GenericDescription==Network Item"), nullptr,                                 20, "Loading Network Items",  ReadNetworkItems,   nullptr},
-        {wxT("Fixtures"),      wxT("GenericDescription==Fixture"),      wxT("GenericDescription,GenericID"),      30, "Loading Fixtures",       ReadFixtures,       nullptr},
+        {wxT("Fixtures"),      wxT("GenericDescription==Fixture"),      wxT("GenericDescription,GenericID"),      30, "Loading Fixtures",       ReadFixtures,       WriteFixtures},
         {wxT("Groups"),        wxT("GenericDescription==Group"),        wxT("GenericDescription,GenericGroupID"), 60, "Loading Groups",         ReadGroups,         nullptr},
         {wxT("Scenes"),        wxT("GenericDescription==Scene"),        nullptr,                                 70, "Loading Scenes",         ReadScenes,         nullptr},
         {wxT("DrawObjects"),   wxT("GenericDescription==Draw Object"),  nullptr,                                 -1, "",                       ReadDrawObjects,    WriteDrawObjects},

@@ -789,13 +789,13 @@ void ParseRdmMatch(const wxString& text, std::uint64_t& uid, std::uint32_t& subD
 }
 }  // namespace
 
-void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
+void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool, std::vector<std::unique_ptr<wxXmlNode>>* unmade)
 {
     if (!pool)
         pool = g_Pool;
     if (!section || !pool)
         return;
-    bool missing = false;
+    size_t missing = 0;
     for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != wxT("Fixture"))
@@ -805,7 +805,10 @@ void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
         tbLibFixture* libFixture = FindLibraryFixture(child);
         if (!libFixture)
         {
-            missing = true;
+            ++missing;
+            // Kept as it stands: a library that knows it makes it again.
+            if (unmade)
+                unmade->push_back(std::make_unique<wxXmlNode>(*child));
             continue;
         }
         auto* f = new tbFixture(libFixture);
@@ -826,7 +829,11 @@ void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool)
         if (!pool->Add(f, false, false))
             delete f;
     }
-    if (missing)
-        pqMessageBox(wxGetTranslation(wxT("Some Fixtures could not be found in the current selected Fixture Library")),
-                     wxT("Message"), wxOK);
+    if (!missing)
+        return;
+    wxString text = wxGetTranslation(wxT("Some Fixtures could not be found in the current selected Fixture Library"));
+    text += wxString::Format(missing == 1 ? _(" (%u Fixture).") : _(" (%u Fixtures)."), unsigned(missing));
+    if (unmade)
+        text += wxT("\n") + _("They are kept in the show file until the library knows them.");
+    pqMessageBox(text, wxT("Message"), wxOK);
 }

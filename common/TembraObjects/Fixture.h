@@ -11,6 +11,7 @@
 #include "common/TembraObjects/FixtureIdProperty.h"
 #include "common/TembraObjects/FixtureParameter.h"
 
+#include <memory>
 #include <vector>
 
 extern bool g_HighlightOn;
@@ -202,8 +203,10 @@ public:
     void UnlinkPartner();
     // The "Fixtures" section: every "Fixture" child that the library knows
     // becomes a bound fixture of the pool (g_Pool unless given); one message
-    // tells of those it does not know.
-    static void LoadFixtures(wxXmlNode* section, pqPool* pool = nullptr);
+    // tells how many it does not know. Given a list, a copy of each of those
+    // elements is appended to it, to be saved again unchanged.
+    static void LoadFixtures(wxXmlNode* section, pqPool* pool = nullptr,
+                             std::vector<std::unique_ptr<wxXmlNode>>* unmade = nullptr);
     // Its picture on the plan: the box with its ID, and the live detail over
     // it by the zoom (FixturePlanDrawing.cpp).
     void DrawObject(wxGraphicsContext* gc, float zoom) override;

@@ -177,6 +177,16 @@ void tbToolBar::HideTool(int number)
             e->m_Shown = false;
 }
 
+void tbToolBar::ShowAllButtons()
+{
+    for (auto& e : m_Entries)
+        if (!e->m_Tool && !e->m_Shown)
+        {
+            e->m_Shown = true;
+            MarkDirty();
+        }
+}
+
 // ---------------------------------------------------------------- state
 
 void tbToolBar::Paint(tbToolBarEntry& e)

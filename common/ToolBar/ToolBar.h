@@ -77,6 +77,8 @@ public:
     std::vector<int> GetHiddenToolNumbers() const;
     // Hides every fixed button with that number; the caller marks the bar.
     void HideTool(int number);
+    // Shows every fixed button again (a show's layouts then hide theirs).
+    void ShowAllButtons();
     // The height the bar needs to show every button at the given width.
     int GetHeightForWidth(int width);
     // Cells per row at a bar width.

@@ -388,6 +388,8 @@ void tbToolObject::LoadToolsFromXml(wxXmlNode* section, tbToolBar* toolBar, pqPo
         // A number that another tool of the pool has moves on to a free one.
         tool->m_Id.SetPool(pool);
         tool->LoadFromXml(child);
+        // The kind text picks the tool's section when the show is saved again.
+        tool->m_Description.SetValue(wxT("Tool"));
         // A tool without a "Generic" element kept the number it was made
         // with: it, too, moves on, or the web remote reaches only the first.
         tool->m_Id.SetValue(tool->m_Id.GetValue());

@@ -334,7 +334,8 @@ TEST_F(FixtureLibraryTest, NameListsStartWithGenericAndCountCells)
     EXPECT_EQ(Names(library.GetFixtures(wxT("Acme"))), std::vector<std::string>({"Spot", "Bar", "Newcomer"}));
     EXPECT_EQ(Names(library.GetFixtureInfo(wxT("Acme"), wxT("Spot"))),
                             // The custom library's own count of a mode is a different entry.
-              std::vector<std::string>({"Standard (2)", "Extended (3+2)", "Cells (2)", "Standard (1)", "Custom (1)"}));
+              // "cellbreak" is no "break": a fixture of Extended has one cell of five.
+              std::vector<std::string>({"Standard (2)", "Extended (5)", "Cells (2)", "Standard (1)", "Custom (1)"}));
     EXPECT_TRUE(library.GetFixtureInfo(wxT("Acme"), wxT("Bar")).IsEmpty());  // no mode name, no entry
     EXPECT_EQ(Names(library.GetFixtureModeList(wxT("Acme"))),
               std::vector<std::string>({"~~~", "Spot", "Standard", "Extended", "Cells", "Custom", "~~~", "Bar", "~~~", "Newcomer", "One"}));
@@ -415,4 +416,63 @@ TEST_F(FixtureLibraryTest, ABreakOnTheFirstParameterMakesNoEmptyCell)
     EXPECT_EQ(counts[0], 3);
     EXPECT_EQ(names[1], wxT("Red 2"));
     EXPECT_EQ(counts[1], 3);
+}
+
+// Both lists give each mode the channels a fixture of it uses, cell by cell,
+// written alike: mode lines in a row share the body after the last of them
+// (also across a "manufacturer" line), as the record itself reads it.
+TEST_F(FixtureLibraryTest, ModeCountsAreTheChannelsOfTheRecordInBothLists)
+{
+    tbtest::WriteFile(Std(wxT("fixture.txt")), "manufacturer = Acme\n"
+                                               "fixture = Spot, Standard\n"
+                                               "fixture = Spot, Also\n"
+                                               "parameter = Intensity\n"
+                                               "parameter = Pan\n"
+                                               "parameter = Tilt\n"
+                                               "fixture = Spot, Split\n"
+                                               "parameter = Red, break\n"
+                                               "parameter = Green\n"
+                                               "parameter = Red 2, break\n"
+                                               "parameter = Green 2\n"
+                                               "fixture = Spot, Odd\n"
+                                               "parameter = Dim, cellbreak\n"
+                                               "parameter = Dim 2, break\n"
+                                               "fixture = Spot, Last\n"
+                                               "manufacturer = Bravo\n"
+                                               "fixture = Beam, One\n"
+                                               "parameter = Shutter\n");
+    tbFixtureLibrary& library = Make();
+    struct Case
+    {
+        const char* manufacturer;
+        const char* fixture;
+        const char* mode;
+        const char* counts;
+    } cases[] = {
+        {"Acme", "Spot", "Standard", "(3)"}, {"Acme", "Spot", "Also", "(3)"}, {"Acme", "Spot", "Split", "(2+2)"},
+        {"Acme", "Spot", "Odd", "(1+1)"},    {"Acme", "Spot", "Last", "(1)"}, {"Bravo", "Beam", "One", "(1)"},
+    };
+    const wxArrayString keys = library.GetAllFixtureNames();
+    std::vector<std::string> spotModes;
+    for (const Case& c : cases)
+    {
+        const wxString manufacturer = wxString::FromUTF8(c.manufacturer), fixture = wxString::FromUTF8(c.fixture),
+                       mode = wxString::FromUTF8(c.mode);
+        SCOPED_TRACE(std::string(c.fixture) + " " + c.mode);
+        // The record's own cells.
+        tbLibFixture* record = library.GetLibFixture(manufacturer, fixture, mode);
+        ASSERT_NE(record, nullptr);
+        wxString cells;
+        for (int count : record->GetCellChannelCounts())
+            cells += wxString::Format(cells.empty() ? wxT("%d") : wxT("+%d"), count);
+        EXPECT_EQ(wxT("(") + cells + wxT(")"), wxString::FromUTF8(c.counts));
+        // The search list's key and the pick page's mode entry say the same.
+        const wxString key = manufacturer + wxT("~~~") + fixture + wxT("~~~") + mode + wxT("~~~") + wxString::FromUTF8(c.counts);
+        EXPECT_NE(keys.Index(key), wxNOT_FOUND) << Names(keys).size();
+        const wxArrayString modes = library.GetFixtureInfo(manufacturer, fixture);
+        EXPECT_NE(modes.Index(mode + wxT(" ") + wxString::FromUTF8(c.counts)), wxNOT_FOUND);
+    }
+    EXPECT_EQ(Names(library.GetFixtureInfo(wxT("Acme"), wxT("Spot"))),
+              std::vector<std::string>({"Standard (3)", "Also (3)", "Split (2+2)", "Odd (1+1)", "Last (1)"}));
+    EXPECT_EQ(keys.GetCount(), 6u);
 }

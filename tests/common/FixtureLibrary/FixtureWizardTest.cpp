@@ -207,10 +207,11 @@ TEST_F(FixtureWizardTest, FirstPageStartsOnSearchAndBuildsTheWholeChain)
     // Choosing a row binds the template to that mode.
     auto* search = PageAt<tbWizardPageSearchFixture>(1);
     ASSERT_NE(search, nullptr);
-    const long row = RowOf(search, wxT("Acme Spot Extended Mode (2)"));
+    // Its two cells of one channel each, as the pick page writes them.
+    const long row = RowOf(search, wxT("Acme Spot Extended Mode (1+1)"));
     ASSERT_GE(row, 0);
     SelectRow(search, row);
-    EXPECT_EQ(wizard.m_Key, wxT("Acme~~~Spot~~~Extended Mode~~~(2)"));
+    EXPECT_EQ(wizard.m_Key, wxT("Acme~~~Spot~~~Extended Mode~~~(1+1)"));
     EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"Acme", "Spot", "Extended Mode", "Spot"}));
     ASSERT_NE(wizard.m_Template->GetLibraryFixture(), nullptr);
     EXPECT_EQ(wizard.m_Template->GetLibraryFixture()->m_Mode, wxT("Extended Mode"));
@@ -246,6 +247,7 @@ TEST_F(FixtureWizardTest, PickChainFollowsManufacturerTypeAndModes)
     EXPECT_EQ(wizard.m_Template->m_Colour.GetColour(), wxColour(10, 20, 30));
 
     // A mode whose name has blanks is taken whole.
+    EXPECT_EQ(Strings(wizard.m_Modes), (std::vector<std::string>{"Standard (2)", "Extended Mode (1+1)"}));
     Pick(PageAt<pqWizardPageRadio>(3), 1);
     EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"Acme", "Spot", "Extended Mode", "Spot"}));
     ASSERT_NE(wizard.m_Template->GetLibraryFixture(), nullptr);

@@ -10,6 +10,7 @@
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
+#include "common/ToolBar/ToolBar.h"
 #include "common/Platform/ResourceLocator.h"
 #include "support/DefaultFixtureLibrary.h"
 #include "support/TestSupport.h"
@@ -485,4 +486,81 @@ TEST_F(ShowFileFrameTest, OpenCommandAsksOnlyForAShowAndListsOnlyWhatOpened)
         EXPECT_EQ(m_Frame->m_FileHistory.GetHistoryFile(0), good);
         ExpectRunning("open");
     }
+}
+
+// Fixtures the library does not know belong to the show that was opened:
+// each save of it writes them back, a failed open leaves them with it, and a
+// new show or another show's open drops them.
+TEST_F(ShowFileFrameTest, FixturesTheLibraryLacksStayWithTheOpenedShow)
+{
+    const std::string unknown = "<Fixture><Generic ID=\"2\" Name=\"Wash\" Manufacturer=\"Acme\" Type=\"Wash\" Mode=\"Std\"/>"
+                                "<Patch_Information><Patch><All Patch_Mode=\"0\" Universe=\"1\" Universe_Type=\"1\" Address=\"10\"/>"
+                                "</Patch></Patch_Information></Fixture>";
+    const wxString venue = m_Shows.File(wxT("venue.tmb"));
+    tbtest::WriteFile(venue, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tembra version=\"4.0\"><Fixtures>"
+                             "<Fixture><Generic ID=\"1\" Name=\"Spot\" Manufacturer=\"Manufacturer\" Type=\"Type\"/></Fixture>" +
+                                 unknown + "</Fixtures></Tembra>\n");
+    const wxString copy = m_Shows.File(wxT("copy.tmb"));
+    auto keepsWash = [&](const std::string& where) {
+        ASSERT_TRUE(m_Frame->SaveShow(copy, false)) << where;
+        const std::string saved = tbtest::ReadFile(copy);
+        const size_t at = saved.find("Name=\"Wash\"");
+        EXPECT_NE(at, std::string::npos) << where << "\n" << saved;
+        EXPECT_EQ(saved.find("Name=\"Wash\"", at + 1), std::string::npos) << where << ": once";
+        EXPECT_LT(saved.find("Name=\"Spot\""), at) << where << ": after the fixtures that were made";
+    };
+    tbtest::ModalRecorder rec(wxOK);
+    ASSERT_TRUE(m_Frame->OpenShow(venue));
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_NE(rec.Requests()[0].message.Find(wxT("(1 Fixture)")), wxNOT_FOUND) << rec.Requests()[0].message;
+    ASSERT_EQ(g_Pool->GetCount(), 1u);
+    keepsWash("saved");
+    // Opened again (the file it was saved to): the element once, not twice.
+    ASSERT_TRUE(m_Frame->OpenShow(copy));
+    keepsWash("opened again");
+    EXPECT_FALSE(m_Frame->OpenShow(m_Shows.File(wxT("missing.tmb"))));
+    keepsWash("after a failed open");
+
+    // A new show holds none of them.
+    ASSERT_TRUE(m_Frame->OpenShow(wxString()));
+    ASSERT_TRUE(m_Frame->SaveShow(copy, false));
+    EXPECT_EQ(tbtest::ReadFile(copy).find("Wash"), std::string::npos);
+    // Nor does another show opened after this one.
+    ASSERT_TRUE(m_Frame->OpenShow(venue));
+    const wxString other = m_Shows.File(wxT("other.tmb"));
+    tbtest::WriteFile(other, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tembra version=\"4.0\"><Fixtures/></Tembra>\n");
+    ASSERT_TRUE(m_Frame->OpenShow(other));
+    ASSERT_TRUE(m_Frame->SaveShow(copy, false));
+    EXPECT_EQ(tbtest::ReadFile(copy).find("Wash"), std::string::npos);
+}
+
+// A show opens with every fixed button shown and then hides what its own
+// layouts hid, whatever the show before it hid.
+TEST_F(ShowFileFrameTest, TheButtonsAShowHidDoNotCarryIntoTheNextShow)
+{
+    tbtest::ModalRecorder rec(wxNO);
+    tbToolBar* bar = m_Frame->m_ToolBar;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->GetHiddenToolNumbers().empty());
+    const wxString plain = m_Shows.File(wxT("plain.tmb"));
+    const wxString hiding = m_Shows.File(wxT("hiding.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(plain, false));
+    bar->HideTool(4);
+    ASSERT_TRUE(m_Frame->SaveShow(hiding, false));
+    ASSERT_NE(tbtest::ReadFile(hiding).find("<HiddenTool ToolNr=\"4\"/>"), std::string::npos);
+    bar->ShowAllButtons();
+
+    ASSERT_TRUE(m_Frame->OpenShow(hiding));
+    EXPECT_EQ(bar->GetHiddenToolNumbers(), std::vector<int>{4});
+    ASSERT_TRUE(m_Frame->OpenShow(plain));
+    EXPECT_TRUE(bar->GetHiddenToolNumbers().empty());
+    const wxString again = m_Shows.File(wxT("again.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(again, false));
+    EXPECT_EQ(tbtest::ReadFile(again), tbtest::ReadFile(plain));
+
+    // A new show starts from every button too.
+    ASSERT_TRUE(m_Frame->OpenShow(hiding));
+    ASSERT_FALSE(bar->GetHiddenToolNumbers().empty());
+    ASSERT_TRUE(m_Frame->OpenShow(wxString()));
+    EXPECT_TRUE(bar->GetHiddenToolNumbers().empty());
 }

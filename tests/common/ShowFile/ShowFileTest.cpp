@@ -5,6 +5,7 @@
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/CategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "common/MainFrame/Layout.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/ShowFile/ShowFile.h"
@@ -598,6 +599,54 @@ TEST(ShowFile, TwoElementsWithoutAnIdLoadWithDistinctUniqueIdsAndSaveTheSameEach
         ASSERT_EQ(second.pool.GetCount(), c.loaded);
         EXPECT_EQ(SaveBytes(second.pool), saved);
     }
+}
+
+// An object whose "Generic" element lacks its kind text, or carries another,
+// loads as its kind and is saved again: the save picks a section's objects
+// by that text.
+TEST(ShowFile, ObjectsReadWithoutTheirKindTextAreSavedAgain)
+{
+    const struct
+    {
+        const char* section;
+        const char* element;  // "%s" stands for the kind text's attribute
+    } cases[] = {
+        {"Tools", "<Tool><Generic ToolID=\"3\" Name=\"Blackout\"%s/></Tool>"},
+        {"VLANs", "<VLAN><Generic VLAN=\"7\" Name=\"Stage\"%s/></VLAN>"},
+        {"DrawObjects", "<DrawObject><Generic Type=\"Rectangle\" Name=\"Truss\"%s/></DrawObject>"},
+        {"DrawObjects", "<DrawObject><Generic Type=\"Text\" Name=\"Label\"%s/></DrawObject>"},
+        {"Layouts", "<Layout><Generic Name=\"Focus\"%s/><Perspective Info=\"None..\"/></Layout>"},
+    };
+    for (const auto& c : cases)
+        for (const char* kind : {"", " Description=\"\"", " Description=\"Other\""})
+        {
+            const std::string element = wxString::Format(wxString::FromUTF8(c.element), wxString::FromUTF8(kind)).utf8_string();
+            SCOPED_TRACE(element);
+            const std::string section = c.section;
+            GlobalPool first;
+            tbShowContext context;
+            context.m_Pool = &first.pool;
+            context.m_LoadLayouts = [](wxXmlNode* s) { tbLayout::LoadLayouts(s, nullptr); };
+            tbShowReadResult r = tbShowFileReader::Parse(ShowText("<" + section + ">" + element + "</" + section + ">"));
+            ASSERT_TRUE(r.Ok());
+            tbShowFileReader::Load(r.m_Document->GetRoot(), context);
+            ASSERT_EQ(first.pool.GetCount(), 1u);
+            const std::string saved = SaveBytes(first.pool);
+            std::unique_ptr<wxXmlDocument> doc = tbShowFileReader::Parse(saved).m_Document;
+            ASSERT_TRUE(doc);
+            wxXmlNode* written = Section(doc->GetRoot(), wxString::FromUTF8(c.section));
+            ASSERT_NE(written, nullptr);
+            EXPECT_EQ(ChildNames(written).size(), 1u) << saved;
+
+            GlobalPool second;
+            tbShowContext again;
+            again.m_Pool = &second.pool;
+            again.m_LoadLayouts = context.m_LoadLayouts;
+            tbShowReadResult back = tbShowFileReader::Parse(saved);
+            tbShowFileReader::Load(back.m_Document->GetRoot(), again);
+            EXPECT_EQ(second.pool.GetCount(), 1u);
+            EXPECT_EQ(SaveBytes(second.pool), saved);
+        }
 }
 
 TEST(ShowFile, TheWebRemoteReachesEachOfTwoToolsWithoutANumber)

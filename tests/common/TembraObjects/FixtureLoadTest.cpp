@@ -59,7 +59,7 @@ TEST_F(FixtureLoad, UnknownFixturesAreDroppedWithOneMessage)
     EXPECT_EQ(fixtures[0]->m_Id.GetValue(), 4u);
     EXPECT_EQ(fixtures[1]->m_Id.GetValue(), 7u);
     ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Requests()[0].message, wxT("Some Fixtures could not be found in the current selected Fixture Library"));
+    EXPECT_EQ(rec.Requests()[0].message, wxT("Some Fixtures could not be found in the current selected Fixture Library (2 Fixtures)."));
     EXPECT_EQ(rec.Requests()[0].caption, wxT("Message"));
 
     tbFixture* spot = fixtures[0];
