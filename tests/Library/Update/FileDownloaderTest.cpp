@@ -318,7 +318,7 @@ TEST_F(FileDownloaderTest, AServerGivenByItsIpv6AddressIsReached)
     ScriptedServer server("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", true);
     tbDownloadResult result = tbDownloadResult::BadUrl;
     const wxString path = DownloadFile(into, wxString::FromUTF8(server.Url("dir/Fw%20Archive.zip")), {}, &result);
-    EXPECT_EQ(result, tbDownloadResult::Ok);
+    ASSERT_EQ(result, tbDownloadResult::Ok);  // else no request came
     EXPECT_EQ(path, into + wxT("Fw Archive.zip"));
     EXPECT_EQ(ReadFile(path), "hello");
     EXPECT_EQ(server.Request(), "GET /dir/Fw%20Archive.zip HTTP/1.0\r\nHost: [::1]:" + std::to_string(server.Port()) +
