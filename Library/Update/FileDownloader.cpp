@@ -16,9 +16,12 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,12 +103,93 @@ wxArrayString ZipEntryRelativePath(const wxString& entryName)
     return path;
 }
 
+bool ParseHttpUrl(const wxString& url, tbHttpUrl& parts)
+{
+    parts = tbHttpUrl();
+    const std::string text(url.utf8_str());
+    // Printable ASCII only: a space or line end would split the request.
+    for (const unsigned char c : text)
+        if (c <= 0x20 || c >= 0x7f)
+            return false;
+    const std::string scheme = "http://";
+    if (text.size() < scheme.size() ||
+        !std::equal(scheme.begin(), scheme.end(), text.begin(), [](char a, char b) { return a == std::tolower((unsigned char)b); }))
+        return false;
+    const size_t authorityStart = scheme.size();
+    const size_t authorityEnd = std::min(text.find_first_of("/?#", authorityStart), text.size());
+    std::string authority = text.substr(authorityStart, authorityEnd - authorityStart);
+    // A user name and password are not sent.
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos)
+        authority.erase(0, at + 1);
+
+    std::string port;
+    bool hasPort = false;
+    if (!authority.empty() && authority[0] == '[')
+    {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos)
+            return false;
+        parts.host = authority.substr(1, close - 1);
+        in6_addr address{};
+        if (inet_pton(AF_INET6, parts.host.c_str(), &address) != 1)
+            return false;
+        const std::string rest = authority.substr(close + 1);
+        if (!rest.empty())
+        {
+            if (rest[0] != ':')
+                return false;
+            hasPort = true;
+            port = rest.substr(1);
+        }
+    }
+    else
+    {
+        const size_t colon = authority.find(':');
+        parts.host = authority.substr(0, colon);
+        for (const char c : parts.host)
+            if (!std::isalnum((unsigned char)c) && c != '.' && c != '-' && c != '_')
+                return false;
+        if (colon != std::string::npos)
+        {
+            hasPort = true;
+            port = authority.substr(colon + 1);
+        }
+    }
+    if (parts.host.empty())
+        return false;
+    // An empty port is the default one.
+    if (port.empty())
+        hasPort = false;
+    if (hasPort)
+    {
+        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int number = std::atoi(port.c_str());
+        if (number < 1 || number > 65535)
+            return false;
+        parts.port = std::to_string(number);
+    }
+    else
+        parts.port = "80";
+    const size_t hostEnd = authority.find(']') != std::string::npos ? authority.find(']') + 1 : authority.find(':');
+    parts.hostHeader = authority.substr(0, hostEnd) + (hasPort ? ":" + parts.port : std::string());
+
+    const size_t fragment = std::min(text.find('#', authorityEnd), text.size());
+    const size_t query = std::min(text.find('?', authorityEnd), fragment);
+    parts.path = text.substr(authorityEnd, query - authorityEnd);
+    if (parts.path.empty())
+        parts.path = "/";
+    parts.target = parts.path + (query < fragment ? text.substr(query, fragment - query) : std::string());
+    return true;
+}
+
 wxString DownloadFileName(const wxString& url)
 {
-    wxURL address(url);
-    if (address.GetError() != wxURL_NOERR)
+    tbHttpUrl address;
+    if (!ParseHttpUrl(url, address))
         return wxString();
-    wxString name = address.GetPath().AfterLast(wxT('/'));
+    wxString name = wxString::FromUTF8(address.path.c_str()).AfterLast(wxT('/'));
     name.Replace(wxT("%20"), wxT(" "));
     // Only "%20" is decoded, so the name holds no separator; "." and ".."
     // would name the folder or its parent.
@@ -276,6 +360,168 @@ int ConnectTo(const std::string& host, const std::string& port, Clock::time_poin
     return -1;
 }
 
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// What a server said, fit to be shown: printable ASCII, bounded.
+wxString Showable(const std::string& text)
+{
+    std::string shown;
+    for (const char c : text)
+        if (c >= 0x20 && c < 0x7f && shown.size() < 200)
+            shown += c;
+    return wxString::FromUTF8(shown.c_str());
+}
+
+// The file a download goes to: only a regular file or a new one, opened
+// without following a link and without waiting (a FIFO in its place would
+// hold the open until a reader came).
+class OutputFile
+{
+public:
+    ~OutputFile()
+    {
+        if (m_Fd >= 0)
+            close(m_Fd);
+    }
+    bool Open(const wxString& path)
+    {
+        const std::string name(path.utf8_str());
+        m_Fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (m_Fd < 0)
+            return false;
+        struct stat st{};
+        if (fstat(m_Fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(m_Fd, 0) != 0)
+        {
+            close(m_Fd);
+            m_Fd = -1;
+            return false;
+        }
+        fcntl(m_Fd, F_SETFL, fcntl(m_Fd, F_GETFL) & ~O_NONBLOCK);
+        return true;
+    }
+    bool Write(const char* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const ssize_t n = write(m_Fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= (size_t)n;
+        }
+        return true;
+    }
+    bool Close()
+    {
+        const int fd = m_Fd;
+        m_Fd = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int m_Fd = -1;
+};
+
+// Takes a chunked body apart as it comes, in pieces of any size: the chunk
+// sizes, their line ends and the trailer never reach the file. Lines and the
+// trailer are bounded.
+class ChunkedDecoder
+{
+public:
+    // Hands the content in data to out (false from out stops); false for a
+    // malformed body or a stop.
+    template <typename Out>
+    bool Feed(const char* data, size_t size, Out out)
+    {
+        while (size > 0 && m_State != State::Done)
+        {
+            if (m_State == State::Data)
+            {
+                const size_t n = (size_t)std::min<unsigned long long>(m_Left, size);
+                if (!out(data, n))
+                    return false;
+                m_Left -= n;
+                data += n;
+                size -= n;
+                if (m_Left == 0)
+                    m_State = State::DataEnd;
+                continue;
+            }
+            const char c = *data++;
+            --size;
+            if (c != '\n')
+            {
+                if (++m_Seen > kLineCap)
+                    return false;
+                m_Line += c;
+                continue;
+            }
+            if (!m_Line.empty() && m_Line.back() == '\r')
+                m_Line.pop_back();
+            if (!Line())
+                return false;
+            m_Line.clear();
+        }
+        return true;
+    }
+    bool Finished() const { return m_State == State::Done; }
+    // The last chunk came (a server may close before the trailer's end).
+    bool Ended() const { return m_State == State::Done || m_State == State::Trailer; }
+
+private:
+    static constexpr size_t kLineCap = 64 * 1024;
+    enum class State
+    {
+        Size,
+        Data,
+        DataEnd,
+        Trailer,
+        Done
+    };
+    bool Line()
+    {
+        switch (m_State)
+        {
+        case State::Size:
+        {
+            // Hex digits, then extensions after ";" that are not read.
+            const size_t digits = m_Line.find_first_not_of("0123456789abcdefABCDEF");
+            const size_t count = digits == std::string::npos ? m_Line.size() : digits;
+            if (count == 0 || count > 15 || (digits != std::string::npos && m_Line[digits] != ';' && m_Line[digits] != ' ' &&
+                                             m_Line[digits] != '\t'))
+                return false;
+            m_Left = std::strtoull(m_Line.substr(0, count).c_str(), nullptr, 16);
+            m_State = m_Left == 0 ? State::Trailer : State::Data;
+            m_Seen = 0;
+            return true;
+        }
+        case State::DataEnd:
+            m_State = State::Size;
+            m_Seen = 0;
+            return m_Line.empty();
+        case State::Trailer:
+            // Fields up to a blank line, bounded together by the line cap.
+            if (m_Line.empty())
+                m_State = State::Done;
+            return true;
+        default:
+            return false;
+        }
+    }
+    State m_State = State::Size;
+    std::string m_Line;
+    size_t m_Seen = 0;
+    unsigned long long m_Left = 0;
+};
+
 // HTTP/1.0 GET on a plain socket, on any thread. The toolkit's URL stream
 // cannot keep a deadline: its reads wait until the buffer is full, each byte
 // restarting the socket's time-out, and off the GUI thread its sockets hand
@@ -283,38 +529,25 @@ int ConnectTo(const std::string& host, const std::string& port, Clock::time_poin
 // lookup, connect, send, each read) ends at one deadline from the start:
 // the status line and the headers must come by then (else no connection),
 // and the whole body too; a Content-Length is held to.
-tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDownloadOptions& options)
+tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDownloadOptions& options, wxString* answer)
 {
-    wxURI uri(url);
-    if (uri.GetScheme() != wxT("http") || !uri.HasServer())
-        return tbDownloadResult::BadUrl;
-    std::string host(uri.GetServer().utf8_str());
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    const std::string port = uri.HasPort() ? std::string(uri.GetPort().utf8_str()) : std::string("80");
-    std::string target(uri.GetPath().utf8_str());
-    if (target.empty())
-        target = "/";
-    if (uri.HasQuery())
-        target += "?" + std::string(uri.GetQuery().utf8_str());
-    // A request line or header must not be split by what the URL holds.
-    if (target.find_first_of("\r\n ") != std::string::npos || host.find_first_of("\r\n ") != std::string::npos)
+    tbHttpUrl address;
+    if (!ParseHttpUrl(url, address))
         return tbDownloadResult::BadUrl;
 
-    wxFFile out;
-    if (!out.Open(path, wxT("wb")))
+    OutputFile out;
+    if (!out.Open(path))
         return tbDownloadResult::NoFile;
     if (Cancelled(options.cancel))
         return tbDownloadResult::Cancelled;
 
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeoutSeconds);
     tbDownloadResult failed = tbDownloadResult::NoConnection;
-    Descriptor fd(ConnectTo(host, port, deadline, options.cancel, &failed));
+    Descriptor fd(ConnectTo(address.host, address.port, deadline, options.cancel, &failed));
     if (fd.Get() < 0)
         return failed;
 
-    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + std::string(uri.GetServer().utf8_str()) +
-                                (uri.HasPort() ? ":" + port : std::string()) + "\r\nConnection: close\r\n\r\n";
+    const std::string request = "GET " + address.target + " HTTP/1.0\r\nHost: " + address.hostHeader + "\r\nConnection: close\r\n\r\n";
     for (size_t sent = 0; sent < request.size();)
     {
         const Wait w = WaitFor(fd.Get(), POLLOUT, deadline, options.cancel);
@@ -354,10 +587,13 @@ tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDown
     }
     // "HTTP/1.x 200 ..."
     const size_t space = head.find(' ');
-    if (head.compare(0, 5, "HTTP/") != 0 || space == std::string::npos || head.compare(space + 1, 3, "200") != 0 ||
-        (head.size() > space + 4 && head[space + 4] != ' ' && head[space + 4] != '\r'))
+    if (head.compare(0, 5, "HTTP/") != 0 || space == std::string::npos || head.size() < space + 4 ||
+        !std::all_of(head.begin() + space + 1, head.begin() + space + 4, [](char c) { return c >= '0' && c <= '9'; }) ||
+        (head[space + 4] != ' ' && head[space + 4] != '\r'))
         return tbDownloadResult::NoConnection;
+    const std::string status = head.substr(space + 1, head.find("\r\n") - space - 1);
     long long length = -1;
+    std::string location, coding;
     for (size_t line = head.find("\r\n") + 2; line < bodyStart - 2;)
     {
         const size_t next = head.find("\r\n", line);
@@ -368,15 +604,44 @@ tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDown
             continue;
         std::string name = field.substr(0, colon);
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return (char)std::tolower(c); });
-        if (name != "content-length")
-            continue;
-        const std::string value = field.substr(colon + 1);
-        char* endp = nullptr;
-        errno = 0;
-        const long long v = std::strtoll(value.c_str(), &endp, 10);
-        if (errno == 0 && v >= 0 && endp != value.c_str())
-            length = v;
+        const std::string value = Trimmed(field.substr(colon + 1));
+        if (name == "location")
+            location = value;
+        else if (name == "transfer-encoding")
+            coding += (coding.empty() ? "" : ", ") + value;
+        else if (name == "content-length")
+        {
+            char* endp = nullptr;
+            errno = 0;
+            const long long v = std::strtoll(value.c_str(), &endp, 10);
+            if (errno == 0 && v >= 0 && endp != value.c_str())
+                length = v;
+        }
     }
+    // A redirect is an answer, not a missing server: the caller says what it
+    // was, and where it points (it is not followed). Any other status is a
+    // refused request.
+    if (status.compare(0, 3, "200") != 0)
+    {
+        if (status[0] != '3')
+            return tbDownloadResult::NoConnection;
+        if (answer)
+            *answer = Showable(status + (location.empty() ? std::string() : " (Location: " + location + ")"));
+        return tbDownloadResult::Refused;
+    }
+    // Chunked is decoded; any other transfer coding is refused, never saved
+    // with its framing as if it were the file.
+    std::transform(coding.begin(), coding.end(), coding.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    const bool chunked = coding == "chunked";
+    if (!coding.empty() && !chunked && coding != "identity")
+    {
+        if (answer)
+            *answer = Showable(status + ", in a transfer coding that cannot be read (" + coding + ")");
+        return tbDownloadResult::Refused;
+    }
+    // A length beside a transfer coding does not count.
+    if (chunked)
+        length = -1;
     if (length >= 0 && (unsigned long long)length > options.sizeCap)
         return tbDownloadResult::TooLarge;
 
@@ -388,12 +653,22 @@ tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDown
         total += size;
         if (total > options.sizeCap)
             return tbDownloadResult::TooLarge;
-        return out.Write(data, size) == size ? tbDownloadResult::Ok : tbDownloadResult::Broken;
+        return out.Write(data, size) ? tbDownloadResult::Ok : tbDownloadResult::Broken;
     };
-    tbDownloadResult r = take(head.data() + bodyStart, head.size() - bodyStart);
+    ChunkedDecoder decoder;
+    auto feed = [&](const char* data, size_t size) {
+        if (!chunked)
+            return take(data, size);
+        tbDownloadResult fed = tbDownloadResult::Ok;
+        if (!decoder.Feed(data, size, [&](const char* d, size_t n) { return (fed = take(d, n)) == tbDownloadResult::Ok; }))
+            return fed != tbDownloadResult::Ok ? fed : tbDownloadResult::Broken;
+        return tbDownloadResult::Ok;
+    };
+    auto complete = [&] { return chunked ? decoder.Finished() : length >= 0 && total >= (unsigned long long)length; };
+    tbDownloadResult r = feed(head.data() + bodyStart, head.size() - bodyStart);
     if (r != tbDownloadResult::Ok)
         return r;
-    while (!closed && (length < 0 || total < (unsigned long long)length))
+    while (!closed && !complete())
     {
         ssize_t n = 0;
         if ((r = ReadSome(fd.Get(), buffer, sizeof buffer, deadline, options.cancel, tbDownloadResult::Broken, &n)) !=
@@ -401,22 +676,22 @@ tbDownloadResult HttpGet(const wxString& url, const wxString& path, const tbDown
             return r;
         if (n == 0)
             closed = true;
-        if (n > 0 && (r = take(buffer, (size_t)n)) != tbDownloadResult::Ok)
+        if (n > 0 && (r = feed(buffer, (size_t)n)) != tbDownloadResult::Ok)
             return r;
     }
-    if (length >= 0 && total < (unsigned long long)length)
+    if (chunked ? !decoder.Ended() : length >= 0 && total < (unsigned long long)length)
         return tbDownloadResult::Broken;
     return out.Close() ? tbDownloadResult::Ok : tbDownloadResult::Broken;
 }
 }  // namespace
 
-tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const tbDownloadOptions& options)
+tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const tbDownloadOptions& options, wxString* answer)
 {
-    return HttpGet(url, path, options);
+    return HttpGet(url, path, options, answer);
 }
 
 wxString DownloadFile(const wxString& destination, const wxString& url, const tbDownloadOptions& options,
-                      tbDownloadResult* result)
+                      tbDownloadResult* result, wxString* answer)
 {
     tbDownloadResult outcome = tbDownloadResult::BadUrl;
     wxString path;
@@ -424,7 +699,7 @@ wxString DownloadFile(const wxString& destination, const wxString& url, const tb
     if (!name.empty())
     {
         path = FolderPart(destination) + name;
-        outcome = DownloadToFile(url, path, options);
+        outcome = DownloadToFile(url, path, options, answer);
         if (outcome != tbDownloadResult::Ok)
         {
             if (outcome != tbDownloadResult::NoFile)
@@ -442,7 +717,27 @@ bool UnzipFile(const wxString& destination, const wxString& zipPath, const wxStr
 {
     if (!warning.empty() && pqMessageBox(warning, wxT("Warning!"), wxOK | wxCANCEL | wxICON_WARNING) != wxOK)
         return false;
-    wxFFileInputStream file(zipPath);
+    // Only a regular file is an archive: opened without following a link and
+    // without waiting, since a FIFO in its place would hold the open.
+    wxFFile archive;
+    const int fd = open(std::string(zipPath.utf8_str()).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st{};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)))
+        close(fd);
+    else if (fd >= 0)
+    {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (FILE* stream = fdopen(fd, "rb"))
+            archive.Attach(stream, zipPath);
+        else
+            close(fd);
+    }
+    if (!archive.IsOpened())
+    {
+        wxLogError(wxT("Cannot open ZIP"));
+        return false;
+    }
+    wxFFileInputStream file(archive);
     if (!file.IsOk())
     {
         wxLogError(wxT("Cannot open ZIP"));

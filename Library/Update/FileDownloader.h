@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <string>
 
 enum class tbDownloadResult
 {
@@ -14,6 +15,7 @@ enum class tbDownloadResult
     BadUrl,        // not a URL, or no file name at its end
     NoFile,        // the local file could not be created
     NoConnection,  // no answer, or a refusal
+    Refused,       // a redirect, or a transfer coding that cannot be read (see answer)
     TooLarge,      // more than the size cap
     Broken,        // the transfer stalled or broke off
     Cancelled
@@ -29,15 +31,34 @@ struct tbDownloadOptions
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// Copies the content of the http:// URL into the file at path.
-tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const tbDownloadOptions& options = {});
+// The parts of an http:// URL that a request needs: http://host[:port][path]
+// [?query][#fragment], the host a name, an IPv4 address or an IPv6 address in
+// brackets.
+struct tbHttpUrl
+{
+    std::string host;        // what is looked up: an IPv6 address without its brackets
+    std::string port;        // "80" unless the URL gives one
+    std::string hostHeader;  // the host as written, with ":port" when the URL gives one
+    std::string path;        // "/" when the URL has none
+    std::string target;      // the path and "?query" when there is one
+};
+
+// False for anything else: another scheme, no host, a bad IPv6 address or
+// port, spaces or control characters.
+bool ParseHttpUrl(const wxString& url, tbHttpUrl& parts);
+
+// Copies the content of the http:// URL into the file at path, which must be
+// a regular file or nothing (never a link, FIFO or device). For Refused,
+// answer (when given) gets what the server answered, ready to be shown.
+tbDownloadResult DownloadToFile(const wxString& url, const wxString& path, const tbDownloadOptions& options = {},
+                                wxString* answer = nullptr);
 
 // Downloads the URL into the folder part of destination (up to its last
 // separator) under the URL's last name component, "%20" read as a blank.
-// Returns the local path, or an empty text on failure (why in *result).
-// A partial file is removed.
+// Returns the local path, or an empty text on failure (why in *result, and
+// for Refused what the server answered in *answer). A partial file is removed.
 wxString DownloadFile(const wxString& destination, const wxString& url, const tbDownloadOptions& options = {},
-                      tbDownloadResult* result = nullptr);
+                      tbDownloadResult* result = nullptr, wxString* answer = nullptr);
 
 // The local name DownloadFile gives a URL: its last component with "%20" as
 // blanks; empty for a URL that names no file ("", ".", "..").

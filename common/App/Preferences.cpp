@@ -161,15 +161,17 @@ void tbPreferences::LoadNode(wxConfigBase* config)
     ms_RdmMode = ReadChoice(config, wxT("RdmMode2"), kDefaults.rdmMode, 0, 2);
 
     // A password left in the configuration by an older version moves to the
-    // secret store. It leaves the file only once a persistent store holds
-    // it: with the memory store alone, deleting it would lose it at the next
-    // start.
+    // secret store. It leaves the file only once the persistent store, read
+    // back, holds the password: with the memory store alone, or a store that
+    // failed or did not answer (a locked keyring), deleting it would lose it
+    // at the next start.
     if (config && config->HasEntry(wxT("Password")))
     {
         const wxString legacy = ReadText(config, wxT("Password"), wxString());
         if (tbSecretStore::Get(kPasswordSecretKey).empty() && !legacy.empty())
             tbSecretStore::Set(kPasswordSecretKey, legacy);
-        if (tbSecretStore::IsPersistent() && !tbSecretStore::Get(kPasswordSecretKey).empty())
+        const wxString held = tbSecretStore::Get(kPasswordSecretKey);
+        if (!held.empty() && tbSecretStore::IsHeldPersistently(kPasswordSecretKey, held))
             config->DeleteEntry(wxT("Password"), false);
     }
     ms_Password = tbSecretStore::Get(kPasswordSecretKey);

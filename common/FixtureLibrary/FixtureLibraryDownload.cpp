@@ -60,17 +60,18 @@ wxString tbLibraryDownload::EntryFileName(const wxString& entryName)
     return ZipEntryFileName(entryName);
 }
 
-tbLibraryDownload::Result tbLibraryDownload::Fetch(const wxString& url, const wxString& archivePath)
+tbLibraryDownload::Result tbLibraryDownload::Fetch(const wxString& url, const wxString& archivePath, wxString* answer)
 {
     tbDownloadOptions options;
     options.timeoutSeconds = ms_TimeoutSeconds;
     options.sizeCap = ms_SizeCap;
-    switch (DownloadToFile(url, archivePath, options))
+    switch (DownloadToFile(url, archivePath, options, answer))
     {
     case tbDownloadResult::Ok: return Ok;
     case tbDownloadResult::BadUrl: return BadUrl;
     case tbDownloadResult::NoFile: return NoFile;
     case tbDownloadResult::NoConnection: return NoConnection;
+    case tbDownloadResult::Refused: return Refused;
     case tbDownloadResult::TooLarge: return TooLarge;
     default: return Broken;
     }
@@ -111,7 +112,8 @@ void tbFixtureLibrary::UpdateFixtureLibrary(wxWindow* parent, pqDialogList* dial
     const wxString folder = wxFileName(tbPreferences::ms_FixtureLibraryLocation).GetPathWithSep();
     const wxString archive = folder + wxT("Fixture Library.zip");
 
-    switch (tbLibraryDownload::Fetch(url, archive))
+    wxString answer;
+    switch (tbLibraryDownload::Fetch(url, archive, &answer))
     {
     case tbLibraryDownload::Ok:
         break;
@@ -123,6 +125,10 @@ void tbFixtureLibrary::UpdateFixtureLibrary(wxWindow* parent, pqDialogList* dial
     case tbLibraryDownload::NoConnection:
         wxRemoveFile(archive);
         Tell(parent, dialogs, wxT("I'm sorry.."), wxT("Could not connect to the Library Server"));
+        return;
+    case tbLibraryDownload::Refused:
+        wxRemoveFile(archive);
+        Tell(parent, dialogs, wxT("I'm sorry.."), wxT("The Library Server answered: ") + answer);
         return;
     case tbLibraryDownload::TooLarge:
     case tbLibraryDownload::Broken:

@@ -108,10 +108,8 @@ bool ValidArchiveUrl(const wxString& url)
 {
     if (url.empty())
         return false;
-    wxURI uri(url);
-    if (uri.GetScheme() != wxT("http") || !uri.HasServer())
-        return false;
-    return !DownloadFileName(url).empty();
+    tbHttpUrl parts;
+    return ParseHttpUrl(url, parts) && !DownloadFileName(url).empty();
 }
 
 void ShowUpdateList(const std::vector<tbRVTNode*>& nodes)
@@ -144,6 +142,7 @@ struct DownloadJob
     std::atomic<bool> m_Cancel{false};
     std::atomic<bool> m_Done{false};
     wxString m_Path;
+    wxString m_Answer;
     tbDownloadResult m_Result = tbDownloadResult::Ok;
 };
 
@@ -151,7 +150,8 @@ struct DownloadJob
 // timer ticks) behind a progress dialog. Cancel returns at once: the worker
 // then ends on its own within the time-out and its share of the job (and of
 // the temporary folder, which goes with the last share) is dropped there.
-wxString DownloadWithProgress(const std::shared_ptr<tbFirmwareTempFolder>& folder, const wxString& url, tbDownloadResult& result)
+wxString DownloadWithProgress(const std::shared_ptr<tbFirmwareTempFolder>& folder, const wxString& url, tbDownloadResult& result,
+                              wxString& answer)
 {
     auto job = std::make_shared<DownloadJob>();
     job->m_Folder = folder;
@@ -162,7 +162,8 @@ wxString DownloadWithProgress(const std::shared_ptr<tbFirmwareTempFolder>& folde
     const std::string destination(folder->GetPath().utf8_str());
     std::thread worker([job, options, destination] {
         tbDownloadResult outcome = tbDownloadResult::Ok;
-        job->m_Path = DownloadFile(wxString::FromUTF8(destination), wxString::FromUTF8(job->m_Url), options, &outcome);
+        job->m_Path =
+            DownloadFile(wxString::FromUTF8(destination), wxString::FromUTF8(job->m_Url), options, &outcome, &job->m_Answer);
         job->m_Result = outcome;
         job->m_Done = true;
     });
@@ -189,6 +190,7 @@ wxString DownloadWithProgress(const std::shared_ptr<tbFirmwareTempFolder>& folde
     }
     worker.join();
     result = job->m_Cancel ? tbDownloadResult::Cancelled : job->m_Result;
+    answer = job->m_Answer;
     return result == tbDownloadResult::Ok ? job->m_Path : wxString();
 }
 }  // namespace
@@ -208,11 +210,14 @@ bool tbRVTNode::UpdateFirmware(pqObjectWithPropertiesPool& objects)
         return false;
 
     tbDownloadResult result = tbDownloadResult::Ok;
-    const wxString archive = DownloadWithProgress(folder, url, result);
+    wxString answer;
+    const wxString archive = DownloadWithProgress(folder, url, result, answer);
     if (archive.empty())
     {
         if (result == tbDownloadResult::NoConnection)
             pqMessageBox(_("Could not connect to the Library Server"), _("I'm sorry.."), wxOK | wxICON_WARNING);
+        else if (result == tbDownloadResult::Refused)
+            pqMessageBox(_("The server of the firmware archive answered: ") + answer, _("I'm sorry.."), wxOK | wxICON_WARNING);
         else if (result != tbDownloadResult::Cancelled)
             pqMessageBox(_("The download of the firmware archive failed."), _("I'm sorry.."), wxOK | wxICON_WARNING);
         return false;

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -54,6 +55,8 @@ std::string RealTarget(const std::string& path)
 
 }  // namespace
 
+std::function<void(int fd)> tbAtomicFile::ms_CreatedHook;
+
 int tbAtomicFile::CreateTemporary(int dir, mode_t mode, std::string& name)
 {
     static std::atomic<unsigned> serial{0};
@@ -63,6 +66,8 @@ int tbAtomicFile::CreateTemporary(int dir, mode_t mode, std::string& name)
         snprintf(buffer, sizeof(buffer), ".tembra-%d-%u.tmp", (int)getpid(), serial.fetch_add(1));
         name = buffer;
         const int fd = openat(dir, buffer, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 && ms_CreatedHook)
+            ms_CreatedHook(fd);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -99,14 +104,25 @@ bool tbAtomicFile::Write(const wxString& path, const std::string& bytes, wxStrin
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be written but not read (mode 0333) cannot be opened
+    // for reading; a path descriptor still serves the temporary file and the
+    // rename, only the flush of the folder is then left out.
+    bool readable = true;
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 && errno == EACCES)
+    {
+        readable = false;
+        dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
     if (dir < 0)
     {
         error = SystemError("create", errno);
         return false;
     }
+    // Made with the mode of the file it replaces from the start, so the new
+    // content is never readable by more users than the old one was.
     std::string temp;
-    const int fd = CreateTemporary(dir, 0666, temp);
+    const int fd = CreateTemporary(dir, exists ? (old.st_mode & 0777) : 0666, temp);
     if (fd < 0)
     {
         error = SystemError("create", errno);
@@ -122,9 +138,23 @@ bool tbAtomicFile::Write(const wxString& path, const std::string& bytes, wxStrin
         error = SystemError(step, code);
         return false;
     };
-    // The replacement keeps the permissions of the file it replaces.
-    if (exists && fchmod(fd, old.st_mode & 07777) != 0)
-        return fail("chmod", errno);
+    if (exists)
+    {
+        // The replacement keeps the owner and group of the file it replaces
+        // where the process may give them (root saving another user's file;
+        // a user may give a group of their own), then its exact mode, since
+        // the umask narrowed the creation and a change of owner clears the
+        // set-id bits.
+        struct stat made{};
+        if (fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+            fchown(fd, old.st_uid, old.st_gid) != 0 && made.st_gid != old.st_gid)
+        {
+            const int ignored = fchown(fd, (uid_t)-1, old.st_gid);
+            (void)ignored;
+        }
+        if (fchmod(fd, old.st_mode & 07777) != 0)
+            return fail("chmod", errno);
+    }
     size_t done = 0;
     while (done < bytes.size())
     {
@@ -145,7 +175,8 @@ bool tbAtomicFile::Write(const wxString& path, const std::string& bytes, wxStrin
     if (renameat(dir, temp.c_str(), dir, name.c_str()) != 0)
         return fail("rename", errno);
     // The rename itself reaches the disk with the folder.
-    fsync(dir);
+    if (readable)
+        fsync(dir);
     close(dir);
     return true;
 }

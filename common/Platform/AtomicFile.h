@@ -4,6 +4,7 @@
 // target is either the old file or the new one, never a half-written mix.
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -22,4 +23,8 @@ public:
     // (in the same folder, so the rename stays atomic). The descriptor and the
     // name, or -1 with errno set.
     static int CreateTemporary(int dir, mode_t mode, std::string& name);
+
+    // Called with the descriptor of each temporary file as soon as it exists
+    // (tests look at its mode there); empty otherwise.
+    static std::function<void(int fd)> ms_CreatedHook;
 };

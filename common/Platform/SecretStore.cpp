@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #ifdef TEMBRA_HAVE_LIBSECRET
@@ -23,6 +25,8 @@ struct State
     std::shared_ptr<tbSecretStore::Backend> backend;
     std::map<wxString, wxString> values;
     std::map<wxString, bool> looked;
+    // Keys whose last store failed or timed out.
+    std::map<wxString, bool> unconfirmed;
 };
 
 State& TheState()
@@ -103,86 +107,111 @@ bool SecretServiceRuns()
     return owned;
 }
 
-class LibsecretBackend : public tbSecretStore::Backend
+class LibsecretCalls : public tbSecretStore::BlockingCalls
 {
 public:
-    bool Lookup(const wxString& key, wxString& value) override
+    bool Lookup(const std::string& key, std::string& value) override
     {
-        // The service may wait for an unlock prompt; never hold the GUI that long.
-        struct Result
-        {
-            std::mutex lock;
-            std::condition_variable done;
-            bool finished = false;
-            bool found = false;
-            std::string text;
-        };
-        auto result = std::make_shared<Result>();
-        const std::string k(key.utf8_str());
-        std::thread(
-            [result, k]()
-            {
-                GError* error = nullptr;
-                gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "key", k.c_str(), nullptr);
-                std::lock_guard<std::mutex> guard(result->lock);
-                if (found)
-                {
-                    result->found = true;
-                    result->text = found;
-                    secret_password_free(found);
-                }
-                g_clear_error(&error);
-                result->finished = true;
-                result->done.notify_all();
-            })
-            .detach();
-        std::unique_lock<std::mutex> guard(result->lock);
-        if (!result->done.wait_for(guard, std::chrono::milliseconds(1500), [&] { return result->finished; }) || !result->found)
+        GError* error = nullptr;
+        gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "key", key.c_str(), nullptr);
+        g_clear_error(&error);
+        if (!found)
             return false;
-        value = wxString::FromUTF8(result->text.c_str());
+        value = found;
+        secret_password_free(found);
         return true;
     }
 
-    void Store(const wxString& key, const wxString& value) override
+    bool Store(const std::string& key, const std::string& value) override
     {
-        // Waits a little, so that a value set just before the program ends
-        // still reaches the store, but never as long as an unlock prompt may take.
-        struct Done
-        {
-            std::mutex lock;
-            std::condition_variable cv;
-            bool finished = false;
-        };
-        auto done = std::make_shared<Done>();
-        const std::string k(key.utf8_str());
-        const std::string v(value.utf8_str());
-        std::thread(
-            [done, k, v]()
-            {
-                GError* error = nullptr;
-                if (v.empty())
-                    secret_password_clear_sync(Schema(), nullptr, &error, "key", k.c_str(), nullptr);
-                else
-                    secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, ("Tembra " + k).c_str(), v.c_str(), nullptr, &error,
-                                               "key", k.c_str(), nullptr);
-                g_clear_error(&error);
-                std::lock_guard<std::mutex> guard(done->lock);
-                done->finished = true;
-                done->cv.notify_all();
-            })
-            .detach();
-        std::unique_lock<std::mutex> guard(done->lock);
-        done->cv.wait_for(guard, std::chrono::milliseconds(1500), [&] { return done->finished; });
+        GError* error = nullptr;
+        const gboolean done =
+            value.empty() ? secret_password_clear_sync(Schema(), nullptr, &error, "key", key.c_str(), nullptr) || !error
+                          : secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, ("Tembra " + key).c_str(), value.c_str(),
+                                                       nullptr, &error, "key", key.c_str(), nullptr);
+        g_clear_error(&error);
+        return done;
     }
 };
 #endif
 } // namespace
 
+namespace
+{
+// One call on a thread of its own; the caller waits for it at most wait.
+// What the thread shares with the caller lives as long as either needs it.
+template <typename Call>
+bool RunWaiting(Call call, std::chrono::milliseconds wait, std::string* value)
+{
+    struct Shared
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        bool ok = false;
+        std::string text;
+    };
+    auto shared = std::make_shared<Shared>();
+    try
+    {
+        std::thread(
+            [shared, call]() mutable
+            {
+                std::string text;
+                const bool ok = call(text);
+                std::lock_guard<std::mutex> guard(shared->lock);
+                shared->ok = ok;
+                shared->text = std::move(text);
+                shared->finished = true;
+                shared->done.notify_all();
+            })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+    std::unique_lock<std::mutex> guard(shared->lock);
+    if (!shared->done.wait_for(guard, wait, [&] { return shared->finished; }) || !shared->ok)
+        return false;
+    if (value)
+        *value = shared->text;
+    return true;
+}
+}  // namespace
+
+tbSecretStore::WaitingBackend::WaitingBackend(std::shared_ptr<BlockingCalls> calls, std::chrono::milliseconds wait)
+    : m_Calls(std::move(calls)), m_Wait(wait)
+{
+}
+
+bool tbSecretStore::WaitingBackend::Lookup(const wxString& key, wxString& value)
+{
+    // The service may wait for an unlock prompt; never hold the GUI that long.
+    std::string text;
+    const std::string k(key.utf8_str());
+    auto calls = m_Calls;
+    if (!RunWaiting([calls, k](std::string& out) { return calls->Lookup(k, out); }, m_Wait, &text))
+        return false;
+    value = wxString::FromUTF8(text.c_str());
+    return true;
+}
+
+bool tbSecretStore::WaitingBackend::Store(const wxString& key, const wxString& value)
+{
+    // Waits a little, so that a value set just before the program ends still
+    // reaches the store, but never as long as an unlock prompt may take.
+    const std::string k(key.utf8_str());
+    const std::string v(value.utf8_str());
+    auto calls = m_Calls;
+    return RunWaiting([calls, k, v](std::string&) { return calls->Store(k, v); }, m_Wait, nullptr);
+}
+
 std::unique_ptr<tbSecretStore::Backend> tbSecretStore::MakeSystemBackend()
 {
 #ifdef TEMBRA_HAVE_LIBSECRET
     if (SecretServiceRuns())
-        return std::make_unique<LibsecretBackend>();
+        return std::make_unique<WaitingBackend>(std::make_shared<LibsecretCalls>(), std::chrono::milliseconds(1500));
 #endif
     return nullptr;
 }
@@ -221,8 +250,25 @@ void tbSecretStore::Set(const wxString& key, const wxString& value)
             return;
         backend = BackendLocked(s);
     }
-    if (backend)
-        backend->Store(key, value);
+    if (!backend)
+        return;
+    const bool stored = backend->Store(key, value);
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.unconfirmed[key] = !stored;
+}
+
+bool tbSecretStore::IsHeldPersistently(const wxString& key, const wxString& value)
+{
+    State& s = TheState();
+    std::shared_ptr<Backend> backend;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        backend = BackendLocked(s);
+        if (!backend || s.unconfirmed[key])
+            return false;
+    }
+    wxString held;
+    return backend->Lookup(key, held) && held == value;
 }
 
 void tbSecretStore::SetBackend(std::unique_ptr<Backend> backend)
@@ -233,6 +279,7 @@ void tbSecretStore::SetBackend(std::unique_ptr<Backend> backend)
     s.backend = std::move(backend);
     s.values.clear();
     s.looked.clear();
+    s.unconfirmed.clear();
 }
 
 bool tbSecretStore::IsPersistent()

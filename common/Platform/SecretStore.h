@@ -5,7 +5,9 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 class tbSecretStore
 {
@@ -18,8 +20,34 @@ public:
         // True and the value when the store holds the key.
         virtual bool Lookup(const wxString& key, wxString& value) = 0;
         // Stores the value (an empty value removes the key). Must not block
-        // the caller for long.
-        virtual void Store(const wxString& key, const wxString& value) = 0;
+        // the caller for long. False when the store refused or did not answer
+        // in time.
+        virtual bool Store(const wxString& key, const wxString& value) = 0;
+    };
+
+    // The calls of a store that may block for as long as it likes (an unlock
+    // prompt). They run on a thread of their own, which they share: they may
+    // outlive the backend that started them.
+    class BlockingCalls
+    {
+    public:
+        virtual ~BlockingCalls() = default;
+        virtual bool Lookup(const std::string& key, std::string& value) = 0;
+        virtual bool Store(const std::string& key, const std::string& value) = 0;
+    };
+
+    // A backend over blocking calls that waits at most the given time for
+    // each; a call not done by then counts as failed and finishes on its own.
+    class WaitingBackend : public Backend
+    {
+    public:
+        WaitingBackend(std::shared_ptr<BlockingCalls> calls, std::chrono::milliseconds wait);
+        bool Lookup(const wxString& key, wxString& value) override;
+        bool Store(const wxString& key, const wxString& value) override;
+
+    private:
+        std::shared_ptr<BlockingCalls> m_Calls;
+        std::chrono::milliseconds m_Wait;
     };
 
     // The value of the key: the memory copy, which the persistent store fills
@@ -28,6 +56,10 @@ public:
     static wxString Get(const wxString& key);
     // Replaces the value in memory and in the persistent store.
     static void Set(const wxString& key, const wxString& value);
+    // True when the persistent store itself, read back, holds the value
+    // under the key. False without asking when the last store of the key in
+    // this run failed or timed out.
+    static bool IsHeldPersistently(const wxString& key, const wxString& value);
 
     // Installs a persistent store (null: memory only) and forgets every value
     // held in memory. Tests install null or a fake.

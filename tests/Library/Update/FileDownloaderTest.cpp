@@ -3,6 +3,7 @@
 // server that never answers; the flat unpack with hostile entry names.
 #include "Library/Update/FileDownloader.h"
 
+#include "support/FifoRescue.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
 #include "tests/common/PrivateNetwork.h"
@@ -15,8 +16,10 @@
 #include <wx/mstream.h>
 #include <wx/zipstrm.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -83,9 +86,22 @@ auto On(bool worker, F call) -> decltype(call())
 class ScriptedServer
 {
 public:
-    explicit ScriptedServer(std::string reply) : m_Reply(std::move(reply))
+    explicit ScriptedServer(std::string reply, bool ipv6 = false) : m_Reply(std::move(reply)), m_Host(ipv6 ? "[::1]" : "127.0.0.1")
     {
-        m_Listen = tbtest::ListenOnLoopback(1, m_Port);
+        if (ipv6)
+        {
+            m_Listen = socket(AF_INET6, SOCK_STREAM, 0);
+            sockaddr_in6 addr{};
+            addr.sin6_family = AF_INET6;
+            addr.sin6_addr = in6addr_loopback;
+            bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            listen(m_Listen, 1);
+            socklen_t len = sizeof addr;
+            getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
+            m_Port = ntohs(addr.sin6_port);
+        }
+        else
+            m_Listen = tbtest::ListenOnLoopback(1, m_Port);
         m_Thread = std::thread([this] {
             const int fd = accept(m_Listen, nullptr, nullptr);
             if (fd < 0)
@@ -110,7 +126,9 @@ public:
         close(m_Listen);
     }
     int Port() const { return m_Port; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/" + path; }
+    // The host and port as a URL writes them.
+    std::string Authority() const { return m_Host + ":" + std::to_string(m_Port); }
+    std::string Url(const std::string& path) const { return "http://" + Authority() + "/" + path; }
     // What the client sent (read once the reply is out).
     std::string Request()
     {
@@ -121,6 +139,7 @@ public:
 
 private:
     std::string m_Reply;
+    std::string m_Host;
     std::string m_Request;
     int m_Listen = -1;
     int m_Port = 0;
@@ -226,6 +245,7 @@ TEST_F(FileDownloaderTest, WorkerRequestAndRepliesByteForByte)
 {
     const wxString into = Folder("into");
     const std::string body(3000, 'b');
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     struct Case
     {
         const char* name;
@@ -233,7 +253,28 @@ TEST_F(FileDownloaderTest, WorkerRequestAndRepliesByteForByte)
         tbDownloadResult result;
         std::string file;  // the content, when fetched
         unsigned long long cap;
+        std::string answer = "";  // what the server answered, for Refused
     } cases[] = {
+        // Chunks are taken apart; sizes, extensions, line ends and the
+        // trailer never reach the file.
+        {"chunked", chunked + "5\r\nhello\r\n6;name=x\r\n world\r\nBB8\r\n" + body + "\r\n0\r\nX-Trailer: 1\r\n\r\n",
+         tbDownloadResult::Ok, "hello world" + body, 1u << 20},
+        {"chunked with a length beside", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\ntransfer-encoding:  Chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         tbDownloadResult::Ok, "hello", 1u << 20},
+        {"chunked, closed after the last chunk", chunked + "2\r\nhi\r\n0\r\n", tbDownloadResult::Ok, "hi", 1u << 20},
+        {"chunked, cut in a chunk", chunked + "10\r\nhello", tbDownloadResult::Broken, "", 1u << 20},
+        {"chunked, no last chunk", chunked + "5\r\nhello\r\n", tbDownloadResult::Broken, "", 1u << 20},
+        {"chunked, size not hex", chunked + "zz\r\nhello\r\n0\r\n\r\n", tbDownloadResult::Broken, "", 1u << 20},
+        {"chunked, no line end after data", chunked + "2\r\nhiXY3\r\nabc\r\n0\r\n\r\n", tbDownloadResult::Broken, "", 1u << 20},
+        {"chunked, size past any file", chunked + "FFFFFFFFFFFFFFFFFF\r\nhello", tbDownloadResult::Broken, "", 1u << 20},
+        {"chunked over the cap", chunked + "BB8\r\n" + body + "\r\n0\r\n\r\n", tbDownloadResult::TooLarge, "", 2000},
+        {"another transfer coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         tbDownloadResult::Refused, "", 1u << 20, "200 OK, in a transfer coding that cannot be read (gzip, chunked)"},
+        // A redirect is reported with where it points; it is not followed.
+        {"moved", "HTTP/1.0 301 Moved Permanently\r\nLocation: http://elsewhere.test/a.zip\r\n\r\n", tbDownloadResult::Refused, "",
+         1u << 20, "301 Moved Permanently (Location: http://elsewhere.test/a.zip)"},
+        {"found", "HTTP/1.1 302 Found\r\nlocation:/b\x01.zip\r\n\r\n", tbDownloadResult::Refused, "", 1u << 20,
+         "302 Found (Location: /b.zip)"},
         {"length", "HTTP/1.0 200 OK\r\nContent-Length: 3000\r\n\r\n" + body, tbDownloadResult::Ok, body, 1u << 20},
         {"no length", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n" + body, tbDownloadResult::Ok, body, 1u << 20},
         // Bytes past the length are not part of the file.
@@ -255,8 +296,11 @@ TEST_F(FileDownloaderTest, WorkerRequestAndRepliesByteForByte)
         tbDownloadOptions options;
         options.sizeCap = c.cap;
         tbDownloadResult result = tbDownloadResult::BadUrl;
-        const wxString path = On(true, [&] { return DownloadFile(into, wxString::FromUTF8(server.Url("dir/Fw%20Archive.zip?v=2")), options, &result); });
+        wxString answer;
+        const wxString path =
+            On(true, [&] { return DownloadFile(into, wxString::FromUTF8(server.Url("dir/Fw%20Archive.zip?v=2")), options, &result, &answer); });
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(answer, wxString::FromUTF8(c.answer));
         EXPECT_EQ(server.Request(), "GET /dir/Fw%20Archive.zip?v=2 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
                                         "\r\nConnection: close\r\n\r\n");
         if (c.result == tbDownloadResult::Ok)
@@ -265,6 +309,113 @@ TEST_F(FileDownloaderTest, WorkerRequestAndRepliesByteForByte)
             EXPECT_TRUE(Tree(m_Dir.File(wxT("into"))).empty());
         wxRemoveFile(path);
     }
+}
+
+// A server given by its IPv6 address is reached, with the port and the path.
+TEST_F(FileDownloaderTest, AServerGivenByItsIpv6AddressIsReached)
+{
+    const wxString into = Folder("into");
+    ScriptedServer server("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", true);
+    tbDownloadResult result = tbDownloadResult::BadUrl;
+    const wxString path = DownloadFile(into, wxString::FromUTF8(server.Url("dir/Fw%20Archive.zip")), {}, &result);
+    ASSERT_EQ(result, tbDownloadResult::Ok);  // else no request came
+    EXPECT_EQ(path, into + wxT("Fw Archive.zip"));
+    EXPECT_EQ(ReadFile(path), "hello");
+    EXPECT_EQ(server.Request(), "GET /dir/Fw%20Archive.zip HTTP/1.0\r\nHost: [::1]:" + std::to_string(server.Port()) +
+                                    "\r\nConnection: close\r\n\r\n");
+
+    ScriptedServer again("HTTP/1.0 200 OK\r\n\r\nagain", true);
+    EXPECT_EQ(DownloadToFile(wxString::FromUTF8(again.Url("x.zip")), into + wxT("x.zip")), tbDownloadResult::Ok);
+    EXPECT_EQ(ReadFile(into + wxT("x.zip")), "again");
+}
+
+TEST(HttpUrl, PartsOfNamesAddressesPortsAndPaths)
+{
+    struct Case
+    {
+        const char* url;
+        bool ok;
+        const char* host;
+        const char* port;
+        const char* hostHeader;
+        const char* target;
+    } cases[] = {
+        {"http://192.0.2.7/a.zip", true, "192.0.2.7", "80", "192.0.2.7", "/a.zip"},
+        {"http://192.0.2.7:8080/d/a.zip?v=1#top", true, "192.0.2.7", "8080", "192.0.2.7:8080", "/d/a.zip?v=1"},
+        {"http://library.example.test", true, "library.example.test", "80", "library.example.test", "/"},
+        {"http://library.example.test:81", true, "library.example.test", "81", "library.example.test:81", "/"},
+        {"HTTP://Lib-1.test/downloads/Fixture%20Library.zip", true, "Lib-1.test", "80", "Lib-1.test", "/downloads/Fixture%20Library.zip"},
+        {"http://h?q", true, "h", "80", "h", "/?q"},
+        {"http://h:/x", true, "h", "80", "h", "/x"},
+        {"http://user:pw@h:8/x", true, "h", "8", "h:8", "/x"},
+        {"http://[::1]:8080/downloads/a.zip", true, "::1", "8080", "[::1]:8080", "/downloads/a.zip"},
+        {"http://[::1]", true, "::1", "80", "[::1]", "/"},
+        {"http://[2001:db8::7]/a", true, "2001:db8::7", "80", "[2001:db8::7]", "/a"},
+        {"http://[::ffff:192.0.2.1]:9/", true, "::ffff:192.0.2.1", "9", "[::ffff:192.0.2.1]:9", "/"},
+        // Malformed.
+        {"", false, "", "", "", ""},
+        {"no url at all", false, "", "", "", ""},
+        {"ftp://h/a.zip", false, "", "", "", ""},
+        {"http:///a.zip", false, "", "", "", ""},
+        {"http://:80/a.zip", false, "", "", "", ""},
+        {"http://[::1/a.zip", false, "", "", "", ""},
+        {"http://[::1]x/a.zip", false, "", "", "", ""},
+        {"http://[zz::1]/a.zip", false, "", "", "", ""},
+        {"http://[]/a.zip", false, "", "", "", ""},
+        {"http://::1/a.zip", false, "", "", "", ""},
+        {"http://h:0/", false, "", "", "", ""},
+        {"http://h:65536/", false, "", "", "", ""},
+        {"http://h:8x/", false, "", "", "", ""},
+        {"http://h%2e/", false, "", "", "", ""},
+        {"http://h/a b.zip", false, "", "", "", ""},
+        {"http://h/a.zip\r\nX: y", false, "", "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        tbHttpUrl parts;
+        EXPECT_EQ(ParseHttpUrl(wxString::FromUTF8(c.url), parts), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(parts.host, c.host);
+        EXPECT_EQ(parts.port, c.port);
+        EXPECT_EQ(parts.hostHeader, c.hostHeader);
+        EXPECT_EQ(parts.target, c.target);
+    }
+    EXPECT_EQ(DownloadFileName(wxT("http://[::1]:8080/dir/Fw%20Archive.zip?v=2")), wxT("Fw Archive.zip"));
+}
+
+// A FIFO, a device or a link where the download or the archive goes is
+// neither written nor read, and nothing waits for it.
+TEST_F(FileDownloaderTest, OnlyARegularFileIsWrittenOrUnpacked)
+{
+    wxLogNull quiet;
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + Zip({{"a.dfu", "1"}}));
+    const wxString into = Folder("into");
+    const wxString fifo = into + wxT("a.zip");
+    ASSERT_EQ(mkfifo(fifo.utf8_str(), 0600), 0);
+    {
+        // With a reader at the other end, so that a plain open would not wait.
+        const int reader = open(fifo.utf8_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(DownloadToFile(wxString::FromUTF8(server.Url("a.zip")), fifo), tbDownloadResult::NoFile);
+        char byte;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "the download went into the FIFO";
+        close(reader);
+    }
+    EXPECT_EQ(DownloadToFile(wxT("http://127.0.0.1:1/a.zip"), wxT("/dev/null")), tbDownloadResult::NoFile);
+    const wxString outside = m_Dir.File(wxT("outside.zip"));
+    WriteFile(outside, "mine");
+    ASSERT_EQ(symlink(outside.utf8_str(), (into + wxT("link.zip")).utf8_str()), 0);
+    EXPECT_EQ(DownloadToFile(wxT("http://127.0.0.1:1/a.zip"), into + wxT("link.zip")), tbDownloadResult::NoFile);
+    EXPECT_EQ(ReadFile(outside), "mine");
+
+    // Unpacking a FIFO returns at once; no writer ever comes.
+    FifoRescue rescue(std::string(fifo.utf8_str()));
+    EXPECT_FALSE(UnzipFile(Folder("out"), fifo, wxString()));
+    EXPECT_FALSE(rescue.Stop()) << "the unpack waited on the FIFO";
+    EXPECT_FALSE(UnzipFile(Folder("out"), into + wxT("link.zip"), wxString()));
+    EXPECT_TRUE(Tree(m_Dir.File(wxT("out"))).empty());
 }
 
 TEST_F(FileDownloaderTest, StallingServerRunsIntoTheTimeoutOrIsCancelled)

@@ -2,6 +2,9 @@
 
 #include <wx/filename.h>
 
+#include <condition_variable>
+#include <mutex>
+
 using tbtest::PreferencesTest;
 
 TEST_F(PreferencesTest, EmptyConfigurationGivesEveryDefault)
@@ -195,7 +198,11 @@ public:
         value = it->second;
         return true;
     }
-    void Store(const wxString& key, const wxString& value) override { (*m_Store)[key] = value; }
+    bool Store(const wxString& key, const wxString& value) override
+    {
+        (*m_Store)[key] = value;
+        return true;
+    }
 
 private:
     std::map<wxString, wxString>* m_Store;
@@ -247,6 +254,99 @@ TEST_F(PreferencesTest, PasswordLeftInTheFileByAnOlderVersionLeavesOnlyForAPersi
             tbPreferences::LoadNode(again.get());
             EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
         }
+    }
+    tbSecretStore::SetBackend(nullptr);
+}
+
+namespace
+{
+// A keyring behind blocking calls, as the system's is reached: it can refuse
+// every store, keep nothing it is given, or be locked (every call waits for
+// an unlock that comes only when the test opens the gate).
+class KeyringCalls : public tbSecretStore::BlockingCalls
+{
+public:
+    enum Mode
+    {
+        Refuses,
+        Forgets,
+        Locked
+    };
+    explicit KeyringCalls(Mode mode) : m_Mode(mode) {}
+    bool Lookup(const std::string& key, std::string& value) override
+    {
+        WaitForUnlock();
+        std::lock_guard<std::mutex> hold(m_Lock);
+        const auto it = m_Held.find(key);
+        if (it == m_Held.end())
+            return Finish(false);
+        value = it->second;
+        return Finish(true);
+    }
+    bool Store(const std::string& key, const std::string& value) override
+    {
+        WaitForUnlock();
+        std::lock_guard<std::mutex> hold(m_Lock);
+        if (m_Mode == Locked)
+            m_Held[key] = value;  // late, after the caller gave up
+        return Finish(m_Mode != Refuses);
+    }
+    // Opens the gate and waits until every call that was made has ended.
+    void UnlockAndDrain()
+    {
+        std::unique_lock<std::mutex> hold(m_Lock);
+        m_Unlocked = true;
+        m_Changed.notify_all();
+        m_Changed.wait(hold, [this] { return m_Ended == m_Started; });
+    }
+
+private:
+    void WaitForUnlock()
+    {
+        std::unique_lock<std::mutex> hold(m_Lock);
+        ++m_Started;
+        if (m_Mode == Locked)
+            m_Changed.wait(hold, [this] { return m_Unlocked; });
+    }
+    bool Finish(bool result)
+    {
+        ++m_Ended;
+        m_Changed.notify_all();
+        return result;
+    }
+    Mode m_Mode;
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Unlocked = false;
+    int m_Started = 0, m_Ended = 0;
+    std::map<std::string, std::string> m_Held;
+};
+}  // namespace
+
+// The password an older version left in the file stays there until the
+// system's store, read back, holds it: a store that fails, one that keeps
+// nothing and a locked one (its wait runs out) all leave it in the file, and
+// the next start still finds it.
+TEST_F(PreferencesTest, PasswordLeftInTheFileStaysUntilTheStoreConfirmsIt)
+{
+    for (const KeyringCalls::Mode mode : {KeyringCalls::Refuses, KeyringCalls::Forgets, KeyringCalls::Locked})
+    {
+        SCOPED_TRACE(mode);
+        auto keyring = std::make_shared<KeyringCalls>(mode);
+        // Only the locked keyring runs into the wait; the others answer at once.
+        const auto wait = std::chrono::milliseconds(mode == KeyringCalls::Locked ? 20 : 60000);
+        tbSecretStore::SetBackend(std::make_unique<tbSecretStore::WaitingBackend>(keyring, wait));
+        auto config = MakeConfig("Password=legacy-Pw\nLogTime=20\n");
+        tbPreferences::LoadNode(config.get());
+        EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
+        EXPECT_NE(FlushAndRead(*config).find("Password=legacy-Pw"), std::string::npos);
+        keyring->UnlockAndDrain();
+
+        tbSecretStore::SetBackend(nullptr);
+        tbPreferences::ms_Password.clear();
+        auto again = MakeConfig();
+        tbPreferences::LoadNode(again.get());
+        EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
     }
     tbSecretStore::SetBackend(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "Library/Object/DialogList.h"
 
 #include "../PrivateNetwork.h"
+#include "support/FifoRescue.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,18 +51,36 @@ enum class Pace
 class LoopbackServer
 {
 public:
-    LoopbackServer(std::string body, Pace pace) : m_Body(std::move(body)), m_Pace(pace)
+    // head, when given, replaces the usual "200 OK" head with its length;
+    // ipv6 listens on ::1 instead of 127.0.0.1.
+    LoopbackServer(std::string body, Pace pace, std::string head = std::string(), bool ipv6 = false)
+        : m_Body(std::move(body)), m_Pace(pace), m_Head(std::move(head)), m_Ipv6(ipv6)
     {
-        m_Listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_Listen, 4);
-        socklen_t len = sizeof addr;
-        getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_Port = ntohs(addr.sin_port);
+        if (ipv6)
+        {
+            m_Listen = socket(AF_INET6, SOCK_STREAM, 0);
+            sockaddr_in6 addr{};
+            addr.sin6_family = AF_INET6;
+            addr.sin6_addr = in6addr_loopback;
+            bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            listen(m_Listen, 4);
+            socklen_t len = sizeof addr;
+            getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
+            m_Port = ntohs(addr.sin6_port);
+        }
+        else
+        {
+            m_Listen = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            addr.sin_port = 0;
+            bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            listen(m_Listen, 4);
+            socklen_t len = sizeof addr;
+            getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
+            m_Port = ntohs(addr.sin_port);
+        }
         m_Thread = std::thread([this] { Run(); });
     }
     ~LoopbackServer()
@@ -69,7 +89,7 @@ public:
         m_Thread.join();
         close(m_Listen);
     }
-    wxString Address() const { return wxString::Format(wxT("127.0.0.1:%d"), m_Port); }
+    wxString Address() const { return wxString::Format(m_Ipv6 ? wxT("[::1]:%d") : wxT("127.0.0.1:%d"), m_Port); }
     std::string Request() const { return m_Request; }
 
     // The pause between two trickled bytes: well inside any socket time-out,
@@ -126,8 +146,9 @@ private:
             }
             else
             {
-                const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " +
-                                         std::to_string(m_Body.size()) + "\r\nConnection: close\r\n\r\n";
+                const std::string head = !m_Head.empty() ? m_Head
+                                                         : "HTTP/1.0 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " +
+                                                               std::to_string(m_Body.size()) + "\r\nConnection: close\r\n\r\n";
                 if (Send(fd, head, m_Pace == Pace::TrickledHead))
                     Send(fd, m_Body, m_Pace != Pace::AtOnce);
             }
@@ -137,6 +158,8 @@ private:
 
     std::string m_Body;
     Pace m_Pace;
+    std::string m_Head;
+    bool m_Ipv6 = false;
     int m_Listen = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stop{false};
@@ -348,6 +371,71 @@ TEST_F(LibraryDownloadTest, SlowServersRunIntoTheDeadline)
         EXPECT_EQ(tbtest::ReadFile(Lib(wxT("fixture.txt"))), kOldLibrary);
         // Nor is the part that came left in the library's folder.
         EXPECT_FALSE(wxFileExists(Lib(wxT("Fixture Library.zip"))));
+    }
+}
+
+// The archive as the server frames it: a server given by its IPv6 address,
+// and a reply in chunks, each give the library; a redirect says what the
+// server answered and changes nothing.
+TEST_F(LibraryDownloadTest, ServersByAddressFramingAndRedirect)
+{
+    const std::string archive = Zip({{"fixture.txt", kNewLibrary}});
+    std::string chunks;
+    for (size_t at = 0; at < archive.size(); at += 100)
+    {
+        const std::string piece = archive.substr(at, 100);
+        char size[16];
+        snprintf(size, sizeof size, "%zx", piece.size());
+        chunks += std::string(size) + "\r\n" + piece + "\r\n";
+    }
+    chunks += "0\r\n\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        std::string head;
+        bool ipv6;
+        const char* message;
+        const char* library;
+    } cases[] = {
+        {"IPv6", archive, "", true, "Finished updating the Fixture Library", kNewLibrary},
+        {"chunked", chunks, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", false, "Finished updating the Fixture Library",
+         kNewLibrary},
+        {"moved", "", "HTTP/1.1 301 Moved Permanently\r\nLocation: http://elsewhere.test/lib.zip\r\n\r\n", false,
+         "The Library Server answered: 301 Moved Permanently (Location: http://elsewhere.test/lib.zip)", kOldLibrary},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tbtest::WriteFile(Lib(wxT("fixture.txt")), kOldLibrary);
+        LoopbackServer server(c.body, Pace::AtOnce, c.head, c.ipv6);
+        EXPECT_EQ(Update(server), std::vector<std::string>({c.message}));
+        EXPECT_EQ(tbtest::ReadFile(Lib(wxT("fixture.txt"))), c.library);
+        EXPECT_EQ(Files(), std::vector<std::string>({"fixture.txt"}));
+    }
+}
+
+// A FIFO or a link at the archive's name is neither written nor followed,
+// and the update does not wait on it.
+TEST_F(LibraryDownloadTest, AFifoOrALinkAtTheArchivesNameIsLeftAlone)
+{
+    const wxString archive = Lib(wxT("Fixture Library.zip"));
+    const wxString outside = m_Dir.File(wxT("outside.zip"));
+    for (const bool fifo : {true, false})
+    {
+        SCOPED_TRACE(fifo ? "FIFO" : "link");
+        wxRemoveFile(archive);
+        tbtest::WriteFile(outside, "mine");
+        ASSERT_EQ(fifo ? mkfifo(archive.utf8_str(), 0600) : symlink(outside.utf8_str(), archive.utf8_str()), 0);
+        LoopbackServer server(Zip({{"fixture.txt", kNewLibrary}}), Pace::AtOnce);
+        tbtest::FifoRescue rescue(std::string(archive.utf8_str()));
+        Update(server);
+        EXPECT_FALSE(rescue.Stop()) << "the update waited on the FIFO";
+        EXPECT_EQ(tbtest::ReadFile(Lib(wxT("fixture.txt"))), kOldLibrary);
+        EXPECT_EQ(tbtest::ReadFile(outside), "mine");
+        struct stat st{};
+        ASSERT_EQ(lstat(archive.utf8_str(), &st), 0);
+        EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
     }
 }
 

@@ -21,10 +21,14 @@
 #include <wx/filename.h>
 #include <wx/xml/xml.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -672,6 +676,29 @@ std::vector<wxString> FolderEntries(const wxString& folder)
     std::sort(list.begin(), list.end());
     return list;
 }
+
+constexpr uid_t kNobody = 65534;
+
+// Runs the call with the rights of an unprivileged user. As root (as CI
+// runs) it runs on a thread of its own that becomes nobody: the raw system
+// calls change the credentials of the calling thread only, and they go with
+// the thread.
+bool AsUnprivileged(const std::function<bool()>& call)
+{
+    if (geteuid() != 0)
+        return call();
+    bool result = false;
+    std::thread([&] {
+        if (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setresgid, kNobody, kNobody, kNobody) != 0 ||
+            syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0)
+        {
+            ADD_FAILURE() << "could not become nobody: " << strerror(errno);
+            return;
+        }
+        result = call();
+    }).join();
+    return result;
+}
 }  // namespace
 
 TEST(AtomicFile, FailedWritesLeaveTheOldFileByteForByte)
@@ -829,4 +856,96 @@ TEST(AtomicFile, LinksAndWriteProtectionKeepTheirRules)
     umask(mask);
     ASSERT_EQ(stat(made.utf8_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A folder that may be written but not read takes a new show and a
+// replacement: mode 0333 owned by the saver, and 0733 owned by someone else.
+TEST(AtomicFile, AFolderThatMayBeWrittenButNotReadTakesSaves)
+{
+    tbtest::TempDir dir;
+    chmod(dir.Path().utf8_str(), 0711);  // nobody passes through
+    const bool root = geteuid() == 0;
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        bool ownedBySaver;
+    } cases[] = {{"0333, the saver's", 0333, true}, {"0733, another user's", 0733, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.ownedBySaver && !root)
+            continue;  // only root can make a folder for another user here
+        const wxString folder = dir.File(wxString::FromUTF8(c.mode == 0333 ? "own" : "other"));
+        ASSERT_TRUE(wxFileName::Mkdir(folder, 0755));
+        if (root && c.ownedBySaver)
+            ASSERT_EQ(chown(folder.utf8_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chmod(folder.utf8_str(), c.mode), 0);
+        const wxString show = folder + wxT("/show.tmb");
+        const std::string old = ShowText("<Universes/>"), fresh = ShowText("<Fixtures/>");
+        wxString error;
+        EXPECT_TRUE(AsUnprivileged([&] { return tbAtomicFile::Write(show, old, error); })) << error;  // made new
+        EXPECT_TRUE(AsUnprivileged([&] { return tbAtomicFile::Write(show, fresh, error); })) << error;  // replaced
+        chmod(folder.utf8_str(), 0755);
+        EXPECT_EQ(tbtest::ReadFile(show), fresh);
+        EXPECT_EQ(FolderEntries(folder), std::vector<wxString>{show}) << "a temporary file was left";
+    }
+}
+
+// The temporary file never lets more users read the new content than could
+// read the old: it has the old file's mode from its creation on, and the
+// replacement keeps the owner and group where the saver may give them.
+TEST(AtomicFile, TheTemporaryFileHasTheFinalModeFromItsCreation)
+{
+    tbtest::TempDir dir;
+    const mode_t mask = umask(022);
+    std::vector<mode_t> created;
+    tbAtomicFile::ms_CreatedHook = [&](int fd) {
+        struct stat st{};
+        fstat(fd, &st);
+        created.push_back(st.st_mode & 07777);
+    };
+    struct Case
+    {
+        mode_t old;     // 0: no file yet
+        mode_t atMost;  // the mode at creation
+    } cases[] = {{0600, 0600}, {0640, 0640}, {0444 | 0200, 0644}, {0, 0644}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.old);
+        const wxString show = dir.File(wxT("show.tmb"));
+        wxRemoveFile(show);
+        if (c.old)
+        {
+            tbtest::WriteFile(show, "old");
+            chmod(show.utf8_str(), c.old);
+        }
+        created.clear();
+        wxString error;
+        ASSERT_TRUE(tbAtomicFile::Write(show, "new", error)) << error;
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(created[0], c.atMost);
+        struct stat st{};
+        ASSERT_EQ(stat(show.utf8_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.old ? c.old : 0644u);
+    }
+    tbAtomicFile::ms_CreatedHook = nullptr;
+    umask(mask);
+
+    // Root saving another user's show gives the new one back to that user.
+    if (geteuid() == 0)
+    {
+        const wxString show = dir.File(wxT("theirs.tmb"));
+        tbtest::WriteFile(show, "old");
+        ASSERT_EQ(chown(show.utf8_str(), kNobody, kNobody), 0);
+        chmod(show.utf8_str(), 0600);
+        wxString error;
+        ASSERT_TRUE(tbAtomicFile::Write(show, "new", error)) << error;
+        struct stat st{};
+        ASSERT_EQ(stat(show.utf8_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, (gid_t)kNobody);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(tbtest::ReadFile(show), "new");
+    }
 }
