@@ -192,11 +192,16 @@ TEST_F(PatchGrid, TheUniverseRowNamesUniversesOfTheListAndOthers)
     EXPECT_EQ(f->m_Patch.GetPart(0)->m_Universe, 0x1A);
     EXPECT_EQ(f->m_Patch.GetPart(0)->m_UniverseType, 1);
 
-    // A universe not in the list: the name the universe would get.
+    // A universe not in the list: the name the universe would get. A deleted
+    // universe takes the patch off it; the fields are put back as an undo
+    // step restores them, without making the universe.
     tbFixture* g = MakeBound(wxT("Spot"), 2);
     ASSERT_TRUE(g->m_Patch.SetFromText(wxT("s5.1"), nullptr));
     Select({g});  // the universe was made by the patch, the choices are new
     g_Pool->Remove(tbUniverse::FindInPool(5, 0), true, false, true);
+    EXPECT_EQ(g->m_Patch.GetPart(0)->m_Universe, -1);
+    g->m_Patch.GetPart(0)->SetNumber(1, 5);
+    g->m_Patch.GetPart(0)->SetNumber(2, 0);
     Select({g});
     EXPECT_EQ(Text(wxT(".All.Universe")), wxT("5 sACN"));
 }
