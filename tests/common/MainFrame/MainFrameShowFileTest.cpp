@@ -487,10 +487,18 @@ TEST_F(ShowFileFrameTest, OpenCommandAsksOnlyForAShowAndListsOnlyWhatOpened)
     }
 }
 
+namespace
+{
+// The same frame, as a suite of its own: ctest gives each suite one time-out.
+class ShowFileFrameFollowTest : public ShowFileFrameTest
+{
+};
+}  // namespace
+
 // After an open, new objects go on after those the show brought: a fixture
 // and a universe added to a reopened show land beside the others, not on the
 // first of them.
-TEST_F(ShowFileFrameTest, ObjectsAddedAfterAnOpenDoNotCoverTheShowsOwn)
+TEST_F(ShowFileFrameFollowTest, ObjectsAddedAfterAnOpenDoNotCoverTheShowsOwn)
 {
     tbtest::ModalRecorder rec(wxOK);
     for (int i = 1; i <= 3; ++i)
@@ -543,7 +551,7 @@ std::vector<wxString> RecentMenuTexts(wxMenuItem* item)
 // A session that began without recent files: Open Recent comes alive with
 // the first save, and every open or save puts its file first, the command
 // line's and the recent list's own included.
-TEST_F(ShowFileFrameTest, OpenRecentFollowsEveryOpenAndSaveNewestFirst)
+TEST_F(ShowFileFrameFollowTest, OpenRecentFollowsEveryOpenAndSaveNewestFirst)
 {
     tbtest::ModalRecorder rec(wxNO);
     wxMenuItem* item = OpenRecentItem(m_Frame);
