@@ -37,7 +37,23 @@ int pqMessageBox(const wxString& message, const wxString& caption, long style, w
         req.parent = parent;
         return Handler()(req);
     }
-    return wxMessageBox(message, caption, style, parent);
+    // As wxMessageBox, but with the caption as the window's title: the
+    // native box leaves its window untitled when the caption is the
+    // toolkit's default ("Message"), and a window manager then shows
+    // "Untitled". Its window exists only once it runs, so the title is set
+    // from inside its loop.
+    if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
+        style |= style & wxYES ? wxICON_QUESTION : wxICON_INFORMATION;
+    wxMessageDialog dialog(parent, message, caption, style);
+    dialog.CallAfter([&dialog, caption] { dialog.wxTopLevelWindow::SetTitle(caption); });
+    switch (dialog.ShowModal())
+    {
+        case wxID_OK: return wxOK;
+        case wxID_YES: return wxYES;
+        case wxID_NO: return wxNO;
+        case wxID_HELP: return wxHELP;
+        default: return wxCANCEL;
+    }
 }
 
 int pqShowModal(wxDialog* dialog)

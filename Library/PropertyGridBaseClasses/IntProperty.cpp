@@ -106,7 +106,7 @@ void* pqIntProperty::CreateUndoState()
 void pqIntProperty::RestoreUndoState(void* saved)
 {
     if (saved)
-        m_Value = *static_cast<std::int32_t*>(saved);
+        m_Value = pqIntegerRules::Restored<std::int32_t>(this, m_Pool, m_Value, *static_cast<std::int32_t*>(saved), m_Min, m_Max);
 }
 
 void pqIntProperty::DeleteUndoState(void* saved)

@@ -169,4 +169,14 @@ T ApplyRules(const pqProperty* self, pqPool* pool, T old, T v, T min, T max)
     return v;
 }
 
+// A value put back by undo or redo: another object may have taken it since
+// it was recorded, so a unique value is moved on as an edit to it would be.
+template <typename T>
+T Restored(const pqProperty* self, pqPool* pool, T old, T v, T min, T max)
+{
+    if (!self->HasFlag(pqPROPERTY_UNIQUE) || !pool)
+        return v;
+    return UniqueCheck(self, pool, v, old <= v, min, max);
+}
+
 }  // namespace pqIntegerRules

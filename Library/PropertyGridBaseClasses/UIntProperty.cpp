@@ -134,7 +134,7 @@ void* pqUIntProperty::CreateUndoState()
 void pqUIntProperty::RestoreUndoState(void* saved)
 {
     if (saved)
-        Store(*static_cast<std::uint32_t*>(saved));
+        Store(pqIntegerRules::Restored<std::uint32_t>(this, m_Pool, m_Value, *static_cast<std::uint32_t*>(saved), m_Min, m_Max));
 }
 
 void pqUIntProperty::DeleteUndoState(void* saved)

@@ -43,6 +43,10 @@ void pqUndoController::BeginStep(pqUndoList* stack)
 
 void pqUndoController::BeginUndoStep()
 {
+    // A new user step: what was undone before it no longer fits the values it
+    // changes, so it can no longer be redone. Redo opens its step directly.
+    while (!m_RedoStack->empty())
+        DeleteOldestStep(pqREDO_STACK);
     BeginStep(m_UndoStack);
 }
 

@@ -10,6 +10,7 @@
 #include "common/App/Preferences.h"
 #include "common/TabPanel/TabInfo.h"
 #include "common/TabPanel/TabPanel.h"
+#include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/TembraObjects/UniverseTimer.h"
 
@@ -28,6 +29,7 @@ wxBEGIN_EVENT_TABLE(tbUniverseCanvas, wxPanel)
     EVT_SIZE(tbUniverseCanvas::OnSize)
     EVT_COMMAND(wxID_ANY, pqEVT_OBJECT_DELETED, tbUniverseCanvas::OnUniverseDeleted)
     EVT_COMMAND(wxID_ANY, tbEVT_UNIVERSE_USERS_CHANGED, tbUniverseCanvas::OnUniverseUsersChanged)
+    EVT_COMMAND(wxID_ANY, pqEVT_POOL_CHANGED, tbUniverseCanvas::OnPoolChanged)
     EVT_MENU(wxID_ANY, tbUniverseCanvas::OnMenu)
     EVT_TIMER(tbUniverseCanvas::kTimerId, tbUniverseCanvas::OnTimer)
     EVT_SCROLLWIN(tbUniverseCanvas::OnScroll)
@@ -124,11 +126,18 @@ tbUniverseCanvas::tbUniverseCanvas(wxWindow* parent, wxWindowID id, const wxStri
     m_Node = nullptr;
     m_Buttons.m_Colour = GetGreyColour();
     m_Buttons.m_Font = ViewFont(12);
+    // A fixture's patch is set before it enters the pool, and the patch list
+    // is made from the pool: the view follows what enters and leaves it.
+    m_Pool = g_Pool;
+    if (m_Pool)
+        m_Pool->AddReference(this);
 }
 
 tbUniverseCanvas::~tbUniverseCanvas()
 {
     m_Timer.Stop();
+    if (m_Pool)
+        m_Pool->RemoveReference(this);
     if (m_Universe)
         m_Universe->RemoveReference(this);
     if (m_PortMode && m_Node)
@@ -248,6 +257,43 @@ void tbUniverseCanvas::OnUniverseUsersChanged(wxCommandEvent& event)
     UpdateLayout();
 }
 
+void tbUniverseCanvas::OnPoolChanged(wxCommandEvent& event)
+{
+    if (!m_Universe || m_DisplayMode == 2)
+        return;
+    auto* object = static_cast<pqObjectWithProperties*>(event.GetClientData());
+    switch (event.GetInt())
+    {
+        case pqPOOL_OBJECT_ADDED:
+        {
+            auto* fixture = dynamic_cast<tbFixture*>(object);
+            if (fixture && !fixture->m_Patch.GetPartsOnUniverse(m_Universe).empty())
+                UpdateLayout();
+            break;
+        }
+        case pqPOOL_OBJECT_REMOVED:
+            if (std::find(m_PatchFixtures.begin(), m_PatchFixtures.end(), object) != m_PatchFixtures.end())
+                UpdateLayout();
+            break;
+        case pqPOOL_END_UPDATE:
+        case pqPOOL_CLEARED:
+            // Objects of a bulk change come in without a word of their own.
+            RefreshPatchList();
+            break;
+        default:
+            break;
+    }
+}
+
+void tbUniverseCanvas::RefreshPatchList()
+{
+    const std::vector<tbFixture*> fixtures = m_PatchFixtures;
+    const std::vector<int> parts = m_PatchParts;
+    BuildPatchList();
+    if (m_PatchFixtures != fixtures || m_PatchParts != parts)
+        UpdateLayout();
+}
+
 void tbUniverseCanvas::OnScroll(wxScrollWinEvent& event)
 {
     // Let the window scroll first, then take its new position.
@@ -280,6 +326,8 @@ void tbUniverseCanvas::OnUniverseDeleted(wxCommandEvent& event)
         m_Universe = nullptr;
         m_ChosenSender = 0;
     }
+    if (m_Pool && gone == (wxObject*)m_Pool)
+        m_Pool = nullptr;
 }
 
 void tbUniverseCanvas::DetachUniverse()
@@ -668,9 +716,34 @@ void tbUniverseCanvas::OnMouse(wxMouseEvent& event)
     }
     else if (type == wxEVT_RIGHT_UP)
         m_MouseState = 1;
+    else if (type == wxEVT_MOUSEWHEEL && m_DisplayMode == 0 && event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL)
+        ScrollRowsByWheel(event);
     else if (type != wxEVT_MOTION)
         event.Skip();
     RequestRepaint();
+}
+
+void tbUniverseCanvas::ScrollRowsByWheel(const wxMouseEvent& event)
+{
+    // A scroll step is one channel, so the toolkit's wheel (a few steps a
+    // notch) would start the rows at any channel: here a notch moves the grid
+    // by as many whole rows as the wheel moves lines.
+    const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+    m_WheelRest += event.GetWheelRotation();
+    const int notches = m_WheelRest / delta;
+    m_WheelRest -= notches * delta;
+    int w = 0, h = 0;
+    GetClientSize(&w, &h);
+    const int c = w / kCellWidth;
+    if (notches == 0 || c <= 0)
+        return;
+    const int lines = std::max(1, event.GetLinesPerAction());
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    // The last position the scroll bar reaches, down to a row's start.
+    const int last = std::max(0, GetScrollRange(wxVERTICAL) - GetScrollThumb(wxVERTICAL)) / c * c;
+    const int64_t wanted = (int64_t)(y / c) * c - (int64_t)notches * lines * c;
+    Scroll(-1, (int)std::max<int64_t>(0, std::min<int64_t>(wanted, last)));
 }
 
 // --------------------------------------------------------------- tab state

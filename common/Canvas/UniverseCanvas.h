@@ -25,6 +25,7 @@
 #include <functional>
 #include <vector>
 
+class pqPool;
 class tbFixture;
 class tbRVTNode;
 class tbUniverse;
@@ -121,6 +122,7 @@ public:
     void OnScroll(wxScrollWinEvent& event);
     void OnUniverseDeleted(wxCommandEvent& event);
     void OnUniverseUsersChanged(wxCommandEvent& event);
+    void OnPoolChanged(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
 
     // ------------------------------------------------------------ queries
@@ -166,6 +168,11 @@ private:
     bool TakeSenderLevels(uint8_t* levels) const;
     void TakeSnapshot();
     wxString ValueCaption() const;
+    // Lays the view out again when the patch list the pool now gives differs
+    // from the one shown.
+    void RefreshPatchList();
+    // Channel mode: the wheel moves the grid by whole rows.
+    void ScrollRowsByWheel(const wxMouseEvent& event);
 
     tbUniverse* m_Universe = nullptr;  // not owned; null after its deletion
     uint32_t m_ChosenSender = 0;        // the chosen sender's address, 0 none
@@ -196,6 +203,11 @@ private:
     bool m_PortMode = false;
     tbRVTNode* m_Node = nullptr;  // not owned; null after its deletion
     int m_PortIndex = 0;
+    // The show's pool, whose fixtures the patch list follows; not owned, null
+    // after its deletion.
+    pqPool* m_Pool = nullptr;
+    // Wheel rotation short of a whole notch (smooth scrolling sends parts).
+    int m_WheelRest = 0;
 
     // What one paint reads of the universe, copied under its lock.
     struct Snapshot

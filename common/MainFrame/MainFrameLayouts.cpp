@@ -205,8 +205,14 @@ void tbMainFrame::SaveTemporaryLayout(wxWindow* window)
 {
     if (!window)
         return;
+    // The floating window's title: the caption of the panel's tab (a new
+    // panel and a tab dragged out both bring one), else the window's name.
+    wxString caption = window->GetName();
+    if (auto* panel = dynamic_cast<tbTabPanel*>(window); panel && panel->GetTabCount() > 0 && panel->GetPage(0))
+        caption = panel->GetPage(0)->GetName();
     wxAuiPaneInfo pane;
     pane.Name(window->GetName())
+        .Caption(caption)
         .MinSize(150, 50)
         .Float()
         .FloatingPosition(GetPosition() + wxPoint(200, 200))

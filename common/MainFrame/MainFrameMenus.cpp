@@ -199,3 +199,18 @@ wxMenuBar* tbBuildMainMenuBar(wxFileHistory* history, int* openRecentItemId)
     finishMenu();
     return bar;
 }
+
+void tbFollowRecentFiles(wxFileHistory& history)
+{
+    const bool any = history.GetCount() > 0;
+    for (wxObject* menu : history.GetMenus())
+    {
+        auto* recent = wxDynamicCast(menu, wxMenu);
+        wxMenu* parent = recent ? recent->GetParent() : nullptr;
+        if (!parent)
+            continue;
+        for (wxMenuItem* item : parent->GetMenuItems())
+            if (item->GetSubMenu() == recent)
+                item->Enable(any);
+    }
+}

@@ -34,3 +34,7 @@ wxString tbMenuItemText(const tbMenuEntry& entry);
 // Builds the bar from the table; the recent-file submenu is handed to the file
 // history, which adds its files. Returns the "Open Recent" item's id.
 wxMenuBar* tbBuildMainMenuBar(wxFileHistory* history, int* openRecentItemId);
+
+// Enables the "Open Recent" item of each menu the history fills while the
+// history holds a file, and disables it while it holds none.
+void tbFollowRecentFiles(wxFileHistory& history);

@@ -6,9 +6,11 @@
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
+#include "Library/Canvas/CanvasObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/MainFrame/Layout.h"
 #include "common/ShowFile/LoadLastShowDialog.h"
+#include "common/MainFrame/MainFrameMenus.h"
 #include "common/MainFrame/MainFrameTimerHold.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/ShowFile/PartialFile.h"
@@ -35,6 +37,19 @@
 
 #include <optional>
 #include <unordered_set>
+
+namespace
+{
+// Every show opened or written goes to the front of the recent files at once,
+// and the Open Recent item follows.
+void AddRecentFile(wxFileHistory& history, const wxString& path)
+{
+    if (path.empty())
+        return;
+    history.AddFileToHistory(path);
+    tbFollowRecentFiles(history);
+}
+}  // namespace
 
 // The undo history of the show (made by the frame).
 extern pqUndoController* g_UndoController;
@@ -108,15 +123,22 @@ bool tbMainFrame::OpenShow(const wxString& path)
 
 bool tbMainFrame::OpenDocument(const wxString& path)
 {
+    bool opened = false;
     if (tbShowFileName::IsZip(path))
-        return OpenShow(path);
-    DebugPrint(wxT(" [ Opening File ]\n"));
-    // Checked first: a document that cannot be opened leaves everything, the
-    // offer of the last show included, as it was.
-    tbShowReadResult checked = tbShowFileReader::Read(path);
-    if (checked.Ok())
-        CloseLoadLastShowDialog();
-    return OpenChecked(path, checked);
+        opened = OpenShow(path);
+    else
+    {
+        DebugPrint(wxT(" [ Opening File ]\n"));
+        // Checked first: a document that cannot be opened leaves everything, the
+        // offer of the last show included, as it was.
+        tbShowReadResult checked = tbShowFileReader::Read(path);
+        if (checked.Ok())
+            CloseLoadLastShowDialog();
+        opened = OpenChecked(path, checked);
+    }
+    if (opened)
+        AddRecentFile(m_FileHistory, m_CurrentFile);
+    return opened;
 }
 
 bool tbMainFrame::OpenChecked(const wxString& path, tbShowReadResult& checked)
@@ -159,6 +181,11 @@ bool tbMainFrame::OpenChecked(const wxString& path, tbShowReadResult& checked)
         context.m_Progress = [&loading](int value, const wxString& text) { loading.Update(value, text); };
         tbShowFileReader::Load(checked.m_Document->GetRoot(), context);
         checked.m_Document.reset();
+        // New objects go on after those the show brought, not onto them.
+        if (g_Pool)
+            for (pqObjectWithProperties* o : g_Pool->GetList())
+                if (auto* placed = dynamic_cast<pqCanvasObjectWithProperties*>(o))
+                    m_Placement.StartAfter(placed->m_Position.GetValue(0), placed->m_Position.GetValue(1));
 
         UpdateTitle();
         loading.Update(100, _("Loading Done"));
@@ -227,7 +254,7 @@ bool tbMainFrame::SaveShow(const wxString& path, bool readOnly)
     }
     // Only a show that is whole on disk becomes the open file and the last show.
     m_CurrentFile = target;
-    m_FileHistory.AddFileToHistory(target);
+    AddRecentFile(m_FileHistory, target);
     UpdateTitle();
     if (m_Config)
         m_Config->Write(wxT("LastShow"), target);
@@ -381,7 +408,7 @@ void tbMainFrame::OnOpen(wxCommandEvent&)
         path = AskShowPath(_("Open file"), m_CurrentFile, kOpenWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     }
     if (!path.empty() && OpenShow(path))
-        m_FileHistory.AddFileToHistory(m_CurrentFile);
+        AddRecentFile(m_FileHistory, m_CurrentFile);
 }
 
 void tbMainFrame::OnOpenRecent(wxCommandEvent& event)
@@ -393,8 +420,8 @@ void tbMainFrame::OnOpenRecent(wxCommandEvent& event)
             return;
     }
     const size_t index = (size_t)(event.GetId() - 6023);
-    if (index < m_FileHistory.GetCount())
-        OpenShow(m_FileHistory.GetHistoryFile(index));
+    if (index < m_FileHistory.GetCount() && OpenShow(m_FileHistory.GetHistoryFile(index)))
+        AddRecentFile(m_FileHistory, m_CurrentFile);
 }
 
 void tbMainFrame::OnSave(wxCommandEvent&)

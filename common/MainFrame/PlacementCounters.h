@@ -1,6 +1,6 @@
 #pragma once
 // Default plan positions of new objects: per kind, rows of ten, 50 units apart,
-// counted since the show was opened.
+// counted since the show was opened, after the positions its objects fill.
 #include <wx/object.h>
 
 struct tbPlanPoint
@@ -25,6 +25,10 @@ public:
     // get (0, 0) and count nothing.
     tbPlanPoint Place(Kind kind);
     void Reset() { m_FixtureCount = m_UniverseCount = m_NetworkItemCount = 0; }
+    // An object of the show stands at (x, y): a kind whose next position is
+    // that one, or one before it in its rows, goes on after it, so objects
+    // added after an open do not land on those the show brought.
+    void StartAfter(double x, double y);
 
     int m_FixtureCount = 0;
     int m_UniverseCount = 0;

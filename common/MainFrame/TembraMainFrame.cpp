@@ -668,14 +668,13 @@ void tbMainFrame::CreateMenuBar()
 {
     m_FileHistory.Load(*m_Config);
     const size_t loaded = m_FileHistory.GetCount();
-    int openRecentId = wxID_ANY;
-    wxMenuBar* bar = tbBuildMainMenuBar(&m_FileHistory, &openRecentId);
-    if (loaded == 0)
-        bar->Enable(openRecentId, false);
-    else
+    wxMenuBar* bar = tbBuildMainMenuBar(&m_FileHistory, nullptr);
+    if (loaded > 0)
         for (size_t i = m_FileHistory.GetCount(); i-- > 0;)
             if (!wxFileName::FileExists(m_FileHistory.GetHistoryFile(i)))
                 m_FileHistory.RemoveFileFromHistory(i);
+    // From here on the item follows the list: enabled while it holds a file.
+    tbFollowRecentFiles(m_FileHistory);
     SetMenuBar(bar);
 }
 

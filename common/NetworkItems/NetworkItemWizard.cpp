@@ -12,6 +12,7 @@
 
 #include <wx/intl.h>
 #include <wx/radiobox.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -213,8 +214,47 @@ bool tbNetworkItemWizard::ResolveFirstUniverse(int& number, int& type) const
     return true;
 }
 
+namespace
+{
+// Four decimal numbers from 0 to 255 joined by dots, blanks around them
+// allowed (as ParseIpAddress reads them).
+bool IsDottedAddress(const wxString& text)
+{
+    wxString t = text;
+    t.Trim(true).Trim(false);
+    const wxArrayString parts = wxSplit(t, wxT('.'), wxT('\0'));
+    if (parts.size() != 4)
+        return false;
+    for (const wxString& part : parts)
+    {
+        if (part.empty() || part.length() > 3)
+            return false;
+        unsigned long value = 0;
+        for (wxUniChar c : part)
+            if (c < wxT('0') || c > wxT('9'))
+                return false;
+        if (!part.ToULong(&value) || value > 255)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 void tbNetworkItemWizard::OnPageChanging(wxWizardEvent& event)
 {
+    // An address is four numbers or nothing: a node is never made with one
+    // that cannot be reached.
+    auto* text = dynamic_cast<pqWizardPageTextCtrl*>(event.GetPage());
+    if (event.GetDirection() && text && m_NewItem && text->m_TextAnswer == &m_NewItem->m_IpAddress &&
+        text->m_Text && !text->m_Text->GetValue().Strip(wxString::both).empty() && !IsDottedAddress(text->m_Text->GetValue()))
+    {
+        pqMessageBox(wxString::Format(_("\"%s\" is not an IP address.\nType four numbers from 0 to 255 separated by dots "
+                                        "(for example 2.0.0.10), or leave the field empty."),
+                                      text->m_Text->GetValue()),
+                     wxT("Message"), wxOK, this);
+        event.Veto();
+        return;
+    }
     // A preset needs its first universe: the page is not left without one.
     int number = 0, type = 0;
     if (event.GetDirection() && dynamic_cast<pqWizardPageComboBox*>(event.GetPage()) &&

@@ -2,6 +2,8 @@
 #include "Library/PropertyGridBaseClasses/IntProperty.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/StringProperty.h"
+#include "Library/PropertyGridBaseClasses/UIntProperty.h"
+#include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
 
 #include <gtest/gtest.h>
@@ -78,24 +80,93 @@ TEST(UndoController, ThirtyStepCapOnBothStacks)
     EXPECT_EQ(t.a.GetValue(), 31);
     EXPECT_EQ(undo.GetUndoCount(), 30u);
 
-    // A redo on a full undo stack drops the oldest undo step.
-    undo.Undo();
-    t.Edit(undo, 50);  // undo stack full again, one redo step left
-    EXPECT_EQ(undo.GetUndoCount(), 30u);
-    ASSERT_EQ(undo.GetRedoCount(), 1u);
-    undo.Redo();
-    EXPECT_EQ(undo.GetUndoCount(), 30u);
-    EXPECT_EQ(t.a.GetValue(), 31);  // the redo overwrote the newer edit
-
-    // Thirty more steps on the redo side keep at most thirty there too.
+    // Undoing more than the stack holds keeps at most thirty on the redo side.
     for (int i = 0; i < 40; ++i)
         undo.Undo();
     EXPECT_EQ(undo.GetRedoCount(), 30u);
-    for (int i = 0; i < 5; ++i)
-        t.Edit(undo, 100 + i);
-    for (int i = 0; i < 5; ++i)
-        undo.Undo();
-    EXPECT_EQ(undo.GetRedoCount(), 30u);
+    EXPECT_EQ(t.a.GetValue(), 1);
+}
+
+TEST(UndoController, ANewStepEmptiesTheRedoStackAndRedoDoesNotOverwriteIt)
+{
+    pqUndoController undo;
+    Thing t(&undo);
+    t.Edit(undo, 1);
+    t.Edit(undo, 2);
+    undo.Undo();
+    undo.Undo();
+    EXPECT_EQ(t.a.GetValue(), 0);
+    ASSERT_EQ(undo.GetRedoCount(), 2u);
+    // Redo's own step keeps the rest of the redo stack.
+    undo.Redo();
+    EXPECT_EQ(t.a.GetValue(), 1);
+    EXPECT_EQ(undo.GetRedoCount(), 1u);
+    // A new edit: nothing undone before it can come back over it.
+    t.Edit(undo, 50);
+    EXPECT_EQ(undo.GetRedoCount(), 0u);
+    undo.Redo();
+    EXPECT_EQ(t.a.GetValue(), 50);
+    EXPECT_EQ(undo.GetUndoCount(), 2u);
+    undo.Undo();
+    EXPECT_EQ(t.a.GetValue(), 1);
+}
+
+namespace
+{
+// An object whose number no other object of the pool may share.
+class Numbered : public pqObjectWithProperties
+{
+public:
+    Numbered(pqUndoController* undo, pqPool* pool, int number)
+    {
+        n.Init(this, wxT("N"), wxPG_LABEL, pqPROPERTY_UNIQUE);
+        n.SetRange(1, 100);
+        n.SetPool(pool);
+        AddProperty(&n);
+        u.Init(this, wxT("U"), wxPG_LABEL, pqPROPERTY_UNIQUE);
+        u.SetRange(1, 100);
+        u.SetPool(pool);
+        AddProperty(&u);
+        n.SetValue(number);
+        u.SetValue((std::uint32_t)number);
+        SetUndoController(undo);
+    }
+    pqIntProperty n;
+    pqUIntProperty u;
+};
+}  // namespace
+
+// A number put back by undo or redo that another object took in the meantime
+// (an object made between the two is no undo step) moves on as an edit to it
+// would, for both integer kinds.
+TEST(UndoController, ARestoredNumberStaysUniqueInThePool)
+{
+    pqUndoController undo;
+    pqPool pool;
+    auto* a = new Numbered(&undo, &pool, 1);
+    pool.Add(a);
+    for (int i = 2; i <= 4; ++i)
+        pool.Add(new Numbered(&undo, &pool, i));
+    undo.BeginUndoStep();
+    undo.AddUndoState(&a->n, a->n.CreateUndoState());
+    undo.AddUndoState(&a->u, a->u.CreateUndoState());
+    a->n.SetValue(5);
+    a->u.SetValue(5);
+    undo.Undo();
+    ASSERT_EQ(a->n.GetValue(), 1);
+    // A new object takes the lowest free number, now 5.
+    auto* b = new Numbered(&undo, &pool, 1);
+    pool.Add(b);
+    ASSERT_EQ(b->n.GetValue(), 5);
+    ASSERT_EQ(b->u.GetValue(), 5u);
+    undo.Redo();
+    EXPECT_EQ(a->n.GetValue(), 6);
+    EXPECT_EQ(a->u.GetValue(), 6u);
+    // Undo back to 1, which is free again.
+    undo.Undo();
+    EXPECT_EQ(a->n.GetValue(), 1);
+    EXPECT_EQ(a->u.GetValue(), 1u);
+    pool.Clear(false, true);
 }
 
 TEST(UndoController, OneNotificationPerRestoredEntry)

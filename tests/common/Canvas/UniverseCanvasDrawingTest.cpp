@@ -550,3 +550,91 @@ TEST_F(UniverseDrawing, NarrowClientsInEveryMode)
     PumpEvents();
 }
 }  // namespace
+
+namespace
+{
+// A fixture gets its patch before it enters the pool (Add Fixture, a batch in
+// one bulk change): the frames follow it in and out of the pool at once, and
+// a fixture of another universe leaves the view where it was.
+TEST_F(UniverseDrawing, PatchFramesFollowFixturesInAndOutOfThePool)
+{
+    auto* view = View(330, 20 + 59 * 3);  // 10 cells a row, 3 rows
+    tbFixture* wash = Fixture(1, wxT("Wash"), {{m_Universe, 17, 12}});
+    EXPECT_EQ(view->GetPatchFixtures(), (std::vector<tbFixture*>{wash}));
+    EXPECT_EQ(PatchFrames(Record(view)).size(), 2u);
+    EXPECT_EQ(view->GetPatchUse(17), 1);
+
+    // A batch: the last fixture of it is framed too.
+    g_Pool->BeginUpdate();
+    std::vector<tbFixture*> batch;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* f = new tbFixture();
+        f->m_Id.SetValue(10 + i);
+        tbtest::SetPatchParts(f, {{m_Universe, 1 + 4 * i, 4}});
+        g_Pool->Add(f, false, false);
+        batch.push_back(f);
+    }
+    g_Pool->EndUpdate();
+    EXPECT_EQ(view->GetPatchFixtures(), (std::vector<tbFixture*>{batch[0], batch[1], batch[2], wash}));
+    EXPECT_EQ(view->GetPatchUse(12), 1);
+    EXPECT_EQ(PatchFrames(Record(view)).size(), 6u);  // the third wraps over a row end
+
+    // Out of the pool: no longer framed, before and after it is deleted.
+    g_Pool->Remove(batch[2], true, false, false);
+    EXPECT_EQ(view->GetPatchFixtures(), (std::vector<tbFixture*>{batch[0], batch[1], wash}));
+    EXPECT_EQ(view->GetPatchUse(12), 0);
+    delete batch[2];
+    EXPECT_EQ(PatchFrames(Record(view)).size(), 4u);
+
+    // A fixture of another universe does not lay the view out again.
+    tbUniverse* other = Add(tbUNIVERSE_SACN, 2, wxT("Other"));
+    view->Scroll(-1, 10);
+    Fixture(20, wxT("Elsewhere"), {{other, 1, 4}});
+    int x = 0, y = 0;
+    view->GetViewStart(&x, &y);
+    EXPECT_EQ(y, 10);
+    EXPECT_EQ(view->GetPatchFixtures().size(), 3u);
+}
+
+// The wheel moves the channel grid by whole rows, so every row starts at the
+// channel after a row's end, also after the scroll bar left it between two.
+TEST_F(UniverseDrawing, TheWheelMovesTheGridByWholeRows)
+{
+    auto* view = View(660, 20 + 59 * 3);  // 20 cells a row, 3 rows
+    auto wheel = [view](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(view);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_linesPerAction = 3;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        view->GetEventHandler()->ProcessEvent(event);
+        int x = 0, y = 0;
+        view->GetViewStart(&x, &y);
+        return y;
+    };
+    EXPECT_EQ(wheel(-120), 60);  // one notch down: three rows
+    EXPECT_EQ(ChannelNumbers(Record(view)).front(), 61);
+    EXPECT_EQ(wheel(120), 0);
+    // Smooth scrolling sends parts of a notch.
+    EXPECT_EQ(wheel(-40), 0);
+    EXPECT_EQ(wheel(-40), 0);
+    EXPECT_EQ(wheel(-40), 60);
+    // Left between rows by the scroll bar: the wheel goes back to a row start.
+    view->Scroll(-1, 65);
+    EXPECT_EQ(wheel(-120), 120);
+    // At the end the last rows show channel 512, from a row's start.
+    int y = 0;
+    for (int i = 0; i < 20; ++i)
+        y = wheel(-120);
+    EXPECT_EQ(y % 20, 0);
+    const std::vector<int> shown = ChannelNumbers(Record(view));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), y + 1);
+    EXPECT_EQ(shown.back(), 512);
+    for (int i = 0; i < 20; ++i)
+        y = wheel(120);
+    EXPECT_EQ(y, 0);
+}
+}  // namespace

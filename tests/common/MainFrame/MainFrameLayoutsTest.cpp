@@ -177,6 +177,10 @@ TEST_F(MainFrameLayoutsTest, BuiltInArrangementReplacesEveryPanelAndShowsEveryPa
     ASSERT_TRUE(aui.GetPane(extra).IsFloating());
     EXPECT_EQ(extra->GetParent()->GetPosition(), m_Frame->GetPosition() + wxPoint(200, 200));
     EXPECT_EQ(extra->GetParent()->GetSize(), wxSize(500, 300));
+    // Titled with its tab's caption, not left for a window manager to call
+    // "Untitled".
+    EXPECT_EQ(aui.GetPane(extra).caption, wxT("Mine"));
+    EXPECT_EQ(dynamic_cast<wxTopLevelWindow*>(extra->GetParent())->GetTitle(), wxT("Mine"));
 
     Command(6058);
     tbtest::PumpEvents(100);

@@ -564,3 +564,110 @@ TEST_F(ShowFileFrameTest, TheButtonsAShowHidDoNotCarryIntoTheNextShow)
     ASSERT_TRUE(m_Frame->OpenShow(wxString()));
     EXPECT_TRUE(bar->GetHiddenToolNumbers().empty());
 }
+
+namespace
+{
+// The same frame, as a suite of its own: ctest gives each suite one time-out.
+class ShowFileFrameFollowTest : public ShowFileFrameTest
+{
+};
+}  // namespace
+
+// After an open, new objects go on after those the show brought: a fixture
+// and a universe added to a reopened show land beside the others, not on the
+// first of them.
+TEST_F(ShowFileFrameFollowTest, ObjectsAddedAfterAnOpenDoNotCoverTheShowsOwn)
+{
+    tbtest::ModalRecorder rec(wxOK);
+    for (int i = 1; i <= 3; ++i)
+    {
+        tbFixture* f = new tbFixture();
+        f->m_Name.SetValue(wxString::Format(wxT("Spot %d"), i));
+        m_Frame->PlaceNewObject(f);
+        g_Pool->Add(f);
+        tbUniverse* u = new tbUniverse();
+        u->m_UniverseType.SetValue(1);
+        u->m_Id.SetValue(i);
+        m_Frame->PlaceNewObject(u);
+        g_Pool->Add(u);
+    }
+    const wxString path = m_Shows.File(wxT("placed.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    ASSERT_TRUE(m_Frame->OpenShow(path));
+    ASSERT_EQ(g_Pool->GetCount(), 6u);
+    auto place = [this](pqCanvasObjectWithProperties* o) {
+        m_Frame->PlaceNewObject(o);
+        return std::make_pair(o->m_Position.GetValue(0), o->m_Position.GetValue(1));
+    };
+    tbFixture fixture;
+    tbUniverse universe;
+    EXPECT_EQ(place(&fixture), std::make_pair(-350.0f, -250.0f));
+    EXPECT_EQ(place(&universe), std::make_pair(200.0f, 50.0f));
+    // A new show starts at the base points again.
+    ASSERT_TRUE(m_Frame->OpenShow(wxString()));
+    EXPECT_EQ(place(&fixture), std::make_pair(-500.0f, -250.0f));
+}
+
+namespace
+{
+wxMenuItem* OpenRecentItem(wxFrame* frame)
+{
+    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+    const int id = file->FindItem(wxT("Open Recent"));
+    return id == wxNOT_FOUND ? nullptr : file->FindItem(id);
+}
+
+std::vector<wxString> RecentMenuTexts(wxMenuItem* item)
+{
+    std::vector<wxString> texts;
+    for (wxMenuItem* entry : item->GetSubMenu()->GetMenuItems())
+        texts.push_back(entry->GetItemLabelText());
+    return texts;
+}
+}  // namespace
+
+// A session that began without recent files: Open Recent comes alive with
+// the first save, and every open or save puts its file first, the command
+// line's and the recent list's own included.
+TEST_F(ShowFileFrameFollowTest, OpenRecentFollowsEveryOpenAndSaveNewestFirst)
+{
+    tbtest::ModalRecorder rec(wxNO);
+    wxMenuItem* item = OpenRecentItem(m_Frame);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(m_Frame->m_FileHistory.GetCount(), 0u);
+    EXPECT_FALSE(item->IsEnabled());
+
+    const wxString a = m_Shows.File(wxT("a.tmb"));
+    const wxString b = m_Shows.File(wxT("b.tmb"));
+    const wxString c = m_Shows.File(wxT("c.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(a, false));
+    EXPECT_TRUE(item->IsEnabled());
+    ASSERT_TRUE(m_Frame->SaveShow(b, false));
+    ASSERT_TRUE(m_Frame->SaveShow(c, false));
+    auto recent = [this]() {
+        std::vector<wxString> files;
+        for (size_t i = 0; i < m_Frame->m_FileHistory.GetCount(); ++i)
+            files.push_back(m_Frame->m_FileHistory.GetHistoryFile(i));
+        return files;
+    };
+    EXPECT_EQ(recent(), (std::vector<wxString>{c, b, a}));
+
+    // From the command line.
+    ASSERT_TRUE(m_Frame->OpenDocument(a));
+    EXPECT_EQ(recent(), (std::vector<wxString>{a, c, b}));
+    // A document that does not open is not listed.
+    EXPECT_FALSE(m_Frame->OpenDocument(m_Shows.File(wxT("missing.tmb"))));
+    EXPECT_EQ(recent(), (std::vector<wxString>{a, c, b}));
+    // From the list itself: the third entry comes first.
+    wxCommandEvent third(wxEVT_MENU, 6023 + 2);
+    m_Frame->ProcessWindowEvent(third);
+    EXPECT_EQ(m_Frame->m_CurrentFile, b);
+    EXPECT_EQ(recent(), (std::vector<wxString>{b, a, c}));
+    // The submenu shows the same order.
+    const std::vector<wxString> texts = RecentMenuTexts(item);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[0].Find(wxT("b.tmb")), wxNOT_FOUND) << texts[0];
+    EXPECT_NE(texts[1].Find(wxT("a.tmb")), wxNOT_FOUND) << texts[1];
+    EXPECT_NE(texts[2].Find(wxT("c.tmb")), wxNOT_FOUND) << texts[2];
+    EXPECT_TRUE(item->IsEnabled());
+}

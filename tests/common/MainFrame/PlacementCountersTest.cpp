@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace
 {
 // A model derived from the network item counts as a network item.
@@ -74,4 +79,41 @@ TEST(PlacementCounters, RowsOfTenPerKind)
     tbPlanPoint again = c.Place(tbPlacementCounters::Fixture);
     EXPECT_EQ(again.x, -500);
     EXPECT_EQ(again.y, -250);
+}
+
+// Objects a show brought: each kind goes on after the last of its positions
+// that they fill, whichever kind fills it; positions off the rows count for
+// nothing.
+TEST(PlacementCounters, StartAfterThePositionsObjectsFill)
+{
+    const struct
+    {
+        std::vector<std::pair<double, double>> objects;
+        int fixtures, universes, items;
+    } cases[] = {
+        {{}, 0, 0, 0},
+        {{{-500, -250}, {-450, -250}, {-400, -250}}, 3, 0, 0},
+        // A gap in the rows: after the last filled position, not after the count.
+        {{{-500, -250}, {-50, -200}}, 20, 0, 0},
+        // The network items' seventh row is the universes' first: both go on
+        // after what stands there.
+        {{{50, 50}, {100, 50}, {150, 50}}, 0, 3, 63},
+        {{{50, -250}, {100, 50}}, 0, 2, 62},
+        // Moved by hand, or beyond a row's ten: not on a position of the rows.
+        {{{-480, -250}, {-500, -251}, {0, -250}, {-550, -250}, {-500, -300}}, 0, 0, 0},
+        // Stored as floats: a hair off is still on the position.
+        {{{-449.9999, -250.0001}}, 2, 0, 0},
+        // Far away, or not a number at all: nothing to follow.
+        {{{-500, 1e12}, {std::nan(""), -250}, {-500, INFINITY}}, 0, 0, 0},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        tbPlacementCounters c;
+        c.m_FixtureCount = 1;  // what came before the open is followed too
+        for (const auto& o : cases[i].objects)
+            c.StartAfter(o.first, o.second);
+        EXPECT_EQ(c.m_FixtureCount, std::max(1, cases[i].fixtures)) << "case " << i;
+        EXPECT_EQ(c.m_UniverseCount, cases[i].universes) << "case " << i;
+        EXPECT_EQ(c.m_NetworkItemCount, cases[i].items) << "case " << i;
+    }
 }

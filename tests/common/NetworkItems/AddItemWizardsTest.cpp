@@ -304,3 +304,42 @@ TEST_F(WizardShow, ReplaceModeAsksOnlyForTheModel)
     w->Destroy();
     PumpEvents();
 }
+
+// The IP Address page is left only with four numbers from 0 to 255, or with
+// nothing; what else was typed is named in a message and nothing is made.
+TEST_F(WizardShow, AddNetworkItemRefusesAnAddressThatIsNotFourNumbers)
+{
+    tbPreferences::ms_DefaultNodeChoice = 1;
+    auto* w = new tbNetworkItemWizard(m_Frame, false);
+    pqWizardPage* first = w->CreatePage(6000, nullptr);
+    pqWizardPage* address = Next(first);
+    ASSERT_NE(dynamic_cast<pqWizardPageTextCtrl*>(address), nullptr);
+    const struct
+    {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"999.1.1", false}, {"1.2.3.256", false}, {"1.2.3", false},    {"1.2.3.4.5", false}, {"1..2.3", false},
+        {"a.b.c.d", false}, {"1.2.3.4x", false},  {"+1.2.3.4", false}, {"0001.2.3.4", false}, {"1.2.3.-4", false},
+        {"", true},         {"  ", true},         {"10.0.0.7", true},  {" 2.0.0.1 ", true},  {"0.0.0.0", true},
+        {"255.255.255.255", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Type(address, wxString::FromUTF8(c.text));
+        ModalRecorder modal;
+        wxWizardEvent leave(wxEVT_WIZARD_PAGE_CHANGING, w->GetId(), true, address);
+        w->ProcessWindowEvent(leave);
+        EXPECT_EQ(leave.IsAllowed(), c.accepted);
+        ASSERT_EQ(modal.Count(), c.accepted ? 0u : 1u);
+        if (!c.accepted)
+            EXPECT_NE(modal.Requests()[0].message.Find(wxString::FromUTF8(c.text)), wxNOT_FOUND) << modal.Requests()[0].message;
+        // Going back is always allowed.
+        wxWizardEvent back(wxEVT_WIZARD_PAGE_CHANGING, w->GetId(), false, address);
+        w->ProcessWindowEvent(back);
+        EXPECT_TRUE(back.IsAllowed());
+    }
+    w->Destroy();
+    PumpEvents();
+}

@@ -9,7 +9,10 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/ShowFile/ShowFile.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/Group.h"
+#include "common/TembraObjects/Scene.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/ToolBar/ToolObject.h"
 #include "common/WebServer/WebServerController.h"
@@ -651,6 +654,83 @@ TEST(ShowFile, ObjectsReadWithoutTheirKindTextAreSavedAgain)
             EXPECT_EQ(second.pool.GetCount(), 1u);
             EXPECT_EQ(SaveBytes(second.pool), saved);
         }
+}
+
+namespace
+{
+// One grid edit of a number, recorded as the property grid records it.
+void EditNumber(pqUndoController& undo, pqUIntProperty& number, std::uint32_t value)
+{
+    undo.BeginUndoStep();
+    undo.AddUndoState(&number, number.CreateUndoState());
+    number.SetValue(value);
+}
+
+std::vector<wxString> Numbers(pqPool& pool, const wxString& description, const wxString& name)
+{
+    std::vector<wxString> numbers;
+    for (pqObjectWithProperties* o : pool.GetList())
+        if (o->GetValueText(wxT("GenericDescription")) == description)
+            numbers.push_back(o->GetValueText(name));
+    return numbers;
+}
+}  // namespace
+
+// Undo and redo never leave two scenes or two groups with one number, so the
+// show reopens with the numbers it had and saves the same bytes again.
+TEST(ShowFile, NumbersAfterUndoAndRedoReopenAsTheyWere)
+{
+    pqUndoController undo;
+    GlobalPool show;
+    auto* one = new tbScene(wxT("one"));
+    one->SetUndoController(&undo);
+    show.pool.Add(one);
+    auto* two = new tbScene(wxT("two"));
+    two->SetUndoController(&undo);
+    two->m_Id.SetValue(2);
+    show.pool.Add(two);
+    ASSERT_EQ(one->GetId(), 1u);
+    ASSERT_EQ(two->GetId(), 2u);
+    // A redo after a new edit has nothing left to put back.
+    EditNumber(undo, one->m_Id, 5);
+    undo.Undo();
+    EditNumber(undo, two->m_Id, 5);
+    undo.Redo();
+    EXPECT_EQ(one->GetId(), 1u);
+    EXPECT_EQ(two->GetId(), 5u);
+
+    std::vector<tbGroup*> groups;
+    for (int i = 0; i < 4; ++i)
+    {
+        groups.push_back(new tbGroup(wxString::Format(wxT("G%d"), i + 1), wxArrayInt()));
+        groups.back()->SetUndoController(&undo);
+        groups.back()->m_Id.SetValue(1);
+        show.pool.Add(groups.back());
+    }
+    ASSERT_EQ(groups[3]->GetId(), 4u);
+    EditNumber(undo, groups[0]->m_Id, 5);
+    undo.Undo();
+    // A group made between undo and redo takes the lowest free number, 5.
+    auto* made = new tbGroup(wxT("made"), wxArrayInt());
+    made->m_Id.SetValue(1);
+    show.pool.Add(made);
+    ASSERT_EQ(made->GetId(), 5u);
+    undo.Redo();
+    EXPECT_EQ(groups[0]->GetId(), 6u);
+    EXPECT_EQ(made->GetId(), 5u);
+
+    const std::vector<wxString> scenes = Numbers(show.pool, wxT("Scene"), wxT("GenericScneneID"));
+    const std::vector<wxString> groupIds = Numbers(show.pool, wxT("Group"), wxT("GenericGroupID"));
+    EXPECT_EQ(scenes, (std::vector<wxString>{wxT("1"), wxT("5")}));
+    EXPECT_EQ(groupIds, (std::vector<wxString>{wxT("6"), wxT("2"), wxT("3"), wxT("4"), wxT("5")}));
+    const std::string saved = SaveBytes(show.pool);
+    GlobalPool reopened;
+    LoadText(saved, reopened.pool);
+    EXPECT_EQ(Numbers(reopened.pool, wxT("Scene"), wxT("GenericScneneID")), scenes);
+    EXPECT_EQ(Numbers(reopened.pool, wxT("Group"), wxT("GenericGroupID")),
+              (std::vector<wxString>{wxT("2"), wxT("3"), wxT("4"), wxT("5"), wxT("6")}));  // the file sorts groups
+    EXPECT_EQ(SaveBytes(reopened.pool), saved);
+    undo.Clear();
 }
 
 TEST(ShowFile, TheWebRemoteReachesEachOfTwoToolsWithoutANumber)
