@@ -62,7 +62,17 @@ protected:
         g_Pool->DeselectAll(true);
         object->SetSelected(true, true, 0);
         m_Frame->m_ControlPanel->OnTimer(100);
-        tbtest::PumpEvents(200);
+        // Until the scroll bars that the layout brings have taken their
+        // room and the pages are laid out again for it.
+        wxSize client;
+        for (int i = 0; i < 20; ++i)
+        {
+            tbtest::PumpEvents(100);
+            const wxSize now = m_Frame->m_ControlPanel->GetClientSize();
+            if (i >= 3 && now == client)
+                break;
+            client = now;
+        }
     }
     // Scrolls the window so that the child's top-left corner comes first
     // into view; then the child lies whole in the window's client area.
@@ -164,6 +174,16 @@ TEST_F(MainFrameControlPagesTest, TheFixturePageKeepsItsButtonsWholeAndReachable
     Shot("fixture-basic.png");
     std::vector<wxButton*> buttons = Buttons(content);
     ASSERT_GE(buttons.size(), 8u);  // Release, On, Grab, Lock, Run, the intensity's and the pad's
+    // The tab's own scroll bars take their room in the same way.
+    wxSize client;
+    for (int i = 0; i < 20; ++i)
+    {
+        tbtest::PumpEvents(100);
+        const wxSize now = content->GetClientSize();
+        if (i >= 3 && now == client && content->GetVirtualSize().x <= std::max(now.x, content->GetSizer()->GetMinSize().x))
+            break;
+        client = now;
+    }
     for (wxButton* button : buttons)
     {
         ExpectBestSize(button, button->GetLabel());
