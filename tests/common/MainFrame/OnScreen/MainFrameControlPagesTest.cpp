@@ -1,7 +1,8 @@
 // The control pane of a frame at its first size (1200 x 700) with its
 // first arrangement: pages taller or wider than the pane scroll, and every
 // button is reached by scrolling, at least at its best size. With
-// TEMBRA_SHOT_DIR set it keeps screenshots there.
+// TEMBRA_SHOT_DIR set it keeps screenshots there. Run alone: the layouts
+// that scroll bars bring follow the toolkit's allocation, late on a busy display.
 #include "common/PrivateNetwork.h"
 #include "Library/Object/Pool.h"
 #include "common/Control/ControlPanel.h"
