@@ -166,6 +166,14 @@ tbSettingsDialog::tbSettingsDialog(wxWindow* parent, const wxString& title, wxCo
     FitToSizer();
     SetSize(wxSize(600, 500));
     Centre();
+    // With no Cancel or OK button the toolkit's Escape does nothing: it
+    // closes the window here as the close box does, writing every page back.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            Close();
+        else
+            event.Skip();
+    });
 }
 
 tbSettingsDialog::~tbSettingsDialog()

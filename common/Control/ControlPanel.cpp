@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-wxIMPLEMENT_DYNAMIC_CLASS(tbControlPanel, wxPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(tbControlPanel, wxScrolledWindow);
 
 bool tbControlPanel::Listener::ProcessEvent(wxEvent& event)
 {
@@ -42,7 +42,8 @@ bool tbControlPanel::Listener::ProcessEvent(wxEvent& event)
 tbControlPanel::tbControlPanel() = default;
 
 tbControlPanel::tbControlPanel(wxWindow* parent, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"))
+    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL,
+                       wxT("panel"))
 {
     if (g_Pool)
         g_Pool->AddReference(&m_Listener);
@@ -52,6 +53,8 @@ tbControlPanel::tbControlPanel(wxWindow* parent, wxWindowID id)
     m_EmptyPage->Hide();
     m_Sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_Sizer);
+    // A page fills the pane, or scrolls in it where its controls need more.
+    SetScrollRate(10, 10);
 }
 
 tbControlPanel::~tbControlPanel()
@@ -240,6 +243,8 @@ void tbControlPanel::SetCurrentPage(wxWindow* page)
     m_Sizer->Clear(false);
     m_Sizer->Add(page, 1, wxEXPAND, 0);
     SetAutoLayout(true);
+    Scroll(0, 0);
+    FitInside();
     Layout();
 }
 

@@ -4,8 +4,10 @@
 // native node or the 8-port switch alone). It listens to every object of the
 // pool for selection changes and RDM replies, gathers selection changes into
 // at most one rebuild per 100 ms of its tick, makes each page on first use
-// and keeps it. GUI thread.
+// and keeps it. A page larger than the pane scrolls in it, its controls
+// at their least size. GUI thread.
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <cstddef>
 #include <vector>
@@ -19,7 +21,7 @@ class tbControlPanelUniverse;
 class pqObjectWithProperties;
 class wxBoxSizer;
 
-class tbControlPanel : public wxPanel
+class tbControlPanel : public wxScrolledWindow
 {
     wxDECLARE_DYNAMIC_CLASS(tbControlPanel);
 

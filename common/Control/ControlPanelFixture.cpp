@@ -283,7 +283,9 @@ void tbControlPanelFixture::EnsureTabs()
 
 wxScrolledWindow* tbControlPanelFixture::MakeScrolledContent(wxPanel* tab, wxBoxSizer*& sizer)
 {
-    auto* content = new wxScrolledWindow(tab, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, wxT("panel"));
+    // Scrolled both ways: a row of controls wider than the pane is reached
+    // sideways rather than cut.
+    auto* content = new wxScrolledWindow(tab, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, wxT("panel"));
     content->SetBackgroundColour(GetBackgroundColour());
     content->SetForegroundColour(GetForegroundColour());
     sizer = new wxBoxSizer(wxVERTICAL);
@@ -317,8 +319,13 @@ wxWindow* tbControlPanelFixture::BuildParameterTab(wxPanel* tab)
         const char* caption;
     } kButtons[] = {{ID_RELEASE, "Release"}, {ID_ON, "On"}, {ID_GRAB, "Grab"}, {ID_LOCK, "Lock"}};
     for (const auto& b : kButtons)
-        buttons->Add(new wxButton(content, b.id, wxGetTranslation(b.caption), wxDefaultPosition, wxSize(20, 20)), 1,
-                     wxEXPAND);
+    {
+        // Shared out, but never below the least size the caption needs: the
+        // tab scrolls instead.
+        auto* button = new wxButton(content, b.id, wxGetTranslation(b.caption), wxDefaultPosition, wxSize(20, 20), wxBU_EXACTFIT);
+        button->SetMinSize(wxDefaultSize);
+        buttons->Add(button, 1, wxEXPAND);
+    }
     sizer->Add(buttons, 0, wxEXPAND);
     sizer->Add(MakeSectionLabel(content, this, _("Macros")), 0, wxTOP, 5);
     auto* macros = new wxBoxSizer(wxHORIZONTAL);

@@ -57,6 +57,9 @@ wxSizer* tbControlPanelPanTiltParameter::CreateControls(wxWindow* parent)
     m_tiltSlider->Bind(wxEVT_SLIDER, &tbControlPanelPanTiltParameter::OnSlider, this);
     padRow->Add(m_tiltSlider, 0, wxEXPAND);
     m_pad = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(250, 250), wxNO_BORDER);
+    // It starts at 250 x 250 and takes the spare room, but gives way in a
+    // narrow pane, where the row would otherwise run past the pane's edge.
+    m_pad->SetMinSize(wxSize(100, 100));
     // Painted whole by the pad's handler: no background erase.
     m_pad->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_pad->Bind(wxEVT_PAINT, &tbControlPanelPanTiltParameter::OnPaint, this);
@@ -71,9 +74,11 @@ wxSizer* tbControlPanelPanTiltParameter::CreateControls(wxWindow* parent)
     sizer->Add(m_panSlider, 0, wxEXPAND | wxLEFT, 20);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_holdButton = new wxButton(parent, ID_BOTH_BUTTON, _("P/T Default"));
-    m_panButton = new wxButton(parent, ID_PAN_BUTTON, _("Pan Default"));
-    m_tiltButton = new wxButton(parent, ID_TILT_BUTTON, _("Tilt Default"));
+    // As wide as their captions need (not the toolkit's wider standard
+    // button), so that the three share a narrow pane.
+    m_holdButton = new wxButton(parent, ID_BOTH_BUTTON, _("P/T Default"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_panButton = new wxButton(parent, ID_PAN_BUTTON, _("Pan Default"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_tiltButton = new wxButton(parent, ID_TILT_BUTTON, _("Tilt Default"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     for (wxButton* button : {m_holdButton, m_panButton, m_tiltButton})
     {
         button->Bind(wxEVT_BUTTON, &tbControlPanelPanTiltParameter::OnDefaultButton, this);

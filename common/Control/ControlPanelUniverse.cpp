@@ -52,8 +52,15 @@ void tbControlPanelUniverse::CreateControls()
     auto addRow = [&](const Key* keys) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         for (int k = 0; k < 4; ++k)
-            row->Add(new wxButton(this, keys[k].id, wxString::FromUTF8(keys[k].label), wxDefaultPosition, wxSize(20, 20)), 1,
-                     wxEXPAND | wxALL, 5);
+        {
+            // 20 x 20 is less than a desktop button can be drawn in: the key
+            // keeps the least size its caption needs (not the toolkit's wider
+            // standard button) and the pane scrolls instead.
+            auto* button = new wxButton(this, keys[k].id, wxString::FromUTF8(keys[k].label), wxDefaultPosition, wxSize(20, 20),
+                                        wxBU_EXACTFIT);
+            button->SetMinSize(wxDefaultSize);
+            row->Add(button, 1, wxEXPAND | wxALL, 5);
+        }
         sizer->Add(row, 1, wxEXPAND, 0);
     };
     // "1 Lower Left" puts the digit rows upside down, as on a numeric pad.

@@ -157,6 +157,34 @@ wxString ShortcutLabel(int n)
 {
     return wxString::Format(_("Ctrl + %d"), n);
 }
+
+// A floating frame no larger than the largest display's client area: the
+// window system takes no window past 32,767 pixels, and one that large takes
+// the docked panes with it.
+void FitFloatingPanes(wxAuiManager* manager, const std::vector<wxRect>& displays)
+{
+    wxSize largest(0, 0);
+    for (const wxRect& d : displays)
+        largest.IncTo(d.GetSize());
+    if (largest.x <= 0 || largest.y <= 0)
+        return;
+    wxAuiPaneInfoArray& panes = manager->GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        wxAuiPaneInfo& pane = panes.Item(i);
+        if (!pane.IsFloating())
+            continue;
+        pane.floating_size.DecTo(largest);
+        pane.best_size.DecTo(largest);
+        pane.min_size.DecTo(largest);
+        if (pane.frame)
+        {
+            const wxSize size = pane.frame->GetSize();
+            if (size.x > largest.x || size.y > largest.y)
+                pane.frame->SetSize(wxSize(std::min(size.x, largest.x), std::min(size.y, largest.y)));
+        }
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- geometry
@@ -389,12 +417,11 @@ void tbLayout::Apply(wxAuiManager* manager)
             floating.push_back({record->Name, wxPoint(record->PositionX, record->PositionY)});
     }
 
-    if (manager->LoadPerspective(m_Perspective, true))
+    if (manager->LoadPerspective(m_Perspective, false))
     {
         // The perspective hides every pane it does not name: a panel renamed
         // when it was read is shown where its record puts it.
         const std::vector<wxString> named = PerspectivePaneNames(m_Perspective);
-        bool shown = false;
         for (const auto& [panel, record] : built)
         {
             if (std::find(named.begin(), named.end(), panel->GetName()) != named.end())
@@ -405,11 +432,10 @@ void tbLayout::Apply(wxAuiManager* manager)
             pane.Show().MinSize(150, 50);
             if (record->Floating)
                 pane.Float().FloatingSize(record->SizeX, record->SizeY);
-            shown = true;
         }
-        if (shown)
-            manager->Update();
     }
+    FitFloatingPanes(manager, displays);
+    manager->Update();
 
     for (const Floating& f : floating)
         for (wxWindow* child : Snapshot(window))

@@ -46,14 +46,21 @@ void tbsACNDetection::ShowDialog()
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     column->Add(new wxStaticText(this, wxID_ANY, _("Please indicate the detection range:")), 0, wxALL, 5);
 
+    // Both labels as wide as the wider one, so that the boxes line up.
+    wxStaticText* fromLabel = new wxStaticText(this, wxID_ANY, _("From"));
+    wxStaticText* toLabel = new wxStaticText(this, wxID_ANY, _("To"));
+    const wxSize labelSize(std::max(fromLabel->GetBestSize().x, toLabel->GetBestSize().x), -1);
+    fromLabel->SetMinSize(labelSize);
+    toLabel->SetMinSize(labelSize);
+
     wxBoxSizer* fromRow = new wxBoxSizer(wxHORIZONTAL);
-    fromRow->Add(new wxStaticText(this, wxID_ANY, _("From")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    fromRow->Add(fromLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_FromCtrl = new wxSpinCtrl(this, ID_FROM, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 63999, 1);
     fromRow->Add(m_FromCtrl, 0, wxALL, 5);
     column->Add(fromRow, 0, wxALL, 5);
 
     wxBoxSizer* toRow = new wxBoxSizer(wxHORIZONTAL);
-    toRow->Add(new wxStaticText(this, wxID_ANY, _("To")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    toRow->Add(toLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_ToCtrl = new wxSpinCtrl(this, ID_TO, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 63999, 30);
     toRow->Add(m_ToCtrl, 0, wxALL, 5);
     column->Add(toRow, 0, wxALL, 5);

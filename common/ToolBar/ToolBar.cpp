@@ -12,11 +12,14 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/tokenzr.h>
 
 #include <algorithm>
 
@@ -41,6 +44,59 @@ public:
 private:
     int& m_Count;
 };
+
+// Below this a label is no longer read at a glance; a longer word is cut.
+const int kSmallestLabelPoints = 7;
+
+// The size of a text, lines and all, in a font, measured on the label.
+wxSize TextSize(wxStaticText* label, const wxString& text, const wxFont& font)
+{
+    wxClientDC dc(label);
+    dc.SetFont(font);
+    wxCoord width = 0, height = 0;
+    dc.GetMultiLineTextExtent(text, &width, &height);
+    return wxSize(width, height);
+}
+
+// The label's words in lines narrower than a cell, the font made smaller
+// (the same face) until its longest word fits: the desktop's bold face is
+// wider than the one the 70-pixel cell was made for. The wrap is made here,
+// not left to the toolkit, so that the label's height holds every line.
+// Leaves the wrapped text and the font in the label and returns the text's
+// height.
+int FitLabel(wxStaticText* label, const wxString& text, const wxFont& font)
+{
+    // A pixel or two of the cell go to the toolkit's own rounding.
+    const int room = tbToolBar::kCellWidth - 2;
+    const wxArrayString words = wxStringTokenize(text, wxT(" \t\r\n"), wxTOKEN_STRTOK);
+    wxFont fitted = font;
+    for (;;)
+    {
+        int widest = 0;
+        for (const wxString& word : words)
+            widest = std::max(widest, TextSize(label, word, fitted).x);
+        if (widest <= room || fitted.GetPointSize() <= kSmallestLabelPoints)
+            break;
+        fitted.SetPointSize(fitted.GetPointSize() - 1);
+    }
+    wxString wrapped, line;
+    for (const wxString& word : words)
+    {
+        const wxString longer = line.empty() ? word : line + wxT(" ") + word;
+        if (line.empty() || TextSize(label, longer, fitted).x <= room)
+            line = longer;
+        else
+        {
+            wrapped += (wrapped.empty() ? wxString() : wxString(wxT("\n"))) + line;
+            line = word;
+        }
+    }
+    if (!line.empty())
+        wrapped += (wrapped.empty() ? wxString() : wxString(wxT("\n"))) + line;
+    label->SetFont(fitted);
+    label->SetLabel(wrapped);
+    return TextSize(label, wrapped, fitted).y;
+}
 }  // namespace
 
 tbToolBar::tbToolBar() = default;
@@ -245,58 +301,80 @@ void tbToolBar::BuildButtons()
         e->m_Button = nullptr;
         e->m_LabelCtrl = nullptr;
     }
-    auto* inner = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, wxT("panel"));
-    inner->SetBackgroundColour(GetBackgroundColour());
-    inner->SetForegroundColour(GetForegroundColour());
-    m_Inner = inner;
-
-    const int perRow = CellsPerRow(width);
     wxFont font = MakeBoldFont(-1);
     font.SetPointSize(font.GetPointSize() + 1);
-    auto* rows = new wxBoxSizer(wxVERTICAL);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    int count = 0;
-    if (perRow > 0)
-        for (auto& e : m_Entries)
-        {
-            if (!e->m_Shown)
-                continue;
-            if (count == perRow)
+    // The grid for a number of cells per row: the inner panel and its rows.
+    auto makeGrid = [this, &font](int perRow) {
+        auto* inner = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, wxT("panel"));
+        inner->SetBackgroundColour(GetBackgroundColour());
+        inner->SetForegroundColour(GetForegroundColour());
+        m_Inner = inner;
+        m_Rows = 0;
+        auto* rows = new wxBoxSizer(wxVERTICAL);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        int count = 0;
+        if (perRow > 0)
+            for (auto& e : m_Entries)
             {
-                rows->Add(row, 0, wxEXPAND);
-                ++m_Rows;
-                row = new wxBoxSizer(wxHORIZONTAL);
-                count = 0;
+                if (!e->m_Shown)
+                    continue;
+                if (count == perRow)
+                {
+                    rows->Add(row, 0, wxEXPAND);
+                    ++m_Rows;
+                    row = new wxBoxSizer(wxHORIZONTAL);
+                    count = 0;
+                }
+                auto* cell = new wxBoxSizer(wxVERTICAL);
+                const wxBitmap bitmap = e->m_Bitmap.IsOk() ? e->m_Bitmap : wxBitmap(32, 32, 32);
+                auto* button = new wxBitmapButton(inner, e->m_Id, bitmap, wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
+                                                  wxDefaultValidator, wxT("button"));
+                e->m_Button = button;
+                cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
+                auto* label = new wxStaticText(inner, wxID_ANY, e->m_Label, wxDefaultPosition, wxSize(kCellWidth, -1),
+                                               wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, wxT("staticText"));
+                e->m_LabelCtrl = label;
+                cell->Add(label, 0, wxEXPAND);
+                // The font first: the wrap and the label's height follow it.
+                // Every cell is 70 wide whatever its longest word, and cells
+                // stand 10 apart: a row of n cells is 80n - 10 wide, as the
+                // count assumes. The label is as high as its wrapped lines.
+                const int height = FitLabel(label, e->m_Label, font);
+                label->SetMinSize(wxSize(kCellWidth, height));
+                label->SetForegroundColour(e->m_On ? e->m_OnColour : e->m_OffColour);
+                if (!e->m_On)
+                    button->Disable();
+                if (count > 0)
+                    row->AddSpacer(kCellGap);
+                row->Add(cell, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
+                ++count;
             }
-            auto* cell = new wxBoxSizer(wxVERTICAL);
-            const wxBitmap bitmap = e->m_Bitmap.IsOk() ? e->m_Bitmap : wxBitmap(32, 32, 32);
-            auto* button = new wxBitmapButton(inner, e->m_Id, bitmap, wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator,
-                                              wxT("button"));
-            e->m_Button = button;
-            cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
-            auto* label = new wxStaticText(inner, wxID_ANY, e->m_Label, wxDefaultPosition, wxSize(kCellWidth, -1),
-                                           wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, wxT("staticText"));
-            e->m_LabelCtrl = label;
-            cell->Add(label, 0, wxEXPAND);
-            // The font first: the wrap and the label's height follow it.
-            label->SetFont(font);
-            label->Wrap(kCellWidth);
-            label->SetForegroundColour(e->m_On ? e->m_OnColour : e->m_OffColour);
-            if (!e->m_On)
-                button->Disable();
-            // Every cell is 70 wide whatever its longest word, and cells stand
-            // 10 apart: a row of n cells is 80n - 10 wide, as the count assumes.
-            label->SetMinSize(wxSize(kCellWidth, -1));
-            if (count > 0)
-                row->AddSpacer(kCellGap);
-            row->Add(cell, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
-            ++count;
+        if (count > 0)
+            ++m_Rows;
+        rows->Add(row, 0, wxEXPAND);
+        inner->SetSizer(rows);
+        return rows->GetMinSize();
+    };
+
+    const int perRow = CellsPerRow(width);
+    wxSize minimum = makeGrid(perRow);
+    if (minimum.y > GetSize().y)
+    {
+        // The grid scrolls: its scroll bar takes its width from the cells,
+        // and a row that no longer fits loses its last cell.
+        const int narrower = CellsPerRow(width - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+        if (narrower > 0 && narrower < perRow)
+        {
+            for (auto& e : m_Entries)
+            {
+                e->m_Button = nullptr;
+                e->m_LabelCtrl = nullptr;
+            }
+            delete m_Inner;
+            minimum = makeGrid(narrower);
         }
-    if (count > 0)
-        ++m_Rows;
-    rows->Add(row, 0, wxEXPAND);
-    inner->SetSizer(rows);
-    const wxSize minimum = rows->GetMinSize();
+    }
+    auto* inner = static_cast<wxScrolledWindow*>(m_Inner);
     if (minimum.y > GetSize().y)
     {
         inner->SetVirtualSize(minimum);

@@ -16,6 +16,8 @@ TEST_F(SacnDetectionTest, DialogShowsTheDurationAndSwapsTheRange)
     EXPECT_EQ(m_Detection->m_FromCtrl->GetValue(), 1);
     EXPECT_EQ(m_Detection->m_ToCtrl->GetValue(), 30);
     EXPECT_EQ(m_Detection->m_FromCtrl->GetMax(), 63999);
+    // The two boxes stand one above the other, whatever their labels' widths.
+    EXPECT_EQ(m_Detection->m_FromCtrl->GetScreenPosition().x, m_Detection->m_ToCtrl->GetScreenPosition().x);
     struct Case
     {
         int from, to;

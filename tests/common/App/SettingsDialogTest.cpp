@@ -173,6 +173,29 @@ TEST_F(SettingsDialogTest, CloseWritesEveryPageInOrderAndOnlyHides)
         EXPECT_NE(std::find(close.begin() + 5, close.begin() + 14, config->writes[i]), close.begin() + 14) << config->writes[i].first;
 }
 
+TEST_F(SettingsDialogTest, EscapeClosesAndWritesBackAsTheCloseBox)
+{
+    auto config = MakeConfig();
+    tbSettingsDialog* d = Make(config.get());
+    d->Show(true);
+    tbtest::PumpEvents(300);
+    d->m_GridSizeSpin->SetValue(25);
+    wxKeyEvent other(wxEVT_CHAR_HOOK);
+    other.m_keyCode = 'A';
+    other.SetEventObject(d->m_GridSizeSpin);
+    d->m_GridSizeSpin->GetEventHandler()->ProcessEvent(other);
+    EXPECT_TRUE(d->IsShown());
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(d->m_GridSizeSpin);
+    d->m_GridSizeSpin->GetEventHandler()->ProcessEvent(escape);
+    tbtest::PumpEvents(300);
+    EXPECT_FALSE(d->IsShown());
+    EXPECT_FALSE(d->IsBeingDeleted());
+    EXPECT_EQ(config->ReadLong(wxT("GridSize"), -1), 25);
+    EXPECT_EQ(tbPreferences::ms_GridSize.load(), 25);
+}
+
 TEST_F(SettingsDialogTest, EditsReachTheConfigurationAndTheValues)
 {
     auto config = MakeConfig();

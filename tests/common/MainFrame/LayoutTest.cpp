@@ -472,6 +472,49 @@ TEST_F(LayoutTest, AFloatingPanelZeroLeavesTheMainWindowAlone)
     EXPECT_NE(Panel(wxT("0")), nullptr);
 }
 
+TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenIsFittedToIt)
+{
+    // A show's layout whose floating panel is 40,000 pixels wide, by its
+    // record and by the perspective alike.
+    const wxString perspective =
+        wxT("layout2|name=0;caption=;state=2044;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=150;besth=50;minw=150;minh=50;"
+            "maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=500;floath=300|name=1;caption=;state=2045;dir=4;layer=0;row=0;pos=0;"
+            "prop=100000;bestw=40000;besth=30000;minw=150;minh=50;maxw=-1;maxh=-1;floatx=10;floaty=10;floatw=40000;floath=30000|"
+            "name=Log;caption=;state=2044;dir=3;layer=0;row=0;pos=0;prop=100000;bestw=200;besth=100;minw=-1;minh=-1;maxw=-1;"
+            "maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|");
+    const wxString xml = wxT("<Layout><Generic Name=\"Wide\" Description=\"Layout\" Shortcut=\"2\"/>"
+                             "<TabbedPanel><AuiInfo Name=\"0\" Floating=\"0\" DisplayNr=\"0\" PositionX=\"-1\" PositionY=\"-1\" "
+                             "SizeX=\"-1\" SizeY=\"-1\"/><Tabs><TabInfo Name=\"Universes\" Filter=\"GenericDescription==Universe\" "
+                             "Type=\"tbFilterList\"/></Tabs></TabbedPanel>"
+                             "<TabbedPanel><AuiInfo Name=\"1\" Floating=\"1\" DisplayNr=\"0\" PositionX=\"10\" PositionY=\"10\" "
+                             "SizeX=\"40000\" SizeY=\"30000\"/><Tabs><TabInfo Name=\"Fixtures\" "
+                             "Filter=\"GenericDescription==Fixture\" Type=\"tbFilterList\"/></Tabs></TabbedPanel>"
+                             "<Perspective Info=\"") + perspective + wxT("\"/></Layout>");
+    wxXmlDocument doc;
+    wxStringInputStream in(xml);
+    ASSERT_TRUE(doc.Load(in));
+    tbLayout layout;
+    layout.m_Manager = &m_Manager;
+    layout.LoadFromXml(doc.GetRoot());
+    layout.Apply(&m_Manager);
+    tbtest::PumpEvents(100);
+
+    wxSize screen(0, 0);
+    for (const wxRect& area : tbLayoutGeometry::DisplayClientAreas())
+        screen.IncTo(area.GetSize());
+    tbTabPanel* floating = Panel(wxT("1"));
+    ASSERT_NE(floating, nullptr);
+    const wxAuiPaneInfo& pane = m_Manager.GetPane(floating);
+    ASSERT_TRUE(pane.IsFloating());
+    ASSERT_NE(pane.frame, nullptr);
+    EXPECT_LE(pane.frame->GetSize().x, screen.x);
+    EXPECT_LE(pane.frame->GetSize().y, screen.y);
+    // The docked panes keep their places in the main window.
+    EXPECT_TRUE(m_Manager.GetPane(wxT("Log")).IsShown());
+    EXPECT_GT(m_Log->GetSize().y, 0);
+    EXPECT_TRUE(m_Log->IsShownOnScreen());
+}
+
 TEST_F(LayoutTest, PanelNamesThatClashTakeFreeNumbersAndEveryTabShows)
 {
     // Panels of a file named like the mark of a panel waiting for deletion,

@@ -14,6 +14,8 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/arrstr.h>
+#include <wx/dcclient.h>
 
 #include <cstdlib>
 #include <memory>
@@ -127,6 +129,47 @@ TEST_F(ToolBarTest, CellsPerRowAndRows)
     Build(60);
     EXPECT_EQ(m_Bar->GetRowCount(), 0);
     EXPECT_EQ(m_Bar->FindButton(6019)->m_Button, nullptr);
+}
+
+TEST_F(ToolBarTest, EveryFixedLabelIsReadableInItsCell)
+{
+    // Four cells a row; tall enough for every row, then so short that the
+    // grid scrolls and its scroll bar takes width.
+    for (const int height : {600, 90})
+    {
+        m_Bar->SetSize(310, height);
+        m_Bar->BuildButtons();
+        tbtest::PumpEvents(100);
+        for (const Fixed& f : kFixed)
+        {
+            tbToolBarEntry* e = m_Bar->FindButton(f.id);
+            ASSERT_NE(e, nullptr);
+            wxStaticText* label = e->m_LabelCtrl;
+            ASSERT_NE(label, nullptr) << f.label;
+            const wxString where = wxString::Format(wxT("%s at height %d"), f.label, height);
+            EXPECT_EQ(label->GetSize().x, int(tbToolBar::kCellWidth)) << where;
+            // Every line within the cell, so that it wraps no further, and
+            // every line within the label's height.
+            wxWindow* grid = label->GetParent();
+            wxClientDC dc(label);
+            dc.SetFont(label->GetFont());
+            const wxArrayString lines = wxSplit(label->GetLabel(), wxT('\n'), 0);
+            wxString words;
+            for (const wxString& line : lines)
+            {
+                EXPECT_LT(dc.GetTextExtent(line).x, label->GetSize().x) << where << ": " << line;
+                words += (words.empty() ? wxString() : wxString(wxT(" "))) + line;
+            }
+            EXPECT_EQ(words, e->m_Label) << where;
+            wxCoord textWidth = 0, textHeight = 0;
+            dc.GetMultiLineTextExtent(label->GetLabel(), &textWidth, &textHeight);
+            EXPECT_LE(textHeight, label->GetSize().y) << where;
+            // The cell lies in the visible part of the grid, not under its
+            // scroll bar.
+            EXPECT_LE(label->GetRect().GetRight(), grid->GetClientSize().x - 1) << where;
+            EXPECT_GE(label->GetRect().GetLeft(), 0) << where;
+        }
+    }
 }
 
 TEST_F(ToolBarTest, ButtonStatesAndTheirColours)
