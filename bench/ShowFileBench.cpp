@@ -9,6 +9,11 @@
 //   program) beside a bare wxXmlDocument load of the same file.
 // Goals: both within 2x of their floors, growing linearly. Work and floor
 // take turns; the median of the runs is printed with the spread (min-max).
+//
+// Then the open of a show whose root holds "x" and 10,000 to 1,000,000 line
+// ends, which the parser hands over one piece per line, beside the open of
+// a show of as many bytes whose text is one line (one piece): the goal is a
+// small constant ratio, growing linearly.
 // The toolkit's Save to a file writes each piece with a system call of its
 // own; its Save into memory (the serialisation alone) is printed beside it
 // as a stricter floor.
@@ -26,6 +31,7 @@
 #include "common/ShowFile/ShowFile.h"
 #include "common/SingleTypeList.h"
 
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -249,6 +255,33 @@ int main(int argc, char** argv)
         }
         rows.push_back(row);
     }
+    struct TextRow
+    {
+        int lines = 0;
+        Spread open, floor;
+    };
+    std::vector<TextRow> texts;
+    for (int lines : {10000, 100000, 1000000})
+    {
+        TextRow row;
+        row.lines = lines;
+        auto write = [](const wxString& path, char c, int n) {
+            const std::string text = "<Tembra version=\"4.0\">x" + std::string(size_t(n), c) + "</Tembra>";
+            wxFFile file(path, wxT("wb"));
+            file.Write(text.data(), text.size());
+        };
+        write(show, '\n', lines);
+        write(floorFile, 'y', lines);
+        for (int r = 0; r < 5; ++r)
+        {
+            row.open.runs.push_back(Ms([&] {
+                if (!tbShowFileReader::Read(show).Ok())
+                    std::fprintf(stderr, "the text show did not open\n");
+            }));
+            row.floor.runs.push_back(Ms([&] { tbShowFileReader::Read(floorFile); }));
+        }
+        texts.push_back(row);
+    }
     wxRemoveFile(show);
     wxRemoveFile(floorFile);
     wxRemoveFile(folder + wxT("/fixture.txt"));
@@ -277,5 +310,13 @@ int main(int argc, char** argv)
                     rows[i].saveFloor.Median() / rows[i - 1].saveFloor.Median(),
                     rows[i].parse.Median() / rows[i - 1].parse.Median());
     }
+    std::printf("\nopen of a show whose root holds \"x\" and many line ends, ms (spread min-max)\n");
+    std::printf("%9s | %22s %22s %6s\n", "line ends", "open", "floor: one line", "ratio");
+    for (const TextRow& t : texts)
+        std::printf("%9d | %22s %22s %6.2f\n", t.lines, cell(t.open), cell(t.floor), t.open.Median() / t.floor.Median());
+    for (size_t i = 1; i < texts.size(); ++i)
+        std::printf("growth %d -> %d line ends (x%.0f): open x%.1f, floor x%.1f\n", texts[i - 1].lines, texts[i].lines,
+                    double(texts[i].lines) / texts[i - 1].lines, texts[i].open.Median() / texts[i - 1].open.Median(),
+                    texts[i].floor.Median() / texts[i - 1].floor.Median());
     return 0;
 }

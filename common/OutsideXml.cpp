@@ -5,11 +5,18 @@
 #include <wx/strconv.h>
 #include <wx/xml/xml.h>
 
+// The library is built with DTD support; its header declares the limits of
+// entity expansion only under this name.
+#ifndef XML_DTD
+#define XML_DTD
+#endif
 #include <expat.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -40,20 +47,18 @@ wxString Text(const char* s, int length)
     return Text(s, size_t(length));
 }
 
-bool WhiteOnly(const wxString& text)
+bool WhiteOnly(const char* s, size_t length)
 {
-    for (wxString::const_iterator i = text.begin(); i != text.end(); ++i)
-    {
-        const wxUniChar c = *i;
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+    for (size_t i = 0; i < length; ++i)
+        if (s[i] != ' ' && s[i] != '\t' && s[i] != '\n' && s[i] != '\r')
             return false;
-    }
     return true;
 }
 
 // The tree under construction. `m_Node` is the open element (the document
 // node at the top), `m_LastChild` its last child so far, `m_LastText` that
-// child when it is text that further character data joins.
+// child when it is text that further character data joins; its pieces are
+// gathered in `m_Pending` and become its content once, when the text ends.
 struct Builder
 {
     XML_Parser m_Parser = nullptr;
@@ -61,18 +66,46 @@ struct Builder
     wxXmlNode* m_Node = nullptr;
     wxXmlNode* m_LastChild = nullptr;
     wxXmlNode* m_LastText = nullptr;
+    std::string m_Pending;
     int m_Depth = 0;
+    size_t m_Left = 0;  // of what the input may build
     bool m_TooDeep = false;
+    bool m_TooLarge = false;
     wxString m_Encoding = wxT("UTF-8");  // unless the declaration names one
     wxString m_Version;
     wxXmlDoctype m_Doctype;
 
     int Line() const { return int(XML_GetCurrentLineNumber(m_Parser)); }
 
+    bool Stopped() const { return m_TooDeep || m_TooLarge; }
+
+    // Takes the cost of what is about to be built from what is left; past
+    // the bound the parse stops and nothing more is built.
+    bool Spend(size_t cost)
+    {
+        if (cost > m_Left)
+        {
+            m_TooLarge = true;
+            XML_StopParser(m_Parser, XML_FALSE);
+            return false;
+        }
+        m_Left -= cost;
+        return true;
+    }
+
     void Append(wxXmlNode* child)
     {
         m_Node->InsertChildAfter(child, m_LastChild);
         m_LastChild = child;
+    }
+
+    // The text being gathered, if any, ends here.
+    void EndText()
+    {
+        if (m_LastText && !m_Pending.empty())
+            m_LastText->SetContent(Text(m_Pending.data(), m_Pending.size()));
+        m_Pending.clear();
+        m_LastText = nullptr;
     }
 };
 
@@ -86,14 +119,22 @@ Builder& Of(void* data)
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     Builder& b = Of(data);
-    if (b.m_TooDeep)
+    if (b.Stopped())
         return;
+    b.EndText();
     if (++b.m_Depth > tbOutsideXml::kMaxDepth)
     {
         b.m_TooDeep = true;
         XML_StopParser(b.m_Parser, XML_FALSE);
         return;
     }
+    // Declared defaults are among the attributes: the whole element is paid
+    // for before any of it is built.
+    size_t cost = tbOutsideXml::kItemCost + std::strlen(name);
+    for (const XML_Char** a = attributes; *a; a += 2)
+        cost += tbOutsideXml::kItemCost + std::strlen(a[0]) + std::strlen(a[1]);
+    if (!b.Spend(cost))
+        return;
     auto* element = new wxXmlNode(wxXML_ELEMENT_NODE, Text(name), wxString(), b.Line());
     // Linked in order here: the node's own append walks the list each time.
     wxXmlAttribute* last = nullptr;
@@ -109,45 +150,51 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     b.Append(element);
     b.m_Node = element;
     b.m_LastChild = nullptr;
-    b.m_LastText = nullptr;
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char*)
 {
     Builder& b = Of(data);
-    if (b.m_TooDeep)
+    if (b.Stopped())
         return;
+    b.EndText();
     --b.m_Depth;
     b.m_LastChild = b.m_Node;
     b.m_Node = b.m_Node->GetParent();
-    b.m_LastText = nullptr;
 }
 
 // Character data comes in pieces (at line ends, references and the end of
-// the input); pieces join the text node they follow. A piece of white space
-// that would start a text node is dropped, as the toolkit drops it.
+// the input); pieces join the text node they follow, gathered until the text
+// ends, so that a text costs its length whatever the number of its pieces. A
+// piece of white space that would start a text node is dropped, as the
+// toolkit drops it.
 void XMLCALL OnText(void* data, const XML_Char* s, int length)
 {
     Builder& b = Of(data);
-    if (b.m_TooDeep)
+    if (b.Stopped())
         return;
-    const wxString text = Text(s, length);
+    const size_t n = size_t(length);
     if (b.m_LastText)
     {
-        b.m_LastText->SetContent(b.m_LastText->GetContent() + text);
+        if (b.Spend(n))
+            b.m_Pending.append(s, n);
         return;
     }
-    if (WhiteOnly(text))
+    if (WhiteOnly(s, n) || !b.Spend(tbOutsideXml::kItemCost + n))
         return;
-    auto* node = new wxXmlNode(wxXML_TEXT_NODE, wxT("text"), text, b.Line());
+    auto* node = new wxXmlNode(wxXML_TEXT_NODE, wxT("text"), wxString(), b.Line());
     b.Append(node);
     b.m_LastText = node;
+    b.m_Pending.assign(s, n);
 }
 
 void XMLCALL OnCdataStart(void* data)
 {
     Builder& b = Of(data);
-    if (b.m_TooDeep)
+    if (b.Stopped())
+        return;
+    b.EndText();
+    if (!b.Spend(tbOutsideXml::kItemCost))
         return;
     auto* node = new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxT("cdata"), wxString(), b.Line());
     b.Append(node);
@@ -156,25 +203,33 @@ void XMLCALL OnCdataStart(void* data)
 
 void XMLCALL OnCdataEnd(void* data)
 {
-    Of(data).m_LastText = nullptr;
+    Builder& b = Of(data);
+    if (!b.Stopped())
+        b.EndText();
 }
 
 void XMLCALL OnComment(void* data, const XML_Char* text)
 {
     Builder& b = Of(data);
-    if (b.m_TooDeep)
+    if (b.Stopped())
         return;
-    b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxT("comment"), Text(text), b.Line()));
-    b.m_LastText = nullptr;
+    b.EndText();
+    const size_t length = std::strlen(text);
+    if (!b.Spend(tbOutsideXml::kItemCost + length))
+        return;
+    b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxT("comment"), Text(text, length), b.Line()));
 }
 
 void XMLCALL OnInstruction(void* data, const XML_Char* target, const XML_Char* text)
 {
     Builder& b = Of(data);
-    if (b.m_TooDeep)
+    if (b.Stopped())
         return;
-    b.Append(new wxXmlNode(wxXML_PI_NODE, Text(target), Text(text), b.Line()));
-    b.m_LastText = nullptr;
+    b.EndText();
+    const size_t targetLength = std::strlen(target), length = std::strlen(text);
+    if (!b.Spend(tbOutsideXml::kItemCost + targetLength + length))
+        return;
+    b.Append(new wxXmlNode(wxXML_PI_NODE, Text(target, targetLength), Text(text, length), b.Line()));
 }
 
 void XMLCALL OnDoctype(void* data, const XML_Char* name, const XML_Char* systemId, const XML_Char* publicId, int)
@@ -232,6 +287,7 @@ tbOutsideXml::Load tbOutsideXml::Parse(wxXmlDocument& document, const char* data
     Builder b;
     b.m_Parser = parser.get();
     b.m_Node = b.m_Document.get();
+    b.m_Left = BuildBound(size);
     XML_SetUserData(b.m_Parser, &b);
     XML_SetElementHandler(b.m_Parser, &OnStart, &OnEnd);
     XML_SetCharacterDataHandler(b.m_Parser, &OnText);
@@ -241,6 +297,7 @@ tbOutsideXml::Load tbOutsideXml::Parse(wxXmlDocument& document, const char* data
     XML_SetDoctypeDeclHandler(b.m_Parser, &OnDoctype, &OnDoctypeEnd);
     XML_SetDefaultHandler(b.m_Parser, &OnOther);
     ReadEightBitEncodings(b.m_Parser);
+    BoundEntityExpansion(b.m_Parser);
     // In pieces: the parser takes an int length.
     const size_t kPiece = size_t(1) << 24;
     size_t done = 0;
@@ -254,12 +311,15 @@ tbOutsideXml::Load tbOutsideXml::Parse(wxXmlDocument& document, const char* data
     // The partial tree is at most kMaxDepth deep, so freeing it is safe.
     if (b.m_TooDeep)
         return Load::TooDeep;
+    if (b.m_TooLarge || (!ok && XML_GetErrorCode(b.m_Parser) == XML_ERROR_AMPLIFICATION_LIMIT_BREACH))
+        return Load::TooLarge;
     if (!ok)
     {
         wxLogError(_("XML parsing error: '%s' at line %d"), wxString::FromUTF8(XML_ErrorString(XML_GetErrorCode(b.m_Parser))),
                    int(XML_GetCurrentLineNumber(b.m_Parser)));
         return Load::NotXml;
     }
+    b.EndText();
     wxXmlNode* root = b.m_Document->GetChildren();
     while (root && root->GetType() != wxXML_ELEMENT_NODE)
         root = root->GetNext();
@@ -279,7 +339,23 @@ void tbOutsideXml::ReadEightBitEncodings(XML_ParserStruct* parser)
     XML_SetUnknownEncodingHandler(parser, &UnknownEncoding, nullptr);
 }
 
+size_t tbOutsideXml::BuildBound(size_t inputSize)
+{
+    const size_t most = std::numeric_limits<size_t>::max();
+    return inputSize > (most - kFreeBuild) / kBuildPerByte ? most : kFreeBuild + kBuildPerByte * inputSize;
+}
+
+void tbOutsideXml::BoundEntityExpansion(XML_ParserStruct* parser)
+{
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, float(kBuildPerByte));
+}
+
 wxString tbOutsideXml::TooDeepText()
 {
     return wxString::Format(_("nested deeper than %d levels"), kMaxDepth);
+}
+
+wxString tbOutsideXml::TooLargeText()
+{
+    return _("declared attribute defaults or entities would grow it to many times its size");
 }

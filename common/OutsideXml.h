@@ -11,9 +11,10 @@
 // The tree is the one the toolkit's own load builds from the same bytes (the
 // same node types, names, contents, attributes in order, line numbers,
 // version, encoding and doctype; whitespace-only text dropped; the
-// document's own entities not expanded), with one difference: a byte that
+// document's own entities not expanded), with two differences: a byte that
 // an 8-bit encoding does not define is an error, where the toolkit's load
-// took a stale character for it.
+// took a stale character for it; and a file that would build more than
+// BuildBound of its size is refused (see there).
 #include <wx/string.h>
 
 #include <cstddef>
@@ -32,11 +33,27 @@ enum class Load
 {
     Loaded,
     NotXml,   // not well-formed (logged as the toolkit logs it), or no root
-    TooDeep   // elements nested deeper than kMaxDepth
+    TooDeep,  // elements nested deeper than kMaxDepth
+    TooLarge  // would build more than BuildBound of its size
 };
 
-// Loads the bytes into the document; nothing deeper than kMaxDepth is ever
-// built. An empty input is NotXml. On a refusal the document is unchanged.
+// What a reader builds from a file (names, attribute names and values, those
+// the document declares as defaults included, text, comments) is bounded in
+// proportion to the file: kFreeBuild bytes plus kBuildPerByte per byte of
+// input, each node and attribute counting kItemCost besides its text. A
+// parser attaches a declared default to every element it names, and expands
+// entities inside attribute values, so a few kilobytes could otherwise ask
+// for gigabytes. Without such declarations a file counts less than 8 per
+// byte (an element and a text node per 5 bytes of an 8-bit encoding, each
+// character 3 bytes in UTF-8), the program's own files less than 2.
+constexpr size_t kFreeBuild = size_t(8) << 20;
+constexpr size_t kBuildPerByte = 8;
+constexpr size_t kItemCost = 16;
+size_t BuildBound(size_t inputSize);
+
+// Loads the bytes into the document; nothing deeper than kMaxDepth and no
+// more than BuildBound is ever built. An empty input is NotXml. On a refusal
+// the document is unchanged.
 Load Parse(wxXmlDocument& document, const char* data, size_t size);
 inline Load Parse(wxXmlDocument& document, const std::string& bytes)
 {
@@ -48,6 +65,13 @@ inline Load Parse(wxXmlDocument& document, const std::string& bytes)
 // an encoding the converters do not know, or a multi-byte one, is refused.
 void ReadEightBitEncodings(XML_ParserStruct* parser);
 
+// Holds the parser's own expansion of entities (in attribute values and
+// declared defaults) to the same proportion of the input as BuildBound; a
+// parse it stops is TooLarge too.
+void BoundEntityExpansion(XML_ParserStruct* parser);
+
 // The reader's words for a refusal of TooDeep.
 wxString TooDeepText();
+// The reader's words for a refusal of TooLarge.
+wxString TooLargeText();
 }  // namespace tbOutsideXml

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes through the reader of XML from outside, which every
 // show, layout, template, profile and definition file passes. No tree it
-// loads is deeper than the bound. Where the toolkit's own load decodes alike
+// loads is deeper than the bound or larger than its size allows. Where the toolkit's own load decodes alike
 // (no encoding named, so no byte table of the toolkit's is involved) and
 // reads the input in one piece, both build the same tree, or both refuse. A
 // toolkit assertion counts as a failure.
@@ -30,6 +30,26 @@ int Depth(const wxXmlNode* node)
         if (child->GetType() == wxXML_ELEMENT_NODE)
             deepest = std::max(deepest, 1 + Depth(child));
     return deepest;
+}
+
+size_t Utf8(const wxString& text)
+{
+    return text.empty() ? 0 : text.utf8_str().length();
+}
+
+// What the tree holds, counted as the reader counts what it builds.
+size_t Built(const wxXmlNode* node)
+{
+    size_t built = 0;
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+    {
+        built += tbOutsideXml::kItemCost + Utf8(child->GetContent()) + Built(child);
+        if (child->GetType() == wxXML_ELEMENT_NODE || child->GetType() == wxXML_PI_NODE)
+            built += Utf8(child->GetName());
+        for (const wxXmlAttribute* a = child->GetAttributes(); a; a = a->GetNext())
+            built += tbOutsideXml::kItemCost + Utf8(a->GetName()) + Utf8(a->GetValue());
+    }
+    return built;
 }
 
 bool Contains(const char* bytes, size_t size, const char* word, size_t length)
@@ -69,13 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data);
     wxXmlDocument ours;
     const tbOutsideXml::Load load = tbOutsideXml::Parse(ours, bytes, size);
-    if (load == tbOutsideXml::Load::Loaded && Depth(ours.GetDocumentNode()) > tbOutsideXml::kMaxDepth)
+    if (load == tbOutsideXml::Load::Loaded && (Depth(ours.GetDocumentNode()) > tbOutsideXml::kMaxDepth ||
+                                               Built(ours.GetDocumentNode()) > tbOutsideXml::BuildBound(size)))
         __builtin_trap();
     if (load != tbOutsideXml::Load::Loaded && ours.GetDocumentNode())
         __builtin_trap();
     // The toolkit reads 1 KiB at a time and its tree can depend on where the
-    // pieces end; it maps an encoding's undefined bytes to stale characters.
-    if (load == tbOutsideXml::Load::TooDeep || size == 0 || size > 1023 || Contains(bytes, size, "encoding", 8) ||
+    // pieces end; it maps an encoding's undefined bytes to stale characters;
+    // it builds whatever the declarations ask for.
+    if (load == tbOutsideXml::Load::TooDeep || load == tbOutsideXml::Load::TooLarge || size == 0 || size > 1023 || Contains(bytes, size, "encoding", 8) ||
         Contains(bytes, size, "e\0n\0c\0o\0d\0i\0n\0g", 15))
         return 0;
     wxXmlDocument theirs;

@@ -1,6 +1,7 @@
 // Arbitrary bytes as an XML patch file, read into the import's patch tree
 // and scanned for fixtures with a fixed set of learned locations: no file
-// nests the tree deeper than the bound, and every value of every record is
+// nests the tree deeper than the bound or makes it larger than its size
+// allows, and every value of every record is
 // one the file holds (an item's text or an attribute's value), apart from
 // the universe and address that one text is split into.
 #include "Library/Dialogs/ModalSeam.h"
@@ -62,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The bound: an attribute or content item stands one below its element.
     std::unordered_set<wxString, wxStringHash, wxStringEqual> texts{wxString()};
+    size_t built = 0;
     for (size_t i = 0; i < tree.GetCount(); ++i)
     {
+        const wxString& text = tree.Get(int(i)).m_Text;
+        built += tbOutsideXml::kItemCost + (text.empty() ? 0 : text.utf8_str().length());
         int depth = 0;
         for (int p = tree.Get(int(i)).m_Parent; p >= 0; p = tree.Get(p).m_Parent)
             ++depth;
@@ -74,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (item.m_Kind == tbXmlPatchTree::ATTRIBUTE)
             texts.insert(tbXmlPatchTree::AttributeValue(item.m_Text).Trim(true).Trim(false));
     }
+    if (built > tbOutsideXml::BuildBound(size))
+        __builtin_trap();
     Learn(run);
     if (!run.CollectImportFixtures())
         return 0;

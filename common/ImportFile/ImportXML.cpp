@@ -129,6 +129,10 @@ void tbImportXML::LoadPatchFileTree(const wxString& path)
                          path,
                      wxT("Message"), wxOK | wxCENTRE);
         break;
+    case tbXmlPatchTree::Load::TooLarge:
+        pqMessageBox(wxT("The patch file is not read: ") + tbOutsideXml::TooLargeText() + wxT(":\n") + path, wxT("Message"),
+                     wxOK | wxCENTRE);
+        break;
     }
     if (m_Tree.IsEmpty())
         return;

@@ -5,6 +5,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -38,6 +39,8 @@ public:
         // of declarations could otherwise grow into gigabytes of text.
         XML_SetDefaultHandler(parser, &Reader::OnOther);
         tbOutsideXml::ReadEightBitEncodings(parser);
+        tbOutsideXml::BoundEntityExpansion(parser);
+        m_Left = tbOutsideXml::BuildBound(size);
         // In pieces: the parser takes an int length.
         const size_t kPiece = size_t(1) << 24;
         bool ok = true;
@@ -49,9 +52,12 @@ public:
             ok = XML_Parse(parser, data + done, int(n), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
             done += n;
         } while (ok && done < size);
+        const bool expanded = !ok && XML_GetErrorCode(parser) == XML_ERROR_AMPLIFICATION_LIMIT_BREACH;
         XML_ParserFree(parser);
         if (m_TooDeep)
             return Load::TooDeep;
+        if (m_TooLarge || expanded)
+            return Load::TooLarge;
         return ok && !m_Tree.m_Items.empty() ? Load::Loaded : Load::NotXml;
     }
 
@@ -68,16 +74,29 @@ private:
     {
         Reader& r = Of(data);
         r.FlushText();
+        if (r.Stopped())
+            return;
         if (int(r.m_Open.size()) >= kMaxDepth)
         {
             r.m_TooDeep = true;
             XML_StopParser(r.m_Parser, XML_FALSE);
             return;
         }
+        const bool shown = r.m_Open.empty() || (r.m_Open.back().m_Item >= 0 && !r.m_Open.back().m_HasContent);
+        if (shown)
+        {
+            // Declared defaults are among the attributes: the element and its
+            // items are paid for before any of them is built.
+            size_t cost = tbOutsideXml::kItemCost + std::strlen(name);
+            for (const XML_Char** a = attributes; a[0]; a += 2)
+                cost += tbOutsideXml::kItemCost + std::strlen(a[0]) + 2 + std::strlen(a[1]);
+            if (!r.Spend(cost))
+                return;
+        }
         int item = -1;
         if (r.m_Open.empty())
             item = r.m_Tree.Append(-1, ROOT, wxString::FromUTF8Unchecked(name));
-        else if (r.m_Open.back().m_Item >= 0 && !r.m_Open.back().m_HasContent)
+        else if (shown)
             item = r.m_Tree.Append(r.m_Open.back().m_Item, ELEMENT, wxString::FromUTF8Unchecked(name));
         if (item >= 0)
             for (const XML_Char** a = attributes; a[0]; a += 2)
@@ -93,6 +112,8 @@ private:
     static void XMLCALL OnEnd(void* data, const XML_Char*)
     {
         Reader& r = Of(data);
+        if (r.Stopped())
+            return;
         r.FlushText();
         if (!r.m_Open.empty())
             r.m_Open.pop_back();
@@ -101,7 +122,7 @@ private:
     static void XMLCALL OnText(void* data, const XML_Char* text, int length)
     {
         Reader& r = Of(data);
-        if (r.TakesContent())
+        if (!r.Stopped() && r.TakesContent())
             r.m_Text.append(text, size_t(length));
     }
 
@@ -123,6 +144,22 @@ private:
     static void XMLCALL OnInstruction(void* data, const XML_Char*, const XML_Char*) { Of(data).FlushText(); }
     static void XMLCALL OnOther(void*, const XML_Char*, int) {}
 
+    bool Stopped() const { return m_TooDeep || m_TooLarge; }
+
+    // Takes the cost of what is about to be built from what is left; past
+    // the bound the parse stops and nothing more is built.
+    bool Spend(size_t cost)
+    {
+        if (cost > m_Left)
+        {
+            m_TooLarge = true;
+            XML_StopParser(m_Parser, XML_FALSE);
+            return false;
+        }
+        m_Left -= cost;
+        return true;
+    }
+
     // The innermost element is shown below the root and has no text yet.
     bool TakesContent() const
     {
@@ -134,9 +171,9 @@ private:
     // then shows only it: what was added below it goes.
     void FlushText()
     {
-        if (m_Text.empty())
+        if (m_Text.empty() || Stopped())
             return;
-        if ((m_InCdata || !IsWhiteOnly(m_Text)) && TakesContent())
+        if ((m_InCdata || !IsWhiteOnly(m_Text)) && TakesContent() && Spend(tbOutsideXml::kItemCost + m_Text.size()))
         {
             Open& open = m_Open.back();
             Item& element = m_Tree.m_Items[size_t(open.m_Item)];
@@ -153,8 +190,10 @@ private:
     std::vector<Open> m_Open;
     std::string m_Text;
     std::string m_Buffer;
+    size_t m_Left = 0;  // of what the input may build
     bool m_InCdata = false;
     bool m_TooDeep = false;
+    bool m_TooLarge = false;
 };
 
 int tbXmlPatchTree::Append(int parent, Kind kind, wxString text)

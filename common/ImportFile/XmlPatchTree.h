@@ -9,8 +9,10 @@
 //
 // The file comes from outside: only a regular file is read, it is read in
 // one pass straight into the items (no document in between), and a document
-// nested deeper than kMaxDepth is refused as soon as the parser reaches that
-// depth. Nothing here recurses per level, so no file can exhaust the stack.
+// nested deeper than kMaxDepth, or one that would build more than its size
+// allows (tbOutsideXml::BuildBound: declared attribute defaults, entities in
+// attribute values), is refused as soon as the parser reaches that point.
+// Nothing here recurses per level, so no file can exhaust the stack.
 #include "common/OutsideXml.h"
 
 #include <wx/arrstr.h>
@@ -45,7 +47,8 @@ public:
         Loaded,
         Unreadable,  // missing, no regular file, too large
         NotXml,      // not well-formed
-        TooDeep      // nested deeper than kMaxDepth
+        TooDeep,     // nested deeper than kMaxDepth
+        TooLarge     // would build more than tbOutsideXml::BuildBound of its size
     };
     static const int kMaxDepth = tbOutsideXml::kMaxDepth;
 

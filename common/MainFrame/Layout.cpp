@@ -658,6 +658,8 @@ wxXmlNode* tbLayout::ReadDefaultLayoutFile(const wxString& path, wxXmlDocument& 
         const tbOutsideXml::Load load = tbOutsideXml::Parse(doc, bytes);
         if (load == tbOutsideXml::Load::TooDeep)
             return fail(_("not a readable XML file") + wxT(": ") + tbOutsideXml::TooDeepText());
+        if (load == tbOutsideXml::Load::TooLarge)
+            return fail(_("not a readable XML file") + wxT(": ") + tbOutsideXml::TooLargeText());
         if (load != tbOutsideXml::Load::Loaded)
             return fail(_("not a readable XML file"));
     }

@@ -236,6 +236,8 @@ tbShowReadResult tbShowFileReader::Parse(const std::string& bytes, bool anyVersi
             wxString reason = _("The file is not a readable XML document.");
             if (load == tbOutsideXml::Load::TooDeep)
                 reason += wxT(" (") + tbOutsideXml::TooDeepText() + wxT(")");
+            else if (load == tbOutsideXml::Load::TooLarge)
+                reason += wxT(" (") + tbOutsideXml::TooLargeText() + wxT(")");
             else if (!log.m_Text.empty())
                 reason += wxT(" (") + log.m_Text + wxT(")");
             return Failure(tbShowReadError::NotXml, reason);

@@ -4,6 +4,7 @@
 #include "ImportShow.h"
 #include "common/ImportFile/ImportXML.h"
 #include "common/ImportFile/XmlPatchTree.h"
+#include "support/GrowingXml.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,12 @@ TEST(XmlPatchTree, RefusesWhatItCannotRead)
         {"unclosed", "<P><F>", tbXmlPatchTree::Load::NotXml},
         {"an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-none\"?><P/>", tbXmlPatchTree::Load::NotXml},
         {"a broken end after many fixtures", "<P>" + std::string(100000, ' ') + "<F a=\"1\"/></Q>", tbXmlPatchTree::Load::NotXml},
+        // Declarations a parser repeats for every element or reference: 20 kB
+        // and 200 kB that would grow into 25 and 16 million characters.
+        {"declared defaults", tbtest::DeclaredDefaultsXml("P", 10000, 2500), tbXmlPatchTree::Load::TooLarge},
+        {"entities in attribute values", tbtest::AttributeEntitiesXml("P", 1000, 16000), tbXmlPatchTree::Load::TooLarge},
+        {"declared defaults within the bound", tbtest::DeclaredDefaultsXml("P", 1000, 1000), tbXmlPatchTree::Load::Loaded},
+        {"entities within the bound", tbtest::AttributeEntitiesXml("P", 1000, 1000), tbXmlPatchTree::Load::Loaded},
     };
     // Deep unclosed nesting: refused by its depth before the rest is read.
     for (int i = 0; i < 1000000; ++i)
@@ -208,6 +215,14 @@ TEST(XmlPatchTree, RefusesWhatItCannotRead)
         const wxString path = dir.File(wxT("p.xml"));
         tbtest::WriteFile(path, c.bytes);
         EXPECT_EQ(tree.LoadFile(path), c.result);
+    }
+    // The defaults and expansions within the bound are the file's values.
+    for (const std::string& xml : {tbtest::DeclaredDefaultsXml("P", 1000, 1000), tbtest::AttributeEntitiesXml("P", 1000, 1000)})
+    {
+        const tbXmlPatchTree grown = TreeOf(xml);
+        ASSERT_EQ(grown.GetCount(), 2001u);
+        const char letter = xml.find("ENTITY") != std::string::npos ? 'e' : 'd';
+        EXPECT_TRUE(grown.Get(2000).m_Text == wxT("v: ") + wxString(1000, letter));
     }
     tbXmlPatchTree tree;
     EXPECT_EQ(tree.LoadFile(wxString()), tbXmlPatchTree::Load::NoFile);
@@ -312,6 +327,8 @@ TEST(ImportXMLDialog, APatchFileItCannotReadSaysWhyAndLeavesTheTreeEmpty)
     } cases[] = {
         {"too deep", Nested(300), "The patch file is nested deeper than 256 levels"},
         {"not XML", "Acme,Spot\n", "The patch file is no well-formed XML"},
+        {"declared defaults", tbtest::DeclaredDefaultsXml("P", 10000, 2500),
+         "The patch file is not read: declared attribute defaults or entities would grow it to many times its size"},
     };
     for (const Case& c : cases)
     {

@@ -13,6 +13,7 @@
 #include "common/ToolBar/ToolBar.h"
 #include "common/Platform/ResourceLocator.h"
 #include "support/DefaultFixtureLibrary.h"
+#include "support/GrowingXml.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,8 @@ TEST_F(ShowFileFrameTest, SaveThenEveryFailedOpenKeepsTheShowThenAGoodOpenReplac
         {"truncated.tmb", good.substr(0, good.size() / 2)},
         {"deep.tmb", deep},
         {"cut.tmb", cut},
+        // Declared defaults that would grow 20 kB into 100 MB.
+        {"defaults.tmb", tbtest::DeclaredDefaultsXml("Tembra", 10000, 2500, " version=\"4.0\"")},
     };
     const std::vector<pqObjectWithProperties*> before = Objects();
     const wxString title = m_Frame->GetTitle();
@@ -190,7 +193,7 @@ TEST_F(ShowFileFrameTest, SaveThenEveryFailedOpenKeepsTheShowThenAGoodOpenReplac
     expectKept(m_Shows.Path(), "folder");
     EXPECT_NE(rec.Requests()[8].message.Find(wxT("Wrong file version. Only Tembra Version 4 files can be opened")), wxNOT_FOUND);
     // Nor does a partial file add anything from such a file.
-    for (const char* name : {"deep.tmb", "cut.tmb"})
+    for (const char* name : {"deep.tmb", "cut.tmb", "defaults.tmb"})
     {
         wxString partial = m_Shows.File(wxString::FromUTF8(name));
         m_Frame->LoadPartialFile(partial);
