@@ -75,6 +75,31 @@ void pqWizard::DestroyDiscardedPages()
     }
 }
 
+namespace
+{
+// Grows a running wizard until every page from first on fits its page area;
+// the toolkit sizes that area only once, for the pages it starts with.
+void GrowForPages(pqWizard* wizard, pqWizardPage* first)
+{
+    if (!wizard->IsShown())
+        return;
+    wxSize need;
+    for (wxWizardPage* p = first; p; p = p->GetNext())
+        need.IncTo(p->GetSizer() ? p->GetSizer()->GetMinSize() : p->GetBestSize());
+    const wxSize area = wizard->GetPageAreaSizer()->GetSize();
+    const wxSize grow(std::max(0, need.x - area.x), std::max(0, need.y - area.y));
+    if (grow.x == 0 && grow.y == 0)
+        return;
+    // The page area stretches with the dialog, so the dialog grows by what
+    // the page lacks; the user may not shrink it back below that.
+    const wxSize min = wizard->GetMinSize();
+    if (min.IsFullySpecified())
+        wizard->SetMinSize(min + grow);
+    wizard->SetSize(wizard->GetSize() + grow);
+    wizard->Layout();
+}
+}  // namespace
+
 wxBEGIN_EVENT_TABLE(pqWizardPage, wxWizardPage)
     EVT_KEY_DOWN(pqWizardPage::OnKeyDown)
 wxEND_EVENT_TABLE()
@@ -112,6 +137,7 @@ pqWizardPage* pqWizardPage::RebuildNext()
         m_wizard->DiscardPage(p);
         p = following;
     }
+    GrowForPages(m_wizard, page);
     return page;
 }
 

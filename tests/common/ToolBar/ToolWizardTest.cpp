@@ -274,3 +274,45 @@ TEST_F(ToolWizardTest, EditedToolDeletedWhileTheWizardIsOpen)
     EXPECT_EQ(bar->GetEntryCount(), 0u);
     tbtest::PumpEvents();
 }
+
+TEST_F(ToolWizardTest, FadeTimePageFitsTheRunningWizard)
+{
+    // The wizard starts with the fixture pages; choosing Scene brings the
+    // fade time page, which is wider than any page the wizard started with.
+    Wizard w = Make();
+    bool reached = false;
+    wxRect spinRect, pageClient, pageRect, wizardClient;
+    int spinBest = 0;
+    pqModalHandler old = pqSetModalHandler([&](const pqModalRequest& r) {
+        if (r.kind != pqModalRequest::Dialog || r.dialog != w.get())
+            return wxID_CANCEL;
+        w->Show();
+        tbtest::PumpEvents();
+        auto* type = static_cast<pqWizardPage*>(w->GetCurrentPage());
+        dlgtest::Pick(type, tbToolObject::TOOL_SCENE);
+        // Type, action and scene pages lead to the fade time page.
+        for (int i = 0; i < 3; ++i)
+        {
+            static_cast<pqWizardPage*>(w->GetCurrentPage())->PressNext();
+            tbtest::PumpEvents(50);
+        }
+        auto* page = dynamic_cast<pqWizardPageSpinCtrl*>(w->GetCurrentPage());
+        if (page)
+        {
+            reached = true;
+            spinRect = page->m_SpinCtrl->GetRect();
+            spinBest = page->m_SpinCtrl->GetBestSize().x;
+            pageClient = wxRect(page->GetClientSize());
+            pageRect = page->GetRect();
+            wizardClient = wxRect(w->GetClientSize());
+        }
+        w->Hide();
+        return wxID_CANCEL;
+    });
+    EXPECT_TRUE(w->Run());
+    pqSetModalHandler(old);
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(pageClient.Contains(spinRect)) << spinRect.GetRight() << " > " << pageClient.GetRight();
+    EXPECT_GE(spinRect.width, spinBest);
+    EXPECT_TRUE(wizardClient.Contains(pageRect)) << pageRect.GetRight() << " > " << wizardClient.GetRight();
+}
