@@ -136,7 +136,9 @@ tbUniverseCanvas::tbUniverseCanvas(wxWindow* parent, wxWindowID id, const wxStri
 tbUniverseCanvas::~tbUniverseCanvas()
 {
     m_Timer.Stop();
-    if (m_Pool)
+    // The main frame lets go of the pool's listeners without a word before it
+    // deletes the pool, and destroys the views only after that.
+    if (m_Pool && m_Pool == g_Pool)
         m_Pool->RemoveReference(this);
     if (m_Universe)
         m_Universe->RemoveReference(this);
