@@ -2,9 +2,8 @@
 # Builds the tests with ThreadSanitizer (clang, -fsanitize=thread and
 # -D_GLIBCXX_ASSERTIONS, so the string code of libstdc++ is instrumented too)
 # in build-tsan and runs them under Xvfb inside a private network namespace.
-# Reports whose top frame lies in a desktop library (scripts/tsan.supp) are
-# suppressed; any other report fails its test, so a clean run means no race
-# in project code.
+# scripts/tsan.supp suppresses what the desktop libraries report of
+# themselves (it says how far); any other report fails its test.
 #   bash scripts/tsan.sh                 every test
 #   bash scripts/tsan.sh 'Receive|Universe|NetworkItem'   suites whose names match (ctest -R)
 set -euo pipefail
