@@ -7,6 +7,7 @@
 #include "common/Control/ControlPanelRdmDevice.h"
 #include "common/Control/ControlPanelScene.h"
 #include "common/Control/ControlPanelUniverse.h"
+#include "common/Control/PaneWheel.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
@@ -55,6 +56,7 @@ tbControlPanel::tbControlPanel(wxWindow* parent, wxWindowID id)
     SetSizer(m_Sizer);
     // A page fills the pane, or scrolls in it where its controls need more.
     SetScrollRate(10, 10);
+    m_Wheel = std::make_unique<tbPaneWheel>(this);
 }
 
 tbControlPanel::~tbControlPanel()

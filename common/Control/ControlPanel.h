@@ -10,6 +10,7 @@
 #include <wx/scrolwin.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class tbControlPanelFixture;
@@ -19,6 +20,7 @@ class tbControlPanelRdmDevice;
 class tbControlPanelScene;
 class tbControlPanelUniverse;
 class pqObjectWithProperties;
+class tbPaneWheel;
 class wxBoxSizer;
 
 class tbControlPanel : public wxScrolledWindow
@@ -94,6 +96,8 @@ private:
     void SetCurrentPage(wxWindow* page);
 
     Listener m_Listener{this};
+    // The wheel over the pane and its pages scrolls them, never a control.
+    std::unique_ptr<tbPaneWheel> m_Wheel;
     // The selected objects as an open-addressing table (FindFirstSelected).
     std::vector<const pqObjectWithProperties*> m_SelectedTable;
     bool m_Registered = false;
