@@ -158,14 +158,24 @@ wxString ShortcutLabel(int n)
     return wxString::Format(_("Ctrl + %d"), n);
 }
 
+// The client area of the display with the largest area (the first of equals);
+// displays must not be empty.
+const wxRect& LargestDisplay(const std::vector<wxRect>& displays)
+{
+    auto area = [](const wxRect& r) { return (long long)r.width * r.height; };
+    return *std::max_element(displays.begin(), displays.end(),
+                             [&area](const wxRect& a, const wxRect& b) { return area(a) < area(b); });
+}
+
 // A floating frame no larger than the largest display's client area: the
 // window system takes no window past 32,767 pixels, and one that large takes
-// the docked panes with it.
+// the docked panes with it. One display, not the widest and the highest
+// apart, so that the frame can lie wholly on it.
 void FitFloatingPanes(wxAuiManager* manager, const std::vector<wxRect>& displays)
 {
-    wxSize largest(0, 0);
-    for (const wxRect& d : displays)
-        largest.IncTo(d.GetSize());
+    if (displays.empty())
+        return;
+    const wxSize largest = LargestDisplay(displays).GetSize();
     if (largest.x <= 0 || largest.y <= 0)
         return;
     wxAuiPaneInfoArray& panes = manager->GetAllPanes();
@@ -201,19 +211,42 @@ bool OnSomeDisplay(const wxPoint& p, const std::vector<wxRect>& displays)
     return false;
 }
 
-// The window can be grabbed when a strip of its top edge lies on a display.
+// Sizes and positions come from files: add in a wider type.
+wxPoint Offset(const wxRect& r, long long dx, long long dy)
+{
+    const long long x = std::clamp<long long>((long long)r.x + dx, INT_MIN, INT_MAX);
+    const long long y = std::clamp<long long>((long long)r.y + dy, INT_MIN, INT_MAX);
+    return wxPoint((int)x, (int)y);
+}
+
+// The display on which a strip of the window's top edge lies, where it can be
+// grabbed; null when there is none.
+const wxRect* TopEdgeDisplay(const wxRect& r, const std::vector<wxRect>& displays)
+{
+    const wxPoint probes[] = {r.GetTopLeft(), Offset(r, std::max(0, r.width / 2), 0), Offset(r, std::max(0, r.width - 1), 0)};
+    for (const wxPoint& p : probes)
+        for (const wxRect& d : displays)
+            if (d.Contains(p))
+                return &d;
+    return nullptr;
+}
+
 bool Reachable(const wxRect& r, const std::vector<wxRect>& displays)
 {
-    // Sizes and positions come from files: add in a wider type.
-    auto at = [&r](long long dx) {
-        const long long x = std::clamp<long long>((long long)r.x + dx, INT_MIN, INT_MAX);
-        return wxPoint((int)x, r.y);
-    };
-    const wxPoint probes[] = {r.GetTopLeft(), at(std::max(0, r.width / 2)), at(std::max(0, r.width - 1))};
-    for (const wxPoint& p : probes)
-        if (OnSomeDisplay(p, displays))
-            return true;
-    return false;
+    return TopEdgeDisplay(r, displays) != nullptr;
+}
+
+// Every corner on some display: a frame that spans displays side by side
+// stays where it was put.
+bool CornersOnDisplays(const wxRect& r, const std::vector<wxRect>& displays)
+{
+    const long long right = std::max(0, r.width - 1);
+    const long long bottom = std::max(0, r.height - 1);
+    const wxPoint corners[] = {r.GetTopLeft(), Offset(r, right, 0), Offset(r, 0, bottom), Offset(r, right, bottom)};
+    for (const wxPoint& p : corners)
+        if (!OnSomeDisplay(p, displays))
+            return false;
+    return true;
 }
 }  // namespace
 
@@ -263,9 +296,28 @@ bool MainWindowRect(tbTabPanelInfo& record, const std::vector<wxRect>& displays,
 
 wxPoint FloatingPosition(const wxPoint& position, const wxSize& size, const std::vector<wxRect>& displays)
 {
-    if (displays.empty() || Reachable(wxRect(position, size), displays))
+    if (displays.empty())
         return position;
-    return displays.front().GetTopLeft() + wxPoint(200, 200);
+    const wxRect rect(position, size);
+    const wxRect* display = TopEdgeDisplay(rect, displays);
+    if (display && CornersOnDisplays(rect, displays))
+        return position;
+    wxPoint at = position;
+    if (!display)
+    {
+        display = &displays.front();
+        at = display->GetTopLeft() + wxPoint(200, 200);
+    }
+    // Larger than its own display: onto the display the size was fitted to.
+    if (size.x > display->width || size.y > display->height)
+        display = &LargestDisplay(displays);
+    // Right and bottom edges onto the display, then left and top: a frame
+    // that fits no display keeps its caption on one.
+    long long x = std::min<long long>(at.x, (long long)display->x + display->width - size.x);
+    long long y = std::min<long long>(at.y, (long long)display->y + display->height - size.y);
+    x = std::max<long long>(x, display->x);
+    y = std::max<long long>(y, display->y);
+    return wxPoint((int)x, (int)y);
 }
 
 std::vector<wxRect> DisplayClientAreas()

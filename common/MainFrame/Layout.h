@@ -45,8 +45,11 @@ namespace tbLayoutGeometry
 // no position (-1) and the window stays as it is. A rectangle that would lie
 // off every display is moved onto the record's display.
 bool MainWindowRect(tbTabPanelInfo& record, const std::vector<wxRect>& displays, wxRect* rect);
-// The position of a floating frame of the given size: the recorded one, or
-// the top-left corner of the nearest display when it lies off every display.
+// The position of a floating frame of the given size: the recorded one when
+// all of the frame lies on the displays; otherwise moved onto the display its
+// top edge lies on (onto the first display, 200 pixels in, when it lies off
+// every display), or onto the largest display when it is larger than that
+// one.
 wxPoint FloatingPosition(const wxPoint& position, const wxSize& size, const std::vector<wxRect>& displays);
 // The client areas of the displays, in display order.
 std::vector<wxRect> DisplayClientAreas();

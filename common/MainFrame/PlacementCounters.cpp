@@ -1,6 +1,7 @@
 #include "common/MainFrame/PlacementCounters.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 tbPlacementCounters::Kind tbPlacementCounters::KindOf(const wxObject* object)
@@ -46,7 +47,21 @@ bool KindSlot(tbPlacementCounters& c, tbPlacementCounters::Kind kind, int*& coun
 // Rows further down than this are not followed: a position from a file may
 // lie anywhere, and the count must stay far inside an int.
 const int kMaxRow = 1000000;
+
+// Every kind's base point lies on this lattice, so all their rows do too.
+const int kStep = 50;
+
+uint64_t LatticeKey(long long column, long long row)
+{
+    return ((uint64_t)(uint32_t)(int32_t)column << 32) | (uint32_t)(int32_t)row;
+}
 }  // namespace
+
+void tbPlacementCounters::Reset()
+{
+    m_FixtureCount = m_UniverseCount = m_NetworkItemCount = 0;
+    m_Occupied.clear();
+}
 
 tbPlanPoint tbPlacementCounters::Place(Kind kind)
 {
@@ -54,14 +69,28 @@ tbPlanPoint tbPlacementCounters::Place(Kind kind)
     tbPlanPoint base{0, 0};
     if (!KindSlot(*this, kind, counter, base))
         return {0, 0};
-    const int n = (*counter)++;
-    return {base.x + 50 * (n % 10), base.y + 50 * (n / 10)};
+    // Each position skipped is one that an object fills, so a batch costs
+    // what it places plus what stands in its way, once.
+    for (;;)
+    {
+        const int n = (*counter)++;
+        const tbPlanPoint p{base.x + kStep * (n % 10), base.y + kStep * (n / 10)};
+        if (m_Occupied.insert(LatticeKey(p.x / kStep, p.y / kStep)).second)
+            return p;
+    }
 }
 
 void tbPlacementCounters::StartAfter(double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
+    // Only an object on a lattice point covers it (positions are stored as
+    // floats); one far beyond any row is never in the way.
+    const double latticeX = std::round(x / kStep);
+    const double latticeY = std::round(y / kStep);
+    if (std::fabs(latticeX) <= INT_MAX && std::fabs(latticeY) <= INT_MAX && std::fabs(x - kStep * latticeX) <= 0.5 &&
+        std::fabs(y - kStep * latticeY) <= 0.5)
+        m_Occupied.insert(LatticeKey((long long)latticeX, (long long)latticeY));
     for (Kind kind : {Fixture, Universe, NetworkItem})
     {
         int* counter = nullptr;

@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
+#include <climits>
 #include <memory>
 #include <set>
 
@@ -318,6 +319,41 @@ TEST(LayoutGeometry, MainWindowCorrectionTable)
     EXPECT_EQ(tbLayoutGeometry::FloatingPosition(wxPoint(-9000, 200), wxSize(500, 300), displays), wxPoint(200, 200));
 }
 
+// A floating frame ends up wholly on a display: the one its top edge lies on,
+// the largest when it is larger than that one, the first when it lies off
+// every display.
+TEST(LayoutGeometry, FloatingFrameLiesWhollyOnADisplayTable)
+{
+    // A smaller display and, to its right, a larger one.
+    const std::vector<wxRect> displays = {wxRect(0, 0, 1600, 1000), wxRect(1600, 0, 1920, 1080)};
+    struct Case
+    {
+        const char* what;
+        wxPoint position;
+        wxSize size;
+        wxPoint expected;
+    };
+    const Case cases[] = {
+        {"wholly on its display: stays", {300, 200}, {500, 300}, {300, 200}},
+        {"as large as the display, near its bottom-right", {1500, 900}, {1600, 1000}, {0, 0}},
+        {"past the bottom edge", {300, 900}, {500, 300}, {300, 700}},
+        {"past the larger display's right and bottom edges", {3400, 1000}, {800, 600}, {2720, 480}},
+        {"across both displays side by side: stays", {1400, 100}, {500, 300}, {1400, 100}},
+        {"its bottom off the smaller display beside the larger", {1400, 900}, {500, 300}, {1100, 700}},
+        {"larger than its display: onto the largest", {100, 100}, {1900, 1050}, {1600, 30}},
+        {"larger than every display: its top-left corner on the largest", {500, 500}, {4000, 3000}, {1600, 0}},
+        {"off every display", {-9000, 200}, {500, 300}, {200, 200}},
+        {"off every display and as large as the first", {-9000, 200}, {1600, 1000}, {0, 0}},
+        {"at the int limit", {INT_MAX - 10, INT_MAX - 10}, {1600, 1000}, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const wxPoint p = tbLayoutGeometry::FloatingPosition(c.position, c.size, displays);
+        EXPECT_EQ(p, c.expected) << p.x << ", " << p.y;
+    }
+}
+
 TEST_F(LayoutTest, DefaultLayoutFileFailureTable)
 {
     tbtest::TempDir dir;
@@ -472,26 +508,35 @@ TEST_F(LayoutTest, AFloatingPanelZeroLeavesTheMainWindowAlone)
     EXPECT_NE(Panel(wxT("0")), nullptr);
 }
 
-TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenIsFittedToIt)
+namespace
 {
-    // A show's layout whose floating panel is 40,000 pixels wide, by its
-    // record and by the perspective alike.
-    const wxString perspective =
+// A show's layout whose floating panel is 40,000 by 30,000 pixels at (x, y),
+// by its record and by the perspective alike.
+wxString HugeFloatingPanelLayout(int x, int y)
+{
+    const wxString perspective = wxString::Format(
         wxT("layout2|name=0;caption=;state=2044;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=150;besth=50;minw=150;minh=50;"
             "maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=500;floath=300|name=1;caption=;state=2045;dir=4;layer=0;row=0;pos=0;"
-            "prop=100000;bestw=40000;besth=30000;minw=150;minh=50;maxw=-1;maxh=-1;floatx=10;floaty=10;floatw=40000;floath=30000|"
+            "prop=100000;bestw=40000;besth=30000;minw=150;minh=50;maxw=-1;maxh=-1;floatx=%d;floaty=%d;floatw=40000;floath=30000|"
             "name=Log;caption=;state=2044;dir=3;layer=0;row=0;pos=0;prop=100000;bestw=200;besth=100;minw=-1;minh=-1;maxw=-1;"
-            "maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|");
-    const wxString xml = wxT("<Layout><Generic Name=\"Wide\" Description=\"Layout\" Shortcut=\"2\"/>"
-                             "<TabbedPanel><AuiInfo Name=\"0\" Floating=\"0\" DisplayNr=\"0\" PositionX=\"-1\" PositionY=\"-1\" "
-                             "SizeX=\"-1\" SizeY=\"-1\"/><Tabs><TabInfo Name=\"Universes\" Filter=\"GenericDescription==Universe\" "
-                             "Type=\"tbFilterList\"/></Tabs></TabbedPanel>"
-                             "<TabbedPanel><AuiInfo Name=\"1\" Floating=\"1\" DisplayNr=\"0\" PositionX=\"10\" PositionY=\"10\" "
-                             "SizeX=\"40000\" SizeY=\"30000\"/><Tabs><TabInfo Name=\"Fixtures\" "
-                             "Filter=\"GenericDescription==Fixture\" Type=\"tbFilterList\"/></Tabs></TabbedPanel>"
-                             "<Perspective Info=\"") + perspective + wxT("\"/></Layout>");
+            "maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"),
+        x, y);
+    return wxT("<Layout><Generic Name=\"Wide\" Description=\"Layout\" Shortcut=\"2\"/>"
+               "<TabbedPanel><AuiInfo Name=\"0\" Floating=\"0\" DisplayNr=\"0\" PositionX=\"-1\" PositionY=\"-1\" "
+               "SizeX=\"-1\" SizeY=\"-1\"/><Tabs><TabInfo Name=\"Universes\" Filter=\"GenericDescription==Universe\" "
+               "Type=\"tbFilterList\"/></Tabs></TabbedPanel>") +
+           wxString::Format(wxT("<TabbedPanel><AuiInfo Name=\"1\" Floating=\"1\" DisplayNr=\"0\" PositionX=\"%d\" "
+                                "PositionY=\"%d\" SizeX=\"40000\" SizeY=\"30000\"/><Tabs><TabInfo Name=\"Fixtures\" "
+                                "Filter=\"GenericDescription==Fixture\" Type=\"tbFilterList\"/></Tabs></TabbedPanel>"),
+                            x, y) +
+           wxT("<Perspective Info=\"") + perspective + wxT("\"/></Layout>");
+}
+}  // namespace
+
+TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenIsFittedToIt)
+{
     wxXmlDocument doc;
-    wxStringInputStream in(xml);
+    wxStringInputStream in(HugeFloatingPanelLayout(10, 10));
     ASSERT_TRUE(doc.Load(in));
     tbLayout layout;
     layout.m_Manager = &m_Manager;
@@ -513,6 +558,39 @@ TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenIsFittedToIt)
     EXPECT_TRUE(m_Manager.GetPane(wxT("Log")).IsShown());
     EXPECT_GT(m_Log->GetSize().y, 0);
     EXPECT_TRUE(m_Log->IsShownOnScreen());
+}
+
+// Saved near the display's right and bottom edges (or past its left and top),
+// the fitted panel is moved so all of it, its resize corner included, lies on
+// the display.
+TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenLiesWhollyOnIt)
+{
+    const std::vector<wxRect> displays = tbLayoutGeometry::DisplayClientAreas();
+    ASSERT_FALSE(displays.empty());
+    const wxRect display = displays.front();
+    const wxPoint saved[] = {display.GetBottomRight() - wxPoint(100, 80), wxPoint(display.GetRight() - 40, display.y + 5),
+                             wxPoint(display.x + 5, display.GetBottom() - 30)};
+    for (const wxPoint& at : saved)
+    {
+        SCOPED_TRACE(testing::Message() << "saved at " << at.x << ", " << at.y);
+        wxXmlDocument doc;
+        wxStringInputStream in(HugeFloatingPanelLayout(at.x, at.y));
+        ASSERT_TRUE(doc.Load(in));
+        tbLayout layout;
+        layout.m_Manager = &m_Manager;
+        layout.LoadFromXml(doc.GetRoot());
+        layout.Apply(&m_Manager);
+        tbtest::PumpEvents(100);
+
+        tbTabPanel* floating = Panel(wxT("1"));
+        ASSERT_NE(floating, nullptr);
+        const wxAuiPaneInfo& pane = m_Manager.GetPane(floating);
+        ASSERT_TRUE(pane.IsFloating());
+        ASSERT_NE(pane.frame, nullptr);
+        const wxRect rect = pane.frame->GetRect();
+        EXPECT_TRUE(display.Contains(rect)) << "panel at " << rect.x << ", " << rect.y << " size " << rect.width << " x "
+                                            << rect.height;
+    }
 }
 
 TEST_F(LayoutTest, PanelNamesThatClashTakeFreeNumbersAndEveryTabShows)

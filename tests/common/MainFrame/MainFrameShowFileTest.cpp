@@ -611,6 +611,38 @@ TEST_F(ShowFileFrameFollowTest, ObjectsAddedAfterAnOpenDoNotCoverTheShowsOwn)
     EXPECT_EQ(place(&fixture), std::make_pair(-500.0f, -250.0f));
 }
 
+// The network items' rows reach the universes' row: after a show with two
+// universes is opened, a new item goes beside them and the next universe
+// beside the item, not onto it.
+TEST_F(ShowFileFrameFollowTest, ObjectsOfOneKindAddedAfterAnOpenDoNotCoverAnothersNew)
+{
+    tbtest::ModalRecorder rec(wxOK);
+    for (int i = 1; i <= 2; ++i)
+    {
+        tbUniverse* u = new tbUniverse();
+        u->m_UniverseType.SetValue(1);
+        u->m_Id.SetValue(i);
+        m_Frame->PlaceNewObject(u);
+        g_Pool->Add(u);
+    }
+    const wxString path = m_Shows.File(wxT("universes.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    ASSERT_TRUE(m_Frame->OpenShow(path));
+    ASSERT_EQ(g_Pool->GetCount(), 2u);
+    auto place = [this](pqCanvasObjectWithProperties* o) {
+        m_Frame->PlaceNewObject(o);
+        return std::make_pair(o->m_Position.GetValue(0), o->m_Position.GetValue(1));
+    };
+    tbNetworkItem item;
+    tbUniverse universe;
+    EXPECT_EQ(place(&item), std::make_pair(150.0f, 50.0f));
+    EXPECT_EQ(place(&universe), std::make_pair(200.0f, 50.0f));
+    // What stood in the old show stands in no new one.
+    ASSERT_TRUE(m_Frame->OpenShow(wxString()));
+    tbUniverse first;
+    EXPECT_EQ(place(&first), std::make_pair(50.0f, 50.0f));
+}
+
 namespace
 {
 wxMenuItem* OpenRecentItem(wxFrame* frame)

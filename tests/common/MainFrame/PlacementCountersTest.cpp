@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -116,4 +117,87 @@ TEST(PlacementCounters, StartAfterThePositionsObjectsFill)
         EXPECT_EQ(c.m_UniverseCount, cases[i].universes) << "case " << i;
         EXPECT_EQ(c.m_NetworkItemCount, cases[i].items) << "case " << i;
     }
+}
+
+// The kinds' rows meet: network items from (50, -250) reach the universes'
+// row at y = 50. Whatever stands on a position, opened with the show or
+// placed since, no kind places onto it.
+TEST(PlacementCounters, NoKindPlacesWhereAnyObjectStands)
+{
+    using K = tbPlacementCounters;
+    struct Step
+    {
+        K::Kind kind;
+        int times;  // placed one after another; the last lands at (x, y)
+        int x, y;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<double, double>> opened;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"universes opened, then an item, then a universe",
+         {{50, 50}, {100, 50}},
+         {{K::NetworkItem, 1, 150, 50}, {K::Universe, 1, 200, 50}}},
+        {"an item opened in the universes' row, then a universe, then an item",
+         {{100, 50}},
+         {{K::Universe, 1, 150, 50}, {K::NetworkItem, 1, 200, 50}}},
+        {"a new show: a universe, then items down to its row",
+         {},
+         {{K::Universe, 1, 50, 50}, {K::NetworkItem, 61, 100, 50}}},
+        {"a new show: items down to the universes' row, then universes",
+         {},
+         {{K::NetworkItem, 62, 100, 50}, {K::Universe, 1, 150, 50}, {K::Universe, 1, 200, 50}}},
+        {"a full row of items: universes go on in the next row",
+         {},
+         {{K::NetworkItem, 70, 500, 50}, {K::Universe, 1, 50, 100}}},
+        {"fixtures' rows meet no other kind's",
+         {},
+         {{K::Fixture, 80, -50, 100}, {K::Universe, 1, 50, 50}, {K::NetworkItem, 1, 50, -250}}},
+        {"far away or not a number: nothing is in the way",
+         {{50, 1e12}, {std::nan(""), 50}, {1e300, 50}, {-1e300, -1e300}},
+         {{K::Universe, 1, 50, 50}, {K::NetworkItem, 61, 100, 50}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tbPlacementCounters counters;
+        for (const auto& o : c.opened)
+            counters.StartAfter(o.first, o.second);
+        for (const Step& s : c.steps)
+        {
+            tbPlanPoint p{0, 0};
+            for (int i = 0; i < s.times; ++i)
+                p = counters.Place(s.kind);
+            EXPECT_EQ(std::make_pair(p.x, p.y), std::make_pair(s.x, s.y)) << "kind " << s.kind << " x" << s.times;
+        }
+    }
+}
+
+// Many objects of every kind, mixed, after a show whose objects stand all over
+// the rows, so the items' rows run into the universes' at once: no two share
+// a position, and a new show forgets what stood.
+TEST(PlacementCounters, ManyObjectsOfEveryKindNeverShareAPosition)
+{
+    tbPlacementCounters counters;
+    std::set<std::pair<int, int>> taken;
+    // Every third position of each kind's first 300 rows.
+    for (int n = 0; n < 3000; n += 3)
+        for (const tbPlanPoint base : {tbPlanPoint{-500, -250}, tbPlanPoint{50, 50}, tbPlanPoint{50, -250}})
+        {
+            const int x = base.x + 50 * (n % 10), y = base.y + 50 * (n / 10);
+            counters.StartAfter(x, y);
+            taken.insert({x, y});
+        }
+    const tbPlacementCounters::Kind kinds[] = {tbPlacementCounters::Fixture, tbPlacementCounters::Universe,
+                                               tbPlacementCounters::NetworkItem, tbPlacementCounters::NetworkItem};
+    for (int i = 0; i < 20000; ++i)
+    {
+        const tbPlanPoint p = counters.Place(kinds[i % 4]);
+        ASSERT_TRUE(taken.insert({p.x, p.y}).second) << "placement " << i << " at " << p.x << ", " << p.y;
+    }
+    counters.Reset();
+    const tbPlanPoint first = counters.Place(tbPlacementCounters::Universe);
+    EXPECT_EQ(std::make_pair(first.x, first.y), std::make_pair(50, 50));
 }
