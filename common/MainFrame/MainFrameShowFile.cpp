@@ -181,17 +181,22 @@ bool tbMainFrame::OpenChecked(const wxString& path, tbShowReadResult& checked)
         context.m_Progress = [&loading](int value, const wxString& text) { loading.Update(value, text); };
         tbShowFileReader::Load(checked.m_Document->GetRoot(), context);
         checked.m_Document.reset();
-        // New objects go on after those the show brought, not onto them.
-        if (g_Pool)
-            for (pqObjectWithProperties* o : g_Pool->GetList())
-                if (auto* placed = dynamic_cast<pqCanvasObjectWithProperties*>(o))
-                    m_Placement.StartAfter(placed->m_Position.GetValue(0), placed->m_Position.GetValue(1));
+        MarkShowPositions();
 
         UpdateTitle();
         loading.Update(100, _("Loading Done"));
         loading.Hide();
     }
     return true;
+}
+
+// New objects go on after those the show holds, not onto them.
+void tbMainFrame::MarkShowPositions()
+{
+    if (g_Pool)
+        for (pqObjectWithProperties* o : g_Pool->GetList())
+            if (auto* placed = dynamic_cast<pqCanvasObjectWithProperties*>(o))
+                m_Placement.StartAfter(placed->m_Position.GetValue(0), placed->m_Position.GetValue(1));
 }
 
 void tbMainFrame::NewShow()

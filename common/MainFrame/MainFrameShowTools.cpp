@@ -47,6 +47,8 @@ void tbMainFrame::ImportShowFile(wxCommandEvent&)
         return;
     tbShowContext context = MakeShowContext();
     const tbShowReadResult read = tbShowImport::Import(path, context, sections);
+    // Imported objects stand where their file put them; new ones go elsewhere.
+    MarkShowPositions();
     // Only what the XML parser has to say is reported; another file is
     // passed over as it is.
     if (read.m_Error == tbShowReadError::NotXml || read.m_Error == tbShowReadError::Empty)

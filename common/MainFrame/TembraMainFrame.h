@@ -296,6 +296,8 @@ private:
     wxString AskShowPath(const wxString& message, const wxString& defaultFile, const wxString& wildcard, long style);
     bool OpenChecked(const wxString& path, tbShowReadResult& checked);
     void NewShow();
+    // Every object of the pool keeps its plan position from new placements.
+    void MarkShowPositions();
 
     int m_LocksHeld = 0;
     std::vector<wxThread*> m_StartedThreads;

@@ -16,6 +16,7 @@
 #include "common/App/Preferences.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/NetworkItems/NetworkItem.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Universe.h"
@@ -44,6 +45,7 @@
 #include <thread>
 #include <unistd.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,6 +291,41 @@ TEST_F(ShowToolsFrameTest, ImportTakesTheTickedSectionsOfAnotherShow)
     EXPECT_EQ(kinds, (std::vector<wxString>{wxT("Fixture"), wxT("Draw Object")}));
     // The open show stays the open show.
     EXPECT_EQ(m_Frame->m_CurrentFile, open);
+}
+
+// Objects an import brings stand where their file put them: the first new
+// universe and network item of the open show go elsewhere.
+TEST_F(ShowToolsFrameTest, NewObjectsAreNotPlacedOnImportedOnes)
+{
+    for (int id = 1; id <= 2; ++id)
+        m_Frame->PlaceNewObject(AddUniverse(id));  // (50, 50), (100, 50)
+    const wxString other = m_Shows.File(wxT("other.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(other, false));
+    ASSERT_TRUE(m_Frame->OpenShow(wxString()));
+    ASSERT_EQ(g_Pool->GetCount(), 0u);
+
+    tbtest::ModalRecorder rec;
+    rec.OnDialog([&](wxDialog* d) {
+        AnswerFile(d, other);
+        return (int)wxID_OK;
+    });
+    m_Frame->ImportShowFile(m_Event);
+    ASSERT_EQ(g_Pool->GetCount(), 2u);
+
+    std::set<std::pair<float, float>> taken;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        if (auto* placed = dynamic_cast<pqCanvasObjectWithProperties*>(o))
+            taken.insert({placed->m_Position.GetValue(0), placed->m_Position.GetValue(1)});
+    ASSERT_EQ(taken.size(), 2u);
+    tbUniverse universe;
+    tbNetworkItem item;
+    for (pqCanvasObjectWithProperties* o : {(pqCanvasObjectWithProperties*)&universe, (pqCanvasObjectWithProperties*)&item})
+    {
+        m_Frame->PlaceNewObject(o);
+        const std::pair<float, float> at{o->m_Position.GetValue(0), o->m_Position.GetValue(1)};
+        EXPECT_EQ(taken.count(at), 0u) << o->GetClassInfo()->GetClassName() << " at " << at.first << ", " << at.second;
+        taken.insert(at);
+    }
 }
 
 TEST_F(ShowToolsFrameTest, APublishedShowOpensFromAFreshFolderWithItsLibrary)
