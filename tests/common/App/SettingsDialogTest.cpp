@@ -16,6 +16,9 @@
 #include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
+#include <memory>
+#include <vector>
+
 using tbtest::Iface;
 
 namespace
@@ -33,6 +36,13 @@ public:
 class SettingsDialogTest : public tbtest::PreferencesTest
 {
 protected:
+    // The dialog writes to its configuration until it is gone, which is after
+    // the test's body: the fixture keeps every configuration until then.
+    std::shared_ptr<tbtest::RecordingConfig> MakeConfig(const std::string& contents = std::string())
+    {
+        m_Configs.push_back(tbtest::PreferencesTest::MakeConfig(contents));
+        return m_Configs.back();
+    }
     tbSettingsDialog* Make(tbtest::RecordingConfig* config)
     {
         m_Dialog = new tbSettingsDialog(nullptr, wxT("Preferences"), config);
@@ -57,6 +67,7 @@ protected:
     void Select(wxRadioBox* radio, int n) { radio->SetSelection(n); }
 
     RecordingHost host;
+    std::vector<std::shared_ptr<tbtest::RecordingConfig>> m_Configs;
     tbSettingsDialog* m_Dialog = nullptr;
 };
 } // namespace
