@@ -289,14 +289,14 @@ TEST_F(AddFixtureTest, AShowsKeptFixtureKeepsItsIdFromNewFixtures)
 
     // Given the kept fixture's ID by hand, the patch check names it.
     Fixtures()[0]->m_Id.SetValue(1);
-    std::vector<wxString> rows;
+    std::vector<std::string> rows;
     rec.OnDialog([&](wxDialog* d) {
         if (auto* errors = dynamic_cast<tbPatchErrorsDialog*>(d))
             for (long i = 0; i < errors->m_List->GetItemCount(); ++i)
-                rows.push_back(errors->m_List->GetItemText(i));
+                rows.push_back(errors->m_List->GetItemText(i).utf8_string());
         return int(wxID_OK);
     });
     wxCommandEvent check(wxEVT_MENU, 6015);
     m_Frame->ProcessWindowEvent(check);
-    EXPECT_EQ(rows, (std::vector<wxString>{wxT("Warning: Fixture ID 1 is used multiple times!")}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Warning: Fixture ID 1 is used multiple times!"}));
 }
