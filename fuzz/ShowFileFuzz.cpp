@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -94,6 +95,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tbShowFileReader::Load(r.m_Document->GetRoot(), context);
     const std::string a = SaveAndReload(first, second);
     const std::string b = SaveAndReload(second, third);
+    // What the ID and patch checks read of the kept fixtures: parts that
+    // start on a channel, and the same again from the saved copy.
+    const std::vector<tbKeptElements::Fixture>& kept = first.m_Kept.GetFixtures();
+    const std::vector<tbKeptElements::Fixture>& keptAgain = second.m_Kept.GetFixtures();
+    if (kept.size() != keptAgain.size())
+        __builtin_trap();
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        if (kept[i].m_Id != keptAgain[i].m_Id || kept[i].m_Starts.size() != keptAgain[i].m_Starts.size())
+            __builtin_trap();
+        for (size_t j = 0; j < kept[i].m_Starts.size(); ++j)
+        {
+            const tbKeptElements::Start& s = kept[i].m_Starts[j];
+            const tbKeptElements::Start& t = keptAgain[i].m_Starts[j];
+            if (s.m_Address < 1 || s.m_Address > 512 || s.m_Address != t.m_Address || s.m_Universe != t.m_Universe ||
+                s.m_UniverseType != t.m_UniverseType)
+                __builtin_trap();
+        }
+    }
     // Nothing the open brought in is lost by its save.
     const bool sameObjects = first.m_Pool.GetCount() == second.m_Pool.GetCount() && first.m_Kept.size() == second.m_Kept.size();
     if (a != b || !sameObjects || second.m_Pool.GetCount() != third.m_Pool.GetCount())

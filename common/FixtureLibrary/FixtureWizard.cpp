@@ -5,6 +5,7 @@
 #include "Library/Object/Pool.h"
 #include "common/Dialogs/WizardPageSearchFixture.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
+#include "common/ShowFile/KeptElements.h"
 #include "common/TembraObjects/Fixture.h"
 
 #include <wx/intl.h>
@@ -58,6 +59,13 @@ int tbFixtureWizard::ProposeFirstId()
             continue;
         any = true;
         highest = std::max(highest, long(fixture->m_Id.GetValue()));
+    }
+    // The show's fixtures that the library does not know keep their IDs.
+    std::uint32_t kept = 0;
+    if (g_KeptFixtures && g_KeptFixtures->GetHighestId(kept))
+    {
+        any = true;
+        highest = std::max(highest, long(kept));
     }
     if (!any)
         return 1;

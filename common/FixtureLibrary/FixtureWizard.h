@@ -41,7 +41,8 @@ public:
     // the caller owns it from then on.
     tbFixture* GetResult();
     // The first ID of a new batch: 1 in a show without fixtures, else the
-    // smallest 10k + 1 above the highest fixture ID.
+    // smallest 10k + 1 above the highest fixture ID, the show's kept fixtures
+    // (g_KeptFixtures) counted.
     static int ProposeFirstId();
     // The largest first ID that leaves room in the ID range for count fixtures.
     static int MaxFirstId(int count);

@@ -50,7 +50,7 @@ void tbMainFrame::OnCheckPatch(wxCommandEvent&)
             if (auto* u = dynamic_cast<tbUniverse*>(o))
                 universes.push_back(u);
     }
-    const std::vector<wxString> lines = tbPatchCheck::Run(g_Pool->GetSnapshot(), universes);
+    const std::vector<wxString> lines = tbPatchCheck::Run(g_Pool->GetSnapshot(), universes, &m_KeptFixtures);
     if (lines.empty())
     {
         ShowResult(this, _("Check Patch Result"), _("Patch is ok!"));

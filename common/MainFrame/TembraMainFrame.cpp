@@ -306,6 +306,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     Trace("menu bar");
 
     g_Pool = new pqPool(2147483647);
+    g_KeptFixtures = &m_KeptFixtures;
     Trace("pool");
 
     g_UniverseList = new tbSingleTypeList(wxT("Universe"), g_Pool);
@@ -629,6 +630,8 @@ tbMainFrame::~tbMainFrame()
         g_Pool->Clear(false, true);
     delete g_Pool;
     g_Pool = nullptr;
+    if (g_KeptFixtures == &m_KeptFixtures)
+        g_KeptFixtures = nullptr;
     Trace("~pool");
     delete m_PowerBlocker;
     m_PowerBlocker = nullptr;

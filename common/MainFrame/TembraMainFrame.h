@@ -2,6 +2,7 @@
 #include "common/MainFrame/MainTimer.h"
 #include "common/MainFrame/MainTimerSchedule.h"
 #include "common/MainFrame/PlacementCounters.h"
+#include "common/ShowFile/KeptElements.h"
 #include "common/App/SettingsDialog.h"
 #include "Library/Object/DialogList.h"
 #include "Library/Object/TickWalk.h"
@@ -260,7 +261,7 @@ public:
     bool m_ReadOnly = false;
     // The open show's fixtures that the library did not know, saved again
     // with it unchanged; the clear of the show drops them.
-    std::vector<std::unique_ptr<wxXmlNode>> m_KeptFixtures;
+    tbKeptElements m_KeptFixtures;
     // A document was opened before the first tick: nothing is offered then.
     bool m_DocumentBeforeFirstTick = false;
     int m_Closing = 0;

@@ -10,6 +10,7 @@
 #include "common/ImportFile/PickFixture.h"
 #include "common/RDM/RDMMatchWizard.h"
 #include "common/RDM/RdmLibrary.h"
+#include "common/ShowFile/KeptElements.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
@@ -482,6 +483,10 @@ uint32_t tbRDMManualMatch::NextFixtureId()
         for (pqObjectWithProperties* o : g_Pool->GetList())
             if (tbFixture* f = tbFixture::FromObject(o))
                 highest = std::max<uint32_t>(highest, f->m_Id.GetValue());
+    // The show's fixtures that the library does not know keep their IDs.
+    uint32_t kept = 0;
+    if (g_KeptFixtures && g_KeptFixtures->GetHighestId(kept))
+        highest = std::max(highest, kept);
     // The next number ending in 1: 23 and 30 give 31, 31 gives 41.
     uint32_t next = highest / 10 * 10 + 1;
     if (next <= highest)

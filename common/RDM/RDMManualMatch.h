@@ -83,6 +83,8 @@ public:
     static int CompareItems(pqObjectWithProperties* a, pqObjectWithProperties* b, const wxString& label, bool ascending);
     void MatchSelected(tbFixture* fixture, tbRdmDevice* device);
     void CreateFixtures();
+    // The first ID ending in 1 above every fixture ID of the show, kept
+    // fixtures (g_KeptFixtures) counted.
     static uint32_t NextFixtureId();
     // The devices of Create Fixtures in their order: model description
     // (without case), universe ID, address; the first in pool order of one

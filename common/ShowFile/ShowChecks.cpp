@@ -2,6 +2,7 @@
 
 #include "common/CustomProperties/MultiPatchProperty.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/ShowFile/KeptElements.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -57,7 +58,8 @@ wxString tbShowInfo::Text() const
     return text;
 }
 
-std::vector<wxString> tbPatchCheck::Run(const std::vector<pqObjectWithProperties*>& objects, const std::vector<tbUniverse*>& universes)
+std::vector<wxString> tbPatchCheck::Run(const std::vector<pqObjectWithProperties*>& objects, const std::vector<tbUniverse*>& universes,
+                                        const tbKeptElements* kept)
 {
     // The universes by type and number, the first of each as the list has it.
     std::unordered_map<uint64_t, tbUniverse*> byKey;
@@ -71,14 +73,41 @@ std::vector<wxString> tbPatchCheck::Run(const std::vector<pqObjectWithProperties
     std::vector<wxString> lines;
     std::unordered_set<wxString> doubles;
     std::unordered_set<uint32_t> seen;
+    auto countId = [&](uint32_t id) {
+        if (!seen.insert(id).second)
+            lines.push_back(wxString::Format(wxT("Warning: Fixture ID %u is used multiple times!"), id));
+    };
+    // Takes the channels first..last of the part's universe for the fixture.
+    auto take = [&](int universeType, int universe, long long firstChannel, long long lastChannel, uint32_t id) {
+        const auto found = byKey.find(key(universeType, universe));
+        if (found == byKey.end())
+            return;
+        std::unique_ptr<Channels>& channels = first[found->second];
+        if (!channels)
+        {
+            channels = std::make_unique<Channels>();
+            channels->fill(-1);
+        }
+        for (long long c = firstChannel; c <= lastChannel; ++c)
+        {
+            int64_t& taken = (*channels)[(size_t)c];
+            if (taken < 0)
+            {
+                taken = id;
+                continue;
+            }
+            const wxString line = wxString::Format(wxT("Fixture %u is double patched with Fixture %u"), (uint32_t)taken, id);
+            if (doubles.insert(line).second)
+                lines.push_back(line);
+        }
+    };
     for (pqObjectWithProperties* o : objects)
     {
         if (!o || o->GetClassInfo() != wxCLASSINFO(tbFixture))
             continue;
         auto* f = static_cast<tbFixture*>(o);
         const uint32_t id = f->m_Id.GetValue();
-        if (!seen.insert(id).second)
-            lines.push_back(wxString::Format(wxT("Warning: Fixture ID %u is used multiple times!"), id));
+        countId(id);
         for (size_t i = 0; i < f->m_Patch.GetPartCount(); ++i)
         {
             const tbPatchProperty* part = f->m_Patch.GetPart(i);
@@ -96,28 +125,15 @@ std::vector<wxString> tbPatchCheck::Run(const std::vector<pqObjectWithProperties
             }
             if (part->m_PatchMode == tbPATCH_NODE_PORT)
                 continue;
-            const auto found = byKey.find(key(part->m_UniverseType, part->m_Universe));
-            if (found == byKey.end())
-                continue;
-            std::unique_ptr<Channels>& channels = first[found->second];
-            if (!channels)
-            {
-                channels = std::make_unique<Channels>();
-                channels->fill(-1);
-            }
-            for (long long c = address; c <= address + footprint - 1; ++c)
-            {
-                int64_t& taken = (*channels)[(size_t)c];
-                if (taken < 0)
-                {
-                    taken = id;
-                    continue;
-                }
-                const wxString line = wxString::Format(wxT("Fixture %u is double patched with Fixture %u"), (uint32_t)taken, id);
-                if (doubles.insert(line).second)
-                    lines.push_back(line);
-            }
+            take(part->m_UniverseType, part->m_Universe, address, address + footprint - 1, id);
         }
     }
+    if (kept)
+        for (const tbKeptElements::Fixture& k : kept->GetFixtures())
+        {
+            countId(k.m_Id);
+            for (const tbKeptElements::Start& s : k.m_Starts)
+                take(s.m_UniverseType, s.m_Universe, s.m_Address, s.m_Address, k.m_Id);
+        }
     return lines;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class pqObjectWithProperties;
+class tbKeptElements;
 class tbUniverse;
 
 struct tbShowInfo
@@ -32,6 +33,10 @@ public:
     // unpatched, and parts that share a channel of a universe (one line per
     // pair of fixtures). A part on a node port is range-checked only.
     // universes: the show's universes; a part finds the first of its type
-    // and number.
-    static std::vector<wxString> Run(const std::vector<pqObjectWithProperties*>& objects, const std::vector<tbUniverse*>& universes);
+    // and number. The kept fixtures (those the library does not know) follow
+    // the objects' fixtures: their IDs count as repeats, and the channel
+    // each of their universe parts starts on as shared (the file holds no
+    // width of theirs).
+    static std::vector<wxString> Run(const std::vector<pqObjectWithProperties*>& objects, const std::vector<tbUniverse*>& universes,
+                                     const tbKeptElements* kept = nullptr);
 };

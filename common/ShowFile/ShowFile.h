@@ -3,6 +3,8 @@
 // "Tembra", "version" "4.0", an optional "read-only" "yes", and one element
 // per section in a fixed order. Everything here works on a pool and needs no
 // window, so tests and benchmarks use it without the main frame.
+#include "common/ShowFile/KeptElements.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -26,12 +28,6 @@ wxString WithExtension(const wxString& path);
 // Only a path ending in ".zip" is a published show.
 bool IsZip(const wxString& path);
 }  // namespace tbShowFileName
-
-// Elements of an opened file that could not be made into objects (fixtures
-// the library does not know). They belong to the show that was opened and are
-// written back unchanged by each of its saves, so another machine's library
-// loses nothing.
-using tbKeptElements = std::vector<std::unique_ptr<wxXmlNode>>;
 
 // What the sections are read from and written to.
 struct tbShowContext

@@ -10,6 +10,7 @@
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
+#include "common/ShowFile/KeptElements.h"
 
 #include <wx/xml/xml.h>
 
@@ -337,8 +338,10 @@ std::uint32_t tbFixture::GetUniqueID(std::uint32_t start, pqObjectWithProperties
     for (pqObjectWithProperties* o : *fixtures)
         if (o->IsKindOf(wxCLASSINFO(tbFixture)))
             used.insert(static_cast<tbFixture*>(o)->m_Id.GetValue());
+    // The open show's fixtures that the library does not know hold theirs.
+    const tbKeptElements* kept = g_KeptFixtures && !g_KeptFixtures->empty() ? g_KeptFixtures : nullptr;
     std::uint32_t id = start;
-    while (used.count(id) && id < UINT32_MAX)
+    while ((used.count(id) || (kept && kept->HasId(id))) && id < UINT32_MAX)
         ++id;
     return id;
 }
@@ -789,7 +792,7 @@ void ParseRdmMatch(const wxString& text, std::uint64_t& uid, std::uint32_t& subD
 }
 }  // namespace
 
-void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool, std::vector<std::unique_ptr<wxXmlNode>>* unmade)
+void tbFixture::LoadFixtures(wxXmlNode* section, pqPool* pool, tbKeptElements* unmade)
 {
     if (!pool)
         pool = g_Pool;

@@ -27,6 +27,7 @@ class tbUniverse;
 class pqObjectWithPropertiesPool;
 class wxXmlNode;
 class pqPool;
+class tbKeptElements;
 
 class tbFixture : public pqCanvasObjectWithProperties
 {
@@ -115,7 +116,8 @@ public:
     tbFixtureParameter* FindParameterByName(const wxString& name) const;
     tbFixtureParameter* FindParameterByLibParameter(const tbLibParameter* parameter) const;
     tbFixtureParameter* GetParameter(size_t index) const;
-    // The smallest ID from start upwards that no fixture of the list has.
+    // The smallest ID from start upwards that no fixture of the list has and
+    // no kept fixture of the open show (g_KeptFixtures).
     static std::uint32_t GetUniqueID(std::uint32_t start, pqObjectWithPropertiesPool* fixtures);
 
     // --- control ---
@@ -206,7 +208,7 @@ public:
     // tells how many it does not know. Given a list, a copy of each of those
     // elements is appended to it, to be saved again unchanged.
     static void LoadFixtures(wxXmlNode* section, pqPool* pool = nullptr,
-                             std::vector<std::unique_ptr<wxXmlNode>>* unmade = nullptr);
+                             tbKeptElements* unmade = nullptr);
     // Its picture on the plan: the box with its ID, and the live detail over
     // it by the zoom (FixturePlanDrawing.cpp).
     void DrawObject(wxGraphicsContext* gc, float zoom) override;

@@ -6,6 +6,7 @@
 #include "common/App/Preferences.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
+#include "support/KeptFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +307,37 @@ TEST_F(FixtureWizardTest, ProposedFirstIdStartsAfterTheHighestFixtureInStepsOfTe
             m_Pool.Add(f, false);
         }
         EXPECT_EQ(tbFixtureWizard::ProposeFirstId(), c.proposed);
+    }
+}
+
+TEST_F(FixtureWizardTest, ProposedFirstIdStartsAfterTheKeptFixturesToo)
+{
+    // Fixtures the library does not know keep their IDs in the show: a new
+    // batch starting on one would give the show two fixtures of one ID.
+    struct Case
+    {
+        std::vector<unsigned> ids;
+        std::vector<unsigned> kept;
+        int proposed;
+        int withoutKept;
+    } cases[] = {{{}, {7}, 11, 1}, {{3}, {25}, 31, 11}, {{40}, {25}, 41, 41}, {{}, {10, 2}, 11, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.proposed);
+        m_Pool.Clear(false, true);
+        tbtest::KeptFixtures kept;
+        for (unsigned id : c.kept)
+            kept.Add(id);
+        for (unsigned id : c.ids)
+        {
+            tbFixture* f = new tbFixture();
+            f->m_Id.SetValue(id);
+            m_Pool.Add(f, false);
+        }
+        EXPECT_EQ(tbFixtureWizard::ProposeFirstId(), c.proposed);
+        // A change of the kept list is seen at once.
+        kept.list.clear();
+        EXPECT_EQ(tbFixtureWizard::ProposeFirstId(), c.withoutKept);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/PrivateNetwork.h"
 #include "Library/Object/Pool.h"
 #include "Library/PropertyGridBaseClasses/UndoController.h"
+#include "common/Dialogs/PatchErrorsDialog.h"
 #include "common/Dialogs/WizardPageSearchFixture.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/FixtureWizard.h"
@@ -11,7 +12,9 @@
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
+#include "common/ShowFile/ShowFile.h"
 #include "support/FrameHome.h"
+#include "support/KeptFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -251,4 +254,49 @@ TEST_F(AddFixtureTest, AddedFixturesComeBackBoundAndPatchedAfterSaveAndOpen)
     EXPECT_EQ(back[1]->GetParameter(1)->m_Channel, 102);
     back[1]->GetParameter(1)->SetDirectValue(99, 0);
     EXPECT_EQ(s4->GetChannel(102), 99);
+}
+
+TEST_F(AddFixtureTest, AShowsKeptFixtureKeepsItsIdFromNewFixtures)
+{
+    // A show whose one fixture this library does not know, under ID 1.
+    const wxString path = m_Home->File(wxT("kept.tmb"));
+    {
+        pqPool pool;
+        tbKeptElements kept;
+        kept.push_back(tbtest::KeptFixtureElement(1));
+        tbShowContext context;
+        context.m_Pool = &pool;
+        context.m_KeptFixtures = &kept;
+        wxString error;
+        ASSERT_TRUE(tbShowFileWriter::Save(path, context, false, error)) << error;
+    }
+    tbtest::ModalRecorder rec(wxOK);
+    ASSERT_TRUE(m_Frame->OpenShow(path));
+    ASSERT_TRUE(Fixtures().empty());
+    AddFixtures(rec, [](tbFixtureWizard& w) {
+        ChooseOnSearchPage(w, wxT("Acme Spot Standard (2)"));
+        w.m_PatchText.SetValue(wxT("s4.100"));
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(Fixtures().size(), 1u);
+    EXPECT_EQ(Fixtures()[0]->m_Id.GetValue(), 11u);
+
+    // Saved and opened again, the kept fixture still counts.
+    ASSERT_TRUE(m_Frame->SaveShow(path, false));
+    ASSERT_TRUE(m_Frame->OpenShow(path));
+    ASSERT_EQ(Fixtures().size(), 1u);
+    EXPECT_EQ(tbFixtureWizard::ProposeFirstId(), 21);
+
+    // Given the kept fixture's ID by hand, the patch check names it.
+    Fixtures()[0]->m_Id.SetValue(1);
+    std::vector<std::string> rows;
+    rec.OnDialog([&](wxDialog* d) {
+        if (auto* errors = dynamic_cast<tbPatchErrorsDialog*>(d))
+            for (long i = 0; i < errors->m_List->GetItemCount(); ++i)
+                rows.push_back(errors->m_List->GetItemText(i).utf8_string());
+        return int(wxID_OK);
+    });
+    wxCommandEvent check(wxEVT_MENU, 6015);
+    m_Frame->ProcessWindowEvent(check);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Warning: Fixture ID 1 is used multiple times!"}));
 }

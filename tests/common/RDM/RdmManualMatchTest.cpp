@@ -7,6 +7,7 @@
 #include "common/ImportFile/PickFixture.h"
 #include "common/RDM/RDMManualMatch.h"
 #include "common/RDM/RdmPids.h"
+#include "support/KeptFixture.h"
 
 #include <wx/checkbox.h>
 
@@ -211,6 +212,19 @@ TEST_F(RdmManualMatch, NextFixtureIdEndsInOne)
         EXPECT_EQ(tbRDMManualMatch::NextFixtureId(), c.next) << c.highest;
         g_Pool->Remove(f, true, false, true);
     }
+}
+
+TEST_F(RdmManualMatch, NextFixtureIdCountsTheKeptFixtures)
+{
+    tbUniverse* u = AddUniverse(1);
+    AddFixture(23, {{u, 1, 1}});
+    tbtest::KeptFixtures kept;
+    kept.Add(45);
+    EXPECT_EQ(tbRDMManualMatch::NextFixtureId(), 51u);
+    kept.Add(51);
+    EXPECT_EQ(tbRDMManualMatch::NextFixtureId(), 61u);
+    kept.list.clear();
+    EXPECT_EQ(tbRDMManualMatch::NextFixtureId(), 31u);
 }
 
 TEST_F(RdmManualMatch, CreateFixturesPerPickedModel)

@@ -5,6 +5,7 @@
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Group.h"
 #include "common/TembraObjects/Universe.h"
+#include "support/KeptFixture.h"
 #include "support/PatchParts.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,60 @@ TEST(PatchCheck, FindsRepeatedIdsRangeFaultsAndSharedChannels)
         owned.emplace_back(new tbGroup());
         objects.push_back(owned.back().get());
         EXPECT_EQ(Texts(tbPatchCheck::Run(objects, universes)), c.lines) << c.name;
+    }
+}
+
+TEST(PatchCheck, CountsTheKeptFixturesAfterTheOthers)
+{
+    // Fixtures the library does not know are kept as their file elements;
+    // their IDs and the channels their parts start on are still the show's.
+    const int U = tbPATCH_UNIVERSE;
+    struct Fixture
+    {
+        uint32_t id;
+        std::vector<Part> parts;
+    };
+    struct Kept
+    {
+        uint32_t id;
+        std::vector<std::pair<int, int>> starts;  // Art-Net universe, address
+    };
+    const struct Case
+    {
+        const char* name;
+        std::vector<Fixture> fixtures;
+        std::vector<Kept> kept;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a kept fixture's ID given again", {{1, {{U, 1, 1, 4}}}}, {{1, {{1, 20}}}}, {"Warning: Fixture ID 1 is used multiple times!"}},
+        {"two kept fixtures of one ID", {}, {{3, {}}, {3, {}}}, {"Warning: Fixture ID 3 is used multiple times!"}},
+        {"a fixture over a kept fixture's address", {{2, {{U, 1, 1, 6}}}}, {{30, {{1, 5}}}}, {"Fixture 2 is double patched with Fixture 30"}},
+        {"the second of a kept fixture's parts", {{4, {{U, 1, 1, 4}}}}, {{40, {{1, 100}, {1, 3}}}},
+         {"Fixture 4 is double patched with Fixture 40"}},
+        {"clear of its start, on another universe", {{5, {{U, 1, 1, 6}}}}, {{50, {{1, 7}, {2, 1}}}}, {}},
+    };
+    std::unique_ptr<tbUniverse> one(MakeUniverse(tbUNIVERSE_ARTNET, 1)), two(MakeUniverse(tbUNIVERSE_ARTNET, 2));
+    const std::vector<tbUniverse*> universes = {one.get(), two.get()};
+    for (const Case& c : cases)
+    {
+        std::vector<std::unique_ptr<pqObjectWithProperties>> owned;
+        std::vector<pqObjectWithProperties*> objects;
+        for (const Fixture& f : c.fixtures)
+        {
+            owned.emplace_back(MakeFixture(f.id, f.parts));
+            objects.push_back(owned.back().get());
+        }
+        tbKeptElements kept;
+        for (const Kept& k : c.kept)
+        {
+            std::vector<tbtest::PatchPart> parts;
+            for (const auto& s : k.starts)
+                parts.push_back({s.first == 1 ? one.get() : two.get(), s.second, 1});
+            kept.push_back(tbtest::KeptFixtureElement(k.id, parts));
+        }
+        EXPECT_EQ(Texts(tbPatchCheck::Run(objects, universes, &kept)), c.lines) << c.name;
+        // Without them the show's own fixtures are fine.
+        EXPECT_EQ(Texts(tbPatchCheck::Run(objects, universes)), std::vector<std::string>()) << c.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "common/ShowFile/ShowFile.h"
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/TembraObjects/RdmDevice.h"
+#include "support/KeptFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
@@ -98,6 +99,24 @@ TEST_F(FixtureLoad, UniqueIdsAndParameterLookups)
     EXPECT_EQ(f->FindParameterByName(wxT("Pa")), nullptr);
     EXPECT_EQ(f->GetParameter(4), nullptr);
     EXPECT_EQ(f->FindParameterByLibParameter(f->GetParameter(2)->m_LibParameter), f->GetParameter(2));
+}
+
+TEST_F(FixtureLoad, UniqueIdsPassOverTheKeptFixturesOfTheShow)
+{
+    pqObjectWithPropertiesPool list;
+    for (unsigned id : {5u, 6u, 8u})
+        list.Append(MakeBound(wxT("Spot"), id));
+    tbtest::KeptFixtures kept;
+    kept.Add(7);
+    kept.Add(9);
+    kept.Add(1);
+    EXPECT_EQ(tbFixture::GetUniqueID(5, &list), 10u);
+    EXPECT_EQ(tbFixture::GetUniqueID(1, &list), 2u);
+    EXPECT_EQ(tbFixture::GetUniqueID(11, &list), 11u);
+    // The kept list emptied (a new show): their IDs are free again.
+    kept.list.clear();
+    EXPECT_EQ(tbFixture::GetUniqueID(5, &list), 7u);
+    EXPECT_EQ(tbFixture::GetUniqueID(1, &list), 1u);
 }
 
 TEST_F(FixtureLoad, PrintRowsEscapeTheirTextsAndSortKeys)
