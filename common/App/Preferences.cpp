@@ -270,9 +270,19 @@ void tbPreferences::WriteNode(wxConfigBase* config, const tbPreferenceValues& v)
     Put(config, wxT("DefaultNodeChoice"), ms_DefaultNodeChoice, v.defaultNodeChoice);
     Put(config, wxT("SoftpatchGeneration"), ms_SoftpatchGeneration, v.softpatchGeneration == 3 ? 3 : 2);
     Put(config, wxT("RdmMode2"), ms_RdmMode, v.rdmMode);
+    SetPassword(config, v.password);
+}
+
+void tbPreferences::SetPassword(wxConfigBase* config, const wxString& password)
+{
+    // A password an older version left in the file that is no longer the one
+    // in force goes, whatever the secret store answers: a start with a locked
+    // store would take it up again and store it over the newer one.
+    if (config && config->HasEntry(wxT("Password")) && ReadText(config, wxT("Password"), wxString()) != password)
+        config->DeleteEntry(wxT("Password"), false);
     // Never into the configuration file.
-    tbSecretStore::Set(kPasswordSecretKey, v.password);
-    ms_Password = v.password;
+    tbSecretStore::Set(kPasswordSecretKey, password);
+    ms_Password = password;
 }
 
 void tbPreferences::WritePaths(wxConfigBase* config, const tbPreferenceValues& v)

@@ -135,6 +135,11 @@ public:
     static void WritePlanView(wxConfigBase* config, const tbPreferenceValues& v);
     static void WriteFixture(wxConfigBase* config, const tbPreferenceValues& v);
 
+    // The node password in force, as the user set it (in the window or for a
+    // node): into the secret store, and out of the configuration when an
+    // older version left another one there.
+    static void SetPassword(wxConfigBase* config, const wxString& password);
+
     // The values in force.
     static tbPreferenceValues Current();
     // Every value back to 0, false or empty (the state before loading; tests).

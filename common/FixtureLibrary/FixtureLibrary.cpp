@@ -73,6 +73,7 @@ tbFixtureLibrary::~tbFixtureLibrary()
     WX_CLEAR_LIST(tbMacroList, m_Tests);
     WX_CLEAR_LIST(tbMacroList, m_RetiredTests);
     WX_CLEAR_LIST(tbFixtureList, m_Fixtures);
+    WX_CLEAR_LIST(tbFixtureList, m_RetiredFixtures);
 }
 
 bool tbFixtureLibrary::PathExists(const wxString& path)
@@ -123,6 +124,14 @@ void tbFixtureLibrary::Reload()
     LoadParameterClasses();
     LoadTests();
     m_AllFixtureNames.Clear();
+    // The caches mirror the files read before; the records they handed out
+    // stay alive for the fixtures bound to them.
+    for (tbLibFixture* record : m_Fixtures)
+        m_RetiredFixtures.Append(record);
+    m_Fixtures.Clear();
+    m_FixtureIndex.clear();
+    m_NotFound.Clear();
+    m_NotFoundIndex.clear();
 }
 
 bool tbFixtureLibrary::FindFixture(tbConfigFile& reader, const wxString& manufacturer, const wxString& fixture, const wxString& mode)

@@ -31,14 +31,16 @@ public:
 
     // Offers to download the library when no file exists at the path.
     void CheckLibrary(const wxString& path);
-    // Rereads parameter.txt and test.txt and forgets the list of all names;
-    // built records and missed lookups stay.
+    // Rereads parameter.txt and test.txt and forgets the list of all names,
+    // the built records and the missed lookups, so every later lookup reads
+    // the library the settings name now.
     void Reload();
     wxString GetLibraryPath() const;
     static bool PathExists(const wxString& path);
     // Positions the reader on the matching line; false when none.
     bool FindFixture(tbConfigFile& reader, const wxString& manufacturer, const wxString& fixture, const wxString& mode);
-    // Owned by the library for its whole life; null when not found.
+    // Owned by the library for its whole life, also after a reload; null
+    // when not found.
     tbLibFixture* GetLibFixture(const wxString& manufacturer, const wxString& fixture, const wxString& mode);
     tbLibFixture* GetLibFixtureByKey(const wxString& key);
     tbLibMacro* GetMacro(uint32_t index) const;
@@ -88,6 +90,9 @@ private:
     // Macros of earlier readings of test.txt: a running fixture test may still
     // hold one, so they live until the library goes.
     tbMacroList m_RetiredTests;
+    // Records built before a reload: fixtures still point at them, so they
+    // live until the library goes, but no lookup answers with them again.
+    tbFixtureList m_RetiredFixtures;
 
     wxDECLARE_CLASS(tbFixtureLibrary);
 };

@@ -7,7 +7,6 @@
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/ProgramNodeDialog.h"
 #include "common/NetworkItems/RVTNode.h"
-#include "common/Platform/SecretStore.h"
 #include "common/App/Preferences.h"
 #include "common/Socket/RvtnetPacket.h"
 #include "common/Socket/RvtnetSocket.h"
@@ -15,6 +14,7 @@
 #include "common/MainFrame/TembraMainFrame.h"
 #include "common/UpdatePropList.h"
 
+#include <wx/fileconf.h>
 #include <wx/textctrl.h>
 
 #include <cstring>
@@ -83,8 +83,7 @@ void AdoptPassword(const wxString& password)
 {
     if (password == tbPreferences::ms_Password)
         return;
-    tbPreferences::ms_Password = password;
-    tbSecretStore::Set(tbPreferences::kPasswordSecretKey, password);
+    tbPreferences::SetPassword(g_MainFrame ? g_MainFrame->m_Config : nullptr, password);
 }
 
 wxWindow* DialogParent()

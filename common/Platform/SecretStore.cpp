@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +24,9 @@ namespace
 struct State
 {
     std::mutex lock;
+    // Held by Set from its change of the memory copy until the store took
+    // the value, so the store gets values in the order the memory did.
+    std::mutex setOrder;
     bool backendChosen = false;
     std::shared_ptr<tbSecretStore::Backend> backend;
     std::map<wxString, wxString> values;
@@ -136,12 +142,27 @@ public:
 #endif
 } // namespace
 
+// The calls of one store, waiting for the thread that runs them in turn,
+// and the number of the latest store made for each key.
+struct tbSecretStore::BlockingCalls::Queue
+{
+    std::mutex lock;
+    std::deque<std::function<void()>> calls;
+    bool running = false;
+    std::map<std::string, uint64_t> latestStore;
+};
+
+tbSecretStore::BlockingCalls::BlockingCalls() : m_Queue(std::make_shared<Queue>()) {}
+
+tbSecretStore::BlockingCalls::~BlockingCalls() = default;
+
 namespace
 {
-// One call on a thread of its own; the caller waits for it at most wait.
-// What the thread shares with the caller lives as long as either needs it.
-template <typename Call>
-bool RunWaiting(Call call, std::chrono::milliseconds wait, std::string* value)
+// Queues one call on the store's thread (started when none runs); the caller
+// waits for it at most wait. What the thread shares with the caller lives as
+// long as either needs it.
+template <typename Queue, typename Call>
+bool RunWaiting(const std::shared_ptr<Queue>& queue, Call call, std::chrono::milliseconds wait, std::string* value)
 {
     struct Shared
     {
@@ -152,9 +173,9 @@ bool RunWaiting(Call call, std::chrono::milliseconds wait, std::string* value)
         std::string text;
     };
     auto shared = std::make_shared<Shared>();
-    try
     {
-        std::thread(
+        std::lock_guard<std::mutex> hold(queue->lock);
+        queue->calls.emplace_back(
             [shared, call]() mutable
             {
                 std::string text;
@@ -164,12 +185,36 @@ bool RunWaiting(Call call, std::chrono::milliseconds wait, std::string* value)
                 shared->text = std::move(text);
                 shared->finished = true;
                 shared->done.notify_all();
-            })
-            .detach();
-    }
-    catch (const std::system_error&)
-    {
-        return false;
+            });
+        if (!queue->running)
+        {
+            try
+            {
+                std::thread(
+                    [queue]
+                    {
+                        std::unique_lock<std::mutex> held(queue->lock);
+                        while (!queue->calls.empty())
+                        {
+                            std::function<void()> next = std::move(queue->calls.front());
+                            queue->calls.pop_front();
+                            held.unlock();
+                            next();
+                            next = nullptr;
+                            held.lock();
+                        }
+                        queue->running = false;
+                    })
+                    .detach();
+                queue->running = true;
+            }
+            catch (const std::system_error&)
+            {
+                // No thread runs, so the queue held only this call.
+                queue->calls.clear();
+                return false;
+            }
+        }
     }
     std::unique_lock<std::mutex> guard(shared->lock);
     if (!shared->done.wait_for(guard, wait, [&] { return shared->finished; }) || !shared->ok)
@@ -191,7 +236,7 @@ bool tbSecretStore::WaitingBackend::Lookup(const wxString& key, wxString& value)
     std::string text;
     const std::string k(key.utf8_str());
     auto calls = m_Calls;
-    if (!RunWaiting([calls, k](std::string& out) { return calls->Lookup(k, out); }, m_Wait, &text))
+    if (!RunWaiting(calls->m_Queue, [calls, k](std::string& out) { return calls->Lookup(k, out); }, m_Wait, &text))
         return false;
     value = wxString::FromUTF8(text.c_str());
     return true;
@@ -204,7 +249,25 @@ bool tbSecretStore::WaitingBackend::Store(const wxString& key, const wxString& v
     const std::string k(key.utf8_str());
     const std::string v(value.utf8_str());
     auto calls = m_Calls;
-    return RunWaiting([calls, k, v](std::string&) { return calls->Store(k, v); }, m_Wait, nullptr);
+    uint64_t number = 0;
+    {
+        std::lock_guard<std::mutex> hold(calls->m_Queue->lock);
+        number = ++calls->m_Queue->latestStore[k];
+    }
+    return RunWaiting(
+        calls->m_Queue,
+        [calls, k, v, number](std::string&)
+        {
+            {
+                // A newer value of the key waits behind this one: this one
+                // would only be overwritten, or outlive it if that one fails.
+                std::lock_guard<std::mutex> hold(calls->m_Queue->lock);
+                if (calls->m_Queue->latestStore[k] != number)
+                    return false;
+            }
+            return calls->Store(k, v);
+        },
+        m_Wait, nullptr);
 }
 
 std::unique_ptr<tbSecretStore::Backend> tbSecretStore::MakeSystemBackend()
@@ -240,6 +303,7 @@ wxString tbSecretStore::Get(const wxString& key)
 void tbSecretStore::Set(const wxString& key, const wxString& value)
 {
     State& s = TheState();
+    std::lock_guard<std::mutex> order(s.setOrder);
     std::shared_ptr<Backend> backend;
     {
         std::lock_guard<std::mutex> guard(s.lock);

@@ -25,19 +25,30 @@ public:
         virtual bool Store(const wxString& key, const wxString& value) = 0;
     };
 
+    class WaitingBackend;
+
     // The calls of a store that may block for as long as it likes (an unlock
-    // prompt). They run on a thread of their own, which they share: they may
-    // outlive the backend that started them.
+    // prompt). They run on a thread of their own, which they share, one after
+    // the other in the order they were made: they may outlive the backend
+    // that started them.
     class BlockingCalls
     {
     public:
-        virtual ~BlockingCalls() = default;
+        BlockingCalls();
+        virtual ~BlockingCalls();
         virtual bool Lookup(const std::string& key, std::string& value) = 0;
         virtual bool Store(const std::string& key, const std::string& value) = 0;
+
+    private:
+        friend class WaitingBackend;
+        struct Queue;
+        std::shared_ptr<Queue> m_Queue;
     };
 
     // A backend over blocking calls that waits at most the given time for
     // each; a call not done by then counts as failed and finishes on its own.
+    // A store still waiting for its turn when a newer one of its key is made
+    // is dropped, so a late store never puts an older value over a newer one.
     class WaitingBackend : public Backend
     {
     public:

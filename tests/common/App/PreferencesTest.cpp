@@ -299,6 +299,21 @@ public:
         m_Changed.notify_all();
         m_Changed.wait(hold, [this] { return m_Ended == m_Started; });
     }
+    // Unlocks and waits for the calls still waiting for their turn too: a
+    // lookup made now ends after every call made before it.
+    static void Settle(const std::shared_ptr<KeyringCalls>& keyring)
+    {
+        keyring->UnlockAndDrain();
+        wxString ignored;
+        tbSecretStore::WaitingBackend(keyring, std::chrono::hours(1)).Lookup(wxT("barrier"), ignored);
+        keyring->UnlockAndDrain();
+    }
+    std::string Held(const std::string& key)
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        const auto it = m_Held.find(key);
+        return it == m_Held.end() ? std::string() : it->second;
+    }
 
 private:
     void WaitForUnlock()
@@ -340,13 +355,100 @@ TEST_F(PreferencesTest, PasswordLeftInTheFileStaysUntilTheStoreConfirmsIt)
         tbPreferences::LoadNode(config.get());
         EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
         EXPECT_NE(FlushAndRead(*config).find("Password=legacy-Pw"), std::string::npos);
-        keyring->UnlockAndDrain();
+        KeyringCalls::Settle(keyring);
 
         tbSecretStore::SetBackend(nullptr);
         tbPreferences::ms_Password.clear();
         auto again = MakeConfig();
         tbPreferences::LoadNode(again.get());
         EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
+    }
+    tbSecretStore::SetBackend(nullptr);
+}
+
+// A password the user sets, in the Preferences window or by typing it for a
+// node, takes the place of the one an older version left in the file: the
+// file's key goes whatever the store answers, so no later start takes the
+// old one up again, and the migration's late store never lands over it.
+TEST_F(PreferencesTest, PasswordTheUserSetsReplacesTheOneAnOlderFileLeft)
+{
+    enum Store
+    {
+        MemoryOnly,
+        Locked,
+        Refusing
+    };
+    enum SetBy
+    {
+        Window,           // typed into the Preferences window
+        NodeWithConfig,   // a node took it; the configuration at hand
+        NodeThenWindow    // a node took it with no configuration at hand; the window writes back
+    };
+    struct Case
+    {
+        const char* name;
+        Store store;
+        SetBy by;
+    } cases[] = {
+        {"memory only, window", MemoryOnly, Window},
+        {"memory only, node", MemoryOnly, NodeWithConfig},
+        {"locked keyring, window", Locked, Window},
+        {"locked keyring, node", Locked, NodeWithConfig},
+        {"locked keyring, node then window", Locked, NodeThenWindow},
+        {"refusing keyring, window", Refusing, Window},
+        {"refusing keyring, node then window", Refusing, NodeThenWindow},
+    };
+    auto install = [](Store store) {
+        if (store == MemoryOnly)
+        {
+            tbSecretStore::SetBackend(nullptr);
+            return std::shared_ptr<KeyringCalls>();
+        }
+        auto keyring = std::make_shared<KeyringCalls>(store == Locked ? KeyringCalls::Locked : KeyringCalls::Refuses);
+        const auto wait = std::chrono::milliseconds(store == Locked ? 20 : 60000);
+        tbSecretStore::SetBackend(std::make_unique<tbSecretStore::WaitingBackend>(keyring, wait));
+        return keyring;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<KeyringCalls> keyring = install(c.store);
+        auto config = MakeConfig("Password=legacy-Pw\nLogTime=20\n");
+        tbPreferences::LoadNode(config.get());
+        ASSERT_EQ(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
+
+        tbPreferenceValues v = tbPreferences::Current();
+        if (c.by == Window)
+        {
+            v.password = wxT("fresh-Pw");
+            tbPreferences::WriteNode(config.get(), v);
+        }
+        else
+        {
+            tbPreferences::SetPassword(c.by == NodeWithConfig ? config.get() : nullptr, wxT("fresh-Pw"));
+            if (c.by == NodeThenWindow)
+                tbPreferences::WriteNode(config.get(), tbPreferences::Current());
+        }
+        EXPECT_EQ(tbPreferences::ms_Password, wxString(wxT("fresh-Pw")));
+        const std::string file = FlushAndRead(*config);
+        EXPECT_EQ(file.find("Password"), std::string::npos) << file;
+        EXPECT_EQ(file.find("-Pw"), std::string::npos) << file;
+        EXPECT_NE(file.find("LogTime=20"), std::string::npos) << file;
+        if (keyring)
+        {
+            KeyringCalls::Settle(keyring);
+            if (c.store == Locked)
+                EXPECT_EQ(keyring->Held("Password"), "fresh-Pw");
+        }
+
+        // The next start, its store locked: nothing brings the old one back.
+        std::shared_ptr<KeyringCalls> next = install(c.store == MemoryOnly ? MemoryOnly : Locked);
+        tbPreferences::ms_Password.clear();
+        auto again = MakeConfig();
+        tbPreferences::LoadNode(again.get());
+        EXPECT_NE(tbPreferences::ms_Password, wxString(wxT("legacy-Pw")));
+        if (next)
+            KeyringCalls::Settle(next);
     }
     tbSecretStore::SetBackend(nullptr);
 }

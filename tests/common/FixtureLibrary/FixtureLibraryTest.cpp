@@ -166,7 +166,7 @@ TEST_F(FixtureLibraryTest, CustomLibraryIsSearchedFirstAndMissingCustomIsSilent)
     EXPECT_EQ(FirstParameter(library.GetLibFixture(wxT("Zulu"), wxT("Strobe"), wxT("Fast"))), wxT("Rate"));
 }
 
-TEST_F(FixtureLibraryTest, RecordsAndMissesAreCachedForTheRun)
+TEST_F(FixtureLibraryTest, RecordsAndMissesAreCachedUntilAReload)
 {
     tbtest::WriteFile(Std(wxT("fixture.txt")), kStandard);
     tbFixtureLibrary& library = Make();
@@ -174,15 +174,74 @@ TEST_F(FixtureLibraryTest, RecordsAndMissesAreCachedForTheRun)
     ASSERT_NE(spot, nullptr);
     EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Missing"), wxT("One")), nullptr);
 
-    // A new library where the miss now exists and the record changed.
+    // The file changes under the library: without a reload the caches answer.
     tbtest::WriteFile(Std(wxT("fixture.txt")), "manufacturer = Acme\nfixture = Missing, One\nparameter = X\n"
                                                "fixture = Spot, Standard\nparameter = Changed\n");
-    library.Reload();
     EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard")), spot);
-    EXPECT_EQ(FirstParameter(spot), wxT("Intensity"));
     EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Missing"), wxT("One")), nullptr);
     EXPECT_EQ(Names(library.m_NotFound), std::vector<std::string>({"Acme~~~Missing~~~One"}));
     EXPECT_EQ(library.m_Fixtures.GetCount(), 1u);
+
+    // A reload reads the file as it is now; the record handed out before
+    // keeps its content for whoever holds it (ASan checks the reads).
+    library.Reload();
+    tbLibFixture* changed = library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard"));
+    ASSERT_NE(changed, nullptr);
+    EXPECT_NE(changed, spot);
+    EXPECT_EQ(FirstParameter(changed), wxT("Changed"));
+    EXPECT_EQ(FirstParameter(spot), wxT("Intensity"));
+    EXPECT_EQ(FirstParameter(library.GetLibFixture(wxT("Acme"), wxT("Missing"), wxT("One"))), wxT("X"));
+    EXPECT_TRUE(library.m_NotFound.IsEmpty());
+    EXPECT_EQ(library.m_Fixtures.GetCount(), 2u);
+    // Cached again until the next reload.
+    EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard")), changed);
+}
+
+// Switching the library in the preferences and back: every lookup after a
+// reload answers from the library set then, and records from before stay
+// whole for the fixtures that hold them.
+TEST_F(FixtureLibraryTest, ReloadSwitchesLookupsToTheLibraryNowSet)
+{
+    const wxString full = Std(wxT("fixture.txt"));
+    const wxString small = Custom(wxT("small.txt"));
+    tbtest::WriteFile(full, kStandard);
+    tbtest::WriteFile(small, "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Small\n");
+    tbFixtureLibrary& library = Make();
+
+    struct Step
+    {
+        const wxString* library;
+        const char* spotFirst;  // first parameter of Acme Spot Standard
+        bool hasBar;            // Acme Bar is in the library
+    } steps[] = {
+        {&full, "Intensity", true},
+        {&small, "Small", false},
+        {&full, "Intensity", true},
+        {&small, "Small", false},
+    };
+    std::vector<std::pair<tbLibFixture*, wxString>> handedOut;
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i)
+    {
+        SCOPED_TRACE(i);
+        const Step& step = steps[i];
+        if (i > 0)
+        {
+            tbPreferences::ms_FixtureLibraryLocation = *step.library;
+            library.Reload();
+        }
+        tbLibFixture* spot = library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard"));
+        ASSERT_NE(spot, nullptr);
+        EXPECT_EQ(FirstParameter(spot), wxString::FromUTF8(step.spotFirst));
+        tbLibFixture* bar = library.GetLibFixture(wxT("Acme"), wxT("Bar"), wxString());
+        EXPECT_EQ(bar != nullptr, step.hasBar);
+        EXPECT_EQ(library.GetLibFixtureByKey(wxT("Acme~~~Bar~~~(1)")) != nullptr, step.hasBar);
+        handedOut.emplace_back(spot, wxString::FromUTF8(step.spotFirst));
+        if (bar)
+            handedOut.emplace_back(bar, wxT("Shutter"));
+        for (const auto& [record, first] : handedOut)
+            EXPECT_EQ(FirstParameter(record), first);
+    }
+    EXPECT_EQ(m_Modal.Count(), 0u);
 }
 
 TEST_F(FixtureLibraryTest, UnreadableLibraryIsReportedOncePerKey)

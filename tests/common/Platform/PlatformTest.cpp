@@ -13,7 +13,12 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -144,6 +149,143 @@ TEST(SecretStore, MemoryOnlyKeepsValuesForTheRunningProgram)
     // Installing another store forgets the memory copy.
     tbSecretStore::SetBackend(nullptr);
     EXPECT_EQ(tbSecretStore::Get(wxT("k")), wxString());
+}
+
+namespace
+{
+// A keyring behind blocking calls that stays locked until the test unlocks
+// it. Unlocked, it answers the calls that wait newest first, the worst order
+// for a store that leaves the order to it.
+class GatedKeyring : public tbSecretStore::BlockingCalls
+{
+public:
+    explicit GatedKeyring(std::map<std::string, std::string> held) : m_Held(std::move(held)) {}
+    bool Lookup(const std::string& key, std::string& value) override
+    {
+        std::unique_lock<std::mutex> hold(Enter());
+        const auto it = m_Held.find(key);
+        const bool found = it != m_Held.end();
+        if (found)
+            value = it->second;
+        Leave(hold);
+        return found;
+    }
+    bool Store(const std::string& key, const std::string& value) override
+    {
+        std::unique_lock<std::mutex> hold(Enter());
+        m_Held[key] = value;
+        m_Stored.push_back(value);
+        Leave(hold);
+        return true;
+    }
+    void WaitUntilEntered(int calls)
+    {
+        std::unique_lock<std::mutex> hold(m_Lock);
+        m_Changed.wait(hold, [&] { return m_Entered >= calls; });
+    }
+    void Unlock()
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        m_Unlocked = true;
+        m_Changed.notify_all();
+    }
+    std::string Held(const std::string& key)
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        return m_Held[key];
+    }
+    std::vector<std::string> Stored()
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        return m_Stored;
+    }
+    // Unlocks, then waits until every call made so far has ended: a lookup
+    // made now ends after every call before it, and none is left inside.
+    static void Settle(const std::shared_ptr<GatedKeyring>& keyring)
+    {
+        keyring->Unlock();
+        wxString ignored;
+        tbSecretStore::WaitingBackend(keyring, std::chrono::hours(1)).Lookup(wxT("barrier"), ignored);
+        std::unique_lock<std::mutex> hold(keyring->m_Lock);
+        keyring->m_Changed.wait(hold, [&] { return keyring->m_Inside.empty(); });
+    }
+
+private:
+    std::unique_lock<std::mutex> Enter()
+    {
+        std::unique_lock<std::mutex> hold(m_Lock);
+        const int ticket = ++m_Entered;
+        m_Inside.push_back(ticket);
+        m_Changed.notify_all();
+        m_Changed.wait(hold, [&] { return m_Unlocked && m_Inside.back() == ticket; });
+        return hold;
+    }
+    void Leave(std::unique_lock<std::mutex>&)
+    {
+        m_Inside.pop_back();
+        m_Changed.notify_all();
+    }
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Unlocked = false;
+    int m_Entered = 0;
+    std::vector<int> m_Inside;
+    std::map<std::string, std::string> m_Held;
+    std::vector<std::string> m_Stored;
+};
+}  // namespace
+
+// Values set while the keyring is locked reach it late, on the store's own
+// thread. Whichever way their completions fall against the GUI's later
+// set, the keyring and the running program end with the newest value.
+TEST(SecretStore, ALateCompletionNeverPutsAnOlderValueOverANewerOne)
+{
+    enum Before
+    {
+        StoreInside,        // the older store is waiting inside the keyring
+        StoresQueued,       // and a middle value waits behind it
+        LookupInside,       // the first read is waiting inside the keyring
+        StoreDone,          // the older store ended before the newer set
+    };
+    struct Case
+    {
+        const char* name;
+        Before before;
+        std::vector<std::string> stored;  // what reached the keyring, in order
+    } cases[] = {
+        {"older store inside", StoreInside, {"old", "new"}},
+        {"stores queued behind it", StoresQueued, {"old", "new"}},
+        {"read inside", LookupInside, {"new"}},
+        {"older store done first", StoreDone, {"old", "new"}},
+    };
+    const wxString key = wxT("Password");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto keyring = std::make_shared<GatedKeyring>(std::map<std::string, std::string>{{"Password", "stale"}});
+        // The GUI gives up on a locked keyring at once; the calls go on.
+        tbSecretStore::SetBackend(std::make_unique<tbSecretStore::WaitingBackend>(keyring, std::chrono::milliseconds(1)));
+        if (c.before == LookupInside)
+        {
+            EXPECT_EQ(tbSecretStore::Get(key), wxString());
+            keyring->WaitUntilEntered(1);
+        }
+        else
+        {
+            tbSecretStore::Set(key, wxT("old"));
+            keyring->WaitUntilEntered(1);
+            if (c.before == StoresQueued)
+                tbSecretStore::Set(key, wxT("mid"));
+            if (c.before == StoreDone)
+                GatedKeyring::Settle(keyring);
+        }
+        tbSecretStore::Set(key, wxT("new"));
+        GatedKeyring::Settle(keyring);
+        EXPECT_EQ(tbSecretStore::Get(key), wxT("new"));
+        EXPECT_EQ(keyring->Held("Password"), "new");
+        EXPECT_EQ(keyring->Stored(), c.stored);
+    }
+    tbSecretStore::SetBackend(nullptr);
 }
 
 TEST(SecretStore, NoSessionBusMeansNoPersistentStoreAndNoWait)
