@@ -649,7 +649,13 @@ void tbSettingsDialog::SaveNodeSettings(wxConfigBase* config)
 
 void tbSettingsDialog::SavePathSettings(wxConfigBase* config)
 {
+    const wxString library = ms_FixtureLibraryLocation;
+    const wxString custom = ms_CustomFixtureLibraryLocation;
     WritePage(PAGE_PATHS, config);
+    // A location typed into its field picks a library as a browsed one does:
+    // every later look-up reads it, none answers from the one before.
+    if (m_Host && (library != ms_FixtureLibraryLocation || custom != ms_CustomFixtureLibraryLocation))
+        m_Host->ReloadFixtureLibrary();
 }
 
 void tbSettingsDialog::SaveLogSettings(wxConfigBase* config)

@@ -240,6 +240,39 @@ TEST_F(SettingsDialogTest, EditsReachTheConfigurationAndTheValues)
     EXPECT_EQ(host.disableRdm, 0);
 }
 
+// A library location typed into its field is read from the next look-up on,
+// as a browsed one is; a write-back that changes no location reloads nothing.
+TEST_F(SettingsDialogTest, ATypedLibraryLocationReloadsTheLibraryOnce)
+{
+    auto config = MakeConfig();
+    tbSettingsDialog* d = Make(config.get());
+    const wxString library = m_Dir.File(wxT("typed/fixture.txt"));
+    const wxString custom = m_Dir.File(wxT("custom/fixture.txt"));
+    const struct
+    {
+        const char* what;
+        wxTextCtrl* field;
+        wxString value;
+        int reloads;
+    } steps[] = {
+        {"nothing typed", nullptr, wxString(), 0},
+        {"the library typed", d->m_FixtureLibraryText, library, 1},
+        {"closed again unchanged", nullptr, wxString(), 1},
+        {"the custom library typed", d->m_CustomLibraryText, custom, 2},
+        {"the custom library emptied", d->m_CustomLibraryText, wxString(), 3},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.field)
+            step.field->ChangeValue(step.value);
+        d->Close();
+        EXPECT_EQ(host.reloads, step.reloads);
+    }
+    EXPECT_EQ(tbPreferences::ms_FixtureLibraryLocation, library);
+    EXPECT_TRUE(tbPreferences::ms_CustomFixtureLibraryLocation.empty());
+}
+
 // The download's server address sits on the Paths page with the library
 // locations; what is typed there is what the next download uses.
 TEST_F(SettingsDialogTest, LibraryServerFieldOnThePathsPage)
