@@ -408,6 +408,8 @@ TEST_F(MainFrameControlPagesTest, TheWheelOverAControlScrollsAndLeavesItsValue)
         ASSERT_TRUE(PointAt(window, content));
         EXPECT_TRUE(Notch(true, content)) << "the page did not scroll";
         EXPECT_EQ(Values(page, spot), values);
+        if (&c == &cases[0])
+            Shot("fixture-wheel-over-macros.png");
     }
 }
 
