@@ -1,15 +1,18 @@
 // A show that enters the running program from outside a file command (handed
-// over by a second start or the desktop) asks as File > Open does, and waits
-// while a modal dialog is open.
+// over by a second start or the desktop, or downloaded from another copy)
+// asks as File > Open does, and waits while a modal dialog is open.
 #include "Library/Dialogs/ModalSeam.h"
 #include "common/FixtureLibrary/FixtureWizard.h"
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/ShowFile/ShowFile.h"
+#include "common/Socket/FileUploader.h"
 #include "support/FrameHome.h"
+#include "tests/common/Socket/FileShareFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 
 #include <functional>
@@ -225,4 +228,131 @@ TEST_F(ShowEntryTest, AHandedOverShowWaitsForAnOpenModalDialogThenAsks)
         EXPECT_EQ(Names(), std::vector<wxString>{wxT("Node C")}) << c.name;
         EXPECT_FALSE(g_Loading) << c.name;
     }
+}
+
+// "Download and open" of another copy's show: the download ends on a socket
+// event, and the show it brings asks before it replaces the open one.
+class DownloadEntryTest : public ShowEntryTest
+{
+protected:
+    void SetUp() override
+    {
+        ShowEntryTest::SetUp();
+        if (!m_Home || HasFatalFailure())
+            return;
+        // The program's own main loop drives the progress window.
+        if (!wxEventLoopBase::GetActive())
+        {
+            m_Loop.reset(new wxGUIEventLoop());
+            m_Activator.reset(new wxEventLoopActivator(m_Loop.get()));
+        }
+        // The frame's uploader downloads from a peer on loopback; the
+        // open at its end is the program's own.
+        tbFileUploaderSetup setup;
+        setup.listen = false;
+        setup.startTimer = false;
+        setup.discovery = false;
+        delete m_Frame->m_FileUploader;
+        m_Frame->m_FileUploader = new tbFileUploader(setup);
+        m_Frame->m_FileUploader->m_LocalAddresses = [] { return std::vector<uint32_t>{0x7F0000FE}; };
+        m_Frame->m_FileUploader->m_IsReachable = [](uint32_t) { return true; };
+        m_Folder = m_Home->File(wxT("received"));
+        wxFileName::Mkdir(m_Folder, 0700, wxPATH_MKDIR_FULL);
+        m_Show = tbtest::ReadFile(m_Other);
+    }
+    void TearDown() override
+    {
+        ShowEntryTest::TearDown();
+        m_Activator.reset();
+        m_Loop.reset();
+    }
+    // "Synchronize .tmb File", answered "Download and open" into the
+    // folder; the peer serves other.tmb as "Stage".
+    void Download(tbtest::ModalRecorder& rec)
+    {
+        rec.OnDialog([this](wxDialog* d) -> int {
+            if (dynamic_cast<wxMessageDialog*>(d))
+                return wxID_YES;
+            if (wxDirDialog* chooser = dynamic_cast<wxDirDialog*>(d))
+            {
+                chooser->wxDirDialogBase::SetPath(m_Folder);
+                return wxID_OK;
+            }
+            return wxID_CANCEL;
+        });
+        tbtest::RawPeer peer;
+        ASSERT_TRUE(peer.Listen(tbFileShare::kTransferPort));
+        tbFileUploader* uploader = m_Frame->m_FileUploader;
+        uploader->HandleAnnouncement(tbFileShare::kDatagram, tbFileShare::kDatagramSize, tbtest::kHost);
+        Command(6034);  // "Synchronize .tmb File"
+        ASSERT_TRUE(peer.Accept());
+        ASSERT_EQ(peer.Read(10).size(), 10u);  // the request
+        peer.Write(tbtest::Record("Stage", m_Show), 4096);
+        ASSERT_TRUE(tbtest::Until([&] { return uploader->m_State == tbFileUploader::Idle; }));
+    }
+    wxString Received() const { return m_Folder + wxT("/Stage.tmb"); }
+
+    wxString m_Folder;
+    std::string m_Show;
+    std::unique_ptr<wxGUIEventLoop> m_Loop;
+    std::unique_ptr<wxEventLoopActivator> m_Activator;
+};
+
+TEST_F(DownloadEntryTest, DownloadAndOpenAsksFirstAndCancelKeepsTheShowAndTheFile)
+{
+    for (int answer : {wxCANCEL, wxNO})
+    {
+        const std::string name = answer == wxCANCEL ? "cancel" : "no";
+        OpenVenueAndChangeIt();
+        wxRemoveFile(Received());
+        const std::vector<pqObjectWithProperties*> before = Objects<pqObjectWithProperties>();
+        tbtest::ModalRecorder rec(answer);
+        Download(rec);
+        Idle();
+        const std::vector<pqModalRequest> asked = Questions(rec);
+        ASSERT_EQ(asked.size(), 1u) << name;
+        EXPECT_EQ(asked[0].caption, wxT("Open File")) << name;
+        EXPECT_TRUE(tbtest::ReadFile(Received()) == m_Show) << name << ": the file stays in its folder";
+        if (answer == wxCANCEL)
+        {
+            EXPECT_EQ(Objects<pqObjectWithProperties>(), before) << name;
+            EXPECT_EQ(m_Frame->m_CurrentFile, m_Venue) << name;
+        }
+        else
+        {
+            EXPECT_EQ(Names(), std::vector<wxString>{wxT("Node B")}) << name;
+            EXPECT_EQ(m_Frame->m_CurrentFile, Received()) << name;
+        }
+        EXPECT_FALSE(g_Loading) << name;
+    }
+}
+
+TEST_F(DownloadEntryTest, ADownloadThatEndsUnderAModalDialogOpensOnlyAfterItCloses)
+{
+    OpenVenueAndChangeIt();
+    const std::vector<pqObjectWithProperties*> before = Objects<pqObjectWithProperties>();
+    bool ended = false;
+    {
+        // The download runs to its end while a dialog is open.
+        tbtest::ModalRecorder outer(wxNO);
+        outer.OnDialog([&](wxDialog*) {
+            tbtest::ModalRecorder rec(wxNO);
+            Download(rec);
+            Idle();
+            EXPECT_TRUE(Questions(rec).empty());
+            EXPECT_EQ(Objects<pqObjectWithProperties>(), before);
+            EXPECT_EQ(m_Frame->m_CurrentFile, m_Venue);
+            ended = true;
+            return int(wxID_CANCEL);
+        });
+        wxDialog busy(m_Frame, wxID_ANY, wxT("Busy"));
+        pqShowModal(&busy);
+    }
+    ASSERT_TRUE(ended);
+    tbtest::ModalRecorder rec(wxNO);
+    Idle();
+    ASSERT_EQ(Questions(rec).size(), 1u);
+    EXPECT_EQ(Questions(rec)[0].caption, wxT("Open File"));
+    EXPECT_EQ(m_Frame->m_CurrentFile, Received());
+    EXPECT_EQ(Names(), std::vector<wxString>{wxT("Node B")});
 }
