@@ -1,5 +1,6 @@
 #include "Library/Dialogs/ModalSeam.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -11,6 +12,22 @@ pqModalHandler& Handler()
     static pqModalHandler handler;
     return handler;
 }
+
+int g_ModalDepth = 0;
+
+// Counts a message box or dialog while it is open.
+class ModalOpen
+{
+public:
+    ModalOpen() { ++g_ModalDepth; }
+    ~ModalOpen()
+    {
+        if (--g_ModalDepth == 0)
+            wxWakeUpIdle();
+    }
+    ModalOpen(const ModalOpen&) = delete;
+    ModalOpen& operator=(const ModalOpen&) = delete;
+};
 }  // namespace
 
 pqModalHandler pqSetModalHandler(pqModalHandler handler)
@@ -25,8 +42,14 @@ bool pqHasModalHandler()
     return static_cast<bool>(Handler());
 }
 
+bool pqIsModalOpen()
+{
+    return g_ModalDepth > 0;
+}
+
 int pqMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
 {
+    ModalOpen open;
     if (Handler())
     {
         pqModalRequest req;
@@ -58,6 +81,7 @@ int pqMessageBox(const wxString& message, const wxString& caption, long style, w
 
 int pqShowModal(wxDialog* dialog)
 {
+    ModalOpen open;
     if (Handler())
     {
         pqModalRequest req;

@@ -34,6 +34,12 @@ using pqModalHandler = std::function<int(const pqModalRequest&)>;
 pqModalHandler pqSetModalHandler(pqModalHandler handler);
 bool pqHasModalHandler();
 
+// True while a message box or a modal dialog passes the seam, answered by a
+// person or by a handler. Work that must not change what such a dialog may
+// hold waits until it is false; the idle time after the last one closes
+// comes at once.
+bool pqIsModalOpen();
+
 // wxMessageBox through the seam.
 int pqMessageBox(const wxString& message, const wxString& caption = wxT("Message"), long style = 0x0004 /* wxOK */ | 0x0001 /* wxCENTRE */,
                  wxWindow* parent = nullptr);

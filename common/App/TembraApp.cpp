@@ -165,7 +165,8 @@ void tbTembrav4App::StartDocumentServer()
 
 void tbTembrav4App::MacOpenFile(const wxString& fileName)
 {
-    if (!m_Frame)
+    // A document that arrives once the frame is gone has no show to enter.
+    if (!m_Frame || g_MainFrame != m_Frame)
         return;
     m_Frame->OpenDocument(fileName);
 }

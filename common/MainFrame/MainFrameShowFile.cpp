@@ -28,6 +28,7 @@
 #include "common/UpdatePropList.h"
 #include "common/Platform/AtomicFile.h"
 
+#include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -59,6 +60,8 @@ namespace
 const wxChar* const kShowWildcard = wxT("Pirova settings(*.tmb)|*.tmb");
 const wxChar* const kOpenWildcard = wxT("Pirova settings(*.tmb)|*.tmb|Published ZIP files (*.zip)|*.zip");
 const wxChar* const kDefaultShowName = wxT("Pirova.tmb");
+// Shows that enter while one must wait: only the latest few are kept.
+const size_t kMostWaitingShows = 4;
 // How long the GUI thread waits for a worker thread to acknowledge a pause;
 // the pause wakes a thread that waits for its socket or its work.
 const long kPauseAcknowledgeMs = 2000;
@@ -123,22 +126,98 @@ bool tbMainFrame::OpenShow(const wxString& path)
 
 bool tbMainFrame::OpenDocument(const wxString& path)
 {
+    return OpenEnteringShow(path, ShowEntry::Document);
+}
+
+bool tbMainFrame::OpenEnteringShow(const wxString& path, ShowEntry entry)
+{
+    if (m_Closing || IsBeingDeleted())
+        return false;
+    // The copy a document was handed to comes to the front, also when the
+    // document has to wait for a dialog that is open.
+    if (entry == ShowEntry::Document)
+    {
+        if (IsIconized())
+            Iconize(false);
+        Raise();
+    }
+    // A dialog or question that is open may hold objects of the open show,
+    // and the show must not change under another open.
+    if (MustEnteringShowWait())
+    {
+        if (m_WaitingShows.size() >= kMostWaitingShows)
+            m_WaitingShows.pop_front();
+        m_WaitingShows.push_back({path, entry});
+        return false;
+    }
+    m_OpeningEnteringShow = true;
+    struct Opening
+    {
+        bool& flag;
+        ~Opening() { flag = false; }
+    } opening{m_OpeningEnteringShow};
+
+    const bool zip = tbShowFileName::IsZip(path);
+    tbShowReadResult checked;
+    if (!zip)
+    {
+        DebugPrint(wxT(" [ Opening File ]\n"));
+        // Checked first: a show that cannot be opened asks nothing and leaves
+        // everything, the offer of the last show included, as it was.
+        checked = tbShowFileReader::Read(path);
+        if (!checked.Ok())
+            return OpenChecked(path, checked);
+    }
+    {
+        std::optional<tbTimerHold> hold;
+        if (!AskBeforeOpen(hold))
+            return false;
+        // Yes may have saved the open show over the very file that enters.
+        if (!zip && hold && wxFileName(path).SameAs(wxFileName(m_CurrentFile)))
+            checked = tbShowFileReader::Read(path);
+    }
     bool opened = false;
-    if (tbShowFileName::IsZip(path))
+    if (zip)
         opened = OpenShow(path);
     else
     {
-        DebugPrint(wxT(" [ Opening File ]\n"));
-        // Checked first: a document that cannot be opened leaves everything, the
-        // offer of the last show included, as it was.
-        tbShowReadResult checked = tbShowFileReader::Read(path);
-        if (checked.Ok())
+        if (entry == ShowEntry::Document && checked.Ok())
             CloseLoadLastShowDialog();
         opened = OpenChecked(path, checked);
     }
-    if (opened)
+    if (opened && entry == ShowEntry::Document)
         AddRecentFile(m_FileHistory, m_CurrentFile);
     return opened;
+}
+
+bool tbMainFrame::MustEnteringShowWait() const
+{
+    if (m_OpeningEnteringShow || g_Loading || pqIsModalOpen())
+        return true;
+    // A dialog shown modal outside the seam counts as well.
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            return true;
+    return false;
+}
+
+void tbMainFrame::OnIdleOpenWaitingShows(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_WaitingShows.empty())
+        return;
+    if (m_Closing)
+    {
+        m_WaitingShows.clear();
+        return;
+    }
+    if (MustEnteringShowWait())
+        return;
+    const WaitingShow next = m_WaitingShows.front();
+    m_WaitingShows.pop_front();
+    OpenEnteringShow(next.path, next.entry);
+    if (!m_WaitingShows.empty() && !MustEnteringShowWait())
+        event.RequestMore();
 }
 
 bool tbMainFrame::OpenChecked(const wxString& path, tbShowReadResult& checked)
@@ -278,6 +357,14 @@ wxString tbMainFrame::AskShowPath(const wxString& message, const wxString& defau
     return picked.empty() ? dialog.wxFileDialogBase::GetPath() : picked;
 }
 
+bool tbMainFrame::AskBeforeOpen(std::optional<tbTimerHold>& hold)
+{
+    if (!g_Pool || g_Pool->GetCount() == 0)
+        return true;
+    hold.emplace(m_Timer);
+    return AskSaveChanges(wxT("Open File"));
+}
+
 bool tbMainFrame::AskSaveChanges(const wxString& caption)
 {
     const int answer = pqMessageBox(_("Save Changes?"), caption, wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
@@ -404,12 +491,8 @@ void tbMainFrame::OnOpen(wxCommandEvent&)
     {
         // With an empty show nothing is asked and the timer keeps running.
         std::optional<tbTimerHold> hold;
-        if (g_Pool && g_Pool->GetCount() > 0)
-        {
-            hold.emplace(m_Timer);
-            if (!AskSaveChanges(wxT("Open File")))
-                return;
-        }
+        if (!AskBeforeOpen(hold))
+            return;
         path = AskShowPath(_("Open file"), m_CurrentFile, kOpenWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     }
     if (!path.empty() && OpenShow(path))
@@ -418,10 +501,9 @@ void tbMainFrame::OnOpen(wxCommandEvent&)
 
 void tbMainFrame::OnOpenRecent(wxCommandEvent& event)
 {
-    if (g_Pool && g_Pool->GetCount() > 0)
     {
-        tbTimerHold hold(m_Timer);
-        if (!AskSaveChanges(wxT("Open File")))
+        std::optional<tbTimerHold> hold;
+        if (!AskBeforeOpen(hold))
             return;
     }
     const size_t index = (size_t)(event.GetId() - 6023);

@@ -234,6 +234,7 @@ void tbMainFrame::BindCommands()
     Bind(tbEVT_ARTPOLL_REPLY, &tbMainFrame::OnPollReply, this);
     Bind(tbEVT_PLACE_OBJECT, &tbMainFrame::OnPlaceObject, this);
     Bind(wxEVT_TIMER, &tbMainFrame::OnTimer, this, ID_MAIN_TIMER);
+    Bind(wxEVT_IDLE, &tbMainFrame::OnIdleOpenWaitingShows, this);
 }
 
 tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size, long style,

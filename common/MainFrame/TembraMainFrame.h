@@ -16,12 +16,16 @@
 #include <wx/xml/xml.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class tbMainFrame;
+class tbTimerHold;
 class wxFileConfig;
+class wxIdleEvent;
 class wxPowerResourceBlocker;
 class wxSocketEvent;
 class wxThread;
@@ -144,6 +148,19 @@ public:
     bool SaveShow(const wxString& path, bool readOnly);
     void PauseNetwork(bool pause);
     void ClearShow();
+    // How a show enters from outside the file commands.
+    enum class ShowEntry
+    {
+        Document,  // named on the command line, handed over by a second start or the desktop
+        Download   // downloaded from another copy with "Download and open"
+    };
+    // The one way in for such a show: asked about as File > Open asks, and
+    // opened only when no modal dialog or question is open and no other show
+    // is being opened; otherwise it waits and follows in the idle time after
+    // (the latest few that wait are kept). A document is checked first, so
+    // one that cannot be opened asks nothing; an opened document is listed
+    // among the recent files. True when the show was opened now.
+    bool OpenEnteringShow(const wxString& path, ShowEntry entry);
     // A document from the command line or a second start.
     bool OpenDocument(const wxString& path);
     // Unpacks a published zip beside it and reads its show into checked.
@@ -293,6 +310,13 @@ private:
     // "Save Changes?" under the caption; false when the command must stop
     // (Cancel, or Yes and the save did not happen).
     bool AskSaveChanges(const wxString& caption);
+    // File > Open's question before another show replaces this one: asked
+    // only when the pool holds objects, with the timer held from then on
+    // (in hold). False when the open must not happen.
+    bool AskBeforeOpen(std::optional<tbTimerHold>& hold);
+    // An entering show must wait now.
+    bool MustEnteringShowWait() const;
+    void OnIdleOpenWaitingShows(wxIdleEvent& event);
     // A file dialog through the modal seam; empty when cancelled.
     wxString AskShowPath(const wxString& message, const wxString& defaultFile, const wxString& wildcard, long style);
     bool OpenChecked(const wxString& path, tbShowReadResult& checked);
@@ -302,4 +326,12 @@ private:
 
     int m_LocksHeld = 0;
     std::vector<wxThread*> m_StartedThreads;
+    // Shows that entered while they had to wait, oldest first.
+    struct WaitingShow
+    {
+        wxString path;
+        ShowEntry entry;
+    };
+    std::deque<WaitingShow> m_WaitingShows;
+    bool m_OpeningEnteringShow = false;
 };

@@ -162,9 +162,11 @@ tbFileUploader::tbFileUploader(const tbFileUploaderSetup& setup) : m_Setup(setup
     m_LocalAddresses = SystemAddresses;
     m_IsReachable = [](uint32_t ipv4) { return IsAddressReachable(ipv4); };
     m_CurrentShow = []() { return g_MainFrame ? g_MainFrame->m_CurrentFile : wxString(); };
+    // The downloaded show enters as any show from outside does: asked
+    // about, and never under an open dialog.
     m_OpenShow = [](const wxString& path) {
         if (g_MainFrame)
-            g_MainFrame->OpenShow(path);
+            g_MainFrame->OpenEnteringShow(path, tbMainFrame::ShowEntry::Download);
     };
     Bind(wxEVT_TIMER, &tbFileUploader::OnDiscoveryTimer, this, 6000);
     m_ClientWatch.reset(new tbFileUploaderWatch([this] { OnClientInput(); }, [this] { OnClientOutput(); },
