@@ -15,6 +15,9 @@
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,6 +153,57 @@ TEST_F(ShowEntryTest, AHandedOverShowAsksAsOpenDoesAndEachAnswerActs)
     EXPECT_TRUE(Questions(rec).empty());
     EXPECT_EQ(m_Frame->m_CurrentFile, m_Other);
     EXPECT_EQ(Names(), std::vector<wxString>{wxT("Node B")});
+}
+
+// What a second start or the desktop may hand over: a file that is no show
+// asks nothing and leaves the open show; an odd name opens as any other; the
+// open show's own file, saved by Yes, comes back as just saved.
+TEST_F(ShowEntryTest, OddHandedOverPathsAskOnlyForAShowThatCanOpen)
+{
+    const wxString folder = m_Home->File(wxT("a folder.tmb"));
+    ASSERT_TRUE(wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL));
+    const wxString fifo = m_Home->File(wxT("pipe.tmb"));
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    const wxString empty = m_Home->File(wxT("empty.tmb"));
+    tbtest::WriteFile(empty, "");
+    const wxString odd = m_Home->File(wxT("R&D (new) 'a' b.tmb"));
+    ASSERT_TRUE(WriteShow(odd, wxT("Node Odd")));
+    const struct
+    {
+        const char* name;
+        wxString path;
+        int answer;
+        bool asks;
+        std::vector<wxString> names;  // the show afterwards; empty: kept
+    } cases[] = {
+        {"a folder", folder, wxNO, false, {}},
+        {"a FIFO", fifo, wxNO, false, {}},
+        {"an empty file", empty, wxNO, false, {}},
+        {"a name with & ( ) and quotes", odd, wxNO, true, {wxT("Node Odd")}},
+        {"the open show's own file, saved first", wxString(), wxYES, true, {wxT("Node A"), wxT("Unsaved")}},
+    };
+    for (const auto& c : cases)
+    {
+        OpenVenueAndChangeIt();
+        const std::vector<pqObjectWithProperties*> before = Objects<pqObjectWithProperties>();
+        tbtest::ModalRecorder rec(c.answer);
+        m_Frame->OpenDocument(c.path.empty() ? m_Venue : c.path);
+        Idle();
+        EXPECT_EQ(Questions(rec).size(), c.asks ? 1u : 0u) << c.name;
+        if (c.names.empty())
+        {
+            EXPECT_EQ(Objects<pqObjectWithProperties>(), before) << c.name;
+            EXPECT_EQ(m_Frame->m_CurrentFile, m_Venue) << c.name;
+        }
+        else
+        {
+            std::vector<wxString> names = Names();
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, c.names) << c.name;
+            EXPECT_EQ(m_Frame->m_CurrentFile, c.path.empty() ? m_Venue : c.path) << c.name;
+        }
+        EXPECT_FALSE(g_Loading) << c.name;
+    }
 }
 
 // The show does not change under a dialog that may hold its objects: the
