@@ -28,8 +28,10 @@ PKGS=(
   ola
   # Other programs' readers of the published show zip (zipdetails comes with perl).
   zip unzip perl
-  # Clicks and keys from outside the program in the softpatch editor's window tests.
-  xdotool
+  # Clicks and keys from outside the program in the softpatch editor's window
+  # tests and the exit check under a window manager (xwininfo: where a
+  # window stands on the screen).
+  xdotool x11-utils
   # The browser of the web remote's end-to-end check (driven headless), and
   # curl for its refusals.
   chromium curl

@@ -48,7 +48,8 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
     ctest --test-dir build-test --output-on-failure -j '"$jobs"' --timeout 300
   for e2e in artnet-poll-tshark artnet-rdm-tshark artnet-olad-peer artnet-rdm-olad fixture-view-olad \
     fixture-control-olad scene-olad tool-olad rvtnet-lists-tshark chat-two-copies file-sharing-e2e \
-    show-tools-e2e universe-view-olad csv-import-e2e xml-import-e2e web-remote-chromium install-desktop; do
+    show-tools-e2e universe-view-olad csv-import-e2e xml-import-e2e web-remote-chromium install-desktop \
+    exit-floating-wm; do
     stage "$e2e" bash "tests/$e2e.sh" build-test
   done
   stage fuzz-replays bash scripts/run-fuzz.sh build-test

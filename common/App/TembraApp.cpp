@@ -7,6 +7,7 @@
 #include "common/ShowFile/DocumentHandover.h"
 #include "common/Socket/WakeSignal.h"
 #include "common/MainFrame/UpdateUIMode.h"
+#include "common/Platform/TerminationSignals.h"
 
 #include <wx/filename.h>
 #include <wx/ipc.h>
@@ -124,6 +125,12 @@ bool tbTembrav4App::OnInit()
                               anotherRunning);
     SetTopWindow(m_Frame);
     m_Frame->Show(true);
+    // A session that ends sends SIGTERM or SIGHUP: the frame closes as the
+    // session's own close would, writing what it keeps.
+    tbTerminationSignals::Install([](int) {
+        if (g_MainFrame)
+            g_MainFrame->EndOnSignal();
+    });
 
     if (!m_InstanceChecker->IsAnotherRunning())
         StartDocumentServer();
@@ -140,6 +147,7 @@ int tbTembrav4App::OnRun()
 
 int tbTembrav4App::OnExit()
 {
+    tbTerminationSignals::Uninstall();
     m_DocumentServer.reset();
     m_InstanceChecker.reset();
     return wxApp::OnExit();

@@ -131,7 +131,7 @@ bool tbMainFrame::OpenDocument(const wxString& path)
 
 bool tbMainFrame::OpenEnteringShow(const wxString& path, ShowEntry entry)
 {
-    if (m_Closing || IsBeingDeleted())
+    if (m_ExitGoesOn || IsBeingDeleted())
         return false;
     // The copy a document was handed to comes to the front, also when the
     // document has to wait for a dialog that is open.
@@ -170,10 +170,12 @@ bool tbMainFrame::OpenEnteringShow(const wxString& path, ShowEntry entry)
     }
     {
         std::optional<tbTimerHold> hold;
-        if (!AskBeforeOpen(hold))
+        // A received show is opened as it came: Yes never saves over it.
+        const bool received = entry == ShowEntry::Download && !zip;
+        if (!AskBeforeOpen(hold, received ? path : wxString()))
             return false;
-        // Yes may have saved the open show over the very file that enters.
-        if (!zip && hold && wxFileName(path).SameAs(wxFileName(m_CurrentFile)))
+        // Yes may have saved the open show over the very document handed over.
+        if (!zip && !received && hold && wxFileName(path).SameAs(wxFileName(m_CurrentFile)))
             checked = tbShowFileReader::Read(path);
     }
     bool opened = false;
@@ -192,7 +194,8 @@ bool tbMainFrame::OpenEnteringShow(const wxString& path, ShowEntry entry)
 
 bool tbMainFrame::MustEnteringShowWait() const
 {
-    if (m_OpeningEnteringShow || g_Loading || pqIsModalOpen())
+    // A close that asks may yet be cancelled: what enters meanwhile waits.
+    if (m_Closing || m_OpeningEnteringShow || g_Loading || pqIsModalOpen())
         return true;
     // A dialog shown modal outside the seam counts as well.
     for (wxWindow* window : wxTopLevelWindows)
@@ -204,13 +207,19 @@ bool tbMainFrame::MustEnteringShowWait() const
 void tbMainFrame::OnIdleOpenWaitingShows(wxIdleEvent& event)
 {
     event.Skip();
-    if (m_WaitingShows.empty())
-        return;
-    if (m_Closing)
+    if (m_ExitGoesOn)
     {
         m_WaitingShows.clear();
         return;
     }
+    if (m_EndRequested && !MustEnteringShowWait())
+    {
+        m_EndRequested = false;
+        Close(true);
+        return;
+    }
+    if (m_WaitingShows.empty())
+        return;
     if (MustEnteringShowWait())
         return;
     const WaitingShow next = m_WaitingShows.front();
@@ -357,23 +366,36 @@ wxString tbMainFrame::AskShowPath(const wxString& message, const wxString& defau
     return picked.empty() ? dialog.wxFileDialogBase::GetPath() : picked;
 }
 
-bool tbMainFrame::AskBeforeOpen(std::optional<tbTimerHold>& hold)
+bool tbMainFrame::AskBeforeOpen(std::optional<tbTimerHold>& hold, const wxString& keep)
 {
     if (!g_Pool || g_Pool->GetCount() == 0)
         return true;
     hold.emplace(m_Timer);
-    return AskSaveChanges(wxT("Open File"));
+    return AskSaveChanges(wxT("Open File"), keep);
 }
 
-bool tbMainFrame::AskSaveChanges(const wxString& caption)
+bool tbMainFrame::AskSaveChanges(const wxString& caption, const wxString& keep)
 {
     const int answer = pqMessageBox(_("Save Changes?"), caption, wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
     if (answer == wxCANCEL)
         return false;
     // A save that was cancelled or failed keeps the show open: nothing is lost.
-    if (answer == wxYES)
-        return SaveShow(m_CurrentFile, false);
-    return true;
+    if (answer != wxYES)
+        return true;
+    if (!keep.empty() &&
+        (!tbShowFileName::HasStem(m_CurrentFile) ||
+         wxFileName(tbShowFileName::WithExtension(m_CurrentFile)).SameAs(wxFileName(keep))))
+        return SaveShowKeeping(keep);
+    return SaveShow(m_CurrentFile, false);
+}
+
+bool tbMainFrame::SaveShowKeeping(const wxString& keep)
+{
+    const wxString proposed = tbShowFileName::HasStem(m_CurrentFile) ? wxFileName(m_CurrentFile).GetFullName() : wxString(kDefaultShowName);
+    const wxString chosen = AskShowPath(_("Save file as"), proposed, kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chosen.empty() || wxFileName(tbShowFileName::WithExtension(chosen)).SameAs(wxFileName(keep)))
+        return false;
+    return SaveShow(chosen, false);
 }
 
 // ---------------------------------------------------------------- network pause and clear
@@ -576,13 +598,18 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    m_ExitGoesOn = true;
+    // Shows that waited for the question go with the program.
+    m_WaitingShows.clear();
     event.Skip();
     Trace("close");
     // Web requests still waiting are refused before anything of the show goes.
     m_WebServerController.Stop();
     if (g_Pool)
         g_Pool->RemoveAllReferences();
-    m_Config->Write(wxT("LastShow"), m_CurrentFile);
+    // "LastShow" and the recent files reach the file now as well as when the
+    // frame goes, so nothing that happens from here on can cost them.
+    WriteConfiguration();
     PauseNetwork(true);
     // The threads end before the show goes, so none can still hold an object.
     StopWorkerThreads();
@@ -594,6 +621,9 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
     if (g_Pool)
         for (pqObjectWithProperties* o : g_Pool->GetList())
             o->RemoveAllReferences();
+    // A floating frame activated after this (the toolkit activates it once
+    // this frame hides) would repaint the shut-down manager.
+    DockOutFloatingFrames();
     m_AuiManager.UnInit();
 }
 

@@ -583,6 +583,10 @@ tbMainFrame::~tbMainFrame()
     // a close must not leave them reading sockets that go below.
     StopWorkerThreads();
     m_Timer.Stop();
+    // A frame destroyed without a close still has its floating frames, which
+    // would call the manager that ends with this frame.
+    if (m_AuiManager.GetManagedWindow())
+        DockOutFloatingFrames();
     // No web request is answered from a show on its way out.
     m_WebServerController.Stop();
 
@@ -1027,6 +1031,40 @@ void tbMainFrame::ClearTabPanels()
         else if (tbTabPanel* p = dynamic_cast<tbTabPanel*>(child))
             p->ClearTabContents();
     }
+}
+
+void tbMainFrame::WriteConfiguration()
+{
+    if (!m_Config)
+        return;
+    m_Config->Write(wxT("LastShow"), m_CurrentFile);
+    m_FileHistory.Save(*m_Config);
+    m_Config->Flush();
+}
+
+void tbMainFrame::EndOnSignal()
+{
+    if (m_ExitGoesOn || IsBeingDeleted())
+        return;
+    // Written at once: a session that ends may not wait for the close.
+    WriteConfiguration();
+    // The close itself waits, as an entering show does, until no dialog or
+    // question is open and no show is being opened.
+    m_EndRequested = true;
+    wxWakeUpIdle();
+}
+
+void tbMainFrame::DockOutFloatingFrames()
+{
+    std::vector<wxWindow*> floating;
+    wxAuiPaneInfoArray& panes = m_AuiManager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (panes.Item(i).frame && panes.Item(i).window)
+            floating.push_back(panes.Item(i).window);
+    // Detaching hides each floating frame, moves its window here (it goes
+    // with this frame) and destroys the floating frame.
+    for (wxWindow* window : floating)
+        m_AuiManager.DetachPane(window);
 }
 
 void tbMainFrame::ReloadFixtureLibrary()

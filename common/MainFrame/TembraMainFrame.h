@@ -163,6 +163,10 @@ public:
     bool OpenEnteringShow(const wxString& path, ShowEntry entry);
     // A document from the command line or a second start.
     bool OpenDocument(const wxString& path);
+    // SIGTERM or SIGHUP: the program ends as a close that cannot be refused
+    // does, once no dialog is open; the last show and the recent files are
+    // written at once.
+    void EndOnSignal();
     // Unpacks a published zip beside it and reads its show into checked.
     // Only when that show opens are the two library settings pointed at the
     // libraries the zip held and the library reloaded; a show that cannot be
@@ -306,14 +310,26 @@ private:
     wxString DefaultPerspective();
     // Every tab panel's list tabs let go of the pool.
     void ClearTabPanels();
+    // Takes every floating pane out of its floating frame, into this frame,
+    // and lets the frame go. A floating frame calls the pane manager that
+    // made it (on activation, moving, resizing, closing), so none may outlive
+    // the manager's shutdown.
+    void DockOutFloatingFrames();
+    // The last show and the recent files into the configuration, and the
+    // configuration to its file.
+    void WriteConfiguration();
 
     // "Save Changes?" under the caption; false when the command must stop
     // (Cancel, or Yes and the save did not happen).
-    bool AskSaveChanges(const wxString& caption);
+    // Yes saves the open show; when keep names a file that must stay as it
+    // is (a received show written over the open show's own file), the show
+    // goes to another file asked for, and choosing keep itself is a Cancel.
+    bool AskSaveChanges(const wxString& caption, const wxString& keep = wxString());
+    bool SaveShowKeeping(const wxString& keep);
     // File > Open's question before another show replaces this one: asked
     // only when the pool holds objects, with the timer held from then on
     // (in hold). False when the open must not happen.
-    bool AskBeforeOpen(std::optional<tbTimerHold>& hold);
+    bool AskBeforeOpen(std::optional<tbTimerHold>& hold, const wxString& keep = wxString());
     // An entering show must wait now.
     bool MustEnteringShowWait() const;
     void OnIdleOpenWaitingShows(wxIdleEvent& event);
@@ -334,4 +350,9 @@ private:
     };
     std::deque<WaitingShow> m_WaitingShows;
     bool m_OpeningEnteringShow = false;
+    // The close got past its question: the frame is going.
+    bool m_ExitGoesOn = false;
+    // A termination signal asked for the end; the close waits until no
+    // dialog is open.
+    bool m_EndRequested = false;
 };

@@ -13,6 +13,7 @@
 
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 #include <sys/stat.h>
@@ -345,6 +346,35 @@ protected:
         ASSERT_TRUE(tbtest::Until([&] { return uploader->m_State == tbFileUploader::Idle; }));
     }
     wxString Received() const { return m_Folder + wxT("/Stage.tmb"); }
+    // "Synchronize .tmb File" from the copy serving on 127.0.0.1, answered
+    // "Download and open" into the folder. A file dialog gets saveAs (an
+    // empty one is cancelled) and its message is added to asked.
+    void Synchronize(tbtest::ModalRecorder& rec, const wxString& saveAs, std::vector<wxString>* asked = nullptr)
+    {
+        rec.OnDialog([this, saveAs, asked](wxDialog* d) -> int {
+            if (dynamic_cast<wxMessageDialog*>(d))
+                return wxID_YES;
+            if (wxDirDialog* chooser = dynamic_cast<wxDirDialog*>(d))
+            {
+                chooser->wxDirDialogBase::SetPath(m_Folder);
+                return wxID_OK;
+            }
+            if (wxFileDialog* file = dynamic_cast<wxFileDialog*>(d))
+            {
+                if (asked)
+                    asked->push_back(file->GetMessage());
+                if (saveAs.empty())
+                    return wxID_CANCEL;
+                file->wxFileDialogBase::SetPath(saveAs);
+                return wxID_OK;
+            }
+            return wxID_CANCEL;
+        });
+        tbFileUploader* uploader = m_Frame->m_FileUploader;
+        uploader->HandleAnnouncement(tbFileShare::kDatagram, tbFileShare::kDatagramSize, tbtest::kHost);
+        Command(6034);  // "Synchronize .tmb File"
+        ASSERT_TRUE(tbtest::Until([&] { return uploader->m_State == tbFileUploader::Idle; }));
+    }
 
     wxString m_Folder;
     std::string m_Show;
@@ -409,4 +439,81 @@ TEST_F(DownloadEntryTest, ADownloadThatEndsUnderAModalDialogOpensOnlyAfterItClos
     EXPECT_EQ(Questions(rec)[0].caption, wxT("Open File"));
     EXPECT_EQ(m_Frame->m_CurrentFile, Received());
     EXPECT_EQ(Names(), std::vector<wxString>{wxT("Node B")});
+}
+
+// Two copies on loopback: the open show was synchronized into a folder and
+// changed, and the server's show, changed meanwhile, is synchronized into
+// the same folder again. The received file has replaced the open show's own
+// file, so Yes keeps the changes in another file the user names, and what
+// opens is byte for byte what the server sent.
+TEST_F(DownloadEntryTest, ASecondDownloadAndOpenIntoOneFolderKeepsWhatTheServerSent)
+{
+    const wxString served = m_Home->File(wxT("served/Stage.tmb"));
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(served).GetPath(), 0700, wxPATH_MKDIR_FULL));
+    tbFileUploaderSetup setup;
+    setup.discovery = false;
+    setup.startTimer = false;
+    setup.listenAddress = tbtest::kHost;
+    tbFileUploader server(setup);
+    server.m_CurrentShow = [&] { return served; };
+    const wxString mine = m_Home->File(wxT("mine.tmb"));
+
+    const struct
+    {
+        const char* name;
+        int answer;       // to "Save Changes?"
+        wxString saveAs;  // the name given when Yes asks for one; empty: cancelled
+        bool opens;       // the server's second show opens
+    } cases[] = {
+        {"yes, saved under another name", wxYES, mine, true},
+        {"yes, naming cancelled", wxYES, wxString(), false},
+        {"yes, the received file named again", wxYES, Received(), false},
+        {"no", wxNO, wxString(), true},
+        {"cancel", wxCANCEL, wxString(), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const wxString& file : {mine, Received()})
+            if (wxFileExists(file))
+                wxRemoveFile(file);
+        // The first synchronization opens the server's show from the folder.
+        ASSERT_TRUE(WriteShow(served, wxT("Node B")));
+        {
+            tbtest::ModalRecorder rec(wxNO);
+            Synchronize(rec, wxString());
+            Idle();
+        }
+        ASSERT_EQ(m_Frame->m_CurrentFile, Received());
+        ASSERT_EQ(Names(), std::vector<wxString>{wxT("Node B")});
+        AddItem(wxT("Unsaved"));
+        const std::vector<pqObjectWithProperties*> before = Objects<pqObjectWithProperties>();
+
+        // The server's show changes; the second synchronization.
+        ASSERT_TRUE(WriteShow(served, wxT("Node C")));
+        const std::string sent = tbtest::ReadFile(served);
+        std::vector<wxString> asked;
+        {
+            tbtest::ModalRecorder rec(c.answer);
+            Synchronize(rec, c.saveAs, &asked);
+            Idle();
+            EXPECT_EQ(Questions(rec).size(), 1u);
+        }
+        EXPECT_TRUE(tbtest::ReadFile(Received()) == sent) << "the received file is what the server sent";
+        EXPECT_EQ(asked.size(), c.answer == wxYES ? 1u : 0u) << "Yes asks for another name";
+        if (c.opens)
+        {
+            EXPECT_EQ(Names(), std::vector<wxString>{wxT("Node C")});
+            EXPECT_EQ(m_Frame->m_CurrentFile, Received());
+        }
+        else
+        {
+            EXPECT_EQ(Objects<pqObjectWithProperties>(), before);
+            EXPECT_EQ(m_Frame->m_CurrentFile, Received());
+        }
+        const std::string kept = tbtest::ReadFile(mine);
+        EXPECT_EQ(kept.find("Unsaved") != std::string::npos, c.saveAs == mine) << "the changes are kept in the file named";
+        EXPECT_FALSE(g_Loading);
+        EXPECT_TRUE(m_Frame->m_Timer.IsRunning());
+    }
 }

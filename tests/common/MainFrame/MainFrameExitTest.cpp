@@ -1,0 +1,199 @@
+// The end of the program with panes floating in frames of their own, and the
+// shows that enter while the Exit question is open. The whole walk with a
+// window manager, the mouse and real signals is tests/exit-floating-wm.sh.
+#include "Library/Dialogs/ModalSeam.h"
+#include "common/Control/ControlPanel.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/ShowFile/ShowFile.h"
+#include "common/TabPanel/TabPanel.h"
+#include "support/FrameHome.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/floatpane.h>
+#include <wx/fileconf.h>
+#include <wx/listctrl.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+class MainFrameExitTest : public tbtest::MainFrameHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!StartFrame(""))
+            return;
+        m_Show = m_Home->File(wxT("venue.tmb"));
+        m_Other = m_Home->File(wxT("other.tmb"));
+        ASSERT_TRUE(WriteShow(m_Show, wxT("Node A")));
+        ASSERT_TRUE(WriteShow(m_Other, wxT("Node B")));
+        // As the desktop hands it over, so it is among the recent files.
+        tbtest::ModalRecorder quiet(wxNO);
+        ASSERT_TRUE(m_Frame->OpenDocument(m_Show));
+    }
+    static bool WriteShow(const wxString& path, const wxString& itemName)
+    {
+        pqPool pool;
+        tbNetworkItem* item = new tbNetworkItem();
+        item->m_Name.SetValue(itemName);
+        pool.Add(item);
+        tbShowContext context;
+        context.m_Pool = &pool;
+        wxString error;
+        const bool saved = tbShowFileWriter::Save(path, context, false, error);
+        pool.Clear(false, true);
+        return saved;
+    }
+    // A tab panel of one list tab, floated as a tab dragged out is.
+    void FloatTabPanel(const wxString& name)
+    {
+        auto* panel = new tbTabPanel(m_Frame, wxID_ANY, name);
+        panel->Hide();
+        panel->InsertTab(new wxListCtrl(panel, wxID_ANY), name, -1);
+        m_Frame->SaveTemporaryLayout(panel);
+    }
+    void FloatControlPane()
+    {
+        m_Frame->m_AuiManager.GetPane(m_Frame->m_ControlPanel).Float().FloatingPosition(300, 200).FloatingSize(400, 300).Show();
+        m_Frame->m_AuiManager.Update();
+    }
+    // The floating frames on the screen that are not on their way out.
+    static std::vector<wxAuiFloatingFrame*> FloatingFrames()
+    {
+        std::vector<wxAuiFloatingFrame*> frames;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* f = dynamic_cast<wxAuiFloatingFrame*>(w); f && f->IsShown() && !wxPendingDelete.Member(f))
+                frames.push_back(f);
+        return frames;
+    }
+    static bool IsTopLevel(wxWindow* window)
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w == window)
+                return true;
+        return false;
+    }
+    wxString Config() const { return wxString::FromUTF8(tbtest::ReadFile(m_Home->File(wxT(".Tembrav4"))).c_str()); }
+
+    wxString m_Show, m_Other;
+};
+}  // namespace
+
+// Once the main frame hides, the window manager activates a floating frame,
+// which tells the pane manager that made it; that manager is shut down by
+// then. No floating frame may be left to do so, and the configuration is
+// written whatever follows.
+TEST_F(MainFrameExitTest, NoFloatingFrameOutlivesTheClose)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> floatPanes;
+        size_t frames;
+    } cases[] = {
+        {"a floating tab panel", [this] { FloatTabPanel(wxT("5")); }, 1},
+        {"two floating tab panels and the Control pane",
+         [this] {
+             FloatTabPanel(wxT("5"));
+             FloatTabPanel(wxT("6"));
+             FloatControlPane();
+         },
+         3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!g_MainFrame)
+        {
+            ShowFrame();
+            tbtest::ModalRecorder quiet(wxNO);
+            ASSERT_TRUE(m_Frame->OpenDocument(m_Show));
+        }
+        c.floatPanes();
+        tbtest::PumpEvents();
+        const std::vector<wxAuiFloatingFrame*> floating = FloatingFrames();
+        ASSERT_EQ(floating.size(), c.frames);
+
+        // Cancel first: the frames stay and the program runs on.
+        {
+            tbtest::ModalRecorder rec(wxCANCEL);
+            EXPECT_FALSE(m_Frame->Close());
+        }
+        EXPECT_EQ(FloatingFrames(), floating);
+        ASSERT_EQ(g_MainFrame, m_Frame);
+
+        {
+            tbtest::ModalRecorder rec(wxNO);
+            EXPECT_TRUE(m_Frame->Close());
+            ASSERT_EQ(rec.Count(), 1u);
+        }
+        // What the window manager sends once the main frame has gone from
+        // the screen: each floating frame left becomes the active window.
+        for (wxAuiFloatingFrame* f : floating)
+            if (IsTopLevel(f))
+            {
+                wxActivateEvent activate(wxEVT_ACTIVATE, true, f->GetId());
+                activate.SetEventObject(f);
+                f->HandleWindowEvent(activate);
+            }
+        EXPECT_TRUE(FloatingFrames().empty());
+        const wxString config = Config();
+        EXPECT_NE(config.Find(wxT("LastShow=") + m_Show), wxNOT_FOUND) << config;
+        EXPECT_NE(config.Find(wxT("file1=") + m_Show), wxNOT_FOUND) << config;
+
+        tbtest::CloseMainFrame(m_Frame);
+        ASSERT_EQ(g_MainFrame, nullptr);
+        for (wxAuiFloatingFrame* f : floating)
+            EXPECT_FALSE(IsTopLevel(f));
+    }
+}
+
+// A show handed over while "Save Changes?" of the Exit is open waits like
+// any other: when the exit is cancelled it is asked about and opened in
+// turn; when the program ends it is dropped.
+TEST_F(MainFrameExitTest, AShowHandedOverDuringTheExitQuestionWaitsForItsAnswer)
+{
+    for (int exitAnswer : {wxCANCEL, wxNO})
+    {
+        SCOPED_TRACE(exitAnswer == wxCANCEL ? "cancel" : "no");
+        std::vector<wxString> captions;
+        pqModalHandler previous = pqSetModalHandler([&](const pqModalRequest& r) -> int {
+            if (r.kind != pqModalRequest::MessageBox)
+                return wxID_CANCEL;
+            if (r.message != wxT("Save Changes?"))
+                return wxOK;
+            captions.push_back(r.caption);
+            if (r.caption == wxT("Exit"))
+            {
+                m_Frame->OpenDocument(m_Other);
+                return exitAnswer;
+            }
+            return wxNO;
+        });
+        const bool closed = m_Frame->Close();
+        for (int i = 0; i < 20 && g_MainFrame; ++i)
+        {
+            tbtest::PumpEvents();
+            wxTheApp->ProcessIdle();
+        }
+        pqSetModalHandler(previous);
+        if (exitAnswer == wxCANCEL)
+        {
+            EXPECT_FALSE(closed);
+            ASSERT_EQ(g_MainFrame, m_Frame);
+            EXPECT_EQ(captions, (std::vector<wxString>{wxT("Exit"), wxT("Open File")}));
+            EXPECT_EQ(m_Frame->m_CurrentFile, m_Other);
+            ASSERT_EQ(g_Pool->GetCount(), 1u);
+            EXPECT_EQ(g_Pool->GetList().front()->GetValueText(wxT("GenericName")), wxT("Node B"));
+        }
+        else
+        {
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(g_MainFrame, nullptr);
+            EXPECT_EQ(captions, std::vector<wxString>{wxT("Exit")}) << "the show that waited is not asked about";
+        }
+    }
+}

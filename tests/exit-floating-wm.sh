@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# End to end, under a real window manager on a display of its own: the
+# program is quit while tab panels float in frames of their own, the way a
+# user does it (a tab dragged out of the tab row with the mouse, then File >
+# Exit, the window manager's close, or the session's SIGTERM or SIGHUP), and
+# every answer to "Save Changes?". The program must end cleanly (status 0, no
+# sanitizer report) and leave "LastShow" and the recent files in its
+# configuration; Cancel keeps it running until a later Exit.
+# Runs inside the test's private namespace (test.sh provides one), as every
+# copy of the program opens its sockets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build-test}"
+e2e_name=exit-floating-wm
+source tests/e2e-skip.sh
+app="$PWD/$dir/common/tembra"
+[ -x "$app" ] || { echo "$e2e_name: $app is not built"; exit 1; }
+for program in Xvfb twm xdotool xwininfo; do
+  command -v "$program" >/dev/null 2>&1 || skip "$program is missing"
+done
+# Never on a real network: this namespace may hold only loopback.
+links="$(ip -o link show)"
+if [ "$(printf '%s\n' "$links" | grep -c -v ': lo:')" -ne 0 ]; then
+  echo "$e2e_name: not in a loopback-only namespace"; exit 1
+fi
+
+work="$(mktemp -d)"
+xvfb="" wm="" pid=""
+cleanup() {
+  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  if [ -n "${TEMBRA_SHOTS:-}" ] && command -v import >/dev/null 2>&1; then import -window root "$TEMBRA_SHOTS/$e2e_name-failed.png" || true; fi
+  echo "$e2e_name: FAILED: $*"
+  if [ -n "${log:-}" ] && [ -f "$log" ]; then echo "--- the program's output"; tail -60 "$log"; fi
+  exit 1
+}
+
+# A display of its own, at the size of the smallest screen the program is
+# made for, so no other test's window is in the way.
+Xvfb -displayfd 3 -screen 0 1200x700x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb gave no display"
+export DISPLAY=":$(cat "$work/display")"
+# twm with fonts every X server has; F12 is the window manager's close
+# (WM_DELETE_WINDOW) of the window under the pointer.
+cat >"$work/twmrc" <<'EOF'
+RandomPlacement
+UsePPosition "on"
+NoGrabServer
+TitleFont "fixed"
+ResizeFont "fixed"
+MenuFont "fixed"
+IconFont "fixed"
+IconManagerFont "fixed"
+"F12" = : all : f.delete
+EOF
+twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
+wm=$!
+sleep 1
+kill -0 "$wm" 2>/dev/null || { cat "$work/twm.log"; fail "twm did not start"; }
+
+export NO_AT_BRIDGE=1 GTK_A11Y=none GDK_GL=disable TEMBRA_RESOURCES="$PWD/resources"
+library="$PWD/tests/data/FixtureLibrary/fixture.txt"
+
+# The first window whose title is exactly $1, waited for up to 120 s (a
+# loaded machine starts a sanitized program slowly); empty when none came.
+window() {
+  local ids
+  for _ in $(seq 600); do
+    ids="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)"
+    if [ -n "$ids" ]; then echo "${ids%%$'\n'*}"; return; fi
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.2
+  done
+}
+# Position of a window's top-left corner on the screen (xdotool's own
+# geometry counts a reparenting window manager's title bar twice).
+origin() {
+  local info x y
+  info="$(xwininfo -id "$1")"
+  x="${info#*Absolute upper-left X:}"
+  y="${info#*Absolute upper-left Y:}"
+  echo "$(( ${x%%$'\n'*} )) $(( ${y%%$'\n'*} ))"
+}
+# The floating frames of tab panels on the screen.
+floating_frames() {
+  local frames
+  frames="$(xdotool search --onlyvisible --name '^(Fixtures|Universes)$' 2>/dev/null || true)"
+  printf '%s\n' "$frames" | grep -c . || true
+}
+# Drags the tab at (x, y) of the main window down over the log, out of every
+# tab panel, so it floats (the floating frames then number $3). The press
+# must be on the selected tab: click first. A program slowed by a loaded
+# machine may take the release before it saw the drag: then once more.
+float_tab() {
+  local x=$((main_x + $1)) y=$((main_y + $2)) pause
+  for pause in 0.1 0.3 0.6; do
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.5
+    xdotool mousemove "$x" "$y" mousedown 1
+    for step in 68 88 118 198 298 398 498 588 598; do
+      xdotool mousemove $((main_x + 300)) $((main_y + step))
+      sleep "$pause"
+    done
+    xdotool mouseup 1
+    for _ in $(seq 50); do
+      [ "$(floating_frames)" -eq "$3" ] && return
+      sleep 0.2
+    done
+  done
+  fail "$case: the tab at $1, $2 did not float"
+}
+# Answers the "Save Changes?" of the Exit with its mnemonic key (Escape:
+# Cancel), again while the question stays open.
+answer_exit() {
+  local dialog x y
+  dialog="$(window Exit)"
+  [ -n "$dialog" ] || fail "$case: no \"Save Changes?\" question came"
+  read -r x y < <(origin "$dialog")
+  for _ in 1 2 3; do
+    xdotool mousemove $((x + 40)) $((y + 20))
+    sleep 0.3
+    xdotool key "$1"
+    for _ in $(seq 50); do
+      [ -n "$(xdotool search --onlyvisible --name '^Exit$' 2>/dev/null || true)" ] || return 0
+      sleep 0.2
+    done
+  done
+  fail "$case: the question did not take $1"
+}
+# Waits for the program to end and sets status to its exit status.
+wait_end() {
+  for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$case: the program did not end"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+}
+
+# Each case: how it quits, the answer, and the tabs floated (x of the tab in
+# the main window's tab row after those before it floated).
+cases=(
+  "exit-menu    alt+n   143"
+  "exit-yes     alt+y   143"
+  "wm-close     alt+n   143 150"
+  "cancel-exit  Escape  143"
+  "sigterm      alt+n   143"
+  "sighup       alt+y   143 150"
+)
+for line in "${cases[@]}"; do
+  read -r case answer tabs <<<"$line"
+  home="$work/$case"
+  mkdir -p "$home/run" "$home/data"
+  chmod 700 "$home/run"
+  show="$home/show.tmb"
+  cat >"$show" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<Tembra version="4.0"><Universes><Universe><Generic Name="Stage" ID="1" Universe_Type="1"/></Universe></Universes></Tembra>
+EOF
+  printf 'FixtureLibraryLocation=%s\n' "$library" >"$home/.Tembrav4"
+  log="$home/program.log"
+  HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" "$app" "$show" >"$log" 2>&1 &
+  pid=$!
+  main="$(window "Pirova by TPW Lighting Systems - show")"
+  [ -n "$main" ] || fail "$case: the show's window never came"
+  sleep 5
+  read -r main_x main_y < <(origin "$main")
+  floated=0
+  for x in $tabs; do
+    floated=$((floated + 1))
+    float_tab "$x" 61 "$floated"
+  done
+  # The pointer over the main window's plan, so the keys go there.
+  xdotool mousemove $((main_x + 800)) $((main_y + 300))
+  sleep 0.3
+  case "$case" in
+    exit-* | cancel-exit) xdotool key ctrl+q ;;
+    wm-close) xdotool key F12 ;;
+    sigterm) kill -TERM "$pid" ;;
+    sighup) kill -HUP "$pid" ;;
+  esac
+  answer_exit "$answer"
+  if [ "$case" = cancel-exit ]; then
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "$case: Cancel ended the program"
+    [ "$(floating_frames)" -eq "$floated" ] || fail "$case: Cancel took the floating panels away"
+    xdotool mousemove $((main_x + 800)) $((main_y + 300))
+    sleep 0.3
+    xdotool key ctrl+q
+    answer_exit alt+n
+  fi
+  wait_end
+  [ "$status" -eq 0 ] || fail "$case: the program ended with status $status"
+  if grep -c -E 'Sanitizer|runtime error' "$log" >/dev/null; then fail "$case: a sanitizer report"; fi
+  config="$(cat "$home/.Tembrav4")"
+  [[ "$config" == *"LastShow=$show"* ]] || fail "$case: \"LastShow\" was not written"
+  [[ "$config" == *"file1=$show"* ]] || fail "$case: the recent files were not written"
+  if [ "$answer" = alt+y ]; then
+    [[ "$(cat "$show")" == *CurrentLayout* ]] || fail "$case: Yes did not save the show"
+  fi
+  echo "$e2e_name: $case: ended cleanly with $floated floating panel(s), configuration written"
+done
+echo "$e2e_name: every way to quit with floating panels ends cleanly"
