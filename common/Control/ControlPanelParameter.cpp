@@ -230,6 +230,10 @@ wxSizer* tbControlPanelParameter::CreateControls(wxWindow* parent)
         m_rangeChoice = new wxChoice(parent, ID_RANGE, wxDefaultPosition, wxDefaultSize, ranges);
         m_rangeChoice->Bind(wxEVT_CHOICE, &tbControlPanelParameter::OnRangeChoice, this);
         buttons->Add(m_rangeChoice, 1, wxALIGN_CENTER_VERTICAL);
+        // The slider starts at m_value: its range shows from the start, as
+        // for every later value (a tab built when first opened is given no
+        // value to show).
+        SelectRangeOf(m_value);
     }
     sizer->Add(buttons, 0, wxEXPAND);
     return sizer;
@@ -241,12 +245,16 @@ void tbControlPanelParameter::DisplayValue(int value)
         m_slider->SetValue(value);
     if (m_valueLabel)
         m_valueLabel->SetLabel(wxString::Format(wxT("%d"), value));
-    if (m_rangeChoice && m_parameter)
-    {
-        const int range = m_parameter->FindRange(value);
-        if (range >= 0 && (unsigned)range < m_rangeChoice->GetCount())
-            m_rangeChoice->SetSelection(range);
-    }
+    SelectRangeOf(value);
+}
+
+void tbControlPanelParameter::SelectRangeOf(int value)
+{
+    if (!m_rangeChoice || !m_parameter)
+        return;
+    const int range = m_parameter->FindRange(value);
+    if (range >= 0 && (unsigned)range < m_rangeChoice->GetCount())
+        m_rangeChoice->SetSelection(range);
 }
 
 void tbControlPanelParameter::HoldAt(int value)
@@ -336,12 +344,7 @@ void tbControlPanelParameter::OnSlider(wxCommandEvent& event)
     m_value = m_slider->GetValue();
     if (m_valueLabel)
         m_valueLabel->SetLabel(wxString::Format(wxT("%d"), m_value));
-    if (m_rangeChoice && m_parameter)
-    {
-        const int range = m_parameter->FindRange(m_value);
-        if (range >= 0 && (unsigned)range < m_rangeChoice->GetCount())
-            m_rangeChoice->SetSelection(range);
-    }
+    SelectRangeOf(m_value);
     m_held = true;
     // A new colour restyles the control: only when it changes.
     if (m_valueLabel && m_valueLabel->GetForegroundColour() != *wxWHITE)

@@ -146,6 +146,9 @@ public:
 protected:
     // Moves slider, number and range choice to the value.
     void DisplayValue(int value);
+    // The range choice (when there is one) on the range the library finds
+    // for the value; left as it is when it finds none.
+    void SelectRangeOf(int value);
     // Held at the value and shown; -1 changes nothing.
     void HoldAt(int value);
     // The fixture's parameters bound to the control's records (none for

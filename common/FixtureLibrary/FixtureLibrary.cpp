@@ -73,7 +73,6 @@ tbFixtureLibrary::~tbFixtureLibrary()
     WX_CLEAR_LIST(tbMacroList, m_Tests);
     WX_CLEAR_LIST(tbMacroList, m_RetiredTests);
     WX_CLEAR_LIST(tbFixtureList, m_Fixtures);
-    WX_CLEAR_LIST(tbFixtureList, m_RetiredFixtures);
 }
 
 bool tbFixtureLibrary::PathExists(const wxString& path)
@@ -124,12 +123,9 @@ void tbFixtureLibrary::Reload()
     LoadParameterClasses();
     LoadTests();
     m_AllFixtureNames.Clear();
-    // The caches mirror the files read before; the records they handed out
-    // stay alive for the fixtures bound to them.
-    for (tbLibFixture* record : m_Fixtures)
-        m_RetiredFixtures.Append(record);
-    m_Fixtures.Clear();
-    m_FixtureIndex.clear();
+    // A miss held only for the library read before: the library set now may
+    // have the fixture. Built records stay the answer for their names, so
+    // fixtures of one model made before and after share one record.
     m_NotFound.Clear();
     m_NotFoundIndex.clear();
 }

@@ -31,16 +31,17 @@ public:
 
     // Offers to download the library when no file exists at the path.
     void CheckLibrary(const wxString& path);
-    // Rereads parameter.txt and test.txt and forgets the list of all names,
-    // the built records and the missed lookups, so every later lookup reads
-    // the library the settings name now.
+    // Rereads parameter.txt and test.txt and forgets the list of all names
+    // and the missed lookups, so a fixture the earlier library lacked is
+    // looked for in the library the settings name now. Built records stay.
     void Reload();
     wxString GetLibraryPath() const;
     static bool PathExists(const wxString& path);
     // Positions the reader on the matching line; false when none.
     bool FindFixture(tbConfigFile& reader, const wxString& manufacturer, const wxString& fixture, const wxString& mode);
-    // Owned by the library for its whole life, also after a reload; null
-    // when not found.
+    // Owned by the library for its whole life; once built, the answer for
+    // these names for the rest of the run, also after a reload. Null when
+    // not found.
     tbLibFixture* GetLibFixture(const wxString& manufacturer, const wxString& fixture, const wxString& mode);
     tbLibFixture* GetLibFixtureByKey(const wxString& key);
     tbLibMacro* GetMacro(uint32_t index) const;
@@ -90,9 +91,6 @@ private:
     // Macros of earlier readings of test.txt: a running fixture test may still
     // hold one, so they live until the library goes.
     tbMacroList m_RetiredTests;
-    // Records built before a reload: fixtures still point at them, so they
-    // live until the library goes, but no lookup answers with them again.
-    tbFixtureList m_RetiredFixtures;
 
     wxDECLARE_CLASS(tbFixtureLibrary);
 };

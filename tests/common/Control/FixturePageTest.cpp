@@ -361,3 +361,33 @@ TEST_F(FixturePage, GroupedFlagSurvivesAnotherFixtureAndARebuild)
     EXPECT_TRUE(group->MembersShown());
     group->GetParameter()->m_ShowMembers = false;
 }
+
+// Fixtures of one model made before and after reloads of the library share
+// its record, so the page's controls reach them all, whichever of them the
+// page was built for.
+TEST_F(FixturePage, ControlsReachFixturesOfOneModelMadeOnBothSidesOfAReload)
+{
+    tbFixture* before = Fixture(wxT("Plain"), 1);
+    m_Library->Reload();
+    tbFixture* after = Fixture(wxT("Plain"), 2);
+    m_Library->Reload();
+    tbFixture* later = Fixture(wxT("Plain"), 3);
+    int level = 60;
+    for (tbFixture* shown : {before, later})
+    {
+        SCOPED_TRACE(shown->m_Id.GetValue());
+        SelectOnly({before, after, later});
+        Page()->SetFixture(shown);
+        tbControlPanelParameter* dimmer = Control(wxT("Dimmer"));
+        ASSERT_NE(dimmer, nullptr);
+        Move(dimmer->GetSlider(), ++level);
+        for (tbFixture* f : {before, after, later})
+            EXPECT_EQ(Param(f, wxT("Dimmer"))->GetLayerValue(tbLAYER_DIRECT), level) << f->m_Id.GetValue();
+        // Release reaches them too (at once: the Control key is down).
+        ms_ControlDown = true;
+        Click(dimmer->GetHoldButton());
+        ms_ControlDown = false;
+        for (tbFixture* f : {before, after, later})
+            EXPECT_EQ(Param(f, wxT("Dimmer"))->m_Layers, 0u) << f->m_Id.GetValue();
+    }
+}

@@ -166,7 +166,7 @@ TEST_F(FixtureLibraryTest, CustomLibraryIsSearchedFirstAndMissingCustomIsSilent)
     EXPECT_EQ(FirstParameter(library.GetLibFixture(wxT("Zulu"), wxT("Strobe"), wxT("Fast"))), wxT("Rate"));
 }
 
-TEST_F(FixtureLibraryTest, RecordsAndMissesAreCachedUntilAReload)
+TEST_F(FixtureLibraryTest, RecordsStayForTheRunAndMissesUntilAReload)
 {
     tbtest::WriteFile(Std(wxT("fixture.txt")), kStandard);
     tbFixtureLibrary& library = Make();
@@ -182,44 +182,41 @@ TEST_F(FixtureLibraryTest, RecordsAndMissesAreCachedUntilAReload)
     EXPECT_EQ(Names(library.m_NotFound), std::vector<std::string>({"Acme~~~Missing~~~One"}));
     EXPECT_EQ(library.m_Fixtures.GetCount(), 1u);
 
-    // A reload reads the file as it is now; the record handed out before
-    // keeps its content for whoever holds it (ASan checks the reads).
+    // After a reload the miss is looked for again and found; the record built
+    // before stays the answer for its names, content and all.
     library.Reload();
-    tbLibFixture* changed = library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard"));
-    ASSERT_NE(changed, nullptr);
-    EXPECT_NE(changed, spot);
-    EXPECT_EQ(FirstParameter(changed), wxT("Changed"));
+    EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard")), spot);
     EXPECT_EQ(FirstParameter(spot), wxT("Intensity"));
     EXPECT_EQ(FirstParameter(library.GetLibFixture(wxT("Acme"), wxT("Missing"), wxT("One"))), wxT("X"));
     EXPECT_TRUE(library.m_NotFound.IsEmpty());
     EXPECT_EQ(library.m_Fixtures.GetCount(), 2u);
-    // Cached again until the next reload.
-    EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard")), changed);
 }
 
-// Switching the library in the preferences and back: every lookup after a
-// reload answers from the library set then, and records from before stay
-// whole for the fixtures that hold them.
-TEST_F(FixtureLibraryTest, ReloadSwitchesLookupsToTheLibraryNowSet)
+// Switching the library in the preferences and back: a fixture model keeps
+// the one record it got first, whichever library is set later, and a model
+// the library set before lacked is found in the one set now.
+TEST_F(FixtureLibraryTest, AReloadKeepsEveryRecordAndFindsWhatTheLibraryBeforeLacked)
 {
     const wxString full = Std(wxT("fixture.txt"));
     const wxString small = Custom(wxT("small.txt"));
     tbtest::WriteFile(full, kStandard);
     tbtest::WriteFile(small, "manufacturer = Acme\nfixture = Spot, Standard\nparameter = Small\n");
+    tbPreferences::ms_FixtureLibraryLocation = small;
     tbFixtureLibrary& library = Make();
 
     struct Step
     {
         const wxString* library;
-        const char* spotFirst;  // first parameter of Acme Spot Standard
-        bool hasBar;            // Acme Bar is in the library
+        const char* spot;  // first parameter of Acme Spot Standard
+        const char* bar;   // of Acme Bar; empty: not found
     } steps[] = {
-        {&full, "Intensity", true},
-        {&small, "Small", false},
-        {&full, "Intensity", true},
-        {&small, "Small", false},
+        {&small, "Small", ""},
+        {&full, "Small", "Shutter"},  // kept; the miss of the small library forgotten
+        {&small, "Small", "Shutter"},
+        {&full, "Small", "Shutter"},
     };
-    std::vector<std::pair<tbLibFixture*, wxString>> handedOut;
+    tbLibFixture* firstSpot = nullptr;
+    tbLibFixture* firstBar = nullptr;
     for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i)
     {
         SCOPED_TRACE(i);
@@ -231,15 +228,27 @@ TEST_F(FixtureLibraryTest, ReloadSwitchesLookupsToTheLibraryNowSet)
         }
         tbLibFixture* spot = library.GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard"));
         ASSERT_NE(spot, nullptr);
-        EXPECT_EQ(FirstParameter(spot), wxString::FromUTF8(step.spotFirst));
+        if (!firstSpot)
+            firstSpot = spot;
+        EXPECT_EQ(spot, firstSpot);
+        EXPECT_EQ(FirstParameter(spot), wxString::FromUTF8(step.spot));
+
         tbLibFixture* bar = library.GetLibFixture(wxT("Acme"), wxT("Bar"), wxString());
-        EXPECT_EQ(bar != nullptr, step.hasBar);
-        EXPECT_EQ(library.GetLibFixtureByKey(wxT("Acme~~~Bar~~~(1)")) != nullptr, step.hasBar);
-        handedOut.emplace_back(spot, wxString::FromUTF8(step.spotFirst));
+        EXPECT_EQ(library.GetLibFixtureByKey(wxT("Acme~~~Bar~~~(1)")), bar);
+        EXPECT_EQ(FirstParameter(bar), wxString::FromUTF8(step.bar));
+        if (bar && !firstBar)
+            firstBar = bar;
         if (bar)
-            handedOut.emplace_back(bar, wxT("Shutter"));
-        for (const auto& [record, first] : handedOut)
-            EXPECT_EQ(FirstParameter(record), first);
+            EXPECT_EQ(bar, firstBar);
+        // A model in neither library is missed once per reading.
+        EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Missing"), wxT("One")), nullptr);
+        EXPECT_EQ(library.GetLibFixture(wxT("Acme"), wxT("Missing"), wxT("One")), nullptr);
+        std::vector<std::string> missed;
+        if (!bar)
+            missed.push_back("Acme~~~Bar~~~");
+        missed.push_back("Acme~~~Missing~~~One");
+        EXPECT_EQ(Names(library.m_NotFound), missed);
+        EXPECT_EQ(library.m_Fixtures.GetCount(), bar ? 2u : 1u);
     }
     EXPECT_EQ(m_Modal.Count(), 0u);
 }

@@ -1,8 +1,8 @@
 // The fixture page in the control pane of a real frame: a moving head's
 // Basic tab with its pad, a matrix fixture's Colour tab with a grouped
 // control unfolded, the Test tab during an address test and the RDM tab of
-// a matched fixture. With TEMBRA_SHOT_DIR set it keeps screenshots of each
-// there.
+// a matched fixture, and the range choices of every tab as they first
+// appear. With TEMBRA_SHOT_DIR set it keeps screenshots of each there.
 #include "common/PrivateNetwork.h"
 #include "Library/Object/Pool.h"
 #include "common/Control/ControlPanel.h"
@@ -67,10 +67,33 @@ protected:
                                                      "parameter = Blue\n"
                                                      "parameter = Red\n"
                                                      "parameter = Green\n"
-                                                     "parameter = Blue\n");
+                                                     "parameter = Blue\n"
+                                                     // A range at 0 on every tab, and on matrix cells.
+                                                     "fixture = Spot, Standard\n"
+                                                     "parameter = Intensity\n"
+                                                     "parameter = Shutter\n"
+                                                     "range = 0, 9, Open\n"
+                                                     "range = 10, 255, Strobe\n"
+                                                     "parameter = Colour\n"
+                                                     "range = 0, 9, Open\n"
+                                                     "range = 10, 19, Red\n"
+                                                     "parameter = Gobo\n"
+                                                     "range = 0, 9, Open\n"
+                                                     "range = 10, 19, Dots\n"
+                                                     "parameter = Control\n"
+                                                     "range = 0, 9, Open\n"
+                                                     "range = 10, 19, Reset\n"
+                                                     "fixture = Cells, Standard\n"
+                                                     "matrix = 2, 1, ul, h\n"
+                                                     "parameter = Colour\n"
+                                                     "range = 0, 9, Open\n"
+                                                     "range = 10, 19, Red\n"
+                                                     "parameter = Colour\n"
+                                                     "range = 0, 9, Open\n"
+                                                     "range = 10, 19, Red\n");
         tbtest::WriteFile(m_Home->GetLibraryFolder() + wxT("/parameter.txt"),
-                          "basic = Intensity\nbasic = Pan\nbasic = Tilt\ncolour = Red\ncolour = Green\ncolour = Blue\n"
-                          "colour = Colour\nbeam = Gobo\n");
+                          "basic = Intensity\nbasic = Pan\nbasic = Tilt\nbasic = Shutter\ncolour = Red\ncolour = Green\n"
+                          "colour = Blue\ncolour = Colour\nbeam = Gobo\n");
         m_Frame = new tbMainFrame(nullptr, wxID_ANY);
         m_Frame->SetSize(0, 0, 1400, 950);
         m_Frame->Show();
@@ -217,4 +240,66 @@ TEST_F(MainFrameFixturePageTest, TabsOfAHeadAMatrixATestAndAnRdmDevice)
     EXPECT_EQ(Page()->GetRdmPage()->GetRdmDevice(), device);
     EXPECT_TRUE(Page()->GetRdmPage()->IsShownOnScreen());
     Shot("rdm-tab.png");
+}
+
+// Every range choice shows the range of the value its control shows from
+// the moment its tab first appears, on the tab in view when the fixture is
+// chosen and on the tabs opened later, and on the cells of a grouped control
+// unfolded later.
+TEST_F(MainFrameFixturePageTest, RangeChoicesShowTheRangeOfTheValueFromTheFirstShowing)
+{
+    ASSERT_NE(m_Frame->m_ControlPanel, nullptr);
+    tbFixture* spot = AddFixture(1, wxT("Spot"));
+    tbFixture* cells = AddFixture(2, wxT("Cells"));
+    const struct
+    {
+        tbFixture* fixture;
+        int tab;
+        const char* control;
+    } cases[] = {
+        {spot, tbControlPanelFixture::TAB_BASIC, "Shutter"},
+        {spot, tbControlPanelFixture::TAB_COLOUR, "Colour"},
+        {spot, tbControlPanelFixture::TAB_BEAM, "Gobo"},
+        {spot, tbControlPanelFixture::TAB_EXTRA, "Control"},
+        {cells, tbControlPanelFixture::TAB_COLOUR, "All Colour"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.control);
+        // Each fixture chosen anew: its tabs are built anew, the tab in view
+        // first, the others when opened.
+        if (Page() == nullptr || Page()->GetFixture() != c.fixture)
+        {
+            if (Page())
+                Select(tbControlPanelFixture::TAB_BASIC);
+            SelectOnly({c.fixture});
+        }
+        ASSERT_NE(Page(), nullptr);
+        Select(c.tab);
+        ASSERT_TRUE(Page()->GetTab(c.tab)->IsShownOnScreen());
+        tbControlPanelParameter* control = nullptr;
+        for (tbControlPanelParameter* p : Page()->GetParameters())
+            if (p->GetName() == wxString::FromUTF8(c.control))
+                control = p;
+        ASSERT_NE(control, nullptr);
+        ASSERT_NE(control->GetRangeChoice(), nullptr);
+        EXPECT_EQ(control->GetSlider()->GetValue(), 0);
+        EXPECT_EQ(control->GetRangeChoice()->GetStringSelection(), wxT("Open"));
+        auto* group = dynamic_cast<tbControlPanelGroupedParameter*>(control);
+        if (!group)
+            continue;
+        group->GetShowAllCheck()->SetValue(true);
+        wxCommandEvent tick(wxEVT_CHECKBOX, group->GetShowAllCheck()->GetId());
+        tick.SetEventObject(group->GetShowAllCheck());
+        tick.SetInt(1);
+        group->GetShowAllCheck()->GetEventHandler()->ProcessEvent(tick);
+        tbtest::PumpEvents(100);
+        ASSERT_EQ(group->GetMembers().size(), 2u);
+        for (tbControlPanelParameter* member : group->GetMembers())
+        {
+            ASSERT_NE(member->GetRangeChoice(), nullptr);
+            EXPECT_EQ(member->GetRangeChoice()->GetStringSelection(), wxT("Open")) << member->GetName();
+        }
+        group->GetParameter()->m_ShowMembers = false;
+    }
 }
