@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/floatpane.h>
+#include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
 
@@ -196,4 +197,48 @@ TEST_F(MainFrameExitTest, AShowHandedOverDuringTheExitQuestionWaitsForItsAnswer)
             EXPECT_EQ(captions, std::vector<wxString>{wxT("Exit")}) << "the show that waited is not asked about";
         }
     }
+}
+
+// SIGTERM or SIGHUP while a dialog is open: the last show and the recent
+// files reach the file at once, and the close, which cannot be refused,
+// follows once the dialog has closed.
+TEST_F(MainFrameExitTest, ASignalWritesAtOnceAndClosesOnceNoDialogIsOpen)
+{
+    // A configuration that does not know the open show yet.
+    tbtest::WriteFile(m_Home->File(wxT(".Tembrav4")), "");
+    std::vector<wxString> captions;
+    bool endedUnderTheDialog = false;
+    wxString configUnderTheDialog;
+    pqModalHandler previous = pqSetModalHandler([&](const pqModalRequest& r) -> int {
+        if (r.kind == pqModalRequest::MessageBox)
+        {
+            captions.push_back(r.caption);
+            return r.caption == wxT("Exit") ? wxCANCEL : wxOK;
+        }
+        return wxID_CANCEL;
+    });
+    {
+        wxDialog dialog(m_Frame, wxID_ANY, wxT("Busy"));
+        dialog.CallAfter([&] {
+            m_Frame->EndOnSignal();
+            for (int i = 0; i < 5; ++i)
+                wxTheApp->ProcessIdle();
+            endedUnderTheDialog = g_MainFrame == nullptr || !captions.empty();
+            configUnderTheDialog = Config();
+            dialog.EndModal(wxID_CANCEL);
+        });
+        dialog.ShowModal();
+    }
+    for (int i = 0; i < 50 && g_MainFrame; ++i)
+    {
+        tbtest::PumpEvents();
+        wxTheApp->ProcessIdle();
+    }
+    pqSetModalHandler(previous);
+    EXPECT_FALSE(endedUnderTheDialog);
+    EXPECT_NE(configUnderTheDialog.Find(wxT("LastShow=") + m_Show), wxNOT_FOUND) << configUnderTheDialog;
+    EXPECT_NE(configUnderTheDialog.Find(wxT("file1=") + m_Show), wxNOT_FOUND) << configUnderTheDialog;
+    // Even Cancel does not keep the program: the session is ending.
+    EXPECT_EQ(captions, std::vector<wxString>{wxT("Exit")});
+    EXPECT_EQ(g_MainFrame, nullptr);
 }
