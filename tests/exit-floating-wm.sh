@@ -33,8 +33,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# With TEMBRA_SHOTS naming a folder, screenshots of the steps go there.
+shot() {
+  if [ -n "${TEMBRA_SHOTS:-}" ] && command -v import >/dev/null 2>&1; then
+    import -window root "$TEMBRA_SHOTS/$e2e_name-$1.png" || true
+  fi
+}
 fail() {
-  if [ -n "${TEMBRA_SHOTS:-}" ] && command -v import >/dev/null 2>&1; then import -window root "$TEMBRA_SHOTS/$e2e_name-failed.png" || true; fi
+  shot failed
   echo "$e2e_name: FAILED: $*"
   if [ -n "${log:-}" ] && [ -f "$log" ]; then echo "--- the program's output"; tail -60 "$log"; fi
   exit 1
@@ -123,6 +129,7 @@ answer_exit() {
   dialog="$(window Exit)"
   [ -n "$dialog" ] || fail "$case: no \"Save Changes?\" question came"
   read -r x y < <(origin "$dialog")
+  shot "$case-question"
   for _ in 1 2 3; do
     xdotool mousemove $((x + 40)) $((y + 20))
     sleep 0.3
@@ -179,6 +186,7 @@ EOF
     floated=$((floated + 1))
     float_tab "$x" 61 "$floated"
   done
+  shot "$case-floating"
   # The pointer over the main window's plan, so the keys go there.
   xdotool mousemove $((main_x + 800)) $((main_y + 300))
   sleep 0.3
