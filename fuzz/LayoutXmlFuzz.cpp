@@ -69,10 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layout.LoadFromXml(doc.GetRoot());
     if (!NamesAreDistinctNumbers(layout.m_TabPanels))
         __builtin_trap();
+    const std::vector<wxRect> displays = {wxRect(0, 0, 1600, 1000), wxRect(1600, 0, 1920, 1080)};
     for (const auto& record : layout.m_TabPanels)
     {
         wxRect rect;
-        tbLayoutGeometry::MainWindowRect(*record, {wxRect(0, 0, 1600, 1000), wxRect(1600, 0, 1920, 1080)}, &rect);
+        tbLayoutGeometry::MainWindowRect(*record, displays, &rect);
+        // A floating frame comes back wholly on the displays, whatever the file says.
+        const wxRect floating =
+            tbLayoutGeometry::FloatingRect(wxRect(record->PositionX, record->PositionY, record->SizeX, record->SizeY), displays);
+        if (!tbLayoutGeometry::WhollyOnDisplays(floating, displays))
+            __builtin_trap();
     }
     wxXmlNode section(wxXML_ELEMENT_NODE, wxT("Layouts"));
     layout.SaveToXml(&section);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <set>
 
 wxIMPLEMENT_DYNAMIC_CLASS(tbLayout, pqObjectWithProperties);
@@ -157,44 +158,6 @@ wxString ShortcutLabel(int n)
 {
     return wxString::Format(_("Ctrl + %d"), n);
 }
-
-// The client area of the display with the largest area (the first of equals);
-// displays must not be empty.
-const wxRect& LargestDisplay(const std::vector<wxRect>& displays)
-{
-    auto area = [](const wxRect& r) { return (long long)r.width * r.height; };
-    return *std::max_element(displays.begin(), displays.end(),
-                             [&area](const wxRect& a, const wxRect& b) { return area(a) < area(b); });
-}
-
-// A floating frame no larger than the largest display's client area: the
-// window system takes no window past 32,767 pixels, and one that large takes
-// the docked panes with it. One display, not the widest and the highest
-// apart, so that the frame can lie wholly on it.
-void FitFloatingPanes(wxAuiManager* manager, const std::vector<wxRect>& displays)
-{
-    if (displays.empty())
-        return;
-    const wxSize largest = LargestDisplay(displays).GetSize();
-    if (largest.x <= 0 || largest.y <= 0)
-        return;
-    wxAuiPaneInfoArray& panes = manager->GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i)
-    {
-        wxAuiPaneInfo& pane = panes.Item(i);
-        if (!pane.IsFloating())
-            continue;
-        pane.floating_size.DecTo(largest);
-        pane.best_size.DecTo(largest);
-        pane.min_size.DecTo(largest);
-        if (pane.frame)
-        {
-            const wxSize size = pane.frame->GetSize();
-            if (size.x > largest.x || size.y > largest.y)
-                pane.frame->SetSize(wxSize(std::min(size.x, largest.x), std::min(size.y, largest.y)));
-        }
-    }
-}
 }  // namespace
 
 // ---------------------------------------------------------------- geometry
@@ -203,14 +166,6 @@ namespace tbLayoutGeometry
 {
 namespace
 {
-bool OnSomeDisplay(const wxPoint& p, const std::vector<wxRect>& displays)
-{
-    for (const wxRect& d : displays)
-        if (d.Contains(p))
-            return true;
-    return false;
-}
-
 // Sizes and positions come from files: add in a wider type.
 wxPoint Offset(const wxRect& r, long long dx, long long dy)
 {
@@ -236,17 +191,19 @@ bool Reachable(const wxRect& r, const std::vector<wxRect>& displays)
     return TopEdgeDisplay(r, displays) != nullptr;
 }
 
-// Every corner on some display: a frame that spans displays side by side
-// stays where it was put.
-bool CornersOnDisplays(const wxRect& r, const std::vector<wxRect>& displays)
+// The display a floating frame that does not lie wholly on the displays is
+// fitted to, with the point it is moved from: the display its top edge lies
+// on, or the first one, 200 pixels in, when it lies off every display. Null
+// when the frame stays as it is.
+const wxRect* FittingDisplay(const wxRect& r, const std::vector<wxRect>& displays, wxPoint* from)
 {
-    const long long right = std::max(0, r.width - 1);
-    const long long bottom = std::max(0, r.height - 1);
-    const wxPoint corners[] = {r.GetTopLeft(), Offset(r, right, 0), Offset(r, 0, bottom), Offset(r, right, bottom)};
-    for (const wxPoint& p : corners)
-        if (!OnSomeDisplay(p, displays))
-            return false;
-    return true;
+    if (displays.empty() || WhollyOnDisplays(r, displays))
+        return nullptr;
+    *from = r.GetPosition();
+    if (const wxRect* display = TopEdgeDisplay(r, displays))
+        return display;
+    *from = displays.front().GetTopLeft() + wxPoint(200, 200);
+    return &displays.front();
 }
 }  // namespace
 
@@ -294,40 +251,163 @@ bool MainWindowRect(tbTabPanelInfo& record, const std::vector<wxRect>& displays,
     return true;
 }
 
-wxPoint FloatingPosition(const wxPoint& position, const wxSize& size, const std::vector<wxRect>& displays)
+bool WhollyOnDisplays(const wxRect& rect, const std::vector<wxRect>& displays)
 {
-    if (displays.empty())
-        return position;
-    const wxRect rect(position, size);
-    const wxRect* display = TopEdgeDisplay(rect, displays);
-    if (display && CornersOnDisplays(rect, displays))
-        return position;
-    wxPoint at = position;
-    if (!display)
+    // The displays' edges cut the rectangle into cells, each wholly inside or
+    // wholly outside every display; corners alone miss a gap between
+    // displays, and a sum of areas counts mirrored displays twice. Sizes and
+    // positions come from files: work in a wider type.
+    const long long left = rect.x, top = rect.y;
+    const long long right = left + std::max(1, rect.width), bottom = top + std::max(1, rect.height);
+    std::vector<long long> xs = {left, right}, ys = {top, bottom};
+    for (const wxRect& d : displays)
     {
-        display = &displays.front();
-        at = display->GetTopLeft() + wxPoint(200, 200);
+        for (const long long x : {(long long)d.x, (long long)d.x + d.width})
+            if (x > left && x < right)
+                xs.push_back(x);
+        for (const long long y : {(long long)d.y, (long long)d.y + d.height})
+            if (y > top && y < bottom)
+                ys.push_back(y);
     }
-    // Larger than its own display: onto the display the size was fitted to.
-    if (size.x > display->width || size.y > display->height)
-        display = &LargestDisplay(displays);
-    // Right and bottom edges onto the display, then left and top: a frame
-    // that fits no display keeps its caption on one.
-    long long x = std::min<long long>(at.x, (long long)display->x + display->width - size.x);
-    long long y = std::min<long long>(at.y, (long long)display->y + display->height - size.y);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    auto covered = [&displays](long long x0, long long y0, long long x1, long long y1)
+    {
+        for (const wxRect& d : displays)
+            if (d.x <= x0 && d.y <= y0 && (long long)d.x + d.width >= x1 && (long long)d.y + d.height >= y1)
+                return true;
+        return false;
+    };
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < ys.size(); ++j)
+            if (!covered(xs[i], ys[j], xs[i + 1], ys[j + 1]))
+                return false;
+    return true;
+}
+
+wxRect FloatingRect(const wxRect& saved, const std::vector<wxRect>& displays)
+{
+    const wxRect rect(saved.GetPosition(), wxSize(std::max(1, saved.width), std::max(1, saved.height)));
+    wxPoint from;
+    const wxRect* display = FittingDisplay(rect, displays, &from);
+    if (!display)
+        return rect;
+    const int width = std::max(1, std::min(rect.width, display->width));
+    const int height = std::max(1, std::min(rect.height, display->height));
+    // Right and bottom edges onto the display, then left and top.
+    long long x = std::min<long long>(from.x, (long long)display->x + display->width - width);
+    long long y = std::min<long long>(from.y, (long long)display->y + display->height - height);
     x = std::max<long long>(x, display->x);
     y = std::max<long long>(y, display->y);
-    return wxPoint((int)x, (int)y);
+    return wxRect((int)x, (int)y, width, height);
+}
+
+namespace
+{
+DisplaySource& Source()
+{
+    static DisplaySource source;
+    return source;
+}
+}  // namespace
+
+DisplaySource SetDisplaySource(DisplaySource source)
+{
+    std::swap(Source(), source);
+    return source;
 }
 
 std::vector<wxRect> DisplayClientAreas()
 {
+    if (Source())
+        return Source()();
     std::vector<wxRect> areas;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
         areas.push_back(wxDisplay(i).GetClientArea());
     return areas;
 }
 }  // namespace tbLayoutGeometry
+
+// ---------------------------------------------------------------- floating panes
+
+namespace
+{
+// Where floating tab panels were saved, by name; every other floating pane
+// was saved at the perspective's floating position.
+using SavedPositions = std::map<wxString, wxPoint>;
+
+wxPoint SavedPosition(const wxAuiPaneInfo& pane, const SavedPositions& saved)
+{
+    const auto it = saved.find(pane.name);
+    return it != saved.end() ? it->second : pane.floating_pos;
+}
+
+// Before the floating frames are made: each floating pane is fitted to the
+// display it comes back on and placed wholly on it. No frame is made larger
+// than that display: the window system takes no window past 32,767 pixels,
+// and one that large takes the docked panes with it.
+void FitFloatingPanes(wxAuiManager* manager, const std::vector<wxRect>& displays, const SavedPositions& saved)
+{
+    if (displays.empty())
+        return;
+    wxAuiPaneInfoArray& panes = manager->GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        wxAuiPaneInfo& pane = panes.Item(i);
+        if (!pane.IsFloating())
+            continue;
+        const wxPoint at = SavedPosition(pane, saved);
+        // A frame without a floating size is made as large as its best size.
+        const bool sized = pane.floating_size.x > 0 && pane.floating_size.y > 0;
+        const wxSize size = sized ? pane.floating_size : pane.best_size;
+        const wxRect fitted = tbLayoutGeometry::FloatingRect(wxRect(at, size), displays);
+        // Without a position the window system places the frame; it is
+        // placed once it is made.
+        if (at != wxDefaultPosition)
+            pane.floating_pos = fitted.GetPosition();
+        if (sized)
+            pane.floating_size = fitted.GetSize();
+        // What is cut off the frame is cut off the sizes it is made from.
+        if (fitted.width < size.x)
+        {
+            pane.best_size.x = std::min(pane.best_size.x, fitted.width);
+            pane.min_size.x = std::min(pane.min_size.x, fitted.width);
+        }
+        if (fitted.height < size.y)
+        {
+            pane.best_size.y = std::min(pane.best_size.y, fitted.height);
+            pane.min_size.y = std::min(pane.min_size.y, fitted.height);
+        }
+    }
+}
+
+// After the floating frames are made: each wholly on the displays, at the
+// position it was fitted to (where the window system put it when it had
+// none), with the size it was made with when that fits. The pane keeps the
+// frame's place, so that the manager's next update leaves it there.
+void PlaceFloatingFrames(wxAuiManager* manager, const std::vector<wxRect>& displays)
+{
+    if (displays.empty())
+        return;
+    wxAuiPaneInfoArray& panes = manager->GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        wxAuiPaneInfo& pane = panes.Item(i);
+        if (!pane.IsFloating() || !pane.frame)
+            continue;
+        wxPoint at = pane.floating_pos;
+        if (at == wxDefaultPosition)
+            at = pane.frame->GetPosition();
+        const wxRect rect = tbLayoutGeometry::FloatingRect(wxRect(at, pane.frame->GetSize()), displays);
+        if (pane.frame->GetRect() != rect)
+            pane.frame->SetSize(rect);
+        pane.floating_pos = rect.GetPosition();
+        pane.floating_size = rect.GetSize();
+    }
+}
+}  // namespace
 
 // ---------------------------------------------------------------- the object
 
@@ -433,12 +513,7 @@ void tbLayout::Apply(wxAuiManager* manager)
         panel->Hide();
     }
 
-    struct Floating
-    {
-        wxString name;
-        wxPoint position;
-    };
-    std::vector<Floating> floating;
+    SavedPositions floating;
     std::vector<std::pair<tbTabPanel*, const tbTabPanelInfo*>> built;
     const std::vector<wxRect> displays = tbLayoutGeometry::DisplayClientAreas();
     for (auto& record : m_TabPanels)
@@ -466,7 +541,7 @@ void tbLayout::Apply(wxAuiManager* manager)
             panel->SetSelection((size_t)std::clamp(record->SelectedTab, 0, tabs - 1));
         manager->AddPane(panel, pane);
         if (record->Floating)
-            floating.push_back({record->Name, wxPoint(record->PositionX, record->PositionY)});
+            floating[record->Name] = wxPoint(record->PositionX, record->PositionY);
     }
 
     if (manager->LoadPerspective(m_Perspective, false))
@@ -486,17 +561,19 @@ void tbLayout::Apply(wxAuiManager* manager)
                 pane.Float().FloatingSize(record->SizeX, record->SizeY);
         }
     }
-    FitFloatingPanes(manager, displays);
+    // Every floating pane comes back wholly on a display, the fixed panes that
+    // the perspective alone places as well as the tab panels.
+    FitFloatingPanes(manager, displays, floating);
     manager->Update();
+    PlaceFloatingFrames(manager, displays);
 
-    for (const Floating& f : floating)
+    for (const auto& f : floating)
         for (wxWindow* child : Snapshot(window))
         {
-            if (!IsFloatingFrame(child) || !child->FindWindow(f.name))
+            if (!IsFloatingFrame(child) || !child->FindWindow(f.first))
                 continue;
             SetGreyForeground(child);
             SetDarkBackground(child);
-            child->Move(tbLayoutGeometry::FloatingPosition(f.position, child->GetSize(), displays));
         }
 
     KeepPerspectiveOrder(manager, m_Perspective);

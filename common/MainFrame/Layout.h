@@ -10,6 +10,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,14 +46,19 @@ namespace tbLayoutGeometry
 // no position (-1) and the window stays as it is. A rectangle that would lie
 // off every display is moved onto the record's display.
 bool MainWindowRect(tbTabPanelInfo& record, const std::vector<wxRect>& displays, wxRect* rect);
-// The position of a floating frame of the given size: the recorded one when
-// all of the frame lies on the displays; otherwise moved onto the display its
-// top edge lies on (onto the first display, 200 pixels in, when it lies off
-// every display), or onto the largest display when it is larger than that
-// one.
-wxPoint FloatingPosition(const wxPoint& position, const wxSize& size, const std::vector<wxRect>& displays);
+// Every point of the rectangle on some display (a size below 1 counts as 1).
+bool WhollyOnDisplays(const wxRect& rect, const std::vector<wxRect>& displays);
+// Where a floating frame saved at this rectangle comes back: as saved when all
+// of it lies on the displays; otherwise fitted to the display its top edge
+// lies on (the first display, 200 pixels in, when it lies off every display)
+// and moved wholly onto that display. A size below 1 counts as 1.
+wxRect FloatingRect(const wxRect& saved, const std::vector<wxRect>& displays);
 // The client areas of the displays, in display order.
 std::vector<wxRect> DisplayClientAreas();
+// Where DisplayClientAreas() takes the displays from: the toolkit when the
+// source is empty, which it is at start. Returns the source in place before.
+using DisplaySource = std::function<std::vector<wxRect>()>;
+DisplaySource SetDisplaySource(DisplaySource source);
 }  // namespace tbLayoutGeometry
 
 class tbLayout : public pqObjectWithProperties

@@ -314,43 +314,56 @@ TEST(LayoutGeometry, MainWindowCorrectionTable)
         EXPECT_EQ(record.PositionX, c.recordX);
         EXPECT_EQ(record.PositionY, c.recordY);
     }
-    // A floating frame off every display comes back onto the first one.
-    EXPECT_EQ(tbLayoutGeometry::FloatingPosition(wxPoint(300, 200), wxSize(500, 300), displays), wxPoint(300, 200));
-    EXPECT_EQ(tbLayoutGeometry::FloatingPosition(wxPoint(-9000, 200), wxSize(500, 300), displays), wxPoint(200, 200));
 }
 
-// A floating frame ends up wholly on a display: the one its top edge lies on,
-// the largest when it is larger than that one, the first when it lies off
-// every display.
+// A floating frame comes back as saved when all of it lies on the displays;
+// otherwise it is fitted to the display its top edge lies on (the first when
+// it lies off every display) and moved wholly onto that display.
 TEST(LayoutGeometry, FloatingFrameLiesWhollyOnADisplayTable)
 {
     // A smaller display and, to its right, a larger one.
-    const std::vector<wxRect> displays = {wxRect(0, 0, 1600, 1000), wxRect(1600, 0, 1920, 1080)};
+    const std::vector<wxRect> two = {wxRect(0, 0, 1600, 1000), wxRect(1600, 0, 1920, 1080)};
+    // A portrait display, higher but of smaller area, right of a landscape one.
+    const std::vector<wxRect> portrait = {wxRect(0, 0, 2560, 1440), wxRect(2560, 0, 1080, 1920)};
+    // Three side by side, the middle one shorter and aligned to the bottom.
+    const std::vector<wxRect> three = {wxRect(0, 0, 1920, 1080), wxRect(1920, 280, 1280, 800), wxRect(3200, 0, 1920, 1080)};
+    const std::vector<wxRect> small = {wxRect(0, 0, 1200, 700)};
+    // Mirrored displays: the same area twice.
+    const std::vector<wxRect> mirrored = {wxRect(0, 0, 1600, 1000), wxRect(0, 0, 1600, 1000)};
     struct Case
     {
         const char* what;
-        wxPoint position;
-        wxSize size;
-        wxPoint expected;
+        const std::vector<wxRect>& displays;
+        wxRect saved;
+        wxRect expected;
     };
     const Case cases[] = {
-        {"wholly on its display: stays", {300, 200}, {500, 300}, {300, 200}},
-        {"as large as the display, near its bottom-right", {1500, 900}, {1600, 1000}, {0, 0}},
-        {"past the bottom edge", {300, 900}, {500, 300}, {300, 700}},
-        {"past the larger display's right and bottom edges", {3400, 1000}, {800, 600}, {2720, 480}},
-        {"across both displays side by side: stays", {1400, 100}, {500, 300}, {1400, 100}},
-        {"its bottom off the smaller display beside the larger", {1400, 900}, {500, 300}, {1100, 700}},
-        {"larger than its display: onto the largest", {100, 100}, {1900, 1050}, {1600, 30}},
-        {"larger than every display: its top-left corner on the largest", {500, 500}, {4000, 3000}, {1600, 0}},
-        {"off every display", {-9000, 200}, {500, 300}, {200, 200}},
-        {"off every display and as large as the first", {-9000, 200}, {1600, 1000}, {0, 0}},
-        {"at the int limit", {INT_MAX - 10, INT_MAX - 10}, {1600, 1000}, {0, 0}},
+        {"wholly on its display: stays", two, {300, 200, 500, 300}, {300, 200, 500, 300}},
+        {"as large as the display, near its bottom-right", two, {1500, 900, 1600, 1000}, {0, 0, 1600, 1000}},
+        {"past the bottom edge", two, {300, 900, 500, 300}, {300, 700, 500, 300}},
+        {"past the larger display's right and bottom edges", two, {3400, 1000, 800, 600}, {2720, 480, 800, 600}},
+        {"across both displays side by side: stays", two, {1400, 100, 500, 300}, {1400, 100, 500, 300}},
+        {"its bottom off the smaller display beside the larger", two, {1400, 900, 500, 300}, {1100, 700, 500, 300}},
+        {"larger than the display it lies on: fitted to that one", two, {100, 100, 1900, 1050}, {0, 0, 1600, 1000}},
+        {"larger than every display: fitted to the one it lies on", two, {500, 500, 4000, 3000}, {0, 0, 1600, 1000}},
+        {"off every display", two, {-9000, 200, 500, 300}, {200, 200, 500, 300}},
+        {"off every display and as large as the first", two, {-9000, 200, 1600, 1000}, {0, 0, 1600, 1000}},
+        {"at the int limit", two, {INT_MAX - 10, INT_MAX - 10, 1600, 1000}, {0, 0, 1600, 1000}},
+        {"wholly on a portrait display higher than the larger one: kept", portrait, {2600, 50, 900, 1770}, {2600, 50, 900, 1770}},
+        {"past the portrait display's bottom: fitted to it", portrait, {2600, 300, 900, 1800}, {2600, 120, 900, 1800}},
+        {"higher than the portrait display: as high as it", portrait, {2700, 10, 600, 2500}, {2700, 0, 600, 1920}},
+        {"corners on the outer displays, middle above the shorter one", three, {1700, 100, 1700, 900}, {220, 100, 1700, 900}},
+        {"across the three above their shared bottom: kept", three, {1700, 400, 1700, 600}, {1700, 400, 1700, 600}},
+        {"saved on a larger screen: back wholly on this one", small, {1050, 536, 540, 400}, {660, 300, 540, 400}},
+        {"saved larger than this screen", small, {100, 50, 1600, 1000}, {0, 0, 1200, 700}},
+        {"half off mirrored displays", mirrored, {1000, 500, 800, 600}, {800, 400, 800, 600}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const wxPoint p = tbLayoutGeometry::FloatingPosition(c.position, c.size, displays);
-        EXPECT_EQ(p, c.expected) << p.x << ", " << p.y;
+        const wxRect r = tbLayoutGeometry::FloatingRect(c.saved, c.displays);
+        EXPECT_EQ(r, c.expected) << r.x << ", " << r.y << " size " << r.width << " x " << r.height;
+        EXPECT_TRUE(tbLayoutGeometry::WhollyOnDisplays(r, c.displays));
     }
 }
 
@@ -510,27 +523,45 @@ TEST_F(LayoutTest, AFloatingPanelZeroLeavesTheMainWindowAlone)
 
 namespace
 {
-// A show's layout whose floating panel is 40,000 by 30,000 pixels at (x, y),
-// by its record and by the perspective alike.
-wxString HugeFloatingPanelLayout(int x, int y)
+// A show's layout whose floating panel "1" is w by h pixels at (x, y), by its
+// record and by the perspective alike.
+wxString FloatingPanelLayout(int x, int y, int w, int h)
 {
     const wxString perspective = wxString::Format(
         wxT("layout2|name=0;caption=;state=2044;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=150;besth=50;minw=150;minh=50;"
             "maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=500;floath=300|name=1;caption=;state=2045;dir=4;layer=0;row=0;pos=0;"
-            "prop=100000;bestw=40000;besth=30000;minw=150;minh=50;maxw=-1;maxh=-1;floatx=%d;floaty=%d;floatw=40000;floath=30000|"
+            "prop=100000;bestw=%d;besth=%d;minw=150;minh=50;maxw=-1;maxh=-1;floatx=%d;floaty=%d;floatw=%d;floath=%d|"
             "name=Log;caption=;state=2044;dir=3;layer=0;row=0;pos=0;prop=100000;bestw=200;besth=100;minw=-1;minh=-1;maxw=-1;"
             "maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"),
-        x, y);
+        w, h, x, y, w, h);
     return wxT("<Layout><Generic Name=\"Wide\" Description=\"Layout\" Shortcut=\"2\"/>"
                "<TabbedPanel><AuiInfo Name=\"0\" Floating=\"0\" DisplayNr=\"0\" PositionX=\"-1\" PositionY=\"-1\" "
                "SizeX=\"-1\" SizeY=\"-1\"/><Tabs><TabInfo Name=\"Universes\" Filter=\"GenericDescription==Universe\" "
                "Type=\"tbFilterList\"/></Tabs></TabbedPanel>") +
            wxString::Format(wxT("<TabbedPanel><AuiInfo Name=\"1\" Floating=\"1\" DisplayNr=\"0\" PositionX=\"%d\" "
-                                "PositionY=\"%d\" SizeX=\"40000\" SizeY=\"30000\"/><Tabs><TabInfo Name=\"Fixtures\" "
+                                "PositionY=\"%d\" SizeX=\"%d\" SizeY=\"%d\"/><Tabs><TabInfo Name=\"Fixtures\" "
                                 "Filter=\"GenericDescription==Fixture\" Type=\"tbFilterList\"/></Tabs></TabbedPanel>"),
-                            x, y) +
+                            x, y, w, h) +
            wxT("<Perspective Info=\"") + perspective + wxT("\"/></Layout>");
 }
+
+wxString HugeFloatingPanelLayout(int x, int y)
+{
+    return FloatingPanelLayout(x, y, 40000, 30000);
+}
+
+// Displays of the test's own for the layouts applied while it lives.
+class InjectedDisplays
+{
+public:
+    explicit InjectedDisplays(std::vector<wxRect> displays) : m_Old(tbLayoutGeometry::SetDisplaySource([displays]() { return displays; }))
+    {
+    }
+    ~InjectedDisplays() { tbLayoutGeometry::SetDisplaySource(m_Old); }
+
+private:
+    tbLayoutGeometry::DisplaySource m_Old;
+};
 }  // namespace
 
 TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenIsFittedToIt)
@@ -590,6 +621,43 @@ TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenLiesWhollyOnIt)
         const wxRect rect = pane.frame->GetRect();
         EXPECT_TRUE(display.Contains(rect)) << "panel at " << rect.x << ", " << rect.y << " size " << rect.width << " x "
                                             << rect.height;
+    }
+}
+
+// Each floating panel is fitted to the display it lies on, not to the largest
+// one: a panel on a portrait display, higher than the landscape display
+// beside it, keeps its height; one that lies partly off it is fitted to it.
+TEST_F(LayoutTest, AFloatingPanelIsFittedToTheDisplayItLiesOn)
+{
+    const InjectedDisplays displays({wxRect(0, 0, 2560, 1440), wxRect(2560, 0, 1080, 1920)});
+    const struct
+    {
+        const char* what;
+        wxRect saved;
+        wxRect expected;
+    } cases[] = {
+        {"wholly on the portrait display", {2600, 50, 900, 1770}, {2600, 50, 900, 1770}},
+        {"its bottom past the portrait display", {2600, 300, 900, 1800}, {2600, 120, 900, 1800}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxXmlDocument doc;
+        wxStringInputStream in(FloatingPanelLayout(c.saved.x, c.saved.y, c.saved.width, c.saved.height));
+        ASSERT_TRUE(doc.Load(in));
+        tbLayout layout;
+        layout.m_Manager = &m_Manager;
+        layout.LoadFromXml(doc.GetRoot());
+        layout.Apply(&m_Manager);
+        tbtest::PumpEvents(100);
+
+        tbTabPanel* floating = Panel(wxT("1"));
+        ASSERT_NE(floating, nullptr);
+        const wxAuiPaneInfo& pane = m_Manager.GetPane(floating);
+        ASSERT_TRUE(pane.IsFloating());
+        ASSERT_NE(pane.frame, nullptr);
+        const wxRect rect = pane.frame->GetRect();
+        EXPECT_EQ(rect, c.expected) << "panel at " << rect.x << ", " << rect.y << " size " << rect.width << " x " << rect.height;
     }
 }
 

@@ -156,6 +156,19 @@ protected:
     uint32_t m_Now = 0;
 };
 
+// Displays of the test's own for the layouts applied while it lives.
+class InjectedDisplays
+{
+public:
+    explicit InjectedDisplays(std::vector<wxRect> displays) : m_Old(tbLayoutGeometry::SetDisplaySource([displays]() { return displays; }))
+    {
+    }
+    ~InjectedDisplays() { tbLayoutGeometry::SetDisplaySource(m_Old); }
+
+private:
+    tbLayoutGeometry::DisplaySource m_Old;
+};
+
 const std::vector<wxString> kBuiltInTabs = {wxT("Plan View"), wxT("Fixtures"), wxT("Universes"), wxT("Network Items")};
 }  // namespace
 
@@ -550,4 +563,63 @@ TEST_F(MainFrameLayoutsTest, SaveCurrentAsksAboutThePathWithItsExtensionAndTheFi
     std::vector<wxString> expected = kBuiltInTabs;
     expected.push_back(wxT("Layouts"));
     EXPECT_EQ(PageNames(Panel(wxT("0"))), expected);
+}
+
+// Every floating pane a layout restores comes back wholly on the displays,
+// its close box and resize corner on screen, whatever screen it was saved on:
+// the fixed panes the perspective alone places as well as the tab panels.
+TEST_F(MainFrameLayoutsTest, FloatingPanesSavedOnALargerScreenComeBackWhollyOnASmallerOne)
+{
+    wxAuiManager& aui = m_Frame->m_AuiManager;
+    const struct
+    {
+        const char* pane;
+        wxRect saved;
+    } floated[] = {
+        {"ControlPanel", {1050, 536, 540, 400}},
+        {"PropertyGrid", {80, 600, 300, 300}},
+    };
+    tbTabPanel* extra = new tbTabPanel(m_Frame, wxID_ANY, wxT("1"));
+    tbTabInfo fixtures;
+    fixtures.Type = wxT("tbFilterList");
+    fixtures.Name = wxT("Mine");
+    fixtures.Filter = wxT("GenericDescription==Fixture");
+    extra->AddTab(&fixtures, -1);
+    wxXmlNode current(wxXML_ELEMENT_NODE, wxT("CurrentLayout"));
+    {
+        const InjectedDisplays larger({wxRect(0, 0, 1600, 1000)});
+        m_Frame->SaveTemporaryLayout(extra);
+        extra->GetParent()->Move(1000, 650);
+        for (const auto& f : floated)
+            aui.GetPane(wxString::FromUTF8(f.pane)).Float().FloatingPosition(f.saved.GetPosition()).FloatingSize(f.saved.GetSize());
+        aui.Update();
+        tbtest::PumpEvents();
+        for (const auto& f : floated)
+        {
+            const wxAuiPaneInfo& pane = aui.GetPane(wxString::FromUTF8(f.pane));
+            ASSERT_TRUE(pane.IsFloating() && pane.frame) << f.pane;
+            ASSERT_EQ(pane.frame->GetRect(), f.saved) << f.pane;
+        }
+        tbLayout::SaveCurrentLayout(&current, &aui);
+    }
+    m_Frame->LoadDefaultLayout(1);
+    tbtest::PumpEvents();
+    ASSERT_FALSE(aui.GetPane(wxT("ControlPanel")).IsFloating());
+
+    const wxRect screen(0, 0, 1200, 700);
+    const InjectedDisplays smaller({screen});
+    tbLayout::ApplyFromXml(&current, &aui);
+    tbtest::PumpEvents(100);
+    for (const char* name : {"ControlPanel", "PropertyGrid", "1"})
+    {
+        SCOPED_TRACE(name);
+        const wxAuiPaneInfo& pane = aui.GetPane(wxString::FromUTF8(name));
+        ASSERT_TRUE(pane.IsOk() && pane.IsFloating() && pane.IsShown());
+        ASSERT_NE(pane.frame, nullptr);
+        const wxRect rect = pane.frame->GetRect();
+        EXPECT_TRUE(screen.Contains(rect)) << "frame at " << rect.x << ", " << rect.y << " size " << rect.width << " x " << rect.height;
+    }
+    // Sizes that fit the smaller screen are kept.
+    EXPECT_EQ(aui.GetPane(wxT("ControlPanel")).frame->GetSize(), wxSize(540, 400));
+    EXPECT_EQ(aui.GetPane(wxT("PropertyGrid")).frame->GetSize(), wxSize(300, 300));
 }
