@@ -1,5 +1,6 @@
 // Window layouts on a plain frame with its own pane manager (no sockets).
 #include "common/MainFrame/Layout.h"
+#include "tests/common/MainFrame/InjectedDisplays.h"
 
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/Pool.h"
@@ -550,18 +551,6 @@ wxString HugeFloatingPanelLayout(int x, int y)
     return FloatingPanelLayout(x, y, 40000, 30000);
 }
 
-// Displays of the test's own for the layouts applied while it lives.
-class InjectedDisplays
-{
-public:
-    explicit InjectedDisplays(std::vector<wxRect> displays) : m_Old(tbLayoutGeometry::SetDisplaySource([displays]() { return displays; }))
-    {
-    }
-    ~InjectedDisplays() { tbLayoutGeometry::SetDisplaySource(m_Old); }
-
-private:
-    tbLayoutGeometry::DisplaySource m_Old;
-};
 }  // namespace
 
 TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenIsFittedToIt)
@@ -629,7 +618,7 @@ TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenLiesWhollyOnIt)
 // beside it, keeps its height; one that lies partly off it is fitted to it.
 TEST_F(LayoutTest, AFloatingPanelIsFittedToTheDisplayItLiesOn)
 {
-    const InjectedDisplays displays({wxRect(0, 0, 2560, 1440), wxRect(2560, 0, 1080, 1920)});
+    const tbtest::InjectedDisplays displays({wxRect(0, 0, 2560, 1440), wxRect(2560, 0, 1080, 1920)});
     const struct
     {
         const char* what;

@@ -4,6 +4,7 @@
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Object/Pool.h"
 #include "common/MainFrame/Layout.h"
+#include "tests/common/MainFrame/InjectedDisplays.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/App/SettingsDialog.h"
@@ -156,18 +157,6 @@ protected:
     uint32_t m_Now = 0;
 };
 
-// Displays of the test's own for the layouts applied while it lives.
-class InjectedDisplays
-{
-public:
-    explicit InjectedDisplays(std::vector<wxRect> displays) : m_Old(tbLayoutGeometry::SetDisplaySource([displays]() { return displays; }))
-    {
-    }
-    ~InjectedDisplays() { tbLayoutGeometry::SetDisplaySource(m_Old); }
-
-private:
-    tbLayoutGeometry::DisplaySource m_Old;
-};
 
 const std::vector<wxString> kBuiltInTabs = {wxT("Plan View"), wxT("Fixtures"), wxT("Universes"), wxT("Network Items")};
 }  // namespace
@@ -587,7 +576,7 @@ TEST_F(MainFrameLayoutsTest, FloatingPanesSavedOnALargerScreenComeBackWhollyOnAS
     extra->AddTab(&fixtures, -1);
     wxXmlNode current(wxXML_ELEMENT_NODE, wxT("CurrentLayout"));
     {
-        const InjectedDisplays larger({wxRect(0, 0, 1600, 1000)});
+        const tbtest::InjectedDisplays larger({wxRect(0, 0, 1600, 1000)});
         m_Frame->SaveTemporaryLayout(extra);
         extra->GetParent()->Move(1000, 650);
         for (const auto& f : floated)
@@ -607,7 +596,7 @@ TEST_F(MainFrameLayoutsTest, FloatingPanesSavedOnALargerScreenComeBackWhollyOnAS
     ASSERT_FALSE(aui.GetPane(wxT("ControlPanel")).IsFloating());
 
     const wxRect screen(0, 0, 1200, 700);
-    const InjectedDisplays smaller({screen});
+    const tbtest::InjectedDisplays smaller({screen});
     tbLayout::ApplyFromXml(&current, &aui);
     tbtest::PumpEvents(100);
     for (const char* name : {"ControlPanel", "PropertyGrid", "1"})
