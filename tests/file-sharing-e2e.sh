@@ -70,7 +70,7 @@ cat >"$served/Stage.tmb" <<'SHOW'
 SHOW
 nsenter -t "$holder" -n env HOME="$served/home" XDG_CONFIG_HOME="$served/home/.config" \
   XDG_DATA_HOME="$served/home/.local/share" XDG_RUNTIME_DIR="$served/run" TEMBRA_RESOURCES="$PWD/resources" \
-  ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0" \
+  ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=1" \
   xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$app" "$served/Stage.tmb" >"$work/serving.log" 2>&1 &
 app_pid=$!
 sleep 1
