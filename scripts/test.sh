@@ -24,7 +24,9 @@ stage build bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTEMBRA_SANITIZE=ON -DTEMBRA_FUZZ=ON -DTEMBRA_BENCH=ON
 
 export LANG=C LC_ALL=C
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
+# Stack use after return costs a few percent more test time and finds a
+# callback kept by a window or a hook that reads a finished test body's locals.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export NO_AT_BRIDGE=1 GTK_A11Y=none

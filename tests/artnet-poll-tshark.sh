@@ -12,9 +12,9 @@ bin="$dir/tests/test_common_Socket"
 source tests/tshark-capture.sh
 
 decode_artnet 1 poll.pcapng '*ArtPollOnTheWire*'
-echo "$decoded" | grep -q "Art-Net" || { echo "$decoded"; echo "artnet-poll-tshark: no Art-Net packet decoded"; exit 1; }
-echo "$decoded" | grep -Eq "OpCode: (ArtPoll|OpPoll).*0x2000|0x2000.*Poll" || { echo "$decoded"; echo "artnet-poll-tshark: not an ArtPoll"; exit 1; }
-if echo "$decoded" | grep -Eqi "malformed|expert.*error"; then
+grep -q "Art-Net" <<<"$decoded" || { echo "$decoded"; echo "artnet-poll-tshark: no Art-Net packet decoded"; exit 1; }
+grep -Eq "OpCode: (ArtPoll|OpPoll).*0x2000|0x2000.*Poll" <<<"$decoded" || { echo "$decoded"; echo "artnet-poll-tshark: not an ArtPoll"; exit 1; }
+if grep -Eqi "malformed|expert.*error" <<<"$decoded"; then
   echo "$decoded"; echo "artnet-poll-tshark: malformed"; exit 1
 fi
 [ -n "${TSHARK_VERBOSE:-}" ] && echo "$decoded"

@@ -23,7 +23,9 @@ source tests/olad-peer.sh
 # With the dummy plugin on: its port is device 1, Art-Net device 2. Two
 # moving lights: the profile step needs two devices of one model.
 start_artnet_peer tbr 9 false 'enabled = true\nmoving_light_count = 2\n'
-peer ola_dev_info 2>/dev/null | grep -q "Dummy" || fail "olad has no dummy device"
+devices="$(peer ola_dev_info 2>/dev/null)"
+{ grep -q "^Device 1: Dummy" <<<"$devices" && grep -q "^Device 2: ArtNet" <<<"$devices"; } ||
+  { echo "$devices"; fail "olad's devices are not 1: Dummy, 2: ArtNet, as the patches expect"; }
 peer ola_patch -d 2 -p 0 -i -u 5 >>"$work/patch.log" 2>&1 || fail "patching the Art-Net input port"
 sleep 1
 uids="$(peer ola_rdm_discover -u 5 2>/dev/null | tr 'a-f' 'A-F' | sed 's/://' | sort)"
@@ -32,14 +34,14 @@ uids="$(peer ola_rdm_discover -u 5 2>/dev/null | tr 'a-f' 'A-F' | sed 's/://' | 
 run_driver 1024x768 'OladArtNetRdm.*' TEMBRA_OLAD_PEER=10.213.9.2
 read_uids="$(grep '^olad device ' "$work/test.log" | awk '{print $3}' | tr -d '-' | sort)"
 [ "$read_uids" = "$(echo "$uids" | tr -d '-')" ] || { cat "$work/test.log"; echo "olad: $uids"; fail "the devices differ from ola_rdm_discover"; }
-grep '^olad device ' "$work/test.log" | grep -q '| N/A |' && { cat "$work/test.log"; fail "a device was not read in full"; }
+grep -q '^olad device .*| N/A |' "$work/test.log" && { cat "$work/test.log"; fail "a device was not read in full"; }
 first="$(grep '^olad edited ' "$work/test.log" | awk '{print $3}')"
 [ -n "$first" ] || fail "no device edited"
 uid="$(echo "$first" | tr 'A-F' 'a-f' | sed 's/-/:/')"
 address="$(peer ola_rdm_get -u 5 --uid "$uid" dmx_start_address 2>&1)"
-echo "$address" | grep -qx "DMX Address: 42" || { echo "$address"; fail "olad reports no start address 42"; }
+grep -qx "DMX Address: 42" <<<"$address" || { echo "$address"; fail "olad reports no start address 42"; }
 identify="$(peer ola_rdm_get -u 5 --uid "$uid" identify_device 2>&1)"
-echo "$identify" | grep -qx "Identify State: true" || { echo "$identify"; fail "olad reports identify off"; }
+grep -qx "Identify State: true" <<<"$identify" || { echo "$identify"; fail "olad reports identify off"; }
 grep "^olad device " "$work/test.log"; echo "$address"; echo "$identify"
 # A profile (label and start address 77) saved from one dummy device and
 # applied, after Yes, to another of its model.
@@ -48,9 +50,9 @@ twin="$(grep '^olad profile ' "$work/test.log" | awk '{print $3}')"
 [ -n "$twin" ] || { cat "$work/test.log"; fail "no profile applied"; }
 twin_uid="$(echo "$twin" | tr 'A-F' 'a-f' | sed 's/-/:/')"
 twin_address="$(peer ola_rdm_get -u 5 --uid "$twin_uid" dmx_start_address 2>&1)"
-echo "$twin_address" | grep -qx "DMX Address: 77" || { echo "$twin_address"; fail "olad reports no start address 77 for the profiled device"; }
+grep -qx "DMX Address: 77" <<<"$twin_address" || { echo "$twin_address"; fail "olad reports no start address 77 for the profiled device"; }
 twin_label="$(peer ola_rdm_get -u 5 --uid "$twin_uid" device_label 2>&1)"
-echo "$twin_label" | grep -q "Profiled " || { echo "$twin_label"; fail "olad reports no profiled label"; }
+grep -q "Profiled " <<<"$twin_label" || { echo "$twin_label"; fail "olad reports no profiled label"; }
 echo "$twin_address"; echo "$twin_label"
 # The standalone RDM page of another device: "Identify On", then
 # "Identify Off"; olad must report each.
@@ -61,7 +63,7 @@ for step in on off; do
   shown_uid="$(echo "$shown" | tr 'A-F' 'a-f' | sed 's/-/:/')"
   state="$(peer ola_rdm_get -u 5 --uid "$shown_uid" identify_device 2>&1)"
   want=true; [ "$step" = off ] && want=false
-  echo "$state" | grep -qx "Identify State: $want" || { echo "$state"; fail "olad reports no identify $step from the page"; }
+  grep -qx "Identify State: $want" <<<"$state" || { echo "$state"; fail "olad reports no identify $step from the page"; }
   echo "$state"
 done
 # Screenshots of the running program on request (not in CI).

@@ -14,10 +14,10 @@ source tests/tshark-capture.sh
 
 decode_artnet 2 rdm.pcapng '*GetAndSetGoOutAsArtRdmByteForByte*'
 fail() { echo "$decoded"; echo "artnet-rdm-tshark: $1"; exit 1; }
-[ "$(echo "$decoded" | grep -c "ArtRdm")" -ge 2 ] || fail "not two ArtRdm packets"
-echo "$decoded" | grep -Eq "Command class: Get Command \(0x20\)" || fail "no GET"
-echo "$decoded" | grep -Eq "Command class: Set Command \(0x30\)" || fail "no SET"
-[ "$(echo "$decoded" | grep -c "Checksum: 0x[0-9a-f]* \[correct\]")" -ge 2 ] || fail "checksums not good"
-if echo "$decoded" | grep -Eqi "malformed|incorrect|expert.*error"; then fail "malformed"; fi
+[ "$(grep -c "ArtRdm" <<<"$decoded")" -ge 2 ] || fail "not two ArtRdm packets"
+grep -Eq "Command class: Get Command \(0x20\)" <<<"$decoded" || fail "no GET"
+grep -Eq "Command class: Set Command \(0x30\)" <<<"$decoded" || fail "no SET"
+[ "$(grep -c "Checksum: 0x[0-9a-f]* \[correct\]" <<<"$decoded")" -ge 2 ] || fail "checksums not good"
+if grep -Eqi "malformed|incorrect|expert.*error" <<<"$decoded"; then fail "malformed"; fi
 [ -n "${TSHARK_VERBOSE:-}" ] && echo "$decoded"
 echo "artnet-rdm-tshark: ArtRdm GET and SET decoded cleanly"

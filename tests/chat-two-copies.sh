@@ -11,10 +11,11 @@ cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
 e2e_name=chat-two-copies
 source tests/e2e-skip.sh
+source tests/e2e-wait.sh
 bin="$dir/tests/test_common"
 [ -x "$bin" ] || { echo "chat-two-copies: $bin is not built"; exit 1; }
 # Never on a real network: this namespace may hold only loopback.
-if ip -o link show | grep -v ': lo:' | grep -q .; then
+if grep -qv ': lo:' <<<"$(ip -o link show)"; then
   echo "chat-two-copies: not in a loopback-only namespace"; exit 1
 fi
 
@@ -32,8 +33,7 @@ trap cleanup EXIT
 # The second copy's namespace, kept alive by a sleeping process.
 unshare -n sleep 600 &
 holder=$!
-sleep 0.2
-kill -0 "$holder" 2>/dev/null || skip "cannot make a second network namespace"
+wait_for_namespace "$holder" || skip "cannot make a second network namespace"
 ip link add tbc0 type veth peer name tbc1 2>/dev/null || skip "cannot make a veth pair"
 ip link set tbc1 netns "$holder" || skip "cannot move the veth end"
 ip addr add 10.213.9.1/24 brd + dev tbc0

@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 dir="${1:-build-test}"
 e2e_name=file-sharing-e2e
 source tests/e2e-skip.sh
+source tests/e2e-wait.sh
 fail() { echo "file-sharing-e2e: FAILED ($1)"; [ -f "$work/serving.log" ] && tail -20 "$work/serving.log"; exit 1; }
 
 app="$dir/common/tembra"
@@ -20,7 +21,7 @@ bin="$dir/tests/test_common"
 [ -x "$bin" ] || { echo "file-sharing-e2e: $bin is not built"; exit 1; }
 command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run is not installed"
 # Never on a real network: this namespace may hold only loopback.
-if ip -o link show | grep -v ': lo:' | grep -q .; then
+if grep -qv ': lo:' <<<"$(ip -o link show)"; then
   echo "file-sharing-e2e: not in a loopback-only namespace"; exit 1
 fi
 
@@ -45,8 +46,7 @@ trap cleanup EXIT
 
 unshare -n sleep 600 &
 holder=$!
-sleep 0.2
-kill -0 "$holder" 2>/dev/null || skip "cannot make a second network namespace"
+wait_for_namespace "$holder" || skip "cannot make a second network namespace"
 ip link add tbfs0 type veth peer name tbfs1 2>/dev/null || skip "cannot make a veth pair"
 ip link set tbfs1 netns "$holder" || skip "cannot move the veth end"
 ip addr add 10.213.9.1/24 brd + dev tbfs0
@@ -70,7 +70,7 @@ cat >"$served/Stage.tmb" <<'SHOW'
 SHOW
 nsenter -t "$holder" -n env HOME="$served/home" XDG_CONFIG_HOME="$served/home/.config" \
   XDG_DATA_HOME="$served/home/.local/share" XDG_RUNTIME_DIR="$served/run" TEMBRA_RESOURCES="$PWD/resources" \
-  ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0" \
+  ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=1" \
   xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$app" "$served/Stage.tmb" >"$work/serving.log" 2>&1 &
 app_pid=$!
 sleep 1

@@ -10,7 +10,8 @@
 # reported. Without CI the environment's skip passes and is reported. A test
 # program whose filter selects no test fails, and so does every end-to-end
 # script that drives a test program before it starts any peer, given a build
-# tree whose programs run no test of its filter.
+# tree whose programs run no test of its filter. No script pipes into a quiet
+# grep.
 # Runs inside the test's private namespace (test.sh provides one); brings its
 # own Xvfb when there is no display.
 set -uo pipefail
@@ -26,6 +27,18 @@ done
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$PWD/tests/harness-selftest.sh" "$dir"
 fi
+
+# Under pipefail a pipe into grep -q fails at random: grep exits at its first
+# match and the writer dies of SIGPIPE. The checker must find every such pipe
+# of its samples before its word on the scripts counts.
+checker=tests/support/grep-q-pipes.py
+samples=tests/data/Scripts/grep-q-pipes.txt
+found="$(python3 "$checker" "$samples")"
+[ "$(grep -c . <<<"$found")" = "$(grep -c '^[^ #]' "$samples")" ] ||
+  { echo "$found"; fail "$checker missed a pipe of $samples"; }
+found="$(python3 "$checker" $(find tests scripts -name '*.sh') .ci/run)" ||
+  { echo "$found"; fail "a script pipes into a quiet grep (match a captured text, or use grep -c or grep ... >/dev/null)"; }
+
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/nets"
@@ -123,4 +136,4 @@ for script in web-remote-chromium show-tools-e2e csv-import-e2e xml-import-e2e; 
   fi
 done
 
-echo "harness-selftest: failures, a CI environment skip, early exits and runs of no test fail; passes, a meant skip and own networks seen"
+echo "harness-selftest: failures, a CI environment skip, early exits and runs of no test fail; passes, a meant skip and own networks seen; no script pipes into a quiet grep"

@@ -25,7 +25,7 @@ for tool in cmake cpack desktop-file-validate xmllint update-mime-database updat
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/install-deps.sh)"
 done
 # Never on a real network: the unpacked program serves its web page.
-if ip -o link show | grep -v ': lo:' | grep -q .; then fail "not in a loopback-only namespace"; fi
+if grep -qv ': lo:' <<<"$(ip -o link show)"; then fail "not in a loopback-only namespace"; fi
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash "$0" "$dir"
 fi
@@ -214,7 +214,8 @@ grep -q "$marker" <<<"$page" || fail "the unpacked program does not serve its ow
 shot unpacked
 grep -q "\"$root/usr/share/tembra/bitmaps/logo32.png\"" "$work/files.trace" ||
   fail "the unpacked program did not look up its bitmaps in its own share folder"
-if grep -F "\"$src/resources" "$work/files.trace" | head -3 | grep .; then
+if grep -F "\"$src/resources" "$work/files.trace" >"$work/reached.trace"; then
+  head -3 "$work/reached.trace"
   fail "the unpacked program reached into the source tree"
 fi
 echo "install-desktop: the unpacked package runs from its root, finds its bitmaps and serves its page"

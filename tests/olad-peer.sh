@@ -3,15 +3,17 @@
 # run. The caller sets `e2e_name` (its own name in messages) and `bin` (the test
 # driver) first. It checks what the run needs, skipping (tests/e2e-skip.sh)
 # when ola is missing or namespaces cannot be made; keeps every process it
-# starts in the arrays below and stops them on exit; and starts Art-Net peers.
+# starts in the arrays below and stops them on exit; and starts Art-Net peers,
+# waiting for them as tests/e2e-wait.sh does.
 source tests/e2e-skip.sh
+source tests/e2e-wait.sh
 fail() { echo "$e2e_name: FAILED ($1)"; for l in "$work"/olad*.log; do [ -f "$l" ] && tail -20 "$l"; done; exit 1; }
 
 command -v olad >/dev/null 2>&1 || skip "ola is not installed"
 command -v ola_patch >/dev/null 2>&1 || skip "ola_patch is not installed"
 [ -x "$bin" ] || { echo "$e2e_name: $bin is not built"; exit 1; }
 # Never on a real network: this namespace may hold only loopback.
-if ip -o link show | grep -v ': lo:' | grep -q .; then
+if grep -qv ': lo:' <<<"$(ip -o link show)"; then
   echo "$e2e_name: not in a loopback-only namespace"; exit 1
 fi
 id -u olad >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin olad 2>/dev/null ||
@@ -38,19 +40,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# True once the process has a network namespace other than this shell's
-# (the holder that `unshare -n` starts), false when it ended first.
-wait_for_namespace() {
-  local own
-  own="$(readlink /proc/$$/ns/net)"
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || return 1
-    [ "$(readlink "/proc/$1/ns/net" 2>/dev/null)" != "$own" ] && return 0
-    sleep 0.02
-  done
-  return 1
-}
-
 # A peer's namespace, kept alive by a sleeping process, joined to this one by
 # the veth pair <link>0/<link>1 with 10.213.<net>.1 here and .2 there, which
 # no other interface routes. The broadcast address must be set: without one
@@ -72,6 +61,18 @@ make_peer_namespace() {
   peer ip link set "${link}1" up
 }
 peer() { nsenter -t "$holder" -n "$@"; }
+
+# True when olad in the peer namespace lists a device of each given name
+# (the start of its name: Dummy, ArtNet, ...); `missing` holds those it does not.
+olad_lists() {
+  local listed name
+  listed="$(peer ola_dev_info 2>/dev/null)"
+  missing=()
+  for name in "$@"; do
+    grep -q "^Device [0-9]*: $name" <<<"$listed" || missing+=("$name")
+  done
+  [ ${#missing[@]} -eq 0 ]
+}
 
 # olad in a new peer namespace with only Art-Net on (Net 1, Sub-Net 2), on
 # the veth address, and its output port 0 patched to universe 5.
@@ -104,13 +105,12 @@ CONF
   local olad_pid=$!
   olads+=("$olad_pid")
   # Both devices registered first, so that device 1 is the one meant.
-  local want=1
-  [ -n "${4:-}" ] && want=2
-  for _ in $(seq 100); do
-    [ "$(peer ola_dev_info 2>/dev/null | grep -c '^Device ')" -ge "$want" ] && break
-    kill -0 "$olad_pid" 2>/dev/null || fail "olad did not start"
-    sleep 0.2
-  done
+  local want=(ArtNet)
+  [ -n "${4:-}" ] && want=(Dummy ArtNet)
+  if ! wait_until "$olad_pid" olad_lists "${want[@]}"; then
+    kill -0 "$olad_pid" 2>/dev/null || fail "olad ended before it listed a device named: ${missing[*]}"
+    fail "within $peer_wait s olad listed no device named: ${missing[*]}"
+  fi
   peer ola_patch -d 1 -p 0 -u 5 >"$work/patch.log" 2>&1 || fail "patching output port 0"
 }
 

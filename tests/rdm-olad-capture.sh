@@ -39,11 +39,15 @@ chown -R olad "$conf"
 chmod 700 "$conf"
 nsenter -t "$holder" -n runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 \
   >"$work/olad.log" 2>&1 &
-olads+=($!)
-sleep 3
+olad_pid=$!
+olads+=("$olad_pid")
+if ! wait_until "$olad_pid" olad_lists ArtNet Dummy; then
+  kill -0 "$olad_pid" 2>/dev/null || fail "olad ended before it listed a device named: ${missing[*]}"
+  fail "within $peer_wait s olad listed no device named: ${missing[*]}"
+fi
 peer ola_dev_info >"$work/devices.txt" 2>&1 || fail "listing olad's devices"
-artnet=$(grep -i "artnet" "$work/devices.txt" | head -1 | sed -E 's/^Device ([0-9]+):.*/\1/')
-dummy=$(grep -i "dummy" "$work/devices.txt" | head -1 | sed -E 's/^Device ([0-9]+):.*/\1/')
+artnet=$(sed -nE '/^Device [0-9]+: ArtNet/{s/^Device ([0-9]+):.*/\1/p;q}' "$work/devices.txt")
+dummy=$(sed -nE '/^Device [0-9]+: Dummy/{s/^Device ([0-9]+):.*/\1/p;q}' "$work/devices.txt")
 [ -n "$artnet" ] && [ -n "$dummy" ] || fail "no Art-Net or dummy device"
 peer ola_patch -d "$dummy" -p 0 -u 1 || fail "patching the dummy port"
 peer ola_patch -d "$artnet" -p 0 -i -u 1 || fail "patching the Art-Net input port"

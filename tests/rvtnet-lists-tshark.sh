@@ -12,7 +12,7 @@ e2e_name=rvtnet-lists-tshark
 bin="$dir/tests/test_common_Socket"
 source tests/tshark-capture.sh
 
-start_capture rvtnet.pcapng -f "udp port 6517 and dst host 127.0.0.2" -a duration:60
+start_capture rvtnet.pcapng -f "udp port 6517 and dst host 127.0.0.2" -a "duration:$peer_wait"
 # One run of the program for the three tests.
 run_test "RvtnetTest.PollOnTheWire:RvtnetTest.VlanListOfFortyFiveAndOfExactlyForty:RvtnetTest.UniverseListGoesOutInMessagesOfFortyAndAnswersARequest" ||
   { kill "$capture" 2>/dev/null || true; exit 1; }

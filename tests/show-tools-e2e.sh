@@ -64,7 +64,8 @@ cp "$work/out/Gala Théâtre.tmb" "$src/Show.tmb"
 printf 'manufacturer = Manufacturer\nfixture = Type\nparameter = Intensity\n' >"$src/Fixture Library/fixture.txt"
 printf 'manufacturer = Own\nfixture = Thing\nparameter = Dimmer\n' >"$src/Custom Fixture Library/fixture.txt"
 (cd "$src" && zip -q -r "$work/fresh/Show.zip" .) || fail "zip"
-zipinfo -1 "$work/fresh/Show.zip" | grep -q '^Fixture Library/$' || fail "Info-ZIP wrote no folder entries"
+entries="$(zipinfo -1 "$work/fresh/Show.zip")" || fail "zipinfo"
+grep -qx 'Fixture Library/' <<<"$entries" || { echo "$entries"; fail "Info-ZIP wrote no folder entries"; }
 TEMBRA_SHOW_TOOLS_ZIP="$work/fresh/Show.zip" xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   "$bin" --gtest_filter='ShowToolsFrameTest.AZipMadeByAnotherProgramOpensWithItsLibraries' >"$work/open.log" 2>&1 ||
   { grep -v '^\s*#' "$work/open.log" | tail -40; fail "opening the Info-ZIP zip"; }

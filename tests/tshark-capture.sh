@@ -5,21 +5,28 @@
 # (tests/e2e-skip.sh) when tshark is missing, refuses to run outside a
 # loopback-only namespace, and makes `work`, a folder removed on exit.
 source tests/e2e-skip.sh
+source tests/e2e-wait.sh
 command -v tshark >/dev/null 2>&1 || skip "tshark is not installed"
 [ -x "$bin" ] || { echo "$e2e_name: $bin is not built"; exit 1; }
 # Only ever on loopback.
-ip -o link show | grep -qv ': lo:' && { echo "$e2e_name: not in a loopback-only namespace"; exit 1; }
+grep -qv ': lo:' <<<"$(ip -o link show)" && { echo "$e2e_name: not in a loopback-only namespace"; exit 1; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # start_capture FILE TSHARK-ARGS...: captures on loopback into $work/FILE in
-# the background (its process in `capture`) and returns once tshark listens.
+# the background (its process in `capture`) and returns once tshark listens;
+# ends the script when it never does (tests/e2e-wait.sh).
 start_capture() {
   local file="$1"; shift
   tshark -q -i lo "$@" -w "$work/$file" >"$work/capture.log" 2>&1 &
   capture=$!
-  for _ in $(seq 100); do grep -q "Capturing on" "$work/capture.log" 2>/dev/null && break; sleep 0.1; done
+  wait_until "$capture" grep -q "Capturing on" "$work/capture.log" || {
+    cat "$work/capture.log"
+    echo "$e2e_name: FAILED (tshark never started capturing on loopback; waited up to $peer_wait s)"
+    kill "$capture" 2>/dev/null || true
+    exit 1
+  }
 }
 
 # run_test FILTER: the test program's tests that match FILTER, kept in this
@@ -33,10 +40,11 @@ run_test() {
 }
 
 # decode_artnet COUNT FILE FILTER: the first COUNT Art-Net datagrams sent
-# while the tests matching FILTER run, captured into $work/FILE; tshark's
+# while the tests matching FILTER run (waited for up to `peer_wait` seconds,
+# tests/e2e-wait.sh), captured into $work/FILE; tshark's
 # decoding of them (Art-Net on port 6454, every field) left in `decoded`.
 decode_artnet() {
-  start_capture "$2" -f "udp port 6454" -a duration:20 -c "$1"
+  start_capture "$2" -f "udp port 6454" -a "duration:$peer_wait" -c "$1"
   run_test "$3" || exit 1
   wait "$capture" || true
   decoded="$(tshark -r "$work/$2" -d udp.port==6454,artnet -V 2>&1)"

@@ -16,6 +16,10 @@ e2e_name=universe-view-olad
 bin="$dir/tests/test_common"
 source tests/olad-peer.sh
 
+# Output port 0 of the peer's olad onto universe 5: it takes once olad runs
+# with its device.
+patch_source() { peer ola_patch -d 1 -p 0 -u 5 >/dev/null 2>&1; }
+
 # One source: its peer namespace, olad with only E1.31 on, output port 0 patched to
 # universe 5 at a static priority, and a feeder that moves channel 1.
 start_source() {
@@ -34,13 +38,12 @@ start_source() {
   chmod 700 "$conf"
   nsenter -t "$holder" -n runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 \
     >"$work/olad-$name.log" 2>&1 &
-  olads+=("$!")
-  local ok=""
-  for _ in $(seq 100); do
-    nsenter -t "$holder" -n ola_patch -d 1 -p 0 -u 5 >/dev/null 2>&1 && { ok=1; break; }
-    sleep 0.2
-  done
-  [ -n "$ok" ] || fail "olad $name did not start"
+  local olad_pid=$!
+  olads+=("$olad_pid")
+  if ! wait_until "$olad_pid" patch_source; then
+    kill -0 "$olad_pid" 2>/dev/null || fail "olad $name ended before its output port could be patched"
+    fail "within $peer_wait s olad $name took no patch of its output port"
+  fi
   nsenter -t "$holder" -n ola_set_priority -d 1 -p 0 -o "$priority" >/dev/null 2>&1 || fail "priority of $name"
   ( v=0; while true; do
       nsenter -t "$holder" -n ola_set_dmx -u 5 -d "$(( base + v % 40 )),$base,255" >/dev/null 2>&1

@@ -92,9 +92,10 @@ TEST(ChatPeer, TalksWithTheOtherCopy)
         return done ? done() : true;
     };
 
-    // Both copies run before either talks.
+    // Both copies run before either talks; the other may start much later
+    // on a loaded machine.
     tbtest::WriteFile(dir + wxT("/ready.") + me, "");
-    ASSERT_TRUE(pump(30000, [&] { return wxFileName::FileExists(dir + wxT("/ready.") + other); })) << "the other copy never came up";
+    ASSERT_TRUE(pump(120000, [&] { return wxFileName::FileExists(dir + wxT("/ready.") + other); })) << "the other copy never came up";
     pump(1000, nullptr);
 
     // Typing, a keystroke every 250 ms, for two seconds and then until the

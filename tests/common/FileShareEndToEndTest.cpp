@@ -97,7 +97,8 @@ TEST(FileShareEndToEnd, ShowAndLibraryOfTheOtherCopyArriveByteForByte)
     auto heard = [&] {
         return uploader->m_State == tbFileUploader::ServerKnown && uploader->m_ServerAddress == wxString::FromUTF8(peer);
     };
-    ASSERT_TRUE(Until(heard, 30000)) << "no announcement from " << peer;
+    // The serving copy may come up much later on a loaded machine.
+    ASSERT_TRUE(Until(heard, 120000)) << "no announcement from " << peer;
     std::printf("file sharing: heard %s\n", peer);
 
     const wxString showFolder = home.File(wxT("show"));

@@ -445,8 +445,10 @@ TEST_F(UniverseCanvasTest, PauseFreezesCurvesAndLabels)
 {
     tbUniverse* u = Sacn(1, wxT("U"));
     auto* view = View(u, 800, 20 + 118 * 2);
-    wxDateTime now(14, wxDateTime::Dec, 2026, 12, 0, 0);
-    view->m_Now = [&]() { return now; };
+    // The view paints on after the test body, until TearDown destroys it:
+    // its clock must not read a local of the body.
+    auto now = std::make_shared<wxDateTime>(14, wxDateTime::Dec, 2026, 12, 0, 0);
+    view->m_Now = [now] { return *now; };
     view->SetMode(2);
     view->UpdateLayout();
     u->SetState(tbUNIVERSE_STATE_RECEIVING);
@@ -466,7 +468,7 @@ TEST_F(UniverseCanvasTest, PauseFreezesCurvesAndLabels)
         tbUniverseTimer::ms_Clock = 100000 + i * 1000;
         Send(u, Ip(10, 0, 0, 1), 100, {(uint8_t)(i * 3)});
     }
-    now += wxTimeSpan::Seconds(30);
+    *now += wxTimeSpan::Seconds(30);
     const auto later = Record(view);
     ASSERT_EQ(frozen.ops.size(), later.ops.size());
     for (size_t i = 0; i < frozen.ops.size(); ++i)

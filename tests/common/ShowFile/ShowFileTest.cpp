@@ -980,6 +980,11 @@ TEST(AtomicFile, TheTemporaryFileHasTheFinalModeFromItsCreation)
     tbtest::TempDir dir;
     const mode_t mask = umask(022);
     std::vector<mode_t> created;
+    // Reset however the body ends: the hook writes into its locals.
+    struct HookBack
+    {
+        ~HookBack() { tbAtomicFile::ms_CreatedHook = nullptr; }
+    } hookBack;
     tbAtomicFile::ms_CreatedHook = [&](int fd) {
         struct stat st{};
         fstat(fd, &st);

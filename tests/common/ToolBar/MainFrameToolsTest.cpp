@@ -135,6 +135,12 @@ TEST_F(MainFrameToolsTest, AToolsQuestionOutlivesEveryRebuildOfTheBar)
         return;
     tbToolBar* bar = m_Frame->m_ToolBar;
     size_t runs = 0;
+    // Reset however the body ends: a question left open may still run the
+    // tool after it.
+    struct HookBack
+    {
+        ~HookBack() { tbToolObject::ms_LoadPartialFile = nullptr; }
+    } hookBack;
     tbToolObject::ms_LoadPartialFile = [&](wxString&) { ++runs; };
     auto makeTool = [&](const wxString& name, bool confirm) {
         auto* t = new tbToolObject();
@@ -260,7 +266,6 @@ TEST_F(MainFrameToolsTest, AToolsQuestionOutlivesEveryRebuildOfTheBar)
             EXPECT_TRUE(questions().empty());
         }
     EXPECT_EQ(bar->GetHiddenToolNumbers(), std::vector<int>{5});
-    tbToolObject::ms_LoadPartialFile = nullptr;
 }
 
 TEST_F(MainFrameToolsTest, PartialSaveKeepsOnlySelectedNativeNodes)
