@@ -50,7 +50,8 @@ shot() {
 
 # A window manager, so the screenshots show the titles the test reads.
 if command -v twm >/dev/null 2>&1; then
-  printf 'RandomPlacement\nUsePPosition "on"\nNoGrabServer\n' >"$work/twmrc"
+  # Fonts every X server has: with its default ones twm does not start.
+  printf 'RandomPlacement\nUsePPosition "on"\nNoGrabServer\nTitleFont "fixed"\nResizeFont "fixed"\nMenuFont "fixed"\nIconFont "fixed"\nIconManagerFont "fixed"\n' >"$work/twmrc"
   twm -f "$work/twmrc" >/dev/null 2>&1 &
   programs+=("$!")
 fi

@@ -31,6 +31,10 @@
 
 namespace tbtest
 {
+// How long a wait for what olad sends may last: a loaded machine can be slow
+// to deliver it, and a wait that is met ends at once.
+constexpr int kOladWaitMs = 60000;
+
 inline bool PumpUntil(const std::function<bool()>& condition, int ms)
 {
     for (int i = 0; i < ms / 10 && !condition(); ++i)
@@ -119,7 +123,7 @@ public:
     tbUniverse* WaitForOladUniverse()
     {
         const int portAddress = 0x125;
-        PumpUntil([&] { return tbUniverse::FindInPool(portAddress, 1) != nullptr; }, 15000);
+        PumpUntil([&] { return tbUniverse::FindInPool(portAddress, 1) != nullptr; }, kOladWaitMs);
         return tbUniverse::FindInPool(portAddress, 1);
     }
 
@@ -229,7 +233,7 @@ protected:
     bool Receives(int first, int second)
     {
         return PumpUntil([&] { return m_Dimmer->GetReceivedLevel() == first && m_Colour->GetReceivedLevel() == second; },
-                         15000);
+                         kOladWaitMs);
     }
 
     const char* m_Script;

@@ -34,7 +34,7 @@ TEST(OladFixtureControl, ReceivedLevelsLockAndAReleaseFadeEndingOnThem)
 
     auto receives = [&](int first, int second) {
         return PumpUntil([&] { return dimmer->GetReceivedLevel() == first && colour->GetReceivedLevel() == second; },
-                         15000);
+                         kOladWaitMs);
     };
     // The received levels follow olad.
     ASSERT_TRUE(receives(40, 90)) << "state " << universe->GetState() << ", levels " << dimmer->GetReceivedLevel() << " "
@@ -69,7 +69,7 @@ TEST(OladFixtureControl, ReceivedLevelsLockAndAReleaseFadeEndingOnThem)
                 seen.push_back(level);
             return dimmer->m_Layers == 0 && colour->m_Layers == 0;
         },
-        10000))
+        kOladWaitMs))
         << "the release fade did not end";
     ASSERT_GE(seen.size(), 3u) << "the fade moved in steps";
     for (size_t i = 1; i < seen.size(); ++i)

@@ -32,7 +32,7 @@ TEST(OladFixtureView, LevelsFromOladInGreyAndOursInRed)
     ASSERT_TRUE(PumpUntil(
         [&] { return universe->GetState() >= tbUNIVERSE_STATE_RECEIVING && universe->GetSenderLevel(1) == 255 &&
                      universe->GetSenderLevel(2) == 128; },
-        15000))
+        kOladWaitMs))
         << "state " << universe->GetState() << ", levels " << universe->GetSenderLevel(1) << " " << universe->GetSenderLevel(2);
 
     const wxImage image = OladFrame::PaintRows(host);

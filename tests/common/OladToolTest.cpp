@@ -49,7 +49,7 @@ TEST_F(OladTool, LockClickedOnTheBarHoldsOladsLevels)
 
     const pqModalHandler answering = pqSetModalHandler(nullptr);
     ClickCentre(entry->m_Button);
-    const bool locked = PumpUntil([&] { return fixture->m_Status.GetValue() == int(tbLAYER_LOCKED); }, 10000);
+    const bool locked = PumpUntil([&] { return fixture->m_Status.GetValue() == int(tbLAYER_LOCKED); }, kOladWaitMs);
     pqSetModalHandler(answering);
     Shell(wxT("xdotool mousemove 0 0"));
     ASSERT_TRUE(locked) << "the click did not run the tool";

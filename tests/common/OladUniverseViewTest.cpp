@@ -86,7 +86,7 @@ TEST(OladUniverseView, TwoSendersWithPrioritiesAndTheChosenOnesLevels)
     universe->ApplyIdRange();
     universe->AllocateLog();
     g_Pool->Add(universe);
-    ASSERT_TRUE(PumpUntil([&] { return universe->GetSenderCount() == 2; }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return universe->GetSenderCount() == 2; }, 60000))
         << "senders heard: " << universe->GetSenderCount();
 
     // A fixture on channels 1 to 3 for the Fixture mode.
@@ -127,7 +127,7 @@ TEST(OladUniverseView, TwoSendersWithPrioritiesAndTheChosenOnesLevels)
     wxCommandEvent choose(wxEVT_MENU, tbUniverseCanvas::kMenuSource + chosen);
     view->OnMenu(choose);
     EXPECT_EQ(view->GetButtons().m_Buttons.Item(2)->GetData()->m_Label, wxT("Source: Stage, 100"));
-    ASSERT_TRUE(PumpUntil([&] { return universe->GetState() >= tbUNIVERSE_STATE_RECEIVING; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return universe->GetState() >= tbUNIVERSE_STATE_RECEIVING; }, 60000));
     tbtest::RecordingContext gc;
     view->Paint(&gc);
     bool ten = false, hundred = false;
