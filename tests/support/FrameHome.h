@@ -5,6 +5,8 @@
 #include "common/Platform/ResourceLocator.h"
 #include "common/App/Preferences.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/ShowFile/ShowFile.h"
 #include "support/TestSupport.h"
 #include "tests/common/PrivateNetwork.h"
 
@@ -58,6 +60,21 @@ private:
     TempDir m_Home;
     std::string m_OldHome;
 };
+
+// A show file that holds one network item of that name.
+inline bool WriteOneItemShow(const wxString& path, const wxString& itemName)
+{
+    pqPool pool;
+    tbNetworkItem* item = new tbNetworkItem();
+    item->m_Name.SetValue(itemName);
+    pool.Add(item);
+    tbShowContext context;
+    context.m_Pool = &pool;
+    wxString error;
+    const bool saved = tbShowFileWriter::Save(path, context, false, error);
+    pool.Clear(false, true);
+    return saved;
+}
 
 // Closes the frame unless it closed already (not saving the show), and
 // lets the toolkit destroy it; g_MainFrame is null afterwards.

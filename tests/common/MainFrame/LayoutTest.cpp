@@ -93,6 +93,25 @@ protected:
                 return p;
         return nullptr;
     }
+    // Applies the layout of that text; the frame of its floating panel "1".
+    void ApplyFloating(const wxString& text, wxRect* frame)
+    {
+        wxXmlDocument doc;
+        wxStringInputStream in(text);
+        ASSERT_TRUE(doc.Load(in));
+        tbLayout layout;
+        layout.m_Manager = &m_Manager;
+        layout.LoadFromXml(doc.GetRoot());
+        layout.Apply(&m_Manager);
+        tbtest::PumpEvents(100);
+
+        tbTabPanel* floating = Panel(wxT("1"));
+        ASSERT_NE(floating, nullptr);
+        const wxAuiPaneInfo& pane = m_Manager.GetPane(floating);
+        ASSERT_TRUE(pane.IsFloating());
+        ASSERT_NE(pane.frame, nullptr);
+        *frame = pane.frame->GetRect();
+    }
     // Adds a fixed button with that number to the tool bar (layouts keep
     // the hidden fixed buttons by number).
     void AddTool(int number)
@@ -593,21 +612,10 @@ TEST_F(LayoutTest, AFloatingPanelLargerThanTheScreenLiesWhollyOnIt)
     for (const wxPoint& at : saved)
     {
         SCOPED_TRACE(testing::Message() << "saved at " << at.x << ", " << at.y);
-        wxXmlDocument doc;
-        wxStringInputStream in(HugeFloatingPanelLayout(at.x, at.y));
-        ASSERT_TRUE(doc.Load(in));
-        tbLayout layout;
-        layout.m_Manager = &m_Manager;
-        layout.LoadFromXml(doc.GetRoot());
-        layout.Apply(&m_Manager);
-        tbtest::PumpEvents(100);
-
-        tbTabPanel* floating = Panel(wxT("1"));
-        ASSERT_NE(floating, nullptr);
-        const wxAuiPaneInfo& pane = m_Manager.GetPane(floating);
-        ASSERT_TRUE(pane.IsFloating());
-        ASSERT_NE(pane.frame, nullptr);
-        const wxRect rect = pane.frame->GetRect();
+        wxRect rect;
+        ApplyFloating(HugeFloatingPanelLayout(at.x, at.y), &rect);
+        if (HasFatalFailure())
+            return;
         EXPECT_TRUE(display.Contains(rect)) << "panel at " << rect.x << ", " << rect.y << " size " << rect.width << " x "
                                             << rect.height;
     }
@@ -631,21 +639,10 @@ TEST_F(LayoutTest, AFloatingPanelIsFittedToTheDisplayItLiesOn)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        wxXmlDocument doc;
-        wxStringInputStream in(FloatingPanelLayout(c.saved.x, c.saved.y, c.saved.width, c.saved.height));
-        ASSERT_TRUE(doc.Load(in));
-        tbLayout layout;
-        layout.m_Manager = &m_Manager;
-        layout.LoadFromXml(doc.GetRoot());
-        layout.Apply(&m_Manager);
-        tbtest::PumpEvents(100);
-
-        tbTabPanel* floating = Panel(wxT("1"));
-        ASSERT_NE(floating, nullptr);
-        const wxAuiPaneInfo& pane = m_Manager.GetPane(floating);
-        ASSERT_TRUE(pane.IsFloating());
-        ASSERT_NE(pane.frame, nullptr);
-        const wxRect rect = pane.frame->GetRect();
+        wxRect rect;
+        ApplyFloating(FloatingPanelLayout(c.saved.x, c.saved.y, c.saved.width, c.saved.height), &rect);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(rect, c.expected) << "panel at " << rect.x << ", " << rect.y << " size " << rect.width << " x " << rect.height;
     }
 }

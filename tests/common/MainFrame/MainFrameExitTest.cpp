@@ -35,19 +35,7 @@ protected:
         tbtest::ModalRecorder quiet(wxNO);
         ASSERT_TRUE(m_Frame->OpenDocument(m_Show));
     }
-    static bool WriteShow(const wxString& path, const wxString& itemName)
-    {
-        pqPool pool;
-        tbNetworkItem* item = new tbNetworkItem();
-        item->m_Name.SetValue(itemName);
-        pool.Add(item);
-        tbShowContext context;
-        context.m_Pool = &pool;
-        wxString error;
-        const bool saved = tbShowFileWriter::Save(path, context, false, error);
-        pool.Clear(false, true);
-        return saved;
-    }
+    static bool WriteShow(const wxString& path, const wxString& itemName) { return tbtest::WriteOneItemShow(path, itemName); }
     // A tab panel of one list tab, floated as a tab dragged out is.
     void FloatTabPanel(const wxString& name)
     {

@@ -111,6 +111,17 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         m_Frame->ProcessWindowEvent(event);
     }
+    // A second panel, "1", of one fixture list tab, "Mine".
+    tbTabPanel* FixturesPanel()
+    {
+        tbTabPanel* panel = new tbTabPanel(m_Frame, wxID_ANY, wxT("1"));
+        tbTabInfo fixtures;
+        fixtures.Type = wxT("tbFilterList");
+        fixtures.Name = wxT("Mine");
+        fixtures.Filter = wxT("GenericDescription==Fixture");
+        panel->AddTab(&fixtures, -1);
+        return panel;
+    }
     std::vector<tbTabPanel*> Panels() { return FindTabPanels(&m_Frame->m_AuiManager); }
     tbTabPanel* Panel(const wxString& name)
     {
@@ -165,12 +176,7 @@ TEST_F(MainFrameLayoutsTest, BuiltInArrangementReplacesEveryPanelAndShowsEveryPa
 {
     wxAuiManager& aui = m_Frame->m_AuiManager;
     // A second panel floating, the property grid floating, the chat shown.
-    tbTabPanel* extra = new tbTabPanel(m_Frame, wxID_ANY, wxT("1"));
-    tbTabInfo fixtures;
-    fixtures.Type = wxT("tbFilterList");
-    fixtures.Name = wxT("Mine");
-    fixtures.Filter = wxT("GenericDescription==Fixture");
-    extra->AddTab(&fixtures, -1);
+    tbTabPanel* extra = FixturesPanel();
     m_Frame->SaveTemporaryLayout(extra);
     aui.GetPane(wxT("PropertyGrid")).Float();
     aui.GetPane(wxT("Chat")).Show();
@@ -568,12 +574,7 @@ TEST_F(MainFrameLayoutsTest, FloatingPanesSavedOnALargerScreenComeBackWhollyOnAS
         {"ControlPanel", {1050, 536, 540, 400}},
         {"PropertyGrid", {80, 600, 300, 300}},
     };
-    tbTabPanel* extra = new tbTabPanel(m_Frame, wxID_ANY, wxT("1"));
-    tbTabInfo fixtures;
-    fixtures.Type = wxT("tbFilterList");
-    fixtures.Name = wxT("Mine");
-    fixtures.Filter = wxT("GenericDescription==Fixture");
-    extra->AddTab(&fixtures, -1);
+    tbTabPanel* extra = FixturesPanel();
     wxXmlNode current(wxXML_ELEMENT_NODE, wxT("CurrentLayout"));
     {
         const tbtest::InjectedDisplays larger({wxRect(0, 0, 1600, 1000)});

@@ -43,20 +43,7 @@ protected:
         m_Venue = m_Home->File(wxT("venue.tmb"));
         ASSERT_TRUE(WriteShow(m_Other, wxT("Node B")));
     }
-    // A show file that holds one network item of that name.
-    static bool WriteShow(const wxString& path, const wxString& itemName)
-    {
-        pqPool pool;
-        tbNetworkItem* item = new tbNetworkItem();
-        item->m_Name.SetValue(itemName);
-        pool.Add(item);
-        tbShowContext context;
-        context.m_Pool = &pool;
-        wxString error;
-        const bool saved = tbShowFileWriter::Save(path, context, false, error);
-        pool.Clear(false, true);
-        return saved;
-    }
+    static bool WriteShow(const wxString& path, const wxString& itemName) { return tbtest::WriteOneItemShow(path, itemName); }
     // The open show is venue.tmb, with one item more than the file holds.
     void OpenVenueAndChangeIt()
     {
