@@ -85,6 +85,15 @@ window() {
     sleep 0.2
   done
 }
+# Whether the window manager has taken the window in (its parent is a frame
+# of the window manager's, not the root).
+managed() {
+  local info root parent
+  info="$(xwininfo -tree -id "$1" 2>/dev/null)" || return 1
+  root="${info#*Root window id: }"
+  parent="${info#*Parent window id: }"
+  [ "${root%% *}" != "${parent%% *}" ]
+}
 # Position of a window's top-left corner on the screen (xdotool's own
 # geometry counts a reparenting window manager's title bar twice).
 origin() {
@@ -135,7 +144,10 @@ answer_exit() {
     sleep 0.3
     xdotool key "$1"
     for _ in $(seq 50); do
-      [ -n "$(xdotool search --onlyvisible --name '^Exit$' 2>/dev/null || true)" ] || return 0
+      if [ -z "$(xdotool search --onlyvisible --name '^Exit$' 2>/dev/null || true)" ]; then
+        xdotool mousemove $((float_x + 100)) $((float_y + 100))
+        return 0
+      fi
       sleep 0.2
     done
   done
@@ -179,13 +191,19 @@ EOF
   pid=$!
   main="$(window "Pirova by TPW Lighting Systems - show")"
   [ -n "$main" ] || fail "$case: the show's window never came"
-  sleep 5
+  for _ in $(seq 300); do managed "$main" && break; sleep 0.2; done
+  managed "$main" || fail "$case: twm never took the program's window in"
+  sleep 1
   read -r main_x main_y < <(origin "$main")
   floated=0
   for x in $tabs; do
     floated=$((floated + 1))
     float_tab "$x" 61 "$floated"
   done
+  # Where a floating frame lies: the pointer goes there after the answer, so
+  # that the window manager hands it the focus once the main window hides.
+  frames="$(xdotool search --onlyvisible --name '^(Fixtures|Universes)$' 2>/dev/null || true)"
+  read -r float_x float_y < <(origin "${frames%%$'\n'*}")
   shot "$case-floating"
   # The pointer over the main window's plan, so the keys go there.
   xdotool mousemove $((main_x + 800)) $((main_y + 300))

@@ -31,6 +31,7 @@
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -196,6 +197,10 @@ bool tbMainFrame::MustEnteringShowWait() const
 {
     // A close that asks may yet be cancelled: what enters meanwhile waits.
     if (m_Closing || m_OpeningEnteringShow || g_Loading || pqIsModalOpen())
+        return true;
+    // So does it inside a loop that yields to events (a download behind a
+    // progress window): the code that yields still runs on the show.
+    if (const wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && loop->IsYielding())
         return true;
     // A dialog shown modal outside the seam counts as well.
     for (wxWindow* window : wxTopLevelWindows)
@@ -391,11 +396,17 @@ bool tbMainFrame::AskSaveChanges(const wxString& caption, const wxString& keep)
 
 bool tbMainFrame::SaveShowKeeping(const wxString& keep)
 {
-    const wxString proposed = tbShowFileName::HasStem(m_CurrentFile) ? wxFileName(m_CurrentFile).GetFullName() : wxString(kDefaultShowName);
-    const wxString chosen = AskShowPath(_("Save file as"), proposed, kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (chosen.empty() || wxFileName(tbShowFileName::WithExtension(chosen)).SameAs(wxFileName(keep)))
-        return false;
-    return SaveShow(chosen, false);
+    wxString proposed = tbShowFileName::HasStem(m_CurrentFile) ? wxFileName(m_CurrentFile).GetFullName() : wxString(kDefaultShowName);
+    for (;;)
+    {
+        const wxString chosen = AskShowPath(_("Save file as"), proposed, kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (chosen.empty())
+            return false;
+        // The file that keep names is not written over: asked again.
+        if (!wxFileName(tbShowFileName::WithExtension(chosen)).SameAs(wxFileName(keep)))
+            return SaveShow(chosen, false);
+        proposed = kDefaultShowName;
+    }
 }
 
 // ---------------------------------------------------------------- network pause and clear

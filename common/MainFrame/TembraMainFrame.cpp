@@ -586,7 +586,7 @@ tbMainFrame::~tbMainFrame()
     // A frame destroyed without a close still has its floating frames, which
     // would call the manager that ends with this frame.
     if (m_AuiManager.GetManagedWindow())
-        DockOutFloatingFrames();
+        DockOutFloatingFrames(true);
     // No web request is answered from a show on its way out.
     m_WebServerController.Stop();
 
@@ -1054,17 +1054,23 @@ void tbMainFrame::EndOnSignal()
     wxWakeUpIdle();
 }
 
-void tbMainFrame::DockOutFloatingFrames()
+void tbMainFrame::DockOutFloatingFrames(bool now)
 {
-    std::vector<wxWindow*> floating;
+    std::vector<std::pair<wxWindow*, wxFrame*>> floating;
     wxAuiPaneInfoArray& panes = m_AuiManager.GetAllPanes();
     for (size_t i = 0; i < panes.GetCount(); ++i)
         if (panes.Item(i).frame && panes.Item(i).window)
-            floating.push_back(panes.Item(i).window);
+            floating.push_back({panes.Item(i).window, panes.Item(i).frame});
     // Detaching hides each floating frame, moves its window here (it goes
-    // with this frame) and destroys the floating frame.
-    for (wxWindow* window : floating)
+    // with this frame) and destroys the floating frame once the events of
+    // the moment are handled; a frame on its way out deletes it now, before
+    // the manager it reports to ends.
+    for (const auto& [window, frame] : floating)
+    {
         m_AuiManager.DetachPane(window);
+        if (now)
+            delete frame;
+    }
 }
 
 void tbMainFrame::ReloadFixtureLibrary()

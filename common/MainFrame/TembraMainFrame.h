@@ -311,10 +311,11 @@ private:
     // Every tab panel's list tabs let go of the pool.
     void ClearTabPanels();
     // Takes every floating pane out of its floating frame, into this frame,
-    // and lets the frame go. A floating frame calls the pane manager that
-    // made it (on activation, moving, resizing, closing), so none may outlive
-    // the manager's shutdown.
-    void DockOutFloatingFrames();
+    // and lets the frame go (at once when now is set, else once the events
+    // of the moment are handled). A floating frame calls the pane manager
+    // that made it (on activation, moving, resizing, closing, and when it is
+    // deleted), so none may outlive the manager.
+    void DockOutFloatingFrames(bool now = false);
     // The last show and the recent files into the configuration, and the
     // configuration to its file.
     void WriteConfiguration();
@@ -323,7 +324,8 @@ private:
     // (Cancel, or Yes and the save did not happen).
     // Yes saves the open show; when keep names a file that must stay as it
     // is (a received show written over the open show's own file), the show
-    // goes to another file asked for, and choosing keep itself is a Cancel.
+    // goes to another file asked for (keep itself is asked again), and
+    // cancelling that is a Cancel.
     bool AskSaveChanges(const wxString& caption, const wxString& keep = wxString());
     bool SaveShowKeeping(const wxString& keep);
     // File > Open's question before another show replaces this one: asked

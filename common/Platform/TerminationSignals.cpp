@@ -25,8 +25,16 @@ void tbTerminationSignals::Install(std::function<void(int)> handler)
 {
     g_Handler = std::move(handler);
     for (int i = 0; i < 2; ++i)
-        if (!g_Sources[i])
-            g_Sources[i] = g_unix_signal_add(kSignals[i], OnSignal, GINT_TO_POINTER(kSignals[i]));
+    {
+        if (g_Sources[i])
+            continue;
+        // A signal the program was started to ignore (SIGHUP under nohup)
+        // stays ignored.
+        struct sigaction current = {};
+        if (sigaction(kSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        g_Sources[i] = g_unix_signal_add(kSignals[i], OnSignal, GINT_TO_POINTER(kSignals[i]));
+    }
 }
 
 void tbTerminationSignals::Uninstall()

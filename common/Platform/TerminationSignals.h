@@ -9,7 +9,8 @@ namespace tbTerminationSignals
 {
 // The handler runs on the GUI thread from the main loop (also from a modal
 // dialog's loop), once for each signal that arrives, with its number. A
-// second call replaces the handler.
+// second call replaces the handler. A signal ignored when the program
+// started stays ignored.
 void Install(std::function<void(int)> handler);
 // The signals end the program again.
 void Uninstall();

@@ -12,10 +12,12 @@
 
 #include <wx/aui/floatpane.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -229,4 +231,33 @@ TEST_F(MainFrameExitTest, ASignalWritesAtOnceAndClosesOnceNoDialogIsOpen)
     // Even Cancel does not keep the program: the session is ending.
     EXPECT_EQ(captions, std::vector<wxString>{wxT("Exit")});
     EXPECT_EQ(g_MainFrame, nullptr);
+}
+
+// A signal that comes while code yields to events (a download behind a
+// progress window) waits until that code is done: the close would take the
+// show and the frame from under it.
+TEST_F(MainFrameExitTest, ASignalWaitsForCodeThatYields)
+{
+    // The program's main loop, which a yield runs in.
+    std::unique_ptr<wxGUIEventLoop> loop;
+    std::unique_ptr<wxEventLoopActivator> active;
+    if (!wxEventLoopBase::GetActive())
+    {
+        loop.reset(new wxGUIEventLoop());
+        active.reset(new wxEventLoopActivator(loop.get()));
+    }
+    tbtest::ModalRecorder rec(wxNO);
+    m_Frame->EndOnSignal();
+    for (int i = 0; i < 20; ++i)
+        wxYield();
+    EXPECT_EQ(g_MainFrame, m_Frame);
+    EXPECT_EQ(rec.Count(), 0u) << "nothing is asked while the code yields";
+    for (int i = 0; i < 50 && g_MainFrame; ++i)
+    {
+        tbtest::PumpEvents();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_EQ(g_MainFrame, nullptr);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].caption, wxT("Exit"));
 }

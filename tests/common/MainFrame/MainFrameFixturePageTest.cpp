@@ -68,29 +68,30 @@ protected:
                                                      "parameter = Red\n"
                                                      "parameter = Green\n"
                                                      "parameter = Blue\n"
-                                                     // A range at 0 on every tab, and on matrix cells.
+                                                     // A range at 0 on every tab, and on matrix cells;
+                                                     // not always the first range listed.
                                                      "fixture = Spot, Standard\n"
                                                      "parameter = Intensity\n"
                                                      "parameter = Shutter\n"
                                                      "range = 0, 9, Open\n"
                                                      "range = 10, 255, Strobe\n"
                                                      "parameter = Colour\n"
-                                                     "range = 0, 9, Open\n"
                                                      "range = 10, 19, Red\n"
+                                                     "range = 0, 9, Open\n"
                                                      "parameter = Gobo\n"
-                                                     "range = 0, 9, Open\n"
                                                      "range = 10, 19, Dots\n"
-                                                     "parameter = Control\n"
                                                      "range = 0, 9, Open\n"
+                                                     "parameter = Control\n"
                                                      "range = 10, 19, Reset\n"
+                                                     "range = 0, 9, Open\n"
                                                      "fixture = Cells, Standard\n"
                                                      "matrix = 2, 1, ul, h\n"
                                                      "parameter = Colour\n"
-                                                     "range = 0, 9, Open\n"
                                                      "range = 10, 19, Red\n"
-                                                     "parameter = Colour\n"
                                                      "range = 0, 9, Open\n"
-                                                     "range = 10, 19, Red\n");
+                                                     "parameter = Colour\n"
+                                                     "range = 10, 19, Red\n"
+                                                     "range = 0, 9, Open\n");
         tbtest::WriteFile(m_Home->GetLibraryFolder() + wxT("/parameter.txt"),
                           "basic = Intensity\nbasic = Pan\nbasic = Tilt\nbasic = Shutter\ncolour = Red\ncolour = Green\n"
                           "colour = Blue\ncolour = Colour\nbeam = Gobo\n");

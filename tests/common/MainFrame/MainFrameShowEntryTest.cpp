@@ -334,11 +334,13 @@ protected:
     }
     wxString Received() const { return m_Folder + wxT("/Stage.tmb"); }
     // "Synchronize .tmb File" from the copy serving on 127.0.0.1, answered
-    // "Download and open" into the folder. A file dialog gets saveAs (an
-    // empty one is cancelled) and its message is added to asked.
-    void Synchronize(tbtest::ModalRecorder& rec, const wxString& saveAs, std::vector<wxString>* asked = nullptr)
+    // "Download and open" into the folder. File dialogs get the names of
+    // saveAs in turn (cancelled once none is left) and their messages are
+    // added to asked.
+    void Synchronize(tbtest::ModalRecorder& rec, std::vector<wxString> saveAs, std::vector<wxString>* asked = nullptr)
     {
-        rec.OnDialog([this, saveAs, asked](wxDialog* d) -> int {
+        std::reverse(saveAs.begin(), saveAs.end());
+        rec.OnDialog([this, saveAs, asked](wxDialog* d) mutable -> int {
             if (dynamic_cast<wxMessageDialog*>(d))
                 return wxID_YES;
             if (wxDirDialog* chooser = dynamic_cast<wxDirDialog*>(d))
@@ -352,7 +354,8 @@ protected:
                     asked->push_back(file->GetMessage());
                 if (saveAs.empty())
                     return wxID_CANCEL;
-                file->wxFileDialogBase::SetPath(saveAs);
+                file->wxFileDialogBase::SetPath(saveAs.back());
+                saveAs.pop_back();
                 return wxID_OK;
             }
             return wxID_CANCEL;
@@ -448,15 +451,17 @@ TEST_F(DownloadEntryTest, ASecondDownloadAndOpenIntoOneFolderKeepsWhatTheServerS
     const struct
     {
         const char* name;
-        int answer;       // to "Save Changes?"
-        wxString saveAs;  // the name given when Yes asks for one; empty: cancelled
-        bool opens;       // the server's second show opens
+        int answer;                   // to "Save Changes?"
+        std::vector<wxString> saveAs;  // the names given while Yes asks for one; then cancelled
+        size_t asks;                  // file dialogs shown
+        bool opens;                   // the server's second show opens
     } cases[] = {
-        {"yes, saved under another name", wxYES, mine, true},
-        {"yes, naming cancelled", wxYES, wxString(), false},
-        {"yes, the received file named again", wxYES, Received(), false},
-        {"no", wxNO, wxString(), true},
-        {"cancel", wxCANCEL, wxString(), false},
+        {"yes, saved under another name", wxYES, {mine}, 1, true},
+        {"yes, naming cancelled", wxYES, {}, 1, false},
+        {"yes, the received file named: asked again", wxYES, {Received(), mine}, 2, true},
+        {"yes, the received file named, then cancelled", wxYES, {Received()}, 2, false},
+        {"no", wxNO, {}, 0, true},
+        {"cancel", wxCANCEL, {}, 0, false},
     };
     for (const auto& c : cases)
     {
@@ -468,7 +473,7 @@ TEST_F(DownloadEntryTest, ASecondDownloadAndOpenIntoOneFolderKeepsWhatTheServerS
         ASSERT_TRUE(WriteShow(served, wxT("Node B")));
         {
             tbtest::ModalRecorder rec(wxNO);
-            Synchronize(rec, wxString());
+            Synchronize(rec, {});
             Idle();
         }
         ASSERT_EQ(m_Frame->m_CurrentFile, Received());
@@ -487,7 +492,7 @@ TEST_F(DownloadEntryTest, ASecondDownloadAndOpenIntoOneFolderKeepsWhatTheServerS
             EXPECT_EQ(Questions(rec).size(), 1u);
         }
         EXPECT_TRUE(tbtest::ReadFile(Received()) == sent) << "the received file is what the server sent";
-        EXPECT_EQ(asked.size(), c.answer == wxYES ? 1u : 0u) << "Yes asks for another name";
+        EXPECT_EQ(asked.size(), c.asks) << "Yes asks for another name";
         if (c.opens)
         {
             EXPECT_EQ(Names(), std::vector<wxString>{wxT("Node C")});
@@ -499,7 +504,8 @@ TEST_F(DownloadEntryTest, ASecondDownloadAndOpenIntoOneFolderKeepsWhatTheServerS
             EXPECT_EQ(m_Frame->m_CurrentFile, Received());
         }
         const std::string kept = tbtest::ReadFile(mine);
-        EXPECT_EQ(kept.find("Unsaved") != std::string::npos, c.saveAs == mine) << "the changes are kept in the file named";
+        const bool named = std::find(c.saveAs.begin(), c.saveAs.end(), mine) != c.saveAs.end();
+        EXPECT_EQ(kept.find("Unsaved") != std::string::npos, named) << "the changes are kept in the file named";
         EXPECT_FALSE(g_Loading);
         EXPECT_TRUE(m_Frame->m_Timer.IsRunning());
     }
