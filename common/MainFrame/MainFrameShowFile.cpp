@@ -29,9 +29,9 @@
 #include "common/Platform/AtomicFile.h"
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
-#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -212,11 +212,9 @@ bool tbMainFrame::MustEnteringShowWait() const
 void tbMainFrame::OnIdleOpenWaitingShows(wxIdleEvent& event)
 {
     event.Skip();
+    // The close dropped what waited, and nothing enters after it.
     if (m_ExitGoesOn)
-    {
-        m_WaitingShows.clear();
         return;
-    }
     if (m_EndRequested && !MustEnteringShowWait())
     {
         m_EndRequested = false;
