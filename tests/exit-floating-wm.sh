@@ -5,7 +5,8 @@
 # Exit, the window manager's close, or the session's SIGTERM or SIGHUP), and
 # every answer to "Save Changes?". The program must end cleanly (status 0, no
 # sanitizer report) and leave "LastShow" and the recent files in its
-# configuration; Cancel keeps it running until a later Exit.
+# configuration; Cancel, after Exit or a signal, keeps it running until a
+# later Exit.
 # Runs inside the test's private namespace (test.sh provides one), as every
 # copy of the program opens its sockets.
 set -euo pipefail
@@ -173,6 +174,7 @@ cases=(
   "wm-close     alt+n   143 150"
   "cancel-exit  Escape  143"
   "sigterm      alt+n   143"
+  "sigterm-cancel Escape 143"
   "sighup       alt+y   143 150"
 )
 for line in "${cases[@]}"; do
@@ -211,11 +213,11 @@ EOF
   case "$case" in
     exit-* | cancel-exit) xdotool key ctrl+q ;;
     wm-close) xdotool key F12 ;;
-    sigterm) kill -TERM "$pid" ;;
+    sigterm | sigterm-cancel) kill -TERM "$pid" ;;
     sighup) kill -HUP "$pid" ;;
   esac
   answer_exit "$answer"
-  if [ "$case" = cancel-exit ]; then
+  if [ "$case" = cancel-exit ] || [ "$case" = sigterm-cancel ]; then
     sleep 2
     kill -0 "$pid" 2>/dev/null || fail "$case: Cancel ended the program"
     [ "$(floating_frames)" -eq "$floated" ] || fail "$case: Cancel took the floating panels away"

@@ -198,6 +198,10 @@ bool tbMainFrame::MustEnteringShowWait() const
     // A close that asks may yet be cancelled: what enters meanwhile waits.
     if (m_Closing || m_OpeningEnteringShow || g_Loading || pqIsModalOpen())
         return true;
+    // An application-modal window (a download's progress) has disabled this
+    // frame: what it runs must end before the show changes or goes.
+    if (!IsThisEnabled())
+        return true;
     // So does it inside a loop that yields to events (a download behind a
     // progress window): the code that yields still runs on the show.
     if (const wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && loop->IsYielding())
@@ -218,7 +222,9 @@ void tbMainFrame::OnIdleOpenWaitingShows(wxIdleEvent& event)
     if (m_EndRequested && !MustEnteringShowWait())
     {
         m_EndRequested = false;
-        Close(true);
+        // Its question holds as at File > Exit: Cancel, or a save that did
+        // not happen, keeps the program and its show.
+        Close();
         return;
     }
     if (m_WaitingShows.empty())

@@ -1048,8 +1048,9 @@ void tbMainFrame::EndOnSignal()
         return;
     // Written at once: a session that ends may not wait for the close.
     WriteConfiguration();
-    // The close itself waits, as an entering show does, until no dialog or
-    // question is open and no show is being opened.
+    // The close itself waits, as an entering show does, until no modal
+    // dialog, question or application-modal window is open, no show is being
+    // opened and no code yields to events.
     m_EndRequested = true;
     wxWakeUpIdle();
 }

@@ -163,9 +163,11 @@ public:
     bool OpenEnteringShow(const wxString& path, ShowEntry entry);
     // A document from the command line or a second start.
     bool OpenDocument(const wxString& path);
-    // SIGTERM or SIGHUP: the program ends as a close that cannot be refused
-    // does, once no dialog is open; the last show and the recent files are
-    // written at once.
+    // SIGTERM or SIGHUP: the last show and the recent files are written at
+    // once; then the program closes as File > Exit does, once no modal dialog,
+    // question or application-modal window is open and no show is being
+    // opened. Its "Save Changes?" holds: Cancel, or a save that did not
+    // happen, keeps the program running with its show.
     void EndOnSignal();
     // Unpacks a published zip beside it and reads its show into checked.
     // Only when that show opens are the two library settings pointed at the
@@ -354,7 +356,7 @@ private:
     bool m_OpeningEnteringShow = false;
     // The close got past its question: the frame is going.
     bool m_ExitGoesOn = false;
-    // A termination signal asked for the end; the close waits until no
-    // dialog is open.
+    // A termination signal asked for the end; the close waits as an
+    // entering show does.
     bool m_EndRequested = false;
 };

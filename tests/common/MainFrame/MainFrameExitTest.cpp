@@ -15,6 +15,7 @@
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
+#include <wx/progdlg.h>
 
 #include <functional>
 #include <memory>
@@ -190,23 +191,34 @@ TEST_F(MainFrameExitTest, AShowHandedOverDuringTheExitQuestionWaitsForItsAnswer)
 }
 
 // SIGTERM or SIGHUP while a dialog is open: the last show and the recent
-// files reach the file at once, and the close, which cannot be refused,
-// follows once the dialog has closed.
+// files reach the file at once, and the close follows once the dialog has
+// closed. Its "Save Changes?" holds as at File > Exit: Cancel, or a Yes
+// whose save does not happen, keeps the program running with its show.
 TEST_F(MainFrameExitTest, ASignalWritesAtOnceAndClosesOnceNoDialogIsOpen)
 {
     // A configuration that does not know the open show yet.
     tbtest::WriteFile(m_Home->File(wxT(".Tembrav4")), "");
     std::vector<wxString> captions;
-    bool endedUnderTheDialog = false;
-    wxString configUnderTheDialog;
+    int exitAnswer = wxCANCEL;
     pqModalHandler previous = pqSetModalHandler([&](const pqModalRequest& r) -> int {
         if (r.kind == pqModalRequest::MessageBox)
         {
             captions.push_back(r.caption);
-            return r.caption == wxT("Exit") ? wxCANCEL : wxOK;
+            return r.caption == wxT("Exit") ? exitAnswer : wxOK;
         }
+        captions.push_back(wxT("file dialog"));
         return wxID_CANCEL;
     });
+    auto settle = [] {
+        for (int i = 0; i < 50 && g_MainFrame; ++i)
+        {
+            tbtest::PumpEvents();
+            wxTheApp->ProcessIdle();
+        }
+    };
+
+    bool endedUnderTheDialog = false;
+    wxString configUnderTheDialog;
     {
         wxDialog dialog(m_Frame, wxID_ANY, wxT("Busy"));
         dialog.CallAfter([&] {
@@ -219,18 +231,77 @@ TEST_F(MainFrameExitTest, ASignalWritesAtOnceAndClosesOnceNoDialogIsOpen)
         });
         dialog.ShowModal();
     }
+    settle();
+    EXPECT_FALSE(endedUnderTheDialog);
+    EXPECT_NE(configUnderTheDialog.Find(wxT("LastShow=") + m_Show), wxNOT_FOUND) << configUnderTheDialog;
+    EXPECT_NE(configUnderTheDialog.Find(wxT("file1=") + m_Show), wxNOT_FOUND) << configUnderTheDialog;
+    EXPECT_EQ(captions, std::vector<wxString>{wxT("Exit")});
+    // Cancel kept the program and its show.
+    ASSERT_EQ(g_MainFrame, m_Frame);
+    EXPECT_EQ(m_Frame->m_CurrentFile, m_Show);
+    ASSERT_EQ(g_Pool->GetCount(), 1u);
+
+    // Yes whose save does not happen keeps them too.
+    const wxString unwritable = m_Home->File(wxT("no such folder/venue.tmb"));
+    const struct
+    {
+        const char* name;
+        wxString file;
+        std::vector<wxString> asked;
+    } kept[] = {
+        {"a new show whose file dialog is cancelled", wxString(), {wxT("Exit"), wxT("file dialog")}},
+        {"a save that fails", unwritable, {wxT("Exit"), wxT("Error")}},
+    };
+    exitAnswer = wxYES;
+    for (const auto& c : kept)
+    {
+        SCOPED_TRACE(c.name);
+        captions.clear();
+        m_Frame->m_CurrentFile = c.file;
+        m_Frame->EndOnSignal();
+        settle();
+        EXPECT_EQ(captions, c.asked);
+        ASSERT_EQ(g_MainFrame, m_Frame);
+        EXPECT_EQ(g_Pool->GetCount(), 1u);
+    }
+
+    // No ends it.
+    m_Frame->m_CurrentFile = m_Show;
+    exitAnswer = wxNO;
+    captions.clear();
+    m_Frame->EndOnSignal();
+    settle();
+    pqSetModalHandler(previous);
+    EXPECT_EQ(captions, std::vector<wxString>{wxT("Exit")});
+    EXPECT_EQ(g_MainFrame, nullptr);
+}
+
+// A window that holds the whole program (a download's progress) is not a
+// dialog shown modal, but what it runs still works on the show: a signal
+// waits until it has gone.
+TEST_F(MainFrameExitTest, ASignalWaitsForAnApplicationModalWindow)
+{
+    tbtest::ModalRecorder rec(wxNO);
+    auto* progress = new wxProgressDialog(wxT("Downloading Show"), wxT("Getting Show Information"), 100, nullptr,
+                                          wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    progress->Show();
+    m_Frame->EndOnSignal();
+    for (int i = 0; i < 20; ++i)
+    {
+        tbtest::PumpEvents();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_EQ(g_MainFrame, m_Frame);
+    EXPECT_EQ(rec.Count(), 0u) << "asked while the progress window held the program";
+    delete progress;
     for (int i = 0; i < 50 && g_MainFrame; ++i)
     {
         tbtest::PumpEvents();
         wxTheApp->ProcessIdle();
     }
-    pqSetModalHandler(previous);
-    EXPECT_FALSE(endedUnderTheDialog);
-    EXPECT_NE(configUnderTheDialog.Find(wxT("LastShow=") + m_Show), wxNOT_FOUND) << configUnderTheDialog;
-    EXPECT_NE(configUnderTheDialog.Find(wxT("file1=") + m_Show), wxNOT_FOUND) << configUnderTheDialog;
-    // Even Cancel does not keep the program: the session is ending.
-    EXPECT_EQ(captions, std::vector<wxString>{wxT("Exit")});
     EXPECT_EQ(g_MainFrame, nullptr);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].caption, wxT("Exit"));
 }
 
 // A signal that comes while code yields to events (a download behind a

@@ -673,8 +673,8 @@ private:
 }  // namespace
 
 // Every kind of worker thread, started as the main frame starts it: without
-// traffic it stops within a second, and when its stop returns it has ended
-// and is gone.
+// traffic it stops within a second, and when its stop returns it has been
+// joined and deleted, and its task leaves the process.
 TEST_F(ReceiveTest, ThreadsStopWithinASecondWithoutTraffic)
 {
     tbArtNetSocket art(nullptr, 6001);
@@ -714,7 +714,10 @@ TEST_F(ReceiveTest, ThreadsStopWithinASecondWithoutTraffic)
         // nothing of it runs on while exit handlers tear the toolkit down.
         EXPECT_TRUE(ending.destroyed);
         EXPECT_TRUE(ending.destroyedOnMain);
-        EXPECT_FALSE(wxDirExists(wxString::Format(wxT("/proc/self/task/%ld"), ending.tid.load())));
+        // The join returns when the kernel wakes the joiner, as the thread
+        // gives up its memory; the task's entry goes a moment later.
+        const wxString task = wxString::Format(wxT("/proc/self/task/%ld"), ending.tid.load());
+        EXPECT_TRUE(WaitFor([&] { return !wxDirExists(task); })) << "the thread lives on after its stop";
         EXPECT_FALSE(tbTembrav4App::IsThreadRegistered(t));
     }
 }
