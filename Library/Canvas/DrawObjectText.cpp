@@ -1,5 +1,7 @@
 #include "Library/Canvas/DrawObjectText.h"
 
+#include "Library/Canvas/CanvasFont.h"
+
 #include <wx/font.h>
 #include <wx/graphics.h>
 #include <wx/intl.h>
@@ -85,8 +87,10 @@ void pqDrawObjectText::DrawObject(wxGraphicsContext* gc, float)
 {
     if (!gc)
         return;
-    wxFont font(static_cast<int>(m_FontSize.GetValue()), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD,
-                false, wxEmptyString, wxFONTENCODING_DEFAULT);
+    const int size = static_cast<int>(m_FontSize.GetValue());
+    const wxFont font = MakeCanvasFont(
+        wxFont(size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString, wxFONTENCODING_DEFAULT),
+        size);
     gc->SetFont(font, OutlineColour(m_Color.GetColour()));
     const wxString text = m_Name.GetValue();
     double w = 0, h = 0;

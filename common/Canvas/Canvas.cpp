@@ -2,6 +2,7 @@
 // Its commands are in CanvasCommands.cpp.
 #include "common/Canvas/Canvas.h"
 
+#include "Library/Canvas/CanvasFont.h"
 #include "Library/Canvas/CanvasObjectWithProperties.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DialogList.h"
@@ -49,7 +50,7 @@ tbCanvas::tbCanvas(wxWindow* parent, wxWindowID id, const wxString&) : pqBaseCan
     m_GridSize = std::isfinite(grid) && grid > 0 ? grid : DefaultGridSize;
     // The option value handed to every object's details: matrix pixels.
     m_ShowDetails = true;
-    m_ButtonHandler.m_Font = MakeBoldFont(12);
+    m_ButtonHandler.m_Font = CanvasBoldFont(12);
     m_ButtonHandler.m_Colour = GetGreyColour();
     for (int icon : kButtonIcons)
     {
@@ -99,7 +100,7 @@ wxColour tbCanvas::GetCanvasBackgroundColour()
 
 wxFont tbCanvas::GetCanvasFont(int pointSize)
 {
-    return MakeBoldFont(pointSize);
+    return CanvasBoldFont(pointSize);
 }
 
 const char* const* tbCanvas::GetCanvasLogo(int)
@@ -470,7 +471,7 @@ void tbCanvas::Paint(wxGraphicsContext* gc, float zoom)
     m_ButtonHandler.Draw(gc, 5, 5);
     if (m_ShowMousePosition)
     {
-        gc->SetFont(MakeBoldFont(10), GetForegroundColour());
+        gc->SetFont(CanvasBoldFont(10), GetForegroundColour());
         gc->DrawText(MouseText(), 5, 25);
     }
 }

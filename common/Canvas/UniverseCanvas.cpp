@@ -2,6 +2,7 @@
 // and activity, history zoom, the repaint timer, layout and the tab state.
 #include "common/Canvas/UniverseCanvas.h"
 
+#include "Library/Canvas/CanvasFont.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/ObjectWithReference.h"
 #include "Library/Object/Pool.h"
@@ -63,15 +64,6 @@ tbUniverseCanvas::tbUniverseCanvas()
 {
 }
 
-wxFont tbUniverseCanvas::ViewFont(int size)
-{
-    // The cells and buttons are measured for type whose points are pixels;
-    // at this desktop's resolution a point is larger.
-    wxFont font = MakeBoldFont(size);
-    font.SetPixelSize(wxSize(0, size));
-    return font;
-}
-
 tbUniverseCanvas::tbUniverseCanvas(wxWindow* parent, wxWindowID id, const wxString& caption, tbUniverse* universe)
 {
     (void)id;
@@ -118,14 +110,14 @@ tbUniverseCanvas::tbUniverseCanvas(wxWindow* parent, wxWindowID id, const wxStri
     m_LogTime = std::max(m_LogTime, 1);
     m_ShownSpan = m_LogTime * 1000;
     m_Timer.Start(100);
-    m_CellFont = ViewFont(12);
-    m_OfflineFont = ViewFont(15);
-    m_StripFont = ViewFont(10);
-    m_GridFont = ViewFont(8);
+    m_CellFont = CanvasBoldFont(12);
+    m_OfflineFont = CanvasBoldFont(15);
+    m_StripFont = CanvasBoldFont(10);
+    m_GridFont = CanvasBoldFont(8);
     m_PortMode = false;
     m_Node = nullptr;
     m_Buttons.m_Colour = GetGreyColour();
-    m_Buttons.m_Font = ViewFont(12);
+    m_Buttons.m_Font = CanvasBoldFont(12);
     // A fixture's patch is set before it enters the pool, and the patch list
     // is made from the pool: the view follows what enters and leaves it.
     m_Pool = g_Pool;

@@ -150,9 +150,6 @@ public:
     std::function<wxDateTime()> m_Now;
     std::function<void(wxMenu& menu, wxPoint at)> m_PopupHook;
 
-    // A bold font whose size in points is its size in pixels.
-    static wxFont ViewFont(int size);
-
 private:
     void RequestRepaint();
     // Unregisters from the universe (and its activity flag off); null universe.

@@ -2,6 +2,7 @@
 // log), its cable test, its information lines, universe role and drawing.
 #include "common/NetworkItems/FalconSwitch.h"
 
+#include "Library/Canvas/CanvasFont.h"
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Dialogs/SharedLook.h"
@@ -238,7 +239,7 @@ void tbRVTFalcon::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
     }
     if (zoom < 0.3f)
     {
-        gc->SetFont(BoldFont(5), *wxWHITE);
+        gc->SetFont(CanvasBoldFont(5), *wxWHITE);
         gc->DrawText(CutToFit(gc, m_Name.GetValue(), m_Width - 10, m_Width - 12), 2, 37);
     }
 }

@@ -286,9 +286,6 @@ void RemoveLostNetworkItems();
 // How many characters of a text drawn width wide fit into room, the ".."
 // that follows not counted (at least 1).
 size_t FitCharacters(size_t length, double width, double room);
-// The bold fonts of the plan drawings, made once (GUI thread) and kept to the
-// end, past the toolkit's clean-up.
-const wxFont& BoldFont(int pointSize);
 // The text, cut with ".." when it is drawn wider than limit; room is what
 // the cut keeps.
 wxString CutToFit(wxGraphicsContext* gc, const wxString& text, double limit, double room);

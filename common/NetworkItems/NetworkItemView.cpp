@@ -2,6 +2,7 @@
 // menu and in the printed sheet.
 #include "common/NetworkItems/NetworkItem.h"
 
+#include "Library/Canvas/CanvasFont.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace
 {
@@ -42,17 +42,6 @@ const wxColour* BadgeColour(uint32_t state)
 }
 
 }  // namespace
-
-// The bold fonts of the drawings, made once (GUI thread) and kept to the end,
-// past the toolkit's clean-up.
-const wxFont& BoldFont(int pointSize)
-{
-    static auto* fonts = new std::map<int, wxFont>;
-    auto it = fonts->find(pointSize);
-    if (it == fonts->end())
-        it = fonts->emplace(pointSize, MakeBoldFont(pointSize)).first;
-    return it->second;
-}
 
 // The text, cut with ".." when it is drawn wider than limit; room is what
 // the cut keeps.
@@ -98,7 +87,7 @@ void tbNetworkItem::DrawObject(wxGraphicsContext* gc, float)
     gc->DrawRoundedRectangle(0, 0, w, h, 2);
     // Thousands of boxes on a wide view: their numbers from kept layouts.
     tbTextPainter text(gc);
-    text.SetFont(BoldFont(10), *wxWHITE);
+    text.SetFont(CanvasBoldFont(10), *wxWHITE);
     const uint32_t id = m_Id.GetValue();
     text.DrawText(id != 0 ? wxString::Format(wxT("%i"), (int)id) : wxString(wxT("-")), 2, 2);
 }
@@ -120,13 +109,13 @@ void tbNetworkItem::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
     if (zoom > 0.08f)
     {
         tbTextPainter text(gc);
-        text.SetFont(BoldFont(5), *wxWHITE);
+        text.SetFont(CanvasBoldFont(5), *wxWHITE);
         text.DrawText(CutToFit(text, m_Name.GetValue(), width - 10, width - 12), 2, 37);
         return;
     }
-    gc->SetFont(BoldFont(3), *wxWHITE);
+    gc->SetFont(CanvasBoldFont(3), *wxWHITE);
     gc->DrawText(CutToFit(gc, m_Name.GetValue(), width / 2 - 2, width / 2 - 5), width / 2 - 1, 4);
-    gc->SetFont(BoldFont(1), *wxWHITE);
+    gc->SetFont(CanvasBoldFont(1), *wxWHITE);
     gc->DrawText(_("IP Address: ") + m_IpAddress.GetValue(), width / 2 - 1, 7);
     gc->DrawText(_("Status: ") + GetNetworkStatusText(m_State), width / 2 - 1, 8);
     gc->SetPen(*wxTRANSPARENT_PEN);

@@ -2,6 +2,8 @@
 // colour of its link state (on a square in its VLAN's colour) and the name.
 #include "common/NetworkItems/SwitchBases.h"
 
+#include "Library/Canvas/CanvasFont.h"
+
 #include <wx/graphics.h>
 
 namespace
@@ -43,7 +45,7 @@ void StatusDisc(wxGraphicsContext* gc, const tbNetworkItem& item)
 
 void Name(wxGraphicsContext* gc, const tbNetworkItem& item, double width)
 {
-    gc->SetFont(BoldFont(5), *wxWHITE);
+    gc->SetFont(CanvasBoldFont(5), *wxWHITE);
     gc->DrawText(CutToFit(gc, item.GetName(), width - 10, width - 12), 2, 37);
 }
 

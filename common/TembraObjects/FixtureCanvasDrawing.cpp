@@ -1,6 +1,7 @@
 // What a fixture draws for the fixture parameter view: the header block of
 // its library fixture mode and its own row of live levels, the level arriving
 // on each parameter's address and, beside it in red, the level we set there.
+#include "Library/Canvas/CanvasFont.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibParameter.h"
@@ -13,7 +14,7 @@
 namespace
 {
 // The fixture's bold 10-point font, shared by every fixture.
-const wxFont& DrawingFont() { return BoldFont(10); }
+const wxFont& DrawingFont() { return CanvasBoldFont(10); }
 
 void Fill(wxGraphicsContext* gc, const wxColour& pen, const wxColour& brush)
 {

@@ -1,6 +1,7 @@
 // A fixture on the plan: the box the plan always shows, and the live detail
 // laid over it (in-use mark, name, close-up panel, colour preview, matrix
 // pixels) drawn anew from the parameters' levels on every paint.
+#include "Library/Canvas/CanvasFont.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/FixtureLibrary/LibParameter.h"
@@ -197,7 +198,7 @@ void DrawCloseUp(const tbFixture& fixture, wxGraphicsContext* gc, double W, doub
     // Up to 63 short texts a panel, mostly the same ones on every paint.
     tbTextPainter text(gc);
     const double x = W / 2 - 1;
-    text.SetFont(BoldFont(2), *wxWHITE);
+    text.SetFont(CanvasBoldFont(2), *wxWHITE);
     text.DrawText(tbFixturePlan::FitText(text, fixture.m_Name.GetValue(), W / 2 - 2, W / 2 - 5), x, 2);
     text.DrawText(tbFixturePlan::FitText(text, fixture.m_Patch.GetValueAsString(), W / 2 - 2, W / 2 - 5), x, 5);
     const wxString state = fixture.m_PartnerItem ? tbFixturePlan::PartnerStateText((int)fixture.m_PartnerItem->m_State.load())
@@ -209,7 +210,7 @@ void DrawCloseUp(const tbFixture& fixture, wxGraphicsContext* gc, double W, doub
 
     gc->PushState();
     gc->Scale(0.125, 0.125);
-    const wxFont& font = BoldFont(7);
+    const wxFont& font = CanvasBoldFont(7);
     text.SetFont(font, *wxWHITE);
     gc->SetBrush(*wxTRANSPARENT_BRUSH);
     gc->SetPen(wxPen(kRowGrey, 1));
@@ -349,7 +350,7 @@ void tbFixture::DrawObject(wxGraphicsContext* gc, float)
     gc->DrawRoundedRectangle(0, 0, w, h, 2);
     // Thousands of boxes on a wide view: their numbers from kept layouts.
     tbTextPainter text(gc);
-    text.SetFont(BoldFont(10), *wxWHITE);
+    text.SetFont(CanvasBoldFont(10), *wxWHITE);
     text.DrawText(Decimal((int)m_Id.GetValue()), 2, 2);
 }
 
@@ -363,7 +364,7 @@ void tbFixture::DrawObjectDetails(wxGraphicsContext* gc, int option, float zoom)
     {
         if (IsSelected())
         {
-            gc->SetFont(BoldFont(10), kRedText);
+            gc->SetFont(CanvasBoldFont(10), kRedText);
             gc->DrawText(wxString::Format(wxT("%d"), (int)m_Id.GetValue()), 2, 2);
         }
         else
@@ -382,7 +383,7 @@ void tbFixture::DrawObjectDetails(wxGraphicsContext* gc, int option, float zoom)
     if (zoom < 0.3f)
     {
         tbTextPainter text(gc);
-        text.SetFont(BoldFont(5), *wxWHITE);
+        text.SetFont(CanvasBoldFont(5), *wxWHITE);
         text.DrawText(tbFixturePlan::FitText(text, m_Name.GetValue(), W - 10, W - 12), 2, 37);
     }
     if (zoom >= 5.0f || !m_LibFixture)

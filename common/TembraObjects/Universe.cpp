@@ -1,6 +1,6 @@
 #include "common/TembraObjects/Universe.h"
 
-#include "Library/Dialogs/SharedLook.h"
+#include "Library/Canvas/CanvasFont.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "common/BatchLetters.h"
@@ -36,7 +36,7 @@ const wxFont& tbUniverse::GetFont()
 {
     // Made on first use, so universes can exist without a display.
     if (!m_Font.IsOk())
-        m_Font = MakeBoldFont(10);
+        m_Font = CanvasBoldFont(10);
     return m_Font;
 }
 

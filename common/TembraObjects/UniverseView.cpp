@@ -2,6 +2,7 @@
 // and in the printed report.
 #include "common/TembraObjects/Universe.h"
 
+#include "Library/Canvas/CanvasFont.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/PoolPrint.h"
 #include "common/Canvas/UniverseCanvas.h"
@@ -99,15 +100,15 @@ void tbUniverse::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
         if (zoom < 0.3f)
         {
             tbTextPainter text(gc);
-            text.SetFont(BoldFont(5), *wxWHITE);
+            text.SetFont(CanvasBoldFont(5), *wxWHITE);
             text.DrawText(CutToFit(text, m_Name.GetValue(), width - 10, width - 12), 2, 37);
         }
         return;
     }
     // The close view: name, sender and info, and the bars of the levels.
-    gc->SetFont(BoldFont(3), *wxWHITE);
+    gc->SetFont(CanvasBoldFont(3), *wxWHITE);
     gc->DrawText(CutToFit(gc, m_Name.GetValue(), width * 0.5 - 2, width * 0.5 - 5), width * 0.5 - 1, 4);
-    gc->SetFont(BoldFont(1), *wxWHITE);
+    gc->SetFont(CanvasBoldFont(1), *wxWHITE);
     gc->DrawText(wxT("Sender: ") + GetSenderText(), width * 0.5 - 1, 7);
     gc->DrawText(wxT("Info: ") + m_Info.GetValue(), width * 0.5 - 1, 8);
     gc->SetPen(*wxTRANSPARENT_PEN);
@@ -124,7 +125,7 @@ void tbUniverse::DrawObjectDetails(wxGraphicsContext* gc, int, float zoom)
     }
     gc->PushState();
     gc->Scale(1.0 / 64, 1.0 / 64);
-    gc->SetFont(BoldFont(80), *wxWHITE);
+    gc->SetFont(CanvasBoldFont(80), *wxWHITE);
     gc->SetPen(*wxTRANSPARENT_PEN);
     // 512 bars: two brushes made once, not one per bar.
     const wxGraphicsBrush set = gc->CreateBrush(*wxRED_BRUSH), received = gc->CreateBrush(*wxWHITE_BRUSH);
