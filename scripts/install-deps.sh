@@ -7,6 +7,8 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-dev lld
   libwxgtk3.2-dev
+  # GTK's own headers: the platform layer asks GTK which widgets take input.
+  libgtk-3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsecret-1-dev libglib2.0-dev libx11-dev
   # Kept text layouts of the plan's fixture panels (the toolkit draws text with them).

@@ -7,6 +7,11 @@
 # sanitizer report) and leave "LastShow" and the recent files in its
 # configuration; Cancel, after Exit or a signal, keeps it running until a
 # later Exit.
+# Then the show that Yes saved with the Fixtures panel floating is opened
+# again at start, as a user does: the panel floats again behind the loading
+# window and must take the mouse, so a click on a row of its list selects
+# that fixture (Edit > Remove Selected Item(s) and a save then leave one
+# fixture fewer in the file).
 # Runs inside the test's private namespace (test.sh provides one), as every
 # copy of the program opens its sockets.
 set -euo pipefail
@@ -185,7 +190,11 @@ for line in "${cases[@]}"; do
   show="$home/show.tmb"
   cat >"$show" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
-<Tembra version="4.0"><Universes><Universe><Generic Name="Stage" ID="1" Universe_Type="1"/></Universe></Universes></Tembra>
+<Tembra version="4.0"><Universes><Universe><Generic Name="Stage" ID="1" Universe_Type="1"/></Universe></Universes><Fixtures>
+<Fixture><Generic ID="1" Name="Front 1" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
+<Fixture><Generic ID="2" Name="Front 2" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
+<Fixture><Generic ID="3" Name="Front 3" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
+</Fixtures></Tembra>
 EOF
   printf 'FixtureLibraryLocation=%s\n' "$library" >"$home/.Tembrav4"
   log="$home/program.log"
@@ -238,3 +247,64 @@ EOF
   echo "$e2e_name: $case: ended cleanly with $floated floating panel(s), configuration written"
 done
 echo "$e2e_name: every way to quit with floating panels ends cleanly"
+
+# The show that Yes saved, with the Fixtures panel floating, opened again at
+# start. The panel floats again while the loading window is up; afterwards
+# a click on its first row selects that fixture.
+case=reopen
+saved="$work/exit-yes/show.tmb"
+[[ "$(cat "$saved")" == *'Floating="1"'* ]] || fail "$case: the saved show floats no panel"
+home="$work/$case"
+mkdir -p "$home/run" "$home/data"
+chmod 700 "$home/run"
+show="$home/show.tmb"
+cp "$saved" "$show"
+fixtures="$(grep -c '<Fixture>' "$show" || true)"
+[ "$fixtures" -ge 2 ] || fail "$case: the saved show holds $fixtures fixture(s)"
+printf 'FixtureLibraryLocation=%s\n' "$library" >"$home/.Tembrav4"
+log="$home/program.log"
+HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" "$app" "$show" >"$log" 2>&1 &
+pid=$!
+main="$(window "Pirova by TPW Lighting Systems - show")"
+[ -n "$main" ] || fail "$case: the show's window never came"
+for _ in $(seq 300); do managed "$main" && break; sleep 0.2; done
+managed "$main" || fail "$case: twm never took the program's window in"
+floating="$(window Fixtures)"
+[ -n "$floating" ] || fail "$case: the Fixtures panel does not float again"
+sleep 1
+read -r main_x main_y < <(origin "$main")
+read -r float_x float_y < <(origin "$floating")
+shot "$case-opened"
+# The first row lies below the panel's caption, its tab row, the filter and
+# the column titles.
+xdotool mousemove $((float_x + 110)) $((float_y + 121)) click 1
+sleep 1
+# The main window comes up over the panel as the fixture is selected; the
+# panel is raised again for the picture.
+xdotool windowraise "$floating"
+sleep 0.5
+shot "$case-row-clicked"
+# Edit > Remove Selected Item(s) (the seventh item) from the keyboard over
+# the main window, then Save: the file is replaced once the save is done.
+xdotool mousemove $((main_x + 800)) $((main_y + 300))
+sleep 0.3
+before="$(stat -c %i "$show")"
+xdotool key alt+e
+sleep 0.5
+for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.1; done
+xdotool key Return
+sleep 0.5
+xdotool key ctrl+s
+for _ in $(seq 150); do [ "$(stat -c %i "$show")" != "$before" ] && break; sleep 0.2; done
+[ "$(stat -c %i "$show")" != "$before" ] || fail "$case: Ctrl+S saved nothing"
+left="$(grep -c '<Fixture>' "$show" || true)"
+[ "$left" -eq $((fixtures - 1)) ] ||
+  fail "$case: the click on a row of the floating Fixtures list selected nothing ($left of $fixtures fixtures left after Remove Selected Item(s))"
+xdotool mousemove $((main_x + 800)) $((main_y + 300))
+sleep 0.3
+xdotool key ctrl+q
+answer_exit alt+n
+wait_end
+[ "$status" -eq 0 ] || fail "$case: the program ended with status $status"
+if grep -c -E 'Sanitizer|runtime error' "$log" >/dev/null; then fail "$case: a sanitizer report"; fi
+echo "$e2e_name: $case: the floating Fixtures panel of a saved show took a click on a row after the show opened"

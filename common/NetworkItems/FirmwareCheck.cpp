@@ -13,13 +13,13 @@
 #include "common/App/Preferences.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/Platform/ModalProgress.h"
 
 #include <wx/button.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/uri.h>
@@ -168,8 +168,8 @@ wxString DownloadWithProgress(const std::shared_ptr<tbFirmwareTempFolder>& folde
         job->m_Done = true;
     });
     {
-        wxProgressDialog progress(_("Firmware"), _("Downloading the firmware archive..."), 100, (wxWindow*)g_MainFrame,
-                                  wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+        tbModalProgressDialog progress(_("Firmware"), _("Downloading the firmware archive..."), 100, (wxWindow*)g_MainFrame,
+                                       wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
         while (!job->m_Done && !job->m_Cancel)
         {
             bool stop = !progress.Pulse();

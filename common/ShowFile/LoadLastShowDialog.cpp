@@ -168,7 +168,7 @@ void tbLoadLastShowDialog::Supersede()
 }
 
 tbLoadingShowDialog::tbLoadingShowDialog(wxWindow* parent, const wxString& filePath, const wxString& title)
-    : wxProgressDialog(MakeTitle(title, filePath), filePath, 100, parent, wxPD_APP_MODAL | wxPD_AUTO_HIDE)
+    : tbModalProgressDialog(MakeTitle(title, filePath), filePath, 100, parent, wxPD_APP_MODAL | wxPD_AUTO_HIDE)
 {
     SetBackgroundColour(GetGreyColour());
     SetForegroundColour(GetDarkColour());

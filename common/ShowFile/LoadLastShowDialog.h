@@ -64,10 +64,10 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-#include <wx/progdlg.h>
+#include "common/Platform/ModalProgress.h"
 
-// The progress window while a show file is read.
-class tbLoadingShowDialog : public wxProgressDialog
+// The progress window while a show file is read (application-modal).
+class tbLoadingShowDialog : public tbModalProgressDialog
 {
 public:
     tbLoadingShowDialog(wxWindow* parent, const wxString& filePath, const wxString& title);

@@ -7,11 +7,11 @@
 #include "common/Socket/LocalInterfaces.h"
 #include "common/App/TembraLog.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/Platform/ModalProgress.h"
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 #include <wx/log.h>
-#include <wx/progdlg.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-class wxProgressDialog;
+class tbModalProgressDialog;
 class wxEventLoopSource;
 class tbFileUploaderWatch;
 struct tbServedConnection;
@@ -116,7 +116,7 @@ public:
     bool m_LibraryMode = false;
     uint8_t m_FileCount = 0;
     uint8_t m_FilesReceived = 0;
-    wxProgressDialog* m_Progress = nullptr;
+    tbModalProgressDialog* m_Progress = nullptr;
     bool m_CustomLibrary = false;
     bool m_CustomPending = false;
 

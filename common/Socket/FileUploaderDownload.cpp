@@ -9,10 +9,10 @@
 #include "common/NetworkItems/NetworkItem.h"
 #include "common/App/SettingsDialog.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/Platform/ModalProgress.h"
 
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
-#include <wx/progdlg.h>
 
 namespace
 {
@@ -104,7 +104,7 @@ void tbFileUploader::ShowDownloadDialog(bool library, bool custom)
     m_HeaderFill = 0;
     m_FileCount = m_FilesReceived = 0;
     RemoveProgress();
-    m_Progress = new wxProgressDialog(title, message, 100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    m_Progress = new tbModalProgressDialog(title, message, 100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
     StartClient();
     m_Countdown = ms_TimeOut;
     if (m_Progress)
@@ -113,7 +113,7 @@ void tbFileUploader::ShowDownloadDialog(bool library, bool custom)
 
 void tbFileUploader::RemoveProgress()
 {
-    wxProgressDialog* progress = m_Progress;
+    tbModalProgressDialog* progress = m_Progress;
     m_Progress = nullptr;
     delete progress;
 }

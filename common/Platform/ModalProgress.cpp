@@ -1,0 +1,81 @@
+// The only source of the program that sees GTK's headers (common/CMakeLists.txt).
+#include "common/Platform/ModalProgress.h"
+
+#include <wx/toplevel.h>
+
+#include <gtk/gtk.h>
+
+tbModalProgressDialog::tbModalProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style)
+    : wxProgressDialog(title, message, maximum, parent, style | wxPD_APP_MODAL)
+{
+}
+
+tbModalProgressDialog::~tbModalProgressDialog()
+{
+    // Gone while up: it ends here, before the toolkit's destructor runs.
+    End();
+}
+
+bool tbModalProgressDialog::Show(bool show)
+{
+    const bool changed = wxProgressDialog::Show(show);
+    if (!show)
+        End();
+    return changed;
+}
+
+void tbModalProgressDialog::End()
+{
+    if (m_Ended)
+        return;
+    m_Ended = true;
+    // The toolkit enables the windows it disabled as its window hides; the
+    // walk then finds them as they stay.
+    wxProgressDialog::Show(false);
+    tbRestoreWindowInput();
+}
+
+namespace
+{
+// Whether GTK holds the widget insensitive though it is sensitive itself and
+// its parent takes input: a state it kept from a parent it had before.
+bool KeptAnotherParentsState(GtkWidget* widget)
+{
+    if (!gtk_widget_get_sensitive(widget) || gtk_widget_is_sensitive(widget))
+        return false;
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    return !parent || gtk_widget_is_sensitive(parent);
+}
+
+void RestoreInside(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        // Top-level windows are walked on their own.
+        if (child->IsTopLevel() || child->IsBeingDeleted())
+            continue;
+        auto* widget = static_cast<GtkWidget*>(child->GetHandle());
+        if (!widget)
+            continue;
+        if (gtk_widget_is_sensitive(widget))
+            RestoreInside(child);
+        else if (KeptAnotherParentsState(widget))
+        {
+            // Setting the sensitivity anew makes GTK take the state from the
+            // parent again, for the widget and all inside it (what is
+            // insensitive of its own stays so).
+            gtk_widget_set_sensitive(widget, FALSE);
+            gtk_widget_set_sensitive(widget, TRUE);
+        }
+        // Anything else is insensitive of its own or inside such a widget,
+        // and follows its parent's state whenever that changes.
+    }
+}
+}  // namespace
+
+void tbRestoreWindowInput()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (!top->IsBeingDeleted())
+            RestoreInside(top);
+}

@@ -1,0 +1,37 @@
+// The only test source that sees GTK's headers (tests/CMakeLists.txt).
+#include "support/GtkInput.h"
+
+#include <wx/window.h>
+
+#include <gtk/gtk.h>
+
+namespace tbtest
+{
+
+bool GtkTakesInput(wxWindow* window)
+{
+    GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
+    return widget && gtk_widget_is_sensitive(widget);
+}
+
+namespace
+{
+void CollectDead(wxWindow* window, std::vector<std::string>& dead)
+{
+    if (window->IsEnabled() && !GtkTakesInput(window))
+        dead.push_back((wxString(window->GetClassInfo()->GetClassName()) + wxT(" '") + window->GetName() + wxT("'")).utf8_string());
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel())
+            CollectDead(child, dead);
+}
+}  // namespace
+
+std::vector<std::string> DeadWindows(wxWindow* root)
+{
+    std::vector<std::string> dead;
+    if (root)
+        CollectDead(root, dead);
+    return dead;
+}
+
+}  // namespace tbtest

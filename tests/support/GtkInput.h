@@ -1,0 +1,20 @@
+#pragma once
+// What GTK makes of a window's input. The toolkit's IsEnabled() does not see
+// a widget that GTK holds insensitive, so tests of input ask GTK itself.
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+namespace tbtest
+{
+
+// Whether GTK lets the window take input (gtk_widget_is_sensitive).
+bool GtkTakesInput(wxWindow* window);
+
+// The window and every window inside it (not the top-level windows it owns)
+// that the toolkit calls enabled but GTK holds insensitive, as texts naming
+// their class and window name: empty when all of them take input.
+std::vector<std::string> DeadWindows(wxWindow* root);
+
+}  // namespace tbtest
