@@ -7,7 +7,8 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-dev lld
   libwxgtk3.2-dev
-  # GTK's own headers: the platform layer asks GTK which widgets take input.
+  # GTK's own headers: the platform layer asks GTK which widgets take input,
+  # and the tests give the X input focus to a window.
   libgtk-3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsecret-1-dev libglib2.0-dev libx11-dev

@@ -388,6 +388,11 @@ void pqFilterComboCtrl::DelayElapsed()
     const wxString value = m_text->GetValue();
     if (value == m_lastText)
         return;
+    // The keys go back to the text field only from where the typing was: the
+    // delay may end after a click elsewhere (on the plan below) that took them.
+    bool typing = false;
+    for (wxWindow* w = wxWindow::FindFocus(); w && !typing; w = w->GetParent())
+        typing = w == this;
     m_lastText = value;
     if (m_autoComplete)
     {
@@ -402,7 +407,8 @@ void pqFilterComboCtrl::DelayElapsed()
     else
         m_typedLength = m_text->GetInsertionPoint();
     SendToParent(pqEVT_FILTER_APPLIED);
-    m_text->SetFocus();
+    if (typing)
+        m_text->SetFocus();
 }
 
 void pqFilterComboCtrl::OnRefresh(wxCommandEvent&)

@@ -60,6 +60,12 @@ tbCanvas::tbCanvas(wxWindow* parent, wxWindowID id, const wxString&) : pqBaseCan
     }
     Bind(wxEVT_MENU, &tbCanvas::OnMenuEvent, this);
     Bind(pqEVT_OBJECT_DELETED, &tbCanvas::OnShownObjectDeleted, this);
+    // A press whose release comes while another window has the keys ends
+    // there.
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        m_PressedCommands.clear();
+        event.Skip();
+    });
 }
 
 void tbCanvas::OnShownObjectDeleted(wxCommandEvent& event)

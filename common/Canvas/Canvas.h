@@ -138,6 +138,9 @@ private:
     void OnShownObjectDeleted(wxCommandEvent& event);
 
     pqDialogList* m_Questions = nullptr;
+    // The commands of the letters and arrows pressed here as plain keys and
+    // not yet released.
+    std::unordered_set<int> m_PressedCommands;
     // The shown objects, each with its node in m_Objects so that one leaves
     // without a walk. Keyed by address only: a deleted object is half
     // destroyed when it is told.

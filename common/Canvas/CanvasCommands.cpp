@@ -368,18 +368,26 @@ void tbCanvas::OnKeyDown(wxKeyEvent& event)
                                              GetLogoMedium());
         m_Questions->Add(question, true);
     }
+    // A letter or arrow acts when this press ends (OnKeyUp); only a press
+    // that begins here without Ctrl or Alt counts.
+    const int command = CommandForKey(event.GetKeyCode());
+    if (command >= 0 && !event.ControlDown() && !event.AltDown() && !event.MetaDown())
+        m_PressedCommands.insert(command);
 }
 
 void tbCanvas::OnKeyUp(wxKeyEvent& event)
 {
     pqBaseCanvas::OnKeyUp(event);
-    // Letters only as plain keys: Ctrl+S and the like belong to the menus.
+    // The one path for letters and arrows, so a press runs its command once,
+    // and only the end of a plain press that began here: Ctrl+Z is the
+    // menu's even when Ctrl is let go before Z, and a key pressed in another
+    // window does nothing here when it is released.
+    const int command = CommandForKey(event.GetKeyCode());
+    if (command < 0 || m_PressedCommands.erase(command) == 0)
+        return;
     if (event.ControlDown() || event.AltDown() || event.MetaDown())
         return;
-    // The one path for letters and arrows, so a press runs its command once.
-    const int command = CommandForKey(event.GetKeyCode());
-    if (command >= 0)
-        RunCommand(command);
+    RunCommand(command);
 }
 
 void tbCanvas::OnTimer(wxTimerEvent& event)

@@ -15,6 +15,7 @@
 #include "common/Platform/ResourceLocator.h"
 #include "common/ShowFile/LoadLastShowDialog.h"
 #include "common/MainFrame/MainFrameMenus.h"
+#include "common/MainFrame/MenuShortcuts.h"
 #include "common/MainFrame/MainTimerClock.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/RVTNode.h"
@@ -304,6 +305,7 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     g_DragTabInfo.m_MouseState = 0;
 
     CreateMenuBar();
+    m_MenuShortcuts = std::make_unique<tbMenuShortcuts>(this);
     Trace("menu bar");
 
     g_Pool = new pqPool(2147483647);

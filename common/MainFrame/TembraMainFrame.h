@@ -23,6 +23,7 @@
 #include <vector>
 
 class tbMainFrame;
+class tbMenuShortcuts;
 class tbTimerHold;
 class wxFileConfig;
 class wxIdleEvent;
@@ -252,6 +253,8 @@ public:
     wxString m_LastCommand;
 
     wxAuiManager m_AuiManager;
+    // The menus' shortcuts from the frame and its floating frames alike.
+    std::unique_ptr<tbMenuShortcuts> m_MenuShortcuts;
     wxString m_CurrentFile;
     wxFileHistory m_FileHistory;
     wxFileConfig* m_Config = nullptr;

@@ -279,6 +279,23 @@ TEST_F(PlanShow, ArrowKeysMoveTheViewByFiftyUnitsWhateverTheZoomAndGrid)
     ctrl.SetControlDown(true);
     m_Canvas->OnKeyUp(ctrl);
     EXPECT_EQ(m_Canvas->m_GridOn, grid);
+    // A press that began with Ctrl is a menu's shortcut, also when Ctrl is
+    // let go before the letter; a release without a press here does nothing.
+    wxKeyEvent ctrlDown(wxEVT_KEY_DOWN);
+    ctrlDown.m_keyCode = 'G';
+    ctrlDown.SetControlDown(true);
+    m_Canvas->OnKeyDown(ctrlDown);
+    wxKeyEvent plainUp(wxEVT_KEY_UP);
+    plainUp.m_keyCode = 'G';
+    m_Canvas->OnKeyUp(plainUp);
+    EXPECT_EQ(m_Canvas->m_GridOn, grid) << "the release of Ctrl+G";
+    m_Canvas->OnKeyUp(plainUp);
+    EXPECT_EQ(m_Canvas->m_GridOn, grid) << "a release without a press";
+    // Held down, a key repeats its press; its one release runs the command once.
+    KeyDown('G');
+    KeyDown('G');
+    m_Canvas->OnKeyUp(plainUp);
+    EXPECT_NE(m_Canvas->m_GridOn, grid);
 }
 
 TEST_F(PlanShow, DoubleClickTogglesBetweenTheObjectAndEverything)

@@ -64,8 +64,11 @@ protected:
             m_Canvas->OnTimer(event);
         }
     }
+    // The release of a plain press of the key on the canvas (the press
+    // first, as a key comes).
     void KeyUp(int code)
     {
+        KeyDown(code);
         wxKeyEvent event(wxEVT_KEY_UP);
         event.m_keyCode = code;
         m_Canvas->OnKeyUp(event);

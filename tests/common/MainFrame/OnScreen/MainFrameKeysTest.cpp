@@ -1,0 +1,427 @@
+// Keys where the user works, pressed for real (XTest) and delivered by GTK to
+// the window that holds the X input focus, the way a person's keys come:
+// the plan docked in the main window after a click on it, whatever the
+// property grid and the control pane fill in for the selection; the menus'
+// shortcuts from the main window and from floating panels, each run once.
+// No test here sets the focus on a control: only clicks put it there.
+#include "Library/Object/DialogList.h"
+#include "Library/Dialogs/FilterComboCtrl.h"
+#include "Library/Dialogs/MessageDialog.h"
+#include "Library/Object/Pool.h"
+#include "common/App/TembraLog.h"
+#include "common/Canvas/Canvas.h"
+#include "common/Canvas/FilterCanvas.h"
+#include "common/Control/ControlPanel.h"
+#include "common/Control/ControlPanelUniverse.h"
+#include "common/Dialogs/FilterList.h"
+#include "common/MainFrame/Layout.h"
+#include "common/PropertyGridWithPool.h"
+#include "common/TabPanel/TabPanel.h"
+#include "common/TembraObjects/Universe.h"
+#include "support/FrameHome.h"
+#include "support/KeyboardFocus.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/floatpane.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+using tbtest::ClickAt;
+using tbtest::GiveKeyboardFocus;
+using tbtest::HoldsFocus;
+using tbtest::PressKey;
+using tbtest::PumpUntil;
+
+namespace
+{
+// Counts the menu commands that reach the frame, by id; the frame's own
+// handlers run as before.
+class CommandCounter : public wxEvtHandler
+{
+public:
+    explicit CommandCounter(wxWindow* frame) : m_Frame(frame) { m_Frame->Bind(wxEVT_MENU, &CommandCounter::OnMenu, this); }
+    ~CommandCounter() override { m_Frame->Unbind(wxEVT_MENU, &CommandCounter::OnMenu, this); }
+    int Count(int id) const
+    {
+        const auto found = m_Counts.find(id);
+        return found == m_Counts.end() ? 0 : found->second;
+    }
+    int Total() const
+    {
+        int total = 0;
+        for (const auto& c : m_Counts)
+            total += c.second;
+        return total;
+    }
+    void Reset() { m_Counts.clear(); }
+
+private:
+    void OnMenu(wxCommandEvent& event)
+    {
+        ++m_Counts[event.GetId()];
+        event.Skip();
+    }
+    wxWindow* m_Frame;
+    std::map<int, int> m_Counts;
+};
+
+class MainFrameKeys : public tbtest::MainFrameHomeTest
+{
+protected:
+    void TearDown() override
+    {
+        tbtest::ParkPointer();
+        MainFrameHomeTest::TearDown();
+    }
+    tbUniverse* AddUniverse(const wxString& name, unsigned id)
+    {
+        auto* universe = new tbUniverse();
+        universe->m_UniverseType.SetValueFromVariant(wxVariant(long(tbUNIVERSE_ARTNET)));
+        universe->m_Id.SetValue(id);
+        universe->m_Name.SetValue(name);
+        universe->ApplyIdRange();
+        universe->SetPosition(false, 0.0f, 0.0f);
+        g_Pool->Add(universe, true, false);
+        return universe;
+    }
+    // The plan tab of the tab panel docked in the main window, selected.
+    tbFilterCanvas* DockedPlan()
+    {
+        for (tbTabPanel* panel : FindTabPanels(&m_Frame->m_AuiManager))
+        {
+            if (m_Frame->m_AuiManager.GetPane(panel).IsFloating())
+                continue;
+            for (size_t i = 0; i < panel->GetTabCount(); ++i)
+                if (auto* view = dynamic_cast<tbFilterCanvas*>(panel->GetPage(i)))
+                {
+                    panel->SetSelection(i);
+                    return view;
+                }
+        }
+        return nullptr;
+    }
+    // A tab panel of that one page floated beside the main window, as a tab
+    // dragged out is.
+    wxAuiFloatingFrame* Float(tbTabPanel* panel, wxWindow* page)
+    {
+        panel->InsertTab(page, wxString(), -1);
+        m_Frame->SaveTemporaryLayout(panel);
+        tbtest::PumpEvents(100);
+        return dynamic_cast<wxAuiFloatingFrame*>(wxGetTopLevelParent(panel));
+    }
+    tbTabPanel* NewPanel()
+    {
+        auto* panel = new tbTabPanel(m_Frame, wxID_ANY, wxString::Format(wxT("%d"), ++m_Panels + 2000));
+        panel->Hide();
+        return panel;
+    }
+    // The view at zoom 1, its middle on the plan's origin, where the test
+    // puts the universes.
+    static void CentreOnOrigin(tbCanvas* canvas)
+    {
+        canvas->m_Zoom.StopAt(1.0f);
+        canvas->m_PanX.StopAt(0.0f);
+        canvas->m_PanY.StopAt(0.0f);
+        canvas->m_ViewChanged = true;
+        canvas->Refresh(false);
+        tbtest::PumpEvents(60);
+    }
+    static wxPoint Middle(wxWindow* window)
+    {
+        const wxSize size = window->GetClientSize();
+        return wxPoint(size.x / 2, size.y / 2);
+    }
+    // What the main window's other panes do for a new selection, done: the
+    // control pane's page and the property grid's rows.
+    void LetPanesFollow(pqObjectWithProperties* selected)
+    {
+        m_Frame->m_ControlPanel->OnTimer(100);
+        EXPECT_TRUE(PumpUntil([&] { return g_PropertyGrid->IsShowing(selected) && !g_PropertyGrid->IsRefillPending(); }));
+        EXPECT_EQ(m_Frame->m_ControlPanel->m_CurrentPage, m_Frame->m_ControlPanel->m_UniversePage);
+        tbtest::PumpEvents(200);
+    }
+    static pqMessageDialog* DeleteQuestion(tbCanvas* canvas)
+    {
+        return dynamic_cast<pqMessageDialog*>(canvas->GetQuestions()->FindById(tbCanvas::ID_DELETE_QUESTION));
+    }
+
+    int m_Panels = 0;
+};
+}  // namespace
+
+// A click on a universe of the docked plan selects it; the property grid and
+// the control pane then show it, and the plan keeps the keys: the arrows pan
+// and Delete asks. Also after a click in the filter box above the plan, and
+// after typing there: the filter that the typing brings applies after the
+// click on the plan and must leave the keys where the click put them.
+TEST_F(MainFrameKeys, DockedPlanKeepsTheKeysAfterAClickOnIt)
+{
+    if (!StartFrame(""))
+        return;
+    tbtest::PumpEvents(300);
+    tbFilterCanvas* view = DockedPlan();
+    ASSERT_NE(view, nullptr);
+    tbCanvas* canvas = view->GetCanvas();
+    pqFilterComboCtrl* filter = view->GetFilterCombo();
+    wxTextCtrl* filterText = filter->GetTextCtrl();
+    // The typing delay of the filter elapses when the test says so.
+    long long now = 0;
+    filter->SetClock([&now] { return now; });
+    ASSERT_TRUE(GiveKeyboardFocus(m_Frame)) << "the main window never became active";
+
+    enum Before
+    {
+        Nothing,
+        ClickInFilter,
+        TypeInFilter
+    };
+    const struct
+    {
+        const char* name;
+        Before before;
+    } cases[] = {{"A 01", Nothing}, {"A 02", ClickInFilter}, {"A 03", TypeInFilter}};
+    unsigned id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tbUniverse* universe = AddUniverse(wxString::FromUTF8(c.name), ++id);
+        CentreOnOrigin(canvas);
+        const wxRealPoint middle = canvas->PixelToWorld(Middle(canvas));
+        ASSERT_EQ(canvas->HitTestObject(middle.x, middle.y), universe);
+        if (c.before != Nothing)
+        {
+            ClickAt(filterText, Middle(filterText));
+            ASSERT_TRUE(PumpUntil([&] { return HoldsFocus(filterText); })) << "a click in the filter box gives it no focus";
+        }
+        if (c.before == TypeInFilter)
+        {
+            // "A 0" keeps every universe of the test on the plan.
+            for (const int key : {'A', ' ', '0'})
+                PressKey(key == 'A' ? 'a' : key, key == 'A' ? wxMOD_SHIFT : 0);
+            ASSERT_TRUE(PumpUntil([&] { return filterText->GetValue() == wxT("A 0"); })) << filterText->GetValue();
+        }
+        ClickAt(canvas, Middle(canvas));
+        ASSERT_TRUE(PumpUntil([&] { return universe->IsSelected(); }));
+        if (c.before == TypeInFilter)
+        {
+            now += filter->GetDelay();
+            ASSERT_TRUE(filter->RunDueTimer());
+            tbtest::PumpEvents(50);
+            ASSERT_TRUE(canvas->IsObjectShown(universe)) << "the filter hid the universe";
+        }
+        LetPanesFollow(universe);
+
+        // The arrows pan by 50 plan units.
+        const float panX = canvas->GetPanX(), panY = canvas->GetPanY();
+        const wxString typed = filterText->GetValue();
+        PressKey(WXK_LEFT);
+        EXPECT_TRUE(PumpUntil([&] { return std::fabs(canvas->GetPanX() - (panX - 50)) < 0.01f; }))
+            << "pan x " << canvas->GetPanX() << ", was " << panX;
+        PressKey(WXK_DOWN);
+        EXPECT_TRUE(PumpUntil([&] { return std::fabs(canvas->GetPanY() - (panY + 50)) < 0.01f; }))
+            << "pan y " << canvas->GetPanY() << ", was " << panY;
+
+        // Delete asks; Yes deletes the universe.
+        PressKey(WXK_DELETE);
+        EXPECT_TRUE(PumpUntil([&] { return DeleteQuestion(canvas) != nullptr; })) << "Delete asked nothing";
+        EXPECT_EQ(filterText->GetValue(), typed) << "the keys went to the filter box";
+        if (pqMessageDialog* question = DeleteQuestion(canvas))
+        {
+            EXPECT_EQ(question->GetTitle(), wxT("Warning"));
+            EXPECT_EQ(question->GetMessage(), wxT("Are you sure you want to delete the selected objects?"));
+            wxCommandEvent yes(wxEVT_BUTTON, wxID_YES);
+            question->GetEventHandler()->ProcessEvent(yes);
+            EXPECT_TRUE(PumpUntil([&] { return !g_Pool->Contains(universe); })) << "Yes deleted nothing";
+            EXPECT_FALSE(canvas->GetQuestions()->HasDialogs());
+        }
+        ASSERT_TRUE(GiveKeyboardFocus(m_Frame));
+    }
+}
+
+// Each shortcut of the menus runs its command exactly once, from the main
+// window (the docked plan, the log) and from floating panels (a plan, a
+// fixture list, a scene list, a plan that a layout brings back), wherever a
+// click left the focus; a disabled item's shortcut runs nothing anywhere.
+TEST_F(MainFrameKeys, MenuShortcutsRunOnceFromEveryWindow)
+{
+    if (!StartFrame(""))
+        return;
+    tbtest::PumpEvents(300);
+    tbtest::ModalRecorder answers(wxCANCEL, wxID_CANCEL);
+    AddUniverse(wxT("A 01"), 1);
+
+    tbFilterCanvas* docked = DockedPlan();
+    ASSERT_NE(docked, nullptr);
+    tbTabPanel* planPanel = NewPanel();
+    auto* floatingPlan = new tbFilterCanvas(planPanel, wxID_ANY, g_Pool, wxT("Plan View"), wxString());
+    ASSERT_NE(Float(planPanel, floatingPlan), nullptr);
+    tbTabPanel* fixturePanel = NewPanel();
+    auto* fixtures = new tbFilterList(fixturePanel, wxID_ANY, g_Pool, wxT("Fixtures"), wxT("GenericDescription==Fixture"));
+    ASSERT_NE(Float(fixturePanel, fixtures), nullptr);
+    tbTabPanel* scenePanel = NewPanel();
+    auto* scenes = new tbFilterList(scenePanel, wxID_ANY, g_Pool, wxT("Scenes"), wxT("GenericDescription==Scene"));
+    ASSERT_NE(Float(scenePanel, scenes), nullptr);
+
+    const struct
+    {
+        const char* name;
+        wxWindow* target;  // clicked, and the focus must be in it
+    } places[] = {
+        {"the docked plan", docked->GetCanvas()},
+        {"the log", g_Log->m_List},
+        {"a floating plan", floatingPlan->GetCanvas()},
+        {"a floating fixture list", fixtures->GetList()},
+        {"a floating scene list", scenes->GetList()},
+    };
+    const struct
+    {
+        char key;
+        int id;
+    } shortcuts[] = {{'f', 6043}, {'u', 6045}, {'n', 5002}, {'l', 6059}, {'i', 6044}, {'t', 6008}};
+
+    CommandCounter counter(m_Frame);
+    auto focusOn = [&](wxWindow* target) {
+        if (!GiveKeyboardFocus(static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(target))))
+            return false;
+        if (auto* canvas = dynamic_cast<tbCanvas*>(target))
+            CentreOnOrigin(canvas);
+        // Beside the middle: no object of the plan there, so no selection
+        // changes.
+        ClickAt(target, Middle(target) + wxPoint(0, 60));
+        return PumpUntil([&] { return HoldsFocus(target); });
+    };
+    auto eachShortcutOnce = [&](const char* name, wxWindow* target) {
+        SCOPED_TRACE(name);
+        for (const auto& s : shortcuts)
+        {
+            SCOPED_TRACE(std::string("Ctrl+") + s.key);
+            ASSERT_TRUE(focusOn(target)) << "a click gave it no focus";
+            counter.Reset();
+            PressKey(s.key, wxMOD_CONTROL);
+            PumpUntil([&] { return counter.Count(s.id) > 0; });
+            EXPECT_EQ(counter.Count(s.id), 1);
+            EXPECT_EQ(counter.Total(), counter.Count(s.id)) << "another command ran too";
+        }
+    };
+    for (const auto& place : places)
+        eachShortcutOnce(place.name, place.target);
+
+    // Disabled, Add Universe's shortcut runs nothing, in the main window or
+    // in a floating one.
+    m_Frame->GetMenuBar()->Enable(6045, false);
+    for (wxWindow* target : {docked->GetCanvas(), floatingPlan->GetCanvas()})
+    {
+        ASSERT_TRUE(focusOn(target));
+        counter.Reset();
+        PressKey('u', wxMOD_CONTROL);
+        tbtest::PumpEvents(300);
+        EXPECT_EQ(counter.Count(6045), 0);
+    }
+    m_Frame->GetMenuBar()->Enable(6045, true);
+
+    // A floating plan that a layout brings back (as an opened show's layout
+    // does) is a frame of its own, made anew.
+    tbLayout layout(&m_Frame->m_AuiManager, wxT("keys"));
+    layout.Apply(&m_Frame->m_AuiManager);
+    tbtest::PumpEvents(200);
+    tbFilterCanvas* restored = nullptr;
+    for (tbTabPanel* panel : FindTabPanels(&m_Frame->m_AuiManager))
+        if (m_Frame->m_AuiManager.GetPane(panel).IsFloating())
+            for (size_t i = 0; i < panel->GetTabCount(); ++i)
+                if (auto* view = dynamic_cast<tbFilterCanvas*>(panel->GetPage(i)))
+                    restored = view;
+    ASSERT_NE(restored, nullptr);
+    eachShortcutOnce("a floating plan of a layout", restored->GetCanvas());
+}
+
+// In a floating plan Ctrl+Z is the menu's Undo: a move made with the mouse
+// is undone and the view does not zoom to fit. Plain letters typed in its
+// filter box are text, not the plan's commands.
+TEST_F(MainFrameKeys, CtrlZInAFloatingPlanUndoesAMove)
+{
+    if (!StartFrame(""))
+        return;
+    tbtest::PumpEvents(300);
+    tbUniverse* universe = AddUniverse(wxT("A 01"), 1);
+    tbTabPanel* panel = NewPanel();
+    auto* view = new tbFilterCanvas(panel, wxID_ANY, g_Pool, wxT("Plan View"), wxString());
+    wxAuiFloatingFrame* frame = Float(panel, view);
+    ASSERT_NE(frame, nullptr);
+    tbCanvas* canvas = view->GetCanvas();
+    canvas->m_SnapToGrid = false;
+    ASSERT_TRUE(GiveKeyboardFocus(frame));
+
+    // A drag of the universe by 100 pixels to the right, as one undo step.
+    wxUIActionSimulator mouse;
+    const wxPoint from = canvas->ClientToScreen(Middle(canvas));
+    auto drag = [&] {
+        mouse.MouseMove(from);
+        tbtest::PumpEvents(30);
+        mouse.MouseDown();
+        tbtest::PumpEvents(30);
+        for (int step = 1; step <= 10; ++step)
+        {
+            mouse.MouseMove(from + wxPoint(step * 10, 0));
+            tbtest::PumpEvents(20);
+        }
+        mouse.MouseUp();
+        double x = 0, y = 0;
+        return PumpUntil([&] {
+            universe->GetPosition(x, y);
+            return x > 50;
+        });
+    };
+    // Ctrl+Z as a chord; and with Ctrl let go before Z, as a quick hand does.
+    const struct
+    {
+        const char* name;
+        std::function<void()> press;
+    } undos[] = {
+        {"Ctrl+Z", [] { PressKey('z', wxMOD_CONTROL); }},
+        {"Ctrl let go first",
+         [&mouse] {
+             mouse.KeyDown(WXK_CONTROL);
+             mouse.KeyDown('z', wxMOD_CONTROL);
+             mouse.KeyUp(WXK_CONTROL);
+             mouse.KeyUp('z');
+             tbtest::PumpEvents(30);
+         }},
+    };
+    for (const auto& undo : undos)
+    {
+        SCOPED_TRACE(undo.name);
+        CentreOnOrigin(canvas);
+        ASSERT_TRUE(drag()) << "the drag moved nothing";
+        tbtest::PumpEvents(100);
+        const float zoom = canvas->GetZoom();
+        const bool fitAll = canvas->m_FitAll;
+        undo.press();
+        double x = 0, y = 0;
+        EXPECT_TRUE(PumpUntil([&] {
+            universe->GetPosition(x, y);
+            return std::fabs(x) < 0.01 && std::fabs(y) < 0.01;
+        })) << "not undone: at " << x << ", " << y;
+        tbtest::PumpEvents(300);
+        EXPECT_FLOAT_EQ(canvas->GetZoom(), zoom) << "the view zoomed";
+        EXPECT_FALSE(canvas->m_Zoom.IsRunning()) << "the view zooms";
+        EXPECT_EQ(canvas->m_FitAll, fitAll) << "the plan's fit ran";
+        universe->SetPosition(false, 0.0f, 0.0f);
+    }
+
+    // Letters typed in the filter box are text there.
+    wxTextCtrl* filterText = view->GetFilterCombo()->GetTextCtrl();
+    const bool grid = canvas->m_GridOn;
+    ClickAt(filterText, Middle(filterText));
+    ASSERT_TRUE(PumpUntil([&] { return HoldsFocus(filterText); }));
+    PressKey('g');
+    EXPECT_TRUE(PumpUntil([&] { return filterText->GetValue().StartsWith(wxT("g")); })) << filterText->GetValue();
+    EXPECT_EQ(canvas->m_GridOn, grid) << "a letter typed in the filter box reached the plan";
+}
