@@ -61,9 +61,15 @@ pqVirtualObjectList::pqVirtualObjectList(wxWindow* parent, wxWindowID id, const 
     : pqBaseListPropertyGrid(parent, id, pos, size, style | wxLC_VIRTUAL)
 {
     Bind(wxEVT_LIST_CACHE_HINT, &pqVirtualObjectList::OnCacheHint, this);
+    Bind(wxEVT_LIST_ITEM_FOCUSED, &pqVirtualObjectList::OnItemFocused, this);
 }
 
-pqVirtualObjectList::~pqVirtualObjectList() = default;
+pqVirtualObjectList::~pqVirtualObjectList()
+{
+    // The toolkit's list window, destroyed after this part, still reports
+    // its current row going.
+    Unbind(wxEVT_LIST_ITEM_FOCUSED, &pqVirtualObjectList::OnItemFocused, this);
+}
 
 // ---------------------------------------------------------------------------
 // Rows
@@ -337,7 +343,10 @@ void pqVirtualObjectList::ShowRows()
             SetToolkitSelection(i, false);
     if (count != m_ToolkitCount)
     {
+        // A shorter list moves the toolkit's current row: no input did.
+        m_Quiet = true;
         SetItemCount(static_cast<long>(count));
+        m_Quiet = false;
         m_ToolkitSelected.resize(count, 0);
         m_ToolkitCount = count;
     }
@@ -405,6 +414,7 @@ void pqVirtualObjectList::ClearFocus()
 void pqVirtualObjectList::ReconcileSelection()
 {
     m_ReconcilePending = false;
+    m_PlainKey = false;
     // The toolkit selects and deselects ranges of a virtual list without an
     // event per row; pass such changes on as the events would have.
     for (size_t i = 0; i < m_ToolkitCount && i < m_Rows.size(); ++i)
@@ -431,14 +441,82 @@ void pqVirtualObjectList::ScheduleReconcile()
 void pqVirtualObjectList::OnMouseDown(wxMouseEvent& event)
 {
     pqBaseListPropertyGrid::OnMouseDown(event);
+    // A press without Ctrl or Shift on a row that is not selected makes it
+    // the whole selection. The toolkit, before it selects the row, deselects
+    // of a single selected row only the row that was its current one; a row
+    // the list selected itself (rows made for selected objects, an object
+    // selected elsewhere) or one a Ctrl click left is not, and would stay.
+    // The others go here first, whichever way they came to be selected.
+    if ((event.LeftDown() || event.RightDown()) && !event.CmdDown() && !event.ShiftDown())
+    {
+        m_PlainKey = false;
+        int flags = 0;
+        const long row = HitTest(event.GetPosition(), flags);
+        if (row >= 0 && (flags & wxLIST_HITTEST_ONITEM) != 0 && GetItemState(row, wxLIST_STATE_SELECTED) == 0)
+        {
+            const void* pressed = GetRowObject(row);
+            const size_t count = m_ToolkitCount;
+            DeselectAllBut(row);
+            // Listeners of the deselections added or removed rows: the
+            // toolkit then drops the press, and the row is selected here.
+            if (m_ToolkitCount != count)
+                if (pqListRow* now = FindRowOf(pressed))
+                    SelectRow(IndexOf(now), true);
+        }
+    }
     if (event.ButtonDown() || event.ButtonUp())
         ScheduleReconcile();
 }
 
 void pqVirtualObjectList::OnKeyDown(wxKeyEvent& event)
 {
+    m_PlainKey = !event.CmdDown() && !event.ShiftDown();
     pqBaseListPropertyGrid::OnKeyDown(event);
     ScheduleReconcile();
+}
+
+void pqVirtualObjectList::OnItemFocused(wxListEvent& event)
+{
+    event.Skip();
+    // A key without Ctrl or Shift moved the toolkit's current row, which it
+    // then selects alone: the other rows go first, as for a press.
+    const long index = event.GetIndex();
+    if (!m_PlainKey || m_Quiet || index < 0 || static_cast<size_t>(index) >= m_ToolkitCount)
+        return;
+    DeselectAllBut(index);
+}
+
+void pqVirtualObjectList::DeselectAllBut(long keep)
+{
+    if (m_SelectedRows == 0)
+        return;
+    const pqListRow* kept = GetRow(keep);
+    if (m_SelectedRows == 1 && kept && kept->m_Selected)
+        return;
+    std::vector<pqObjectWithProperties*> others;
+    for (const auto& row : m_Rows)
+        if (row->m_Selected && row.get() != kept)
+            others.push_back(row->m_Object);
+    for (pqObjectWithProperties* object : others)
+    {
+        // By address: a listener of an earlier deselection may have removed
+        // the row, or the object.
+        long row = FindObjectRow(object);
+        if (row == -1)
+            continue;
+        // As the toolkit deselects: its event deselects the object.
+        if (static_cast<size_t>(row) < std::min(m_ToolkitCount, m_SyncFrom) &&
+            GetItemState(row, wxLIST_STATE_SELECTED) != 0)
+            SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        // A row the toolkit did not show as selected sent no event.
+        row = FindObjectRow(object);
+        pqListRow* r = GetRow(row);
+        if (r && r->m_Selected)
+        {
+            SetRowSelected(*r, false);
+            object->SetSelected(false, true, m_DeselectModifiers);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -177,6 +177,11 @@ public:
 
 private:
     void OnCacheHint(wxListEvent& event);
+    // The toolkit's current row moved: after a key without Ctrl or Shift,
+    // that row becomes the whole selection.
+    void OnItemFocused(wxListEvent& event);
+    // Deselects every selected row but the given one, with their objects.
+    void DeselectAllBut(long keep);
     long IndexOf(const pqListRow* row) const;
     // Compacts the rows from 'start' on, moving those 'leaves' picks (after
     // it has cleared its own marks on them) to 'taken', in row order; then
@@ -207,6 +212,9 @@ private:
     size_t m_ToolkitCount = 0;
     bool m_Quiet = false;  // our own selection changes: no events passed on
     bool m_ReconcilePending = false;
+    // The key being handled has neither Ctrl nor Shift; cleared once the
+    // toolkit has handled it.
+    bool m_PlainKey = false;
 
     // The kept order: valid while every row not out of place follows it.
     bool m_OrderValid = false;
