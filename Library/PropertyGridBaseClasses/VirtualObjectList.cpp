@@ -497,8 +497,11 @@ void pqVirtualObjectList::DeselectAllBut(long keep)
     for (const auto& row : m_Rows)
         if (row->m_Selected && row.get() != kept)
             others.push_back(row->m_Object);
-    for (pqObjectWithProperties* object : others)
+    // From the last row: the toolkit keeps its selected rows in a sorted
+    // array, which then does not shift on each deselection.
+    for (auto it = others.rbegin(); it != others.rend(); ++it)
     {
+        pqObjectWithProperties* object = *it;
         // By address: a listener of an earlier deselection may have removed
         // the row, or the object.
         long row = FindObjectRow(object);

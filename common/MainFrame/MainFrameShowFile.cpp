@@ -219,6 +219,14 @@ void tbMainFrame::OnIdleOpenWaitingShows(wxIdleEvent& event)
     // The close dropped what waited, and nothing enters after it.
     if (m_ExitGoesOn)
         return;
+    // A download's progress holds the program for as long as its server
+    // sends; at a signal the download goes, and the close with it waits
+    // only for what the user answers.
+    // Not from inside a yield: the download's own progress step may be the
+    // code that yields.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (m_EndRequested && m_FileUploader && !(loop && loop->IsYielding()))
+        m_FileUploader->AbandonDownload();
     if (m_EndRequested && !MustEnteringShowWait())
     {
         m_EndRequested = false;

@@ -1,5 +1,7 @@
 #include "common/MainFrame/MenuShortcuts.h"
 
+#include "Library/Dialogs/ModalSeam.h"
+
 #include <wx/accel.h>
 #include <wx/aui/framemanager.h>
 #include <wx/aui/floatpane.h>
@@ -14,6 +16,9 @@ namespace
 // Ctrl, Alt and Shift (a letter's key code is its upper case either way).
 bool IsPress(const wxAcceleratorEntry& accel, const wxKeyEvent& event)
 {
+    // No shortcut holds the Super key.
+    if (event.MetaDown())
+        return false;
     int flags = wxACCEL_NORMAL;
     if (event.ControlDown())
         flags |= wxACCEL_CTRL;
@@ -110,12 +115,20 @@ int tbMenuShortcuts::FilterEvent(wxEvent& event)
         return Event_Skip;
     if (!IsFramesWindow(wxDynamicCast(event.GetEventObject(), wxWindow)))
         return Event_Skip;
+    // While a modal window holds the program the menus take no keys, also
+    // in a floating frame made meanwhile, which the modal window did not
+    // disable.
+    if (!m_Frame->IsEnabled() || pqIsModalOpen())
+        return Event_Skip;
     wxMenuItem* item = FindShortcut(key);
     if (!item)
         return Event_Skip;
     // The way a click on the item goes: from its menu through the bar to the
     // frame. Taken here, the key reaches neither the control nor the
     // toolkit's shortcut of the same item, so the command runs once.
+    // A click on a check item turns it over before it is sent.
+    if (item->IsCheckable())
+        item->Toggle();
     item->GetMenu()->SendEvent(item->GetId(), item->IsCheckable() ? int(item->IsChecked()) : -1);
     return Event_Processed;
 }

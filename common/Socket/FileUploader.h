@@ -63,6 +63,10 @@ public:
     void DownloadFixtureLibrary();
     void ShowDownloadDialog(bool library, bool custom);
     void FinishDownload(bool success);
+    // Ends a running download without a word and adopts nothing of it: the
+    // program is ending, and a server that keeps sending would hold it.
+    void AbandonDownload();
+    bool IsDownloading() const { return m_Progress != nullptr; }
 
     // The timer tick: announcements and the time-out.
     void OnDiscoveryTimer(wxTimerEvent& event);

@@ -134,6 +134,18 @@ void tbFileUploader::FinishDownload(bool success)
     Adopt();
 }
 
+void tbFileUploader::AbandonDownload()
+{
+    if (!IsDownloading())
+        return;
+    DebugPrint(wxT("Download abandoned\n"));
+    CloseClient();
+    RemoveProgress();
+    m_State = Idle;
+    m_Buffer.clear();
+    m_Buffer.shrink_to_fit();
+}
+
 void tbFileUploader::Adopt()
 {
     if (!m_OpenOrSetPath)

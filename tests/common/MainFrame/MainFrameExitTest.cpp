@@ -4,7 +4,9 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "common/Control/ControlPanel.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/Platform/ModalProgress.h"
 #include "common/ShowFile/ShowFile.h"
+#include "common/Socket/FileUploader.h"
 #include "common/TabPanel/TabPanel.h"
 #include "support/FrameHome.h"
 
@@ -302,6 +304,33 @@ TEST_F(MainFrameExitTest, ASignalWaitsForAnApplicationModalWindow)
     EXPECT_EQ(g_MainFrame, nullptr);
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_EQ(rec.Requests()[0].caption, wxT("Exit"));
+}
+
+// A download is abandoned at a signal: its server could keep it, and the
+// program with it, going for as long as it sends.
+TEST_F(MainFrameExitTest, ASignalEndsARunningDownload)
+{
+    tbFileUploader* uploader = m_Frame->m_FileUploader;
+    ASSERT_NE(uploader, nullptr);
+    uploader->m_Progress = new tbModalProgressDialog(wxT("Downloading Show File"), wxT("Getting File Information"), 100, nullptr,
+                                                     wxPD_AUTO_HIDE);
+    uploader->m_State = tbFileUploader::AwaitFileReply;
+    uploader->m_Progress->Show();
+    ASSERT_FALSE(m_Frame->IsEnabled());
+    tbtest::ModalRecorder rec(wxCANCEL);
+    m_Frame->EndOnSignal();
+    for (int i = 0; i < 20 && rec.Count() == 0; ++i)
+    {
+        tbtest::PumpEvents();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_FALSE(uploader->IsDownloading());
+    EXPECT_EQ(uploader->m_State, tbFileUploader::Idle);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Requests()[0].caption, wxT("Exit")) << "no word of the abandoned download";
+    // Cancelled: the program runs on, and takes input again.
+    EXPECT_EQ(g_MainFrame, m_Frame);
+    EXPECT_TRUE(m_Frame->IsEnabled());
 }
 
 // A signal that comes while code yields to events (a download behind a

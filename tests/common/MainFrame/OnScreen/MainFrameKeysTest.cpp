@@ -15,6 +15,8 @@
 #include "common/Control/ControlPanelUniverse.h"
 #include "common/Dialogs/FilterList.h"
 #include "common/MainFrame/Layout.h"
+#include "common/MainFrame/MenuShortcuts.h"
+#include "common/Platform/ModalProgress.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraObjects/Universe.h"
@@ -424,4 +426,39 @@ TEST_F(MainFrameKeys, CtrlZInAFloatingPlanUndoesAMove)
     PressKey('g');
     EXPECT_TRUE(PumpUntil([&] { return filterText->GetValue().StartsWith(wxT("g")); })) << filterText->GetValue();
     EXPECT_EQ(canvas->m_GridOn, grid) << "a letter typed in the filter box reached the plan";
+}
+
+// While an application-modal window holds the program, a floating frame made
+// meanwhile is not disabled by it; its keys must still run no menu command.
+TEST_F(MainFrameKeys, NoShortcutRunsWhileAModalWindowHoldsTheProgram)
+{
+    if (!StartFrame(""))
+        return;
+    // The first tick lays the panes out anew.
+    tbtest::PumpEvents(300);
+    tbtest::ModalRecorder answers(wxCANCEL, wxID_CANCEL);
+    CommandCounter counter(m_Frame);
+    auto ctrlN = [&](wxWindow* from) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = 'N';
+        key.SetControlDown(true);
+        key.SetEventObject(from);
+        return m_Frame->m_MenuShortcuts->FilterEvent(key);
+    };
+    auto* progress = new tbModalProgressDialog(wxT("Loading Show"), wxT("show.tmb"), 100, m_Frame, wxPD_AUTO_HIDE);
+    progress->Show();
+    tbTabPanel* panel = NewPanel();
+    auto* list = new tbFilterList(panel, wxID_ANY, g_Pool, wxT("Fixtures"), wxT("GenericDescription==Fixture"));
+    wxAuiFloatingFrame* floating = Float(panel, list);
+    ASSERT_NE(floating, nullptr);
+    ASSERT_TRUE(floating->IsEnabled()) << "the case this guards: a frame the modal window did not disable";
+    EXPECT_EQ(ctrlN(list->GetList()), wxEventFilter::Event_Skip);
+    EXPECT_EQ(ctrlN(m_Frame), wxEventFilter::Event_Skip);
+    delete progress;
+    tbtest::PumpEvents(50);
+    EXPECT_EQ(counter.Count(5002), 0);
+    // Once it has gone, the same key is New's.
+    EXPECT_EQ(ctrlN(list->GetList()), wxEventFilter::Event_Processed);
+    tbtest::PumpEvents(50);
+    EXPECT_EQ(counter.Count(5002), 1);
 }
