@@ -182,20 +182,15 @@ cases=(
   "sigterm-cancel Escape 143"
   "sighup       alt+y   143 150"
 )
-for line in "${cases[@]}"; do
-  read -r case answer tabs <<<"$line"
+# A home of the case's own for the program, and the show's path in it.
+make_home() {
   home="$work/$case"
   mkdir -p "$home/run" "$home/data"
   chmod 700 "$home/run"
   show="$home/show.tmb"
-  cat >"$show" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<Tembra version="4.0"><Universes><Universe><Generic Name="Stage" ID="1" Universe_Type="1"/></Universe></Universes><Fixtures>
-<Fixture><Generic ID="1" Name="Front 1" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
-<Fixture><Generic ID="2" Name="Front 2" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
-<Fixture><Generic ID="3" Name="Front 3" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
-</Fixtures></Tembra>
-EOF
+}
+# Starts the program on $show and waits until twm has taken its window in.
+start_program() {
   printf 'FixtureLibraryLocation=%s\n' "$library" >"$home/.Tembrav4"
   log="$home/program.log"
   HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" "$app" "$show" >"$log" 2>&1 &
@@ -204,6 +199,20 @@ EOF
   [ -n "$main" ] || fail "$case: the show's window never came"
   for _ in $(seq 300); do managed "$main" && break; sleep 0.2; done
   managed "$main" || fail "$case: twm never took the program's window in"
+}
+
+for line in "${cases[@]}"; do
+  read -r case answer tabs <<<"$line"
+  make_home
+  cat >"$show" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<Tembra version="4.0"><Universes><Universe><Generic Name="Stage" ID="1" Universe_Type="1"/></Universe></Universes><Fixtures>
+<Fixture><Generic ID="1" Name="Front 1" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
+<Fixture><Generic ID="2" Name="Front 2" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
+<Fixture><Generic ID="3" Name="Front 3" Manufacturer="Acme" Type="Spot" Mode="Standard"/></Fixture>
+</Fixtures></Tembra>
+EOF
+  start_program
   sleep 1
   read -r main_x main_y < <(origin "$main")
   floated=0
@@ -254,21 +263,11 @@ echo "$e2e_name: every way to quit with floating panels ends cleanly"
 case=reopen
 saved="$work/exit-yes/show.tmb"
 [[ "$(cat "$saved")" == *'Floating="1"'* ]] || fail "$case: the saved show floats no panel"
-home="$work/$case"
-mkdir -p "$home/run" "$home/data"
-chmod 700 "$home/run"
-show="$home/show.tmb"
+make_home
 cp "$saved" "$show"
 fixtures="$(grep -c '<Fixture>' "$show" || true)"
 [ "$fixtures" -ge 2 ] || fail "$case: the saved show holds $fixtures fixture(s)"
-printf 'FixtureLibraryLocation=%s\n' "$library" >"$home/.Tembrav4"
-log="$home/program.log"
-HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" "$app" "$show" >"$log" 2>&1 &
-pid=$!
-main="$(window "Pirova by TPW Lighting Systems - show")"
-[ -n "$main" ] || fail "$case: the show's window never came"
-for _ in $(seq 300); do managed "$main" && break; sleep 0.2; done
-managed "$main" || fail "$case: twm never took the program's window in"
+start_program
 floating="$(window Fixtures)"
 [ -n "$floating" ] || fail "$case: the Fixtures panel does not float again"
 sleep 1
