@@ -25,6 +25,23 @@
 
 namespace
 {
+// The program's main loop, active while it lives (the tests pump events
+// without one). A progress window that finds none makes a loop of its own,
+// which goes with the window, also from under an idle handler that ends it.
+struct MainLoop
+{
+    MainLoop()
+    {
+        if (!wxEventLoopBase::GetActive())
+        {
+            m_Loop.reset(new wxGUIEventLoop());
+            m_Active.reset(new wxEventLoopActivator(m_Loop.get()));
+        }
+    }
+    std::unique_ptr<wxGUIEventLoop> m_Loop;
+    std::unique_ptr<wxEventLoopActivator> m_Active;
+};
+
 class MainFrameExitTest : public tbtest::MainFrameHomeTest
 {
 protected:
@@ -283,6 +300,7 @@ TEST_F(MainFrameExitTest, ASignalWritesAtOnceAndClosesOnceNoDialogIsOpen)
 // waits until it has gone.
 TEST_F(MainFrameExitTest, ASignalWaitsForAnApplicationModalWindow)
 {
+    MainLoop mainLoop;
     tbtest::ModalRecorder rec(wxNO);
     auto* progress = new wxProgressDialog(wxT("Downloading Show"), wxT("Getting Show Information"), 100, nullptr,
                                           wxPD_APP_MODAL | wxPD_AUTO_HIDE);
@@ -310,6 +328,7 @@ TEST_F(MainFrameExitTest, ASignalWaitsForAnApplicationModalWindow)
 // program with it, going for as long as it sends.
 TEST_F(MainFrameExitTest, ASignalEndsARunningDownload)
 {
+    MainLoop mainLoop;
     tbFileUploader* uploader = m_Frame->m_FileUploader;
     ASSERT_NE(uploader, nullptr);
     uploader->m_Progress = new tbModalProgressDialog(wxT("Downloading Show File"), wxT("Getting File Information"), 100, nullptr,
@@ -339,13 +358,7 @@ TEST_F(MainFrameExitTest, ASignalEndsARunningDownload)
 TEST_F(MainFrameExitTest, ASignalWaitsForCodeThatYields)
 {
     // The program's main loop, which a yield runs in.
-    std::unique_ptr<wxGUIEventLoop> loop;
-    std::unique_ptr<wxEventLoopActivator> active;
-    if (!wxEventLoopBase::GetActive())
-    {
-        loop.reset(new wxGUIEventLoop());
-        active.reset(new wxEventLoopActivator(loop.get()));
-    }
+    MainLoop mainLoop;
     tbtest::ModalRecorder rec(wxNO);
     m_Frame->EndOnSignal();
     for (int i = 0; i < 20; ++i)
