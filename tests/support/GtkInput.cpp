@@ -1,4 +1,4 @@
-// The only test source that sees GTK's headers (tests/CMakeLists.txt).
+// One of the two test sources that see GTK's headers (tests/CMakeLists.txt).
 #include "support/GtkInput.h"
 
 #include <wx/window.h>
