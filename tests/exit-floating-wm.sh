@@ -171,6 +171,21 @@ wait_end() {
   pid=""
 }
 
+# Ctrl+Q over the main window's plan, answered No.
+quit_without_saving() {
+  xdotool mousemove $((main_x + 800)) $((main_y + 300))
+  sleep 0.3
+  xdotool key ctrl+q
+  answer_exit alt+n
+}
+# Waits for the program to end, which must be with status 0 and no sanitizer
+# report.
+end_cleanly() {
+  wait_end
+  [ "$status" -eq 0 ] || fail "$case: the program ended with status $status"
+  if grep -c -E 'Sanitizer|runtime error' "$log" >/dev/null; then fail "$case: a sanitizer report"; fi
+}
+
 # Each case: how it quits, the answer, and the tabs floated (x of the tab in
 # the main window's tab row after those before it floated).
 cases=(
@@ -239,14 +254,9 @@ EOF
     sleep 2
     kill -0 "$pid" 2>/dev/null || fail "$case: Cancel ended the program"
     [ "$(floating_frames)" -eq "$floated" ] || fail "$case: Cancel took the floating panels away"
-    xdotool mousemove $((main_x + 800)) $((main_y + 300))
-    sleep 0.3
-    xdotool key ctrl+q
-    answer_exit alt+n
+    quit_without_saving
   fi
-  wait_end
-  [ "$status" -eq 0 ] || fail "$case: the program ended with status $status"
-  if grep -c -E 'Sanitizer|runtime error' "$log" >/dev/null; then fail "$case: a sanitizer report"; fi
+  end_cleanly
   config="$(cat "$home/.Tembrav4")"
   [[ "$config" == *"LastShow=$show"* ]] || fail "$case: \"LastShow\" was not written"
   [[ "$config" == *"file1=$show"* ]] || fail "$case: the recent files were not written"
@@ -299,11 +309,6 @@ for _ in $(seq 150); do [ "$(stat -c %i "$show")" != "$before" ] && break; sleep
 left="$(grep -c '<Fixture>' "$show" || true)"
 [ "$left" -eq $((fixtures - 1)) ] ||
   fail "$case: the click on a row of the floating Fixtures list selected nothing ($left of $fixtures fixtures left after Remove Selected Item(s))"
-xdotool mousemove $((main_x + 800)) $((main_y + 300))
-sleep 0.3
-xdotool key ctrl+q
-answer_exit alt+n
-wait_end
-[ "$status" -eq 0 ] || fail "$case: the program ended with status $status"
-if grep -c -E 'Sanitizer|runtime error' "$log" >/dev/null; then fail "$case: a sanitizer report"; fi
+quit_without_saving
+end_cleanly
 echo "$e2e_name: $case: the floating Fixtures panel of a saved show took a click on a row after the show opened"

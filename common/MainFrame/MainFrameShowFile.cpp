@@ -193,18 +193,27 @@ bool tbMainFrame::OpenEnteringShow(const wxString& path, ShowEntry entry)
     return opened;
 }
 
+namespace
+{
+bool IsYielding()
+{
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    return loop && loop->IsYielding();
+}
+}  // namespace
+
 bool tbMainFrame::MustEnteringShowWait() const
 {
     // A close that asks may yet be cancelled: what enters meanwhile waits.
     if (m_Closing || m_OpeningEnteringShow || g_Loading || pqIsModalOpen())
         return true;
-    // An application-modal window (a download's progress) has disabled this
-    // frame: what it runs must end before the show changes or goes.
-    if (!IsThisEnabled())
-        return true;
     // So does it inside a loop that yields to events (a download behind a
     // progress window): the code that yields still runs on the show.
-    if (const wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && loop->IsYielding())
+    if (IsYielding())
+        return true;
+    // And while an application-modal window has disabled this frame: what it
+    // runs must end before the show changes or goes.
+    if (!IsThisEnabled())
         return true;
     // A dialog shown modal outside the seam counts as well.
     for (wxWindow* window : wxTopLevelWindows)
@@ -220,12 +229,10 @@ void tbMainFrame::OnIdleOpenWaitingShows(wxIdleEvent& event)
     if (m_ExitGoesOn)
         return;
     // A download's progress holds the program for as long as its server
-    // sends; at a signal the download goes, and the close with it waits
-    // only for what the user answers.
-    // Not from inside a yield: the download's own progress step may be the
-    // code that yields.
-    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (m_EndRequested && m_FileUploader && !(loop && loop->IsYielding()))
+    // sends: at a signal the download goes, so the close waits only for what
+    // the user answers (never from inside a yield, which may be the
+    // download's own).
+    if (m_EndRequested && m_FileUploader && !IsYielding())
         m_FileUploader->AbandonDownload();
     if (m_EndRequested && !MustEnteringShowWait())
     {
