@@ -334,6 +334,9 @@ TEST_F(MainFrameExitTest, ASignalEndsARunningDownload)
     uploader->m_Progress = new tbModalProgressDialog(wxT("Downloading Show File"), wxT("Getting File Information"), 100, nullptr,
                                                      wxPD_AUTO_HIDE);
     uploader->m_State = tbFileUploader::AwaitFileReply;
+    uploader->m_Countdown = tbFileUploader::ms_TimeOut;
+    // Its own time-out must not end the download first.
+    uploader->m_Timer.Stop();
     uploader->m_Progress->Show();
     ASSERT_FALSE(m_Frame->IsEnabled());
     tbtest::ModalRecorder rec(wxCANCEL);
