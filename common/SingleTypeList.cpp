@@ -149,6 +149,10 @@ bool tbSingleTypeList::TakeInAppended()
 {
     if (!m_Pool)
         return false;
+    // The list took entries in meanwhile (a loader's rebuild, a universe made
+    // and listed during the read): the appended ones may stand here already.
+    if (m_Revision != m_BulkListRevision)
+        return false;
     // Every change of the pool raises its revision by one, and only adding
     // an entry without taking one out also raises its count by one: equal
     // steps mean nothing but such adds happened. They were all at the end
@@ -278,6 +282,7 @@ void tbSingleTypeList::OnPoolEvent(wxCommandEvent& event)
             m_BulkPoolRevision = m_Pool->GetRevision();
             m_BulkPoolCount = m_Pool->GetCount();
             m_BulkPoolLast = m_Pool->GetList().GetLast();
+            m_BulkListRevision = m_Revision;
         }
         m_Suspended = true;
         m_FilledAhead = false;

@@ -97,9 +97,9 @@ private:
     // told right after it are refilled, unless one before filled this one.
     void EndBulkChange();
     // At the end of a bulk change that only appended entries at the end of
-    // the pool: takes in the matching ones of those, as a refill would, and
-    // is true; false when anything else changed or nothing was added (a
-    // refill is due then).
+    // the pool, while the list itself stayed as it was: takes in the matching
+    // ones of those, as a refill would, and is true; false when anything else
+    // changed or nothing was added (a refill is due then).
     bool TakeInAppended();
 
     pqObjectWithPropertiesPool m_List;
@@ -118,8 +118,10 @@ private:
     unsigned long m_FilledAtPoolRevision = 0;
     unsigned long m_FilledAtRevision = 0;
     tbWakeSignal* m_ChangeSignal = nullptr;
-    // The pool as the bulk change found it: revision, count, last entry.
+    // The pool as the bulk change found it: revision, count, last entry; and
+    // the list's own revision then.
     unsigned long m_BulkPoolRevision = 0;
+    unsigned long m_BulkListRevision = 0;
     size_t m_BulkPoolCount = 0;
     pqObjectWithPropertiesPool::compatibility_iterator m_BulkPoolLast;
     unsigned long m_Refills = 0;

@@ -349,6 +349,21 @@ TEST_F(LiveListFixture, BulkChangeThatOnlyAppendsTakesInTheNewObjectsWithoutARef
          },
          true, "U2 U3"},
         {"nothing", [&](Item*) {}, true, "U1 U2"},
+        // A loader that rebuilds the list itself, and a universe made during
+        // the read that is listed at once: each stands here once.
+        {"appended and the list rebuilt meanwhile",
+         [&](Item*) {
+             pool.Add(Make(wxT("Universe"), wxT("U3")), false);
+             universes.Rebuild();
+         },
+         true, "U1 U2 U3"},
+        {"appended and listed at once",
+         [&](Item*) {
+             Item* made = Make(wxT("Universe"), wxT("U3"));
+             pool.Add(made, false);
+             universes.Append(made);
+         },
+         true, "U1 U2 U3"},
     };
     for (const Case& c : cases)
     {
