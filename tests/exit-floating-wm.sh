@@ -195,6 +195,7 @@ cases=(
   "cancel-exit  Escape  143"
   "sigterm      alt+n   143"
   "sigterm-cancel Escape 143"
+  "sigterm-again Escape 143"
   "sighup       alt+y   143 150"
 )
 # A home of the case's own for the program, and the show's path in it.
@@ -246,13 +247,23 @@ EOF
   case "$case" in
     exit-* | cancel-exit) xdotool key ctrl+q ;;
     wm-close) xdotool key F12 ;;
-    sigterm | sigterm-cancel) kill -TERM "$pid" ;;
+    sigterm | sigterm-cancel | sigterm-again) kill -TERM "$pid" ;;
     sighup) kill -HUP "$pid" ;;
   esac
+  # Signals while the question is open are ignored: one answer ends it.
+  if [ "$case" = sigterm-again ]; then
+    [ -n "$(window Exit)" ] || fail "$case: no \"Save Changes?\" question came"
+    kill -TERM "$pid"
+    kill -HUP "$pid"
+    sleep 1
+  fi
   answer_exit "$answer"
-  if [ "$case" = cancel-exit ] || [ "$case" = sigterm-cancel ]; then
+  if [ "$case" = cancel-exit ] || [ "$case" = sigterm-cancel ] || [ "$case" = sigterm-again ]; then
     sleep 2
     kill -0 "$pid" 2>/dev/null || fail "$case: Cancel ended the program"
+    if [ -n "$(xdotool search --onlyvisible --name '^Exit$' 2>/dev/null || true)" ]; then
+      fail "$case: \"Save Changes?\" was asked again after Cancel"
+    fi
     [ "$(floating_frames)" -eq "$floated" ] || fail "$case: Cancel took the floating panels away"
     quit_without_saving
   fi

@@ -1050,6 +1050,10 @@ void tbMainFrame::EndOnSignal()
         return;
     // Written at once: a session that ends may not wait for the close.
     WriteConfiguration();
+    // A close request while "Save Changes?" is being asked is ignored, as
+    // the close handler ignores one: the answer holds, Cancel included.
+    if (m_Closing)
+        return;
     // The close itself waits, as an entering show does, until no modal
     // dialog, question or application-modal window is open, no show is being
     // opened and no code yields to events.

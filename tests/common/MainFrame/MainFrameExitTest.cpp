@@ -377,3 +377,45 @@ TEST_F(MainFrameExitTest, ASignalWaitsForCodeThatYields)
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_EQ(rec.Requests()[0].caption, wxT("Exit"));
 }
+
+// Signals that come while "Save Changes?" of the Exit is open (another
+// SIGTERM, a SIGHUP) are close requests during the question: ignored, so
+// Cancel keeps the program and nothing is asked again. Whoever asked first.
+TEST_F(MainFrameExitTest, SignalsDuringTheExitQuestionAskNothingMore)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> ask;
+    } askers[] = {
+        {"a signal", [this] { m_Frame->EndOnSignal(); }},
+        {"File > Exit", [this] { m_Frame->Close(); }},
+    };
+    for (const auto& asker : askers)
+    {
+        SCOPED_TRACE(asker.name);
+        std::vector<wxString> captions;
+        pqModalHandler previous = pqSetModalHandler([&](const pqModalRequest& r) -> int {
+            captions.push_back(r.caption);
+            if (r.caption == wxT("Exit"))
+            {
+                m_Frame->EndOnSignal();
+                m_Frame->EndOnSignal();
+                for (int i = 0; i < 5; ++i)
+                    wxTheApp->ProcessIdle();
+            }
+            return wxCANCEL;
+        });
+        asker.ask();
+        for (int i = 0; i < 50 && g_MainFrame; ++i)
+        {
+            tbtest::PumpEvents();
+            wxTheApp->ProcessIdle();
+        }
+        pqSetModalHandler(previous);
+        EXPECT_EQ(captions, std::vector<wxString>{wxT("Exit")});
+        ASSERT_EQ(g_MainFrame, m_Frame);
+        EXPECT_EQ(m_Frame->m_CurrentFile, m_Show);
+        EXPECT_EQ(g_Pool->GetCount(), 1u);
+    }
+}
