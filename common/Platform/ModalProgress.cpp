@@ -1,6 +1,7 @@
 // The only source of the program that sees GTK's headers (common/CMakeLists.txt).
 #include "common/Platform/ModalProgress.h"
 
+#include <wx/panel.h>
 #include <wx/toplevel.h>
 
 #include <gtk/gtk.h>
@@ -71,11 +72,41 @@ void RestoreInside(wxWindow* window)
         // and follows its parent's state whenever that changes.
     }
 }
+
+// A panel without children takes the keyboard focus itself: the toolkit lets
+// GTK give it the focus when the panel is made, unless it is disabled then.
+// One made while the other windows were disabled was refused it for good,
+// and the toolkit also kept GTK from moving the focus into it with Tab.
+void RestoreFocus(wxWindow* panel)
+{
+    auto* widget = static_cast<GtkWidget*>(panel->GetHandle());
+    if (!widget || gtk_widget_get_can_focus(widget))
+        return;
+    panel->SetCanFocus(true);
+    g_signal_handlers_disconnect_matched(widget, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                         g_signal_lookup("focus", GTK_TYPE_WIDGET), 0, nullptr, nullptr, panel);
+}
+
+void RestoreFocusInside(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (child->IsTopLevel() || child->IsBeingDeleted())
+            continue;
+        if (!child->GetChildren().empty())
+            RestoreFocusInside(child);
+        else if (dynamic_cast<wxPanel*>(child))
+            RestoreFocus(child);
+    }
+}
 }  // namespace
 
 void tbRestoreWindowInput()
 {
     for (wxWindow* top : wxTopLevelWindows)
         if (!top->IsBeingDeleted())
+        {
             RestoreInside(top);
+            RestoreFocusInside(top);
+        }
 }

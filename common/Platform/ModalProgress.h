@@ -4,8 +4,10 @@
 // only those. GTK keeps the insensitivity that a widget took from a disabled
 // parent when the widget moves to another parent meanwhile (a pane floated
 // or docked while a show loads), so such a widget stays dead although the
-// toolkit calls it enabled. Every application-modal window of the program is
-// one of these, and its end gives such widgets their input back.
+// toolkit calls it enabled; and a panel made meanwhile (a plan of the show's
+// layout) never takes the keyboard focus. Every application-modal window of
+// the program is one of these, and its end gives such widgets their input
+// back.
 
 #include <wx/progdlg.h>
 
@@ -26,6 +28,7 @@ private:
 };
 
 // Gives input back to every widget that GTK holds insensitive only because
-// of a parent it had while the other windows were disabled. Walks the
-// windows (only as deep as they take input), never the show's objects.
+// of a parent it had while the other windows were disabled, and the keyboard
+// focus to every panel that was refused it because it was made then. Walks
+// the windows, never the show's objects.
 void tbRestoreWindowInput();

@@ -14,6 +14,22 @@ bool GtkTakesInput(wxWindow* window)
     return widget && gtk_widget_is_sensitive(widget);
 }
 
+bool GtkCanFocus(wxWindow* window)
+{
+    GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
+    return widget && gtk_widget_get_can_focus(widget);
+}
+
+bool GtkHoldsFocus(wxWindow* window)
+{
+    GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
+    GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+    if (!top || !GTK_IS_WINDOW(top))
+        return false;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+    return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+}
+
 namespace
 {
 void CollectDead(wxWindow* window, std::vector<std::string>& dead)

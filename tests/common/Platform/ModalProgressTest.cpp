@@ -120,3 +120,68 @@ TEST(ModalProgressDialog, PanesMovedOrMadeWhileItIsUpTakeInputAfterItGoes)
         EXPECT_TRUE(tbtest::GtkTakesInput(disabled));
     }
 }
+
+// Windows made while it is up take the keyboard focus afterwards as the same
+// windows made at any other time do: a panel without children (a plan) takes
+// it, shown or hidden (a tab not selected); a panel with controls leaves it to
+// them; the controls are as they were.
+TEST(ModalProgressDialog, WindowsMadeWhileItIsUpTakeTheFocusAsAnyOthers)
+{
+    struct Made
+    {
+        const char* name;
+        std::function<wxWindow*(wxWindow* parent)> make;
+    };
+    const Made kinds[] = {
+        {"a panel", [](wxWindow* p) { return new wxPanel(p, wxID_ANY, wxPoint(0, 0), wxSize(100, 100)); }},
+        {"a hidden panel",
+         [](wxWindow* p) {
+             auto* panel = new wxPanel(p, wxID_ANY, wxPoint(0, 0), wxSize(100, 100));
+             panel->Hide();
+             return panel;
+         }},
+        {"a panel with controls",
+         [](wxWindow* p) {
+             auto* panel = new wxPanel(p, wxID_ANY, wxPoint(0, 100), wxSize(100, 100));
+             new wxTextCtrl(panel, wxID_ANY);
+             new wxButton(panel, wxID_ANY, wxT("Go"), wxPoint(0, 40));
+             return panel;
+         }},
+        {"a list", [](wxWindow* p) { return new wxListCtrl(p, wxID_ANY, wxPoint(0, 200), wxSize(100, 80), wxLC_REPORT); }},
+        {"a text field", [](wxWindow* p) { return new wxTextCtrl(p, wxID_ANY, wxString(), wxPoint(0, 290)); }},
+    };
+    auto canFocus = [&](PaneFrame& panes, bool underTheWindow) {
+        std::unique_ptr<tbModalProgressDialog> progress;
+        if (underTheWindow)
+        {
+            progress = std::make_unique<tbModalProgressDialog>(wxT("Loading"), wxT("step"), 100, panes.m_Frame, wxPD_AUTO_HIDE);
+            progress->Show();
+            EXPECT_FALSE(panes.m_Frame->IsEnabled());
+        }
+        // Docked in a pane, and in a pane that floats.
+        std::vector<wxWindow*> made;
+        for (const char* pane : {"docked", "floating"})
+        {
+            auto* holder = new wxPanel(panes.m_Frame, wxID_ANY, wxDefaultPosition, wxSize(150, 350));
+            for (const Made& kind : kinds)
+                made.push_back(kind.make(holder));
+            wxAuiPaneInfo info = wxAuiPaneInfo().Name(wxString(pane) + (underTheWindow ? wxT(" under") : wxT(" free")));
+            panes.m_Manager.AddPane(holder, std::string(pane) == "docked" ? info.Bottom() : info.Float().FloatingPosition(500, 300));
+        }
+        panes.m_Manager.Update();
+        progress.reset();
+        tbtest::PumpEvents();
+        std::vector<bool> result;
+        for (wxWindow* w : made)
+            result.push_back(tbtest::GtkCanFocus(w));
+        return result;
+    };
+    PaneFrame reference;
+    const std::vector<bool> expected = canFocus(reference, false);
+    ASSERT_TRUE(expected[0]) << "a panel made at any other time takes the focus";
+    PaneFrame panes;
+    const std::vector<bool> got = canFocus(panes, true);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << kinds[i % std::size(kinds)].name << (i < std::size(kinds) ? ", docked" : ", floating");
+}

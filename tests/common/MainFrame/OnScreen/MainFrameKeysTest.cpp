@@ -21,12 +21,14 @@
 #include "common/TabPanel/TabPanel.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/FrameHome.h"
+#include "support/GtkInput.h"
 #include "support/KeyboardFocus.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/aui/floatpane.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -154,8 +156,115 @@ protected:
     {
         return dynamic_cast<pqMessageDialog*>(canvas->GetQuestions()->FindById(tbCanvas::ID_DELETE_QUESTION));
     }
+    // The plan tab of a floating tab panel, selected.
+    tbFilterCanvas* FloatingPlan()
+    {
+        for (tbTabPanel* panel : FindTabPanels(&m_Frame->m_AuiManager))
+        {
+            if (!m_Frame->m_AuiManager.GetPane(panel).IsFloating())
+                continue;
+            for (size_t i = 0; i < panel->GetTabCount(); ++i)
+                if (auto* view = dynamic_cast<tbFilterCanvas*>(panel->GetPage(i)))
+                {
+                    panel->SetSelection(i);
+                    return view;
+                }
+        }
+        return nullptr;
+    }
+    // A universe clicked on the plan of the view is selected, and the plan
+    // takes the keys with the panes following the selection: the arrows pan
+    // and Delete asks (Yes deletes the universe). First with nothing before
+    // the click, then after a click in the filter box above the plan, then
+    // after typing there (the filter that the typing brings applies after
+    // the click and must leave the keys where the click put them).
+    void ExpectPlanTakesTheKeys(tbFilterCanvas* view)
+    {
+        tbCanvas* canvas = view->GetCanvas();
+        pqFilterComboCtrl* filter = view->GetFilterCombo();
+        wxTextCtrl* filterText = filter->GetTextCtrl();
+        // The typing delay of the filter elapses when the test says so. A
+        // text left from an earlier pass (a reopened show's plan keeps its
+        // filter) goes; whatever it applied keeps the test's universes.
+        filter->SetClock([this] { return m_Now; });
+        filterText->ChangeValue(wxString());
+        auto* top = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(canvas));
+        ASSERT_TRUE(GiveKeyboardFocus(top)) << "the plan's window never became active";
+
+        enum Before
+        {
+            Nothing,
+            ClickInFilter,
+            TypeInFilter
+        };
+        const struct
+        {
+            const char* name;
+            Before before;
+        } cases[] = {{"A 01", Nothing}, {"A 02", ClickInFilter}, {"A 03", TypeInFilter}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            tbUniverse* universe = AddUniverse(wxString::FromUTF8(c.name), ++m_Universes);
+            CentreOnOrigin(canvas);
+            const wxRealPoint middle = canvas->PixelToWorld(Middle(canvas));
+            ASSERT_EQ(canvas->HitTestObject(middle.x, middle.y), universe);
+            if (c.before != Nothing)
+            {
+                ClickAt(filterText, Middle(filterText));
+                ASSERT_TRUE(PumpUntil([&] { return HoldsFocus(filterText); })) << "a click in the filter box gives it no focus";
+            }
+            if (c.before == TypeInFilter)
+            {
+                // "A 0" keeps every universe of the test on the plan.
+                for (const int key : {'A', ' ', '0'})
+                    PressKey(key == 'A' ? 'a' : key, key == 'A' ? wxMOD_SHIFT : 0);
+                ASSERT_TRUE(PumpUntil([&] { return filterText->GetValue() == wxT("A 0"); })) << filterText->GetValue();
+            }
+            ClickAt(canvas, Middle(canvas));
+            ASSERT_TRUE(PumpUntil([&] { return universe->IsSelected(); }));
+            EXPECT_TRUE(PumpUntil([&] { return tbtest::GtkHoldsFocus(canvas); })) << "the click gave the plan no keyboard focus";
+            if (c.before == TypeInFilter)
+            {
+                m_Now += filter->GetDelay();
+                ASSERT_TRUE(filter->RunDueTimer());
+                tbtest::PumpEvents(50);
+                ASSERT_TRUE(canvas->IsObjectShown(universe)) << "the filter hid the universe";
+            }
+            LetPanesFollow(universe);
+
+            // The arrows pan by 50 plan units.
+            const float panX = canvas->GetPanX(), panY = canvas->GetPanY();
+            const wxString typed = filterText->GetValue();
+            PressKey(WXK_LEFT);
+            EXPECT_TRUE(PumpUntil([&] { return std::fabs(canvas->GetPanX() - (panX - 50)) < 0.01f; }))
+                << "pan x " << canvas->GetPanX() << ", was " << panX;
+            PressKey(WXK_DOWN);
+            EXPECT_TRUE(PumpUntil([&] { return std::fabs(canvas->GetPanY() - (panY + 50)) < 0.01f; }))
+                << "pan y " << canvas->GetPanY() << ", was " << panY;
+
+            // Delete asks; Yes deletes the universe.
+            PressKey(WXK_DELETE);
+            EXPECT_TRUE(PumpUntil([&] { return DeleteQuestion(canvas) != nullptr; })) << "Delete asked nothing";
+            EXPECT_EQ(filterText->GetValue(), typed) << "the keys went to the filter box";
+            if (pqMessageDialog* question = DeleteQuestion(canvas))
+            {
+                EXPECT_EQ(question->GetTitle(), wxT("Warning"));
+                EXPECT_EQ(question->GetMessage(), wxT("Are you sure you want to delete the selected objects?"));
+                wxCommandEvent yes(wxEVT_BUTTON, wxID_YES);
+                question->GetEventHandler()->ProcessEvent(yes);
+                EXPECT_TRUE(PumpUntil([&] { return !g_Pool->Contains(universe); })) << "Yes deleted nothing";
+                EXPECT_FALSE(canvas->GetQuestions()->HasDialogs());
+            }
+            else
+                g_Pool->Remove(universe, true, false, true);
+            ASSERT_TRUE(GiveKeyboardFocus(top));
+        }
+    }
 
     int m_Panels = 0;
+    unsigned m_Universes = 0;
+    long long m_Now = 0;  // the filters' clock
 };
 }  // namespace
 
@@ -171,80 +280,66 @@ TEST_F(MainFrameKeys, DockedPlanKeepsTheKeysAfterAClickOnIt)
     tbtest::PumpEvents(300);
     tbFilterCanvas* view = DockedPlan();
     ASSERT_NE(view, nullptr);
-    tbCanvas* canvas = view->GetCanvas();
-    pqFilterComboCtrl* filter = view->GetFilterCombo();
-    wxTextCtrl* filterText = filter->GetTextCtrl();
-    // The typing delay of the filter elapses when the test says so.
-    long long now = 0;
-    filter->SetClock([&now] { return now; });
-    ASSERT_TRUE(GiveKeyboardFocus(m_Frame)) << "the main window never became active";
+    ExpectPlanTakesTheKeys(view);
+}
 
-    enum Before
-    {
-        Nothing,
-        ClickInFilter,
-        TypeInFilter
-    };
+// The plans of a show opened at start (the command line's path) or by File >
+// Open, docked and floating, are made while the loading window holds the
+// program: afterwards GTK lets them take the keyboard focus, a click gives it
+// to them, and their keys work as on a plan made at any other time.
+TEST_F(MainFrameKeys, PlansOfAnOpenedShowTakeTheKeys)
+{
+    if (!StartFrame(""))
+        return;
+    // The first tick now, while no last show is known: nothing is offered later.
+    m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+    tbtest::PumpEvents(300);
+    tbTabPanel* panel = NewPanel();
+    ASSERT_NE(Float(panel, new tbFilterCanvas(panel, wxID_ANY, g_Pool, wxT("Plan View"), wxString())), nullptr);
+    const wxString show = m_Home->File(wxT("plans.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(show, false));
+
     const struct
     {
         const char* name;
-        Before before;
-    } cases[] = {{"A 01", Nothing}, {"A 02", ClickInFilter}, {"A 03", TypeInFilter}};
-    unsigned id = 0;
-    for (const auto& c : cases)
+        std::function<void()> open;
+    } opens[] = {
+        {"at start (the command line's path)",
+         [&] {
+             tbtest::ModalRecorder rec(wxNO);
+             EXPECT_TRUE(m_Frame->OpenDocument(show));
+         }},
+        {"File > Open",
+         [&] {
+             tbtest::ModalRecorder rec(wxOK);
+             rec.QueueAnswer(wxNO);
+             rec.OnDialog([&](wxDialog* d) {
+                 auto* f = dynamic_cast<wxFileDialog*>(d);
+                 if (!f)
+                     return (int)wxID_CANCEL;
+                 f->SetPath(show);
+                 return (int)wxID_OK;
+             });
+             wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+             m_Frame->ProcessWindowEvent(open);
+         }},
+    };
+    for (const auto& o : opens)
     {
-        SCOPED_TRACE(c.name);
-        tbUniverse* universe = AddUniverse(wxString::FromUTF8(c.name), ++id);
-        CentreOnOrigin(canvas);
-        const wxRealPoint middle = canvas->PixelToWorld(Middle(canvas));
-        ASSERT_EQ(canvas->HitTestObject(middle.x, middle.y), universe);
-        if (c.before != Nothing)
+        SCOPED_TRACE(o.name);
+        o.open();
+        tbtest::PumpEvents(300);
+        ASSERT_EQ(m_Frame->m_CurrentFile, show);
+        tbFilterCanvas* docked = DockedPlan();
+        tbFilterCanvas* floating = FloatingPlan();
+        ASSERT_NE(docked, nullptr);
+        ASSERT_NE(floating, nullptr);
+        for (tbFilterCanvas* view : {docked, floating})
         {
-            ClickAt(filterText, Middle(filterText));
-            ASSERT_TRUE(PumpUntil([&] { return HoldsFocus(filterText); })) << "a click in the filter box gives it no focus";
+            SCOPED_TRACE(view == docked ? "docked" : "floating");
+            EXPECT_TRUE(tbtest::GtkCanFocus(view->GetCanvas())) << "GTK refuses the plan the keyboard focus";
+            ExpectPlanTakesTheKeys(view);
         }
-        if (c.before == TypeInFilter)
-        {
-            // "A 0" keeps every universe of the test on the plan.
-            for (const int key : {'A', ' ', '0'})
-                PressKey(key == 'A' ? 'a' : key, key == 'A' ? wxMOD_SHIFT : 0);
-            ASSERT_TRUE(PumpUntil([&] { return filterText->GetValue() == wxT("A 0"); })) << filterText->GetValue();
-        }
-        ClickAt(canvas, Middle(canvas));
-        ASSERT_TRUE(PumpUntil([&] { return universe->IsSelected(); }));
-        if (c.before == TypeInFilter)
-        {
-            now += filter->GetDelay();
-            ASSERT_TRUE(filter->RunDueTimer());
-            tbtest::PumpEvents(50);
-            ASSERT_TRUE(canvas->IsObjectShown(universe)) << "the filter hid the universe";
-        }
-        LetPanesFollow(universe);
-
-        // The arrows pan by 50 plan units.
-        const float panX = canvas->GetPanX(), panY = canvas->GetPanY();
-        const wxString typed = filterText->GetValue();
-        PressKey(WXK_LEFT);
-        EXPECT_TRUE(PumpUntil([&] { return std::fabs(canvas->GetPanX() - (panX - 50)) < 0.01f; }))
-            << "pan x " << canvas->GetPanX() << ", was " << panX;
-        PressKey(WXK_DOWN);
-        EXPECT_TRUE(PumpUntil([&] { return std::fabs(canvas->GetPanY() - (panY + 50)) < 0.01f; }))
-            << "pan y " << canvas->GetPanY() << ", was " << panY;
-
-        // Delete asks; Yes deletes the universe.
-        PressKey(WXK_DELETE);
-        EXPECT_TRUE(PumpUntil([&] { return DeleteQuestion(canvas) != nullptr; })) << "Delete asked nothing";
-        EXPECT_EQ(filterText->GetValue(), typed) << "the keys went to the filter box";
-        if (pqMessageDialog* question = DeleteQuestion(canvas))
-        {
-            EXPECT_EQ(question->GetTitle(), wxT("Warning"));
-            EXPECT_EQ(question->GetMessage(), wxT("Are you sure you want to delete the selected objects?"));
-            wxCommandEvent yes(wxEVT_BUTTON, wxID_YES);
-            question->GetEventHandler()->ProcessEvent(yes);
-            EXPECT_TRUE(PumpUntil([&] { return !g_Pool->Contains(universe); })) << "Yes deleted nothing";
-            EXPECT_FALSE(canvas->GetQuestions()->HasDialogs());
-        }
-        ASSERT_TRUE(GiveKeyboardFocus(m_Frame));
     }
 }
 
