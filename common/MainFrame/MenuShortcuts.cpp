@@ -1,6 +1,7 @@
 #include "common/MainFrame/MenuShortcuts.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "common/Platform/MenuAccelerators.h"
 
 #include <wx/accel.h>
 #include <wx/aui/framemanager.h>
@@ -106,6 +107,11 @@ wxMenuItem* tbMenuShortcuts::FindShortcut(const wxKeyEvent& event)
 
 int tbMenuShortcuts::FilterEvent(wxEvent& event)
 {
+    if (event.GetEventType() == wxEVT_ACTIVATE)
+    {
+        BindToFloatingFrame(static_cast<wxActivateEvent&>(event));
+        return Event_Skip;
+    }
     // The key press as the top-level window sees it first, before the
     // focused control and before the toolkit's own shortcuts.
     if (event.GetEventType() != wxEVT_CHAR_HOOK)
@@ -131,4 +137,21 @@ int tbMenuShortcuts::FilterEvent(wxEvent& event)
         item->Toggle();
     item->GetMenu()->SendEvent(item->GetId(), item->IsCheckable() ? int(item->IsChecked()) : -1);
     return Event_Processed;
+}
+
+void tbMenuShortcuts::BindToFloatingFrame(const wxActivateEvent& event)
+{
+    // A floating frame with no focused control (a click on a row label of
+    // the property grid, which keeps the focus where it was; a pane where
+    // nothing was clicked) makes no key event at all: the shortcuts bound to
+    // its window reach the menu's items there, as in the main window. Bound
+    // once the frame is active, before any key comes, but never while a
+    // modal window holds the program (a frame made meanwhile is not
+    // disabled by it).
+    auto* frame = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow);
+    if (!event.GetActive() || !frame || frame == m_Frame || !IsFramesWindow(frame))
+        return;
+    if (!m_Frame->IsEnabled() || pqIsModalOpen())
+        return;
+    tbBindMenuShortcuts(m_Frame->GetMenuBar(), frame);
 }

@@ -4,9 +4,11 @@
 // hand, by a layout, by an opened show). GTK binds a menu's shortcuts to the
 // window of the frame alone, and there only after the focused control has
 // let the key go: the plan and the lists took some (Ctrl+I is a Tab to a
-// list), and a floating frame got none.
+// list), and a floating frame got none, also when none of its controls has
+// the focus (then no key event is made at all).
 #include <wx/eventfilter.h>
 
+class wxActivateEvent;
 class wxFrame;
 class wxKeyEvent;
 class wxMenuItem;
@@ -33,5 +35,9 @@ public:
     bool IsFramesWindow(wxWindow* window) const;
 
 private:
+    // The menus' shortcuts bound to a floating frame of the main frame's as
+    // it becomes active.
+    void BindToFloatingFrame(const wxActivateEvent& event);
+
     wxFrame* m_Frame;
 };

@@ -1,4 +1,4 @@
-// The only source of the program that sees GTK's headers (common/CMakeLists.txt).
+// Sees GTK's headers (common/CMakeLists.txt).
 #include "common/Platform/ModalProgress.h"
 
 #include <wx/panel.h>

@@ -30,6 +30,7 @@
 #include <wx/aui/floatpane.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -549,6 +550,12 @@ TEST_F(MainFrameKeys, NoShortcutRunsWhileAModalWindowHoldsTheProgram)
     ASSERT_TRUE(floating->IsEnabled()) << "the case this guards: a frame the modal window did not disable";
     EXPECT_EQ(ctrlN(list->GetList()), wxEventFilter::Event_Skip);
     EXPECT_EQ(ctrlN(m_Frame), wxEventFilter::Event_Skip);
+    // A real press there, with the frame active: the menus' shortcuts are
+    // not bound to a frame that became active meanwhile.
+    ASSERT_TRUE(GiveKeyboardFocus(floating));
+    PressKey('n', wxMOD_CONTROL);
+    tbtest::PumpEvents(300);
+    EXPECT_EQ(counter.Count(5002), 0);
     delete progress;
     tbtest::PumpEvents(50);
     EXPECT_EQ(counter.Count(5002), 0);
@@ -556,4 +563,103 @@ TEST_F(MainFrameKeys, NoShortcutRunsWhileAModalWindowHoldsTheProgram)
     EXPECT_EQ(ctrlN(list->GetList()), wxEventFilter::Event_Processed);
     tbtest::PumpEvents(50);
     EXPECT_EQ(counter.Count(5002), 1);
+}
+
+// The menus' shortcuts with the keyboard in the property grid and the
+// control pane of an opened show, both floating: after a click on a row of
+// a floating list and then on a row label of the floating grid, and in the
+// control pane's window where nothing was clicked. Each runs once.
+TEST_F(MainFrameKeys, MenuShortcutsRunFromAFloatingGridAndControlPane)
+{
+    if (!StartFrame(""))
+        return;
+    m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+    tbtest::PumpEvents(300);
+    AddUniverse(wxT("A 01"), 1);
+    tbTabPanel* panel = NewPanel();
+    ASSERT_NE(Float(panel, new tbFilterList(panel, wxID_ANY, g_Pool, wxT("Universes"), wxT("GenericDescription==Universe"))),
+              nullptr);
+    wxAuiManager& aui = m_Frame->m_AuiManager;
+    aui.GetPane(g_PropertyGrid).Float().FloatingPosition(700, 100).FloatingSize(400, 400).Show();
+    aui.GetPane(m_Frame->m_ControlPanel).Float().FloatingPosition(300, 500).FloatingSize(400, 300).Show();
+    aui.Update();
+    const wxString show = m_Home->File(wxT("floating.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(show, false));
+    {
+        tbtest::ModalRecorder rec(wxNO);
+        ASSERT_TRUE(m_Frame->OpenDocument(show));
+    }
+    tbtest::PumpEvents(300);
+    ASSERT_TRUE(aui.GetPane(g_PropertyGrid).IsFloating());
+    ASSERT_TRUE(aui.GetPane(m_Frame->m_ControlPanel).IsFloating());
+    tbFilterList* list = nullptr;
+    for (tbTabPanel* p : FindTabPanels(&aui))
+        if (aui.GetPane(p).IsFloating())
+            for (size_t i = 0; i < p->GetTabCount(); ++i)
+                if (auto* l = dynamic_cast<tbFilterList*>(p->GetPage(i)))
+                    list = l;
+    ASSERT_NE(list, nullptr);
+    tbtest::ModalRecorder answers(wxCANCEL, wxID_CANCEL);
+    CommandCounter counter(m_Frame);
+    const struct
+    {
+        char key;
+        int modifiers;
+        int id;
+    } shortcuts[] = {{'f', wxMOD_CONTROL, 6043}, {'u', wxMOD_CONTROL, 6045},
+                     {'n', wxMOD_CONTROL, 5002}, {'l', wxMOD_CONTROL, 6059},
+                     {'i', wxMOD_CONTROL, 6044}, {'t', wxMOD_CONTROL, 6008},
+                     {'s', wxMOD_CONTROL, 5003}, {'z', wxMOD_CONTROL, 6082},
+                     {'z', wxMOD_CONTROL | wxMOD_SHIFT, 6083}};
+
+    // A row of the list, then a row label of the grid.
+    auto clickGridLabel = [&] {
+        pqVirtualObjectList* rows = list->GetList();
+        EXPECT_TRUE(GiveKeyboardFocus(static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(rows))));
+        wxRect first;
+        if (!rows->GetItemRect(0, first))
+            return std::string("the list shows no row");
+        ClickAt(rows, wxPoint(first.x + 40, first.y + first.height / 2));
+        if (!PumpUntil([&] { return g_PropertyGrid->GetRoot()->GetChildCount() > 0 && !g_PropertyGrid->IsRefillPending(); }))
+            return std::string("the grid shows no rows");
+        if (!GiveKeyboardFocus(static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(g_PropertyGrid))))
+            return std::string("the grid's window never became active");
+        wxPGProperty* row = static_cast<wxPropertyGridInterface*>(g_PropertyGrid)->GetFirst(wxPG_ITERATE_NORMAL);
+        if (!row)
+            return std::string("no row in the grid");
+        const wxRect rect = g_PropertyGrid->GetPropertyRect(row, row);
+        ClickAt(g_PropertyGrid, g_PropertyGrid->CalcScrolledPosition(wxPoint(20, rect.y + rect.height / 2)));
+        return std::string();
+    };
+    auto controlPaneWindow = [&] {
+        const bool active = GiveKeyboardFocus(static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_Frame->m_ControlPanel)));
+        return std::string(active ? "" : "the control pane's window never became active");
+    };
+    const struct
+    {
+        const char* name;
+        std::function<std::string()> focus;
+    } places[] = {{"a row label of the floating grid", clickGridLabel}, {"the floating control pane", controlPaneWindow}};
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.name);
+        for (const auto& s : shortcuts)
+        {
+            SCOPED_TRACE(std::string(s.modifiers & wxMOD_SHIFT ? "Ctrl+Shift+" : "Ctrl+") + s.key);
+            ASSERT_EQ(place.focus(), "");
+            counter.Reset();
+            PressKey(s.key, s.modifiers);
+            PumpUntil([&] { return counter.Count(s.id) > 0; });
+            EXPECT_EQ(counter.Count(s.id), 1);
+            EXPECT_EQ(counter.Total(), counter.Count(s.id)) << "another command ran too";
+        }
+        // Disabled, Add Universe's shortcut runs nothing there.
+        m_Frame->GetMenuBar()->Enable(6045, false);
+        ASSERT_EQ(place.focus(), "");
+        counter.Reset();
+        PressKey('u', wxMOD_CONTROL);
+        tbtest::PumpEvents(300);
+        EXPECT_EQ(counter.Total(), 0);
+        m_Frame->GetMenuBar()->Enable(6045, true);
+    }
 }
