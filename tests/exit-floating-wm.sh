@@ -6,12 +6,13 @@
 # every answer to "Save Changes?". The program must end cleanly (status 0, no
 # sanitizer report) and leave "LastShow" and the recent files in its
 # configuration; Cancel, after Exit or a signal, keeps it running until a
-# later Exit.
+# later Exit, also when more signals came while the question was open.
 # Then the show that Yes saved with the Fixtures panel floating is opened
 # again at start, as a user does: the panel floats again behind the loading
 # window and must take the mouse, so a click on a row of its list selects
 # that fixture (Edit > Remove Selected Item(s) and a save then leave one
-# fixture fewer in the file).
+# fixture fewer in the file). Opened at start and by File > Open, its plan
+# takes the keys: Delete after a click on its universe asks.
 # Runs inside the test's private namespace (test.sh provides one), as every
 # copy of the program opens its sockets.
 set -euo pipefail
@@ -323,3 +324,65 @@ left="$(grep -c '<Fixture>' "$show" || true)"
 quit_without_saving
 end_cleanly
 echo "$e2e_name: $case: the floating Fixtures panel of a saved show took a click on a row after the show opened"
+
+# The plan of an opened show takes the keys: the show that Yes saved (its
+# panes made anew behind the loading window) opened at start and again by
+# File > Open. Each time a click on its universe selects it and Delete asks
+# "Warning" (Escape: Cancel).
+case=plan-keys
+plan_delete() {
+  # The floating Fixtures panel stands over the middle of the plan: moved to
+  # the lower right, away from it. The pointer then enters the main window,
+  # which gives it the keyboard under twm.
+  local floating
+  floating="$(window Fixtures)"
+  [ -n "$floating" ] || fail "$case: the Fixtures panel does not float ($1)"
+  xdotool windowmove "$floating" $((main_x + 600)) $((main_y + 370))
+  sleep 0.5
+  xdotool mousemove $((main_x + 800)) $((main_y + 200))
+  sleep 0.3
+  # The Plan View tab, first in the tab row, then the universe in the middle
+  # of the plan.
+  xdotool mousemove $((main_x + 53)) $((main_y + 61)) click 1
+  sleep 1
+  xdotool mousemove $((main_x + 440)) $((main_y + 323)) click 1
+  sleep 1
+  xdotool key Delete
+  [ -n "$(window Warning)" ] || fail "$case: Delete on the plan asked nothing ($1)"
+  shot "$case-$1-delete-question"
+  xdotool key Escape
+  for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null || true)" ] && return
+    sleep 0.2
+  done
+  fail "$case: the question did not take Escape ($1)"
+}
+make_home
+cp "$saved" "$show"
+start_program
+sleep 1
+read -r main_x main_y < <(origin "$main")
+plan_delete start
+# File > Open of the same show, not saving the open one.
+xdotool mousemove $((main_x + 800)) $((main_y + 300))
+sleep 0.3
+xdotool key ctrl+o
+[ -n "$(window 'Open File')" ] || fail "$case: File > Open asked no \"Save Changes?\""
+xdotool key alt+n
+dialog="$(window 'Open file')"
+[ -n "$dialog" ] || fail "$case: File > Open showed no file dialog"
+read -r x y < <(origin "$dialog")
+xdotool mousemove $((x + 100)) $((y + 100))
+sleep 0.3
+# The dialog proposes the open show's file: Return opens it.
+shot "$case-open-dialog"
+xdotool key Return
+for _ in $(seq 100); do
+  [ -z "$(xdotool search --onlyvisible --name '^Open file$' 2>/dev/null || true)" ] && break
+  sleep 0.2
+done
+sleep 2
+plan_delete file-open
+quit_without_saving
+end_cleanly
+echo "$e2e_name: $case: Delete on the plan asked after the show opened at start and by File > Open"

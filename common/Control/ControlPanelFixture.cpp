@@ -58,6 +58,39 @@ wxStaticText* MakeSectionLabel(wxWindow* parent, wxWindow* page, const wxString&
     label->SetFont(MakeBoldFont(10));
     return label;
 }
+
+// A tab of the notebook. The toolkit's notebook gives the keyboard focus to
+// every page it selects, also to one the program selects (the first tab as
+// the notebook is made, the Basic tab as the RDM tab goes): the page built
+// for a fixture selected on the plan or in a list would take the keys from
+// there. A page that the program selects leaves the focus where it is.
+class NotebookTab : public wxPanel
+{
+public:
+    using wxPanel::wxPanel;
+    void SetFocus() override
+    {
+        if (!ms_ProgramSelects)
+            wxPanel::SetFocus();
+    }
+
+    // Set while the program adds or selects pages itself.
+    class ProgramSelects
+    {
+    public:
+        ProgramSelects() : m_Was(ms_ProgramSelects) { ms_ProgramSelects = true; }
+        ~ProgramSelects() { ms_ProgramSelects = m_Was; }
+        ProgramSelects(const ProgramSelects&) = delete;
+        ProgramSelects& operator=(const ProgramSelects&) = delete;
+
+    private:
+        bool m_Was;
+    };
+
+private:
+    static bool ms_ProgramSelects;
+};
+bool NotebookTab::ms_ProgramSelects = false;
 }  // namespace
 
 tbControlPanelFixture::tbControlPanelFixture()
@@ -87,11 +120,12 @@ tbControlPanelFixture::tbControlPanelFixture(wxWindow* parent)
     m_Notebook->SetForegroundColour(GetForegroundColour());
     for (int tab = 0; tab < TAB_COUNT; ++tab)
     {
-        m_Tabs[tab] = new wxPanel(m_Notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                                  wxT("panel"));
+        m_Tabs[tab] = new NotebookTab(m_Notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                                      wxT("panel"));
         m_Tabs[tab]->SetSizer(new wxBoxSizer(wxVERTICAL));
     }
     m_Tabs[TAB_RDM]->Hide();
+    NotebookTab::ProgramSelects quiet;
     for (int tab = 0; tab < TAB_RDM; ++tab)
         m_Notebook->AddPage(m_Tabs[tab], wxGetTranslation(kTabCaptions[tab]), false);
     m_Sizer = new wxBoxSizer(wxVERTICAL);
@@ -461,6 +495,7 @@ void tbControlPanelFixture::UpdateRdmTab()
         m_RdmPage = nullptr;
         // A hidden page cannot be selected.
         m_Tabs[TAB_RDM]->Show();
+        NotebookTab::ProgramSelects quiet;
         m_Notebook->InsertPage(TAB_RDM, m_Tabs[TAB_RDM], _("RDM"), false);
         BuildTab(TAB_RDM);
         if (m_RdmPage)
@@ -474,6 +509,7 @@ void tbControlPanelFixture::UpdateRdmTab()
     else if (inNotebook)
     {
         const bool wasSelected = m_Notebook->GetSelection() == TAB_RDM;
+        NotebookTab::ProgramSelects quiet;
         m_Notebook->ChangeSelection(TAB_BASIC);
         m_Notebook->RemovePage(TAB_RDM);
         m_Tabs[TAB_RDM]->Hide();

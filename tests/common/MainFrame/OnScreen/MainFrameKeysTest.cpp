@@ -14,11 +14,14 @@
 #include "common/Control/ControlPanel.h"
 #include "common/Control/ControlPanelUniverse.h"
 #include "common/Dialogs/FilterList.h"
+#include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/MainFrame/Layout.h"
 #include "common/MainFrame/MenuShortcuts.h"
 #include "common/Platform/ModalProgress.h"
 #include "common/PropertyGridWithPool.h"
 #include "common/TabPanel/TabPanel.h"
+#include "common/TembraObjects/Fixture.h"
+#include "common/TembraObjects/RdmDevice.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/FrameHome.h"
 #include "support/GtkInput.h"
@@ -661,5 +664,81 @@ TEST_F(MainFrameKeys, MenuShortcutsRunFromAFloatingGridAndControlPane)
         tbtest::PumpEvents(300);
         EXPECT_EQ(counter.Total(), 0);
         m_Frame->GetMenuBar()->Enable(6045, true);
+    }
+}
+
+// A fixture clicked on the plan of an opened show: the control pane builds
+// the fixture's page, whose notebook the toolkit gives the keyboard to as it
+// selects a tab; the plan keeps the keys all the same. Also when the next
+// fixture has no RDM tab where the one before had one.
+TEST_F(MainFrameKeys, AFixtureClickedOnThePlanKeepsTheKeys)
+{
+    if (!StartFrame("manufacturer = Acme\nfixture = Spot, Standard\nparameter = Intensity\n"))
+        return;
+    m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+    tbtest::PumpEvents(300);
+    g_FixtureLibrary->Reload();
+    for (unsigned id : {1u, 2u})
+    {
+        auto* fixture = new tbFixture();
+        fixture->AttachToShow();
+        fixture->m_Id.SetValue(id);
+        fixture->m_Manufacturer.SetValue(wxT("Acme"));
+        fixture->m_Type.SetValue(wxT("Spot"));
+        fixture->m_Mode.SetValue(wxT("Standard"));
+        fixture->SetLibraryFixture(g_FixtureLibrary->GetLibFixture(wxT("Acme"), wxT("Spot"), wxT("Standard")));
+        fixture->m_Name.SetValue(wxString::Format(wxT("Front %u"), id));
+        fixture->SetPosition(false, id == 1 ? 0.0f : 200.0f, 0.0f);
+        g_Pool->Add(fixture, true, false);
+    }
+    const wxString show = m_Home->File(wxT("fixtures.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(show, false));
+    {
+        tbtest::ModalRecorder rec(wxNO);
+        ASSERT_TRUE(m_Frame->OpenDocument(show));
+    }
+    tbtest::PumpEvents(300);
+    std::vector<tbFixture*> fixtures;
+    for (pqObjectWithProperties* o : g_Pool->GetList())
+        if (auto* f = dynamic_cast<tbFixture*>(o))
+            fixtures.push_back(f);
+    ASSERT_EQ(fixtures.size(), 2u);
+    tbFilterCanvas* view = DockedPlan();
+    ASSERT_NE(view, nullptr);
+    tbCanvas* canvas = view->GetCanvas();
+    ASSERT_TRUE(GiveKeyboardFocus(m_Frame));
+    CentreOnOrigin(canvas);
+    // The first matched with an RDM device, so its page has an RDM tab.
+    auto* device = new tbRdmDevice();
+    device->m_UidText.SetValue(wxT("0102-03040506"));
+    g_Pool->Add(device, true);
+    device->MatchFixture(fixtures[0], false);
+    // Where a point of the plan lies in the window, at the view's zoom.
+    const wxPoint middle = Middle(canvas);
+    const wxRealPoint origin = canvas->PixelToWorld(middle);
+    const double perPixel = (canvas->PixelToWorld(middle + wxPoint(100, 0)).x - origin.x) / 100;
+    tbtest::ModalRecorder answers(wxCANCEL, wxID_CANCEL);
+    for (tbFixture* fixture : fixtures)
+    {
+        SCOPED_TRACE(fixture->m_Name.GetValue().ToStdString());
+        const double x = fixture == fixtures[0] ? 0.0 : 200.0;
+        const wxPoint at = middle + wxPoint(int((x - origin.x) / perPixel), 0);
+        const wxRealPoint world = canvas->PixelToWorld(at);
+        ASSERT_EQ(canvas->HitTestObject(world.x, world.y), fixture);
+        ClickAt(canvas, at);
+        ASSERT_TRUE(PumpUntil([&] { return fixture->IsSelected(); }));
+        m_Frame->m_ControlPanel->OnTimer(100);
+        ASSERT_NE(m_Frame->m_ControlPanel->m_FixturePage, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return m_Frame->m_ControlPanel->m_CurrentPage == (wxWindow*)m_Frame->m_ControlPanel->m_FixturePage; }));
+        tbtest::PumpEvents(200);
+        EXPECT_TRUE(tbtest::GtkHoldsFocus(canvas)) << "the control pane took the keyboard";
+        PressKey(WXK_DELETE);
+        EXPECT_TRUE(PumpUntil([&] { return DeleteQuestion(canvas) != nullptr; })) << "Delete asked nothing";
+        if (pqMessageDialog* question = DeleteQuestion(canvas))
+        {
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            question->GetEventHandler()->ProcessEvent(cancel);
+            tbtest::PumpEvents(200);
+        }
     }
 }
