@@ -59,38 +59,42 @@ wxStaticText* MakeSectionLabel(wxWindow* parent, wxWindow* page, const wxString&
     return label;
 }
 
-// A tab of the notebook. The toolkit's notebook gives the keyboard focus to
-// every page it selects, also to one the program selects (the first tab as
-// the notebook is made, the Basic tab as the RDM tab goes): the page built
-// for a fixture selected on the plan or in a list would take the keys from
-// there. A page that the program selects leaves the focus where it is.
+// The toolkit's notebook gives the keyboard focus to every page it selects,
+// also to one the program selects (the first tab as the notebook is made,
+// the Basic tab as the RDM tab goes): the page built for a fixture selected
+// on the plan or in a list would take the keys from there. A page that the
+// program selects leaves the focus where it is; the user's click on a tab
+// selects it without this.
+class Notebook : public wxNotebook
+{
+public:
+    using wxNotebook::wxNotebook;
+    bool IsSelecting() const { return m_Selecting; }
+
+protected:
+    int DoSetSelection(size_t page, int flags) override
+    {
+        m_Selecting = true;
+        const int old = wxNotebook::DoSetSelection(page, flags);
+        m_Selecting = false;
+        return old;
+    }
+
+private:
+    bool m_Selecting = false;
+};
+
 class NotebookTab : public wxPanel
 {
 public:
     using wxPanel::wxPanel;
     void SetFocus() override
     {
-        if (!ms_ProgramSelects)
+        auto* book = dynamic_cast<Notebook*>(GetParent());
+        if (!book || !book->IsSelecting())
             wxPanel::SetFocus();
     }
-
-    // Set while the program adds or selects pages itself.
-    class ProgramSelects
-    {
-    public:
-        ProgramSelects() : m_Was(ms_ProgramSelects) { ms_ProgramSelects = true; }
-        ~ProgramSelects() { ms_ProgramSelects = m_Was; }
-        ProgramSelects(const ProgramSelects&) = delete;
-        ProgramSelects& operator=(const ProgramSelects&) = delete;
-
-    private:
-        bool m_Was;
-    };
-
-private:
-    static bool ms_ProgramSelects;
 };
-bool NotebookTab::ms_ProgramSelects = false;
 }  // namespace
 
 tbControlPanelFixture::tbControlPanelFixture()
@@ -115,7 +119,7 @@ tbControlPanelFixture::tbControlPanelFixture(wxWindow* parent)
 
     m_Header = tbMakePageTitle(this);
     m_Header->SetBackgroundColour(GetBackgroundColour());
-    m_Notebook = new wxNotebook(this, wxID_STATIC, wxDefaultPosition, wxDefaultSize, 0, wxT("notebook"));
+    m_Notebook = new Notebook(this, wxID_STATIC, wxDefaultPosition, wxDefaultSize, 0, wxT("notebook"));
     m_Notebook->SetBackgroundColour(GetBackgroundColour());
     m_Notebook->SetForegroundColour(GetForegroundColour());
     for (int tab = 0; tab < TAB_COUNT; ++tab)
@@ -125,7 +129,6 @@ tbControlPanelFixture::tbControlPanelFixture(wxWindow* parent)
         m_Tabs[tab]->SetSizer(new wxBoxSizer(wxVERTICAL));
     }
     m_Tabs[TAB_RDM]->Hide();
-    NotebookTab::ProgramSelects quiet;
     for (int tab = 0; tab < TAB_RDM; ++tab)
         m_Notebook->AddPage(m_Tabs[tab], wxGetTranslation(kTabCaptions[tab]), false);
     m_Sizer = new wxBoxSizer(wxVERTICAL);
@@ -495,7 +498,6 @@ void tbControlPanelFixture::UpdateRdmTab()
         m_RdmPage = nullptr;
         // A hidden page cannot be selected.
         m_Tabs[TAB_RDM]->Show();
-        NotebookTab::ProgramSelects quiet;
         m_Notebook->InsertPage(TAB_RDM, m_Tabs[TAB_RDM], _("RDM"), false);
         BuildTab(TAB_RDM);
         if (m_RdmPage)
@@ -509,7 +511,6 @@ void tbControlPanelFixture::UpdateRdmTab()
     else if (inNotebook)
     {
         const bool wasSelected = m_Notebook->GetSelection() == TAB_RDM;
-        NotebookTab::ProgramSelects quiet;
         m_Notebook->ChangeSelection(TAB_BASIC);
         m_Notebook->RemovePage(TAB_RDM);
         m_Tabs[TAB_RDM]->Hide();

@@ -105,11 +105,28 @@ wxMenuItem* tbMenuShortcuts::FindShortcut(const wxKeyEvent& event)
     return nullptr;
 }
 
+bool tbMenuShortcuts::IsProgramHeld() const
+{
+    // A floating frame made meanwhile is not disabled by an application-modal
+    // window, nor is one that was hidden when it came.
+    return !m_Frame->IsEnabled() || pqIsModalOpen();
+}
+
 int tbMenuShortcuts::FilterEvent(wxEvent& event)
 {
     if (event.GetEventType() == wxEVT_ACTIVATE)
     {
         BindToFloatingFrame(static_cast<wxActivateEvent&>(event));
+        return Event_Skip;
+    }
+    // No click reaches the menus while the program is held: a command of
+    // theirs then comes from a shortcut bound to a floating frame, and is
+    // dropped (taken as done, so the menu passes it to no other handler).
+    if (event.GetEventType() == wxEVT_MENU)
+    {
+        auto* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
+        if (menu && m_Frame->GetMenuBar() && menu->GetMenuBar() == m_Frame->GetMenuBar() && IsProgramHeld())
+            return Event_Processed;
         return Event_Skip;
     }
     // The key press as the top-level window sees it first, before the
@@ -121,10 +138,8 @@ int tbMenuShortcuts::FilterEvent(wxEvent& event)
         return Event_Skip;
     if (!IsFramesWindow(wxDynamicCast(event.GetEventObject(), wxWindow)))
         return Event_Skip;
-    // While a modal window holds the program the menus take no keys, also
-    // in a floating frame made meanwhile, which the modal window did not
-    // disable.
-    if (!m_Frame->IsEnabled() || pqIsModalOpen())
+    // While a modal window holds the program the menus take no keys.
+    if (IsProgramHeld())
         return Event_Skip;
     wxMenuItem* item = FindShortcut(key);
     if (!item)
@@ -145,13 +160,10 @@ void tbMenuShortcuts::BindToFloatingFrame(const wxActivateEvent& event)
     // the property grid, which keeps the focus where it was; a pane where
     // nothing was clicked) makes no key event at all: the shortcuts bound to
     // its window reach the menu's items there, as in the main window. Bound
-    // once the frame is active, before any key comes, but never while a
-    // modal window holds the program (a frame made meanwhile is not
-    // disabled by it).
+    // once the frame is active, before any key comes; what they send while
+    // the program is held is dropped (FilterEvent).
     auto* frame = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow);
     if (!event.GetActive() || !frame || frame == m_Frame || !IsFramesWindow(frame))
-        return;
-    if (!m_Frame->IsEnabled() || pqIsModalOpen())
         return;
     tbBindMenuShortcuts(m_Frame->GetMenuBar(), frame);
 }

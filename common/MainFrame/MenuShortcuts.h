@@ -38,6 +38,8 @@ private:
     // The menus' shortcuts bound to a floating frame of the main frame's as
     // it becomes active.
     void BindToFloatingFrame(const wxActivateEvent& event);
+    // Whether a modal window holds the program (the menus then run nothing).
+    bool IsProgramHeld() const;
 
     wxFrame* m_Frame;
 };

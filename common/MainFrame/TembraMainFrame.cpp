@@ -1050,8 +1050,9 @@ void tbMainFrame::EndOnSignal()
         return;
     // Written at once: a session that ends may not wait for the close.
     WriteConfiguration();
-    // A close request while "Save Changes?" is being asked is ignored, as
-    // the close handler ignores one: the answer holds, Cancel included.
+    // A close request while "Save Changes?" is being asked (or Yes saves) is
+    // ignored, as the close handler ignores one: the answer holds, Cancel and
+    // a save that fails included.
     if (m_Closing)
         return;
     // The close itself waits, as an entering show does, until no modal

@@ -73,18 +73,22 @@ void RestoreInside(wxWindow* window)
     }
 }
 
-// A panel without children takes the keyboard focus itself: the toolkit lets
-// GTK give it the focus when the panel is made, unless it is disabled then.
-// One made while the other windows were disabled was refused it for good,
-// and the toolkit also kept GTK from moving the focus into it with Tab.
-void RestoreFocus(wxWindow* panel)
+// A panel takes the keyboard focus itself while it has no children: the
+// toolkit lets GTK give it the focus when the panel is made (and again when
+// its last child goes), and lets GTK's Tab move the focus into it. A panel
+// made while the other windows were disabled was refused both, for good;
+// here it gets them as a panel made at any other time has them.
+void RestoreFocus(wxPanel* panel)
 {
     auto* widget = static_cast<GtkWidget*>(panel->GetHandle());
-    if (!widget || gtk_widget_get_can_focus(widget))
+    if (!widget)
         return;
-    panel->SetCanFocus(true);
     g_signal_handlers_disconnect_matched(widget, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                                         g_signal_lookup("focus", GTK_TYPE_WIDGET), 0, nullptr, nullptr, panel);
+                                         g_signal_lookup("focus", GTK_TYPE_WIDGET), 0, nullptr, nullptr,
+                                         static_cast<wxWindow*>(panel));
+    // No panel of the program refuses the focus of its own.
+    if (panel->GetChildren().empty() && !gtk_widget_get_can_focus(widget))
+        panel->SetCanFocus(true);
 }
 
 void RestoreFocusInside(wxWindow* window)
@@ -93,10 +97,9 @@ void RestoreFocusInside(wxWindow* window)
     {
         if (child->IsTopLevel() || child->IsBeingDeleted())
             continue;
-        if (!child->GetChildren().empty())
-            RestoreFocusInside(child);
-        else if (dynamic_cast<wxPanel*>(child))
-            RestoreFocus(child);
+        if (auto* panel = dynamic_cast<wxPanel*>(child))
+            RestoreFocus(panel);
+        RestoreFocusInside(child);
     }
 }
 }  // namespace

@@ -30,6 +30,16 @@ bool GtkHoldsFocus(wxWindow* window)
     return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
 }
 
+bool GtkTabReaches(wxWindow* from, wxWindow* target)
+{
+    GtkWidget* start = from ? static_cast<GtkWidget*>(from->GetHandle()) : nullptr;
+    GtkWidget* widget = target ? static_cast<GtkWidget*>(target->GetHandle()) : nullptr;
+    if (!start || !widget)
+        return false;
+    gtk_widget_child_focus(start, GTK_DIR_TAB_FORWARD);
+    return gtk_widget_is_focus(widget);
+}
+
 namespace
 {
 void CollectDead(wxWindow* window, std::vector<std::string>& dead)

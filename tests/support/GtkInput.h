@@ -20,6 +20,10 @@ bool GtkCanFocus(wxWindow* window);
 // only asked for).
 bool GtkHoldsFocus(wxWindow* window);
 
+// Moves GTK's focus forward into the window as Tab does (GTK's own focus
+// chain, no key), and tells whether it landed on the target.
+bool GtkTabReaches(wxWindow* from, wxWindow* target);
+
 // The window and every window inside it (not the top-level windows it owns)
 // that the toolkit calls enabled but GTK holds insensitive, as texts naming
 // their class and window name: empty when all of them take input.

@@ -60,6 +60,13 @@ void PressKey(int keyCode, int modifiers)
     PumpEvents(30);
 }
 
+void DropControlFocus(wxTopLevelWindow* window)
+{
+    if (window)
+        gtk_window_set_focus(GTK_WINDOW(window->GetHandle()), nullptr);
+    PumpEvents(20);
+}
+
 bool HoldsFocus(wxWindow* window)
 {
     for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())

@@ -30,6 +30,10 @@ void ClickAt(wxWindow* window, const wxPoint& clientPoint);
 // whatever holds the X input focus.
 void PressKey(int keyCode, int modifiers = 0);
 
+// Leaves the top-level window without a focused control (as after the
+// focused control went), the window itself keeping the X input focus.
+void DropControlFocus(wxTopLevelWindow* window);
+
 // True when the window is the one that holds the keyboard focus or holds it
 // inside.
 bool HoldsFocus(wxWindow* window);

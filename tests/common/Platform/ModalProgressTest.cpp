@@ -123,8 +123,8 @@ TEST(ModalProgressDialog, PanesMovedOrMadeWhileItIsUpTakeInputAfterItGoes)
 
 // Windows made while it is up take the keyboard focus afterwards as the same
 // windows made at any other time do: a panel without children (a plan) takes
-// it, shown or hidden (a tab not selected); a panel with controls leaves it to
-// them; the controls are as they were.
+// it, shown or hidden (a tab not selected), also by Tab; a panel with
+// controls leaves it to them; the controls are as they were.
 TEST(ModalProgressDialog, WindowsMadeWhileItIsUpTakeTheFocusAsAnyOthers)
 {
     struct Made
@@ -160,9 +160,12 @@ TEST(ModalProgressDialog, WindowsMadeWhileItIsUpTakeTheFocusAsAnyOthers)
         }
         // Docked in a pane, and in a pane that floats.
         std::vector<wxWindow*> made;
+        wxWindow* docked = nullptr;
         for (const char* pane : {"docked", "floating"})
         {
             auto* holder = new wxPanel(panes.m_Frame, wxID_ANY, wxDefaultPosition, wxSize(150, 350));
+            if (!docked)
+                docked = holder;
             for (const Made& kind : kinds)
                 made.push_back(kind.make(holder));
             wxAuiPaneInfo info = wxAuiPaneInfo().Name(wxString(pane) + (underTheWindow ? wxT(" under") : wxT(" free")));
@@ -174,14 +177,18 @@ TEST(ModalProgressDialog, WindowsMadeWhileItIsUpTakeTheFocusAsAnyOthers)
         std::vector<bool> result;
         for (wxWindow* w : made)
             result.push_back(tbtest::GtkCanFocus(w));
+        // Tab into the docked pane lands on its first window, the panel.
+        result.push_back(tbtest::GtkTabReaches(docked, made[0]));
         return result;
     };
     PaneFrame reference;
     const std::vector<bool> expected = canFocus(reference, false);
     ASSERT_TRUE(expected[0]) << "a panel made at any other time takes the focus";
+    ASSERT_TRUE(expected.back()) << "Tab reaches a panel made at any other time";
     PaneFrame panes;
     const std::vector<bool> got = canFocus(panes, true);
     ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i)
+    for (size_t i = 0; i + 1 < got.size(); ++i)
         EXPECT_EQ(got[i], expected[i]) << kinds[i % std::size(kinds)].name << (i < std::size(kinds) ? ", docked" : ", floating");
+    EXPECT_TRUE(got.back()) << "Tab does not reach the panel made while the window was up";
 }

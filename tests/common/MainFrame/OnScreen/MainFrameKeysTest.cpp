@@ -553,19 +553,27 @@ TEST_F(MainFrameKeys, NoShortcutRunsWhileAModalWindowHoldsTheProgram)
     ASSERT_TRUE(floating->IsEnabled()) << "the case this guards: a frame the modal window did not disable";
     EXPECT_EQ(ctrlN(list->GetList()), wxEventFilter::Event_Skip);
     EXPECT_EQ(ctrlN(m_Frame), wxEventFilter::Event_Skip);
-    // A real press there, with the frame active: the menus' shortcuts are
-    // not bound to a frame that became active meanwhile.
+    // Real presses there, with the frame active, from its list and with no
+    // control of it focused (the menus' shortcuts bound to its window).
     ASSERT_TRUE(GiveKeyboardFocus(floating));
+    PressKey('n', wxMOD_CONTROL);
+    tbtest::DropControlFocus(floating);
     PressKey('n', wxMOD_CONTROL);
     tbtest::PumpEvents(300);
     EXPECT_EQ(counter.Count(5002), 0);
     delete progress;
     tbtest::PumpEvents(50);
     EXPECT_EQ(counter.Count(5002), 0);
-    // Once it has gone, the same key is New's.
+    // Once it has gone, the same key is New's: in the frame that is still
+    // active with no control focused, and from its list.
+    ASSERT_TRUE(floating->IsActive());
+    tbtest::DropControlFocus(floating);
+    PressKey('n', wxMOD_CONTROL);
+    PumpUntil([&] { return counter.Count(5002) > 0; });
+    EXPECT_EQ(counter.Count(5002), 1);
     EXPECT_EQ(ctrlN(list->GetList()), wxEventFilter::Event_Processed);
     tbtest::PumpEvents(50);
-    EXPECT_EQ(counter.Count(5002), 1);
+    EXPECT_EQ(counter.Count(5002), 2);
 }
 
 // The menus' shortcuts with the keyboard in the property grid and the
@@ -613,7 +621,9 @@ TEST_F(MainFrameKeys, MenuShortcutsRunFromAFloatingGridAndControlPane)
                      {'n', wxMOD_CONTROL, 5002}, {'l', wxMOD_CONTROL, 6059},
                      {'i', wxMOD_CONTROL, 6044}, {'t', wxMOD_CONTROL, 6008},
                      {'s', wxMOD_CONTROL, 5003}, {'z', wxMOD_CONTROL, 6082},
-                     {'z', wxMOD_CONTROL | wxMOD_SHIFT, 6083}};
+                     {'z', wxMOD_CONTROL | wxMOD_SHIFT, 6083},
+                     // An item of a submenu (File > Export).
+                     {'e', wxMOD_CONTROL, 6036}};
 
     // A row of the list, then a row label of the grid.
     auto clickGridLabel = [&] {
@@ -653,6 +663,7 @@ TEST_F(MainFrameKeys, MenuShortcutsRunFromAFloatingGridAndControlPane)
             counter.Reset();
             PressKey(s.key, s.modifiers);
             PumpUntil([&] { return counter.Count(s.id) > 0; });
+            tbtest::PumpEvents(200);
             EXPECT_EQ(counter.Count(s.id), 1);
             EXPECT_EQ(counter.Total(), counter.Count(s.id)) << "another command ran too";
         }
