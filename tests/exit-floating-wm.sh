@@ -335,6 +335,10 @@ plan_delete() {
   # the lower right, away from it. The pointer then enters the main window,
   # which gives it the keyboard under twm.
   local floating
+  for _ in $(seq 600); do
+    [ -z "$(xdotool search --onlyvisible --name '^Loading Show' 2>/dev/null || true)" ] && break
+    sleep 0.2
+  done
   floating="$(window Fixtures)"
   [ -n "$floating" ] || fail "$case: the Fixtures panel does not float ($1)"
   xdotool windowmove "$floating" $((main_x + 600)) $((main_y + 370))
@@ -364,12 +368,23 @@ sleep 1
 read -r main_x main_y < <(origin "$main")
 plan_delete start
 # File > Open of the same show, not saving the open one.
+before="$(window Fixtures)"
 xdotool mousemove $((main_x + 800)) $((main_y + 300))
 sleep 0.3
 xdotool key ctrl+o
-[ -n "$(window 'Open File')" ] || fail "$case: File > Open asked no \"Save Changes?\""
+question="$(window 'Open File')"
+[ -n "$question" ] || fail "$case: File > Open asked no \"Save Changes?\""
 xdotool key alt+n
-dialog="$(window 'Open file')"
+# xdotool matches titles without regard to case: the file dialog ("Open
+# file") is the window of that title other than the question.
+dialog=""
+for _ in $(seq 600); do
+  for id in $(xdotool search --onlyvisible --name '^Open file$' 2>/dev/null || true); do
+    [ "$id" != "$question" ] && dialog="$id"
+  done
+  [ -n "$dialog" ] && break
+  sleep 0.2
+done
 [ -n "$dialog" ] || fail "$case: File > Open showed no file dialog"
 read -r x y < <(origin "$dialog")
 xdotool mousemove $((x + 100)) $((y + 100))
@@ -377,11 +392,17 @@ sleep 0.3
 # The dialog proposes the open show's file: Return opens it.
 shot "$case-open-dialog"
 xdotool key Return
-for _ in $(seq 100); do
-  [ -z "$(xdotool search --onlyvisible --name '^Open file$' 2>/dev/null || true)" ] && break
+# The open makes the floating panel anew behind the loading window: done
+# once a new panel stands and the loading window has gone.
+opened=""
+for _ in $(seq 600); do
+  now="$(xdotool search --onlyvisible --name '^Fixtures$' 2>/dev/null || true)"
+  loading="$(xdotool search --onlyvisible --name '^Loading Show' 2>/dev/null || true)"
+  if [ -n "$now" ] && [ "$now" != "$before" ] && [ -z "$loading" ]; then opened=1; break; fi
   sleep 0.2
 done
-sleep 2
+[ -n "$opened" ] || fail "$case: File > Open did not open the show again"
+sleep 1
 plan_delete file-open
 quit_without_saving
 end_cleanly
