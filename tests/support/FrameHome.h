@@ -61,6 +61,18 @@ private:
     std::string m_OldHome;
 };
 
+// A show file of the pool's objects; the pool is emptied (its objects
+// deleted) afterwards.
+inline bool WriteShowOf(const wxString& path, pqPool& pool)
+{
+    tbShowContext context;
+    context.m_Pool = &pool;
+    wxString error;
+    const bool saved = tbShowFileWriter::Save(path, context, false, error);
+    pool.Clear(false, true);
+    return saved;
+}
+
 // A show file that holds one network item of that name.
 inline bool WriteOneItemShow(const wxString& path, const wxString& itemName)
 {
@@ -68,12 +80,7 @@ inline bool WriteOneItemShow(const wxString& path, const wxString& itemName)
     tbNetworkItem* item = new tbNetworkItem();
     item->m_Name.SetValue(itemName);
     pool.Add(item);
-    tbShowContext context;
-    context.m_Pool = &pool;
-    wxString error;
-    const bool saved = tbShowFileWriter::Save(path, context, false, error);
-    pool.Clear(false, true);
-    return saved;
+    return WriteShowOf(path, pool);
 }
 
 // Closes the frame unless it closed already (not saving the show), and

@@ -57,12 +57,7 @@ protected:
             item->m_Name.SetValue(wxString::FromUTF8(name));
             pool.Add(item);
         }
-        tbShowContext context;
-        context.m_Pool = &pool;
-        wxString error;
-        const bool saved = tbShowFileWriter::Save(path, context, false, error);
-        pool.Clear(false, true);
-        return saved;
+        return tbtest::WriteShowOf(path, pool);
     }
     // Each live list holds the pool's objects of its kind, in pool order,
     // each as often as the pool holds it.

@@ -100,12 +100,13 @@ protected:
         g_Pool->Add(universe, true, false);
         return universe;
     }
-    // The plan tab of the tab panel docked in the main window, selected.
-    tbFilterCanvas* DockedPlan()
+    // The plan tab of a tab panel docked in the main window (or of one that
+    // floats), selected.
+    tbFilterCanvas* PlanTab(bool floating)
     {
         for (tbTabPanel* panel : FindTabPanels(&m_Frame->m_AuiManager))
         {
-            if (m_Frame->m_AuiManager.GetPane(panel).IsFloating())
+            if (m_Frame->m_AuiManager.GetPane(panel).IsFloating() != floating)
                 continue;
             for (size_t i = 0; i < panel->GetTabCount(); ++i)
                 if (auto* view = dynamic_cast<tbFilterCanvas*>(panel->GetPage(i)))
@@ -116,6 +117,7 @@ protected:
         }
         return nullptr;
     }
+    tbFilterCanvas* DockedPlan() { return PlanTab(false); }
     // A tab panel of that one page floated beside the main window, as a tab
     // dragged out is.
     wxAuiFloatingFrame* Float(tbTabPanel* panel, wxWindow* page)
@@ -159,22 +161,6 @@ protected:
     static pqMessageDialog* DeleteQuestion(tbCanvas* canvas)
     {
         return dynamic_cast<pqMessageDialog*>(canvas->GetQuestions()->FindById(tbCanvas::ID_DELETE_QUESTION));
-    }
-    // The plan tab of a floating tab panel, selected.
-    tbFilterCanvas* FloatingPlan()
-    {
-        for (tbTabPanel* panel : FindTabPanels(&m_Frame->m_AuiManager))
-        {
-            if (!m_Frame->m_AuiManager.GetPane(panel).IsFloating())
-                continue;
-            for (size_t i = 0; i < panel->GetTabCount(); ++i)
-                if (auto* view = dynamic_cast<tbFilterCanvas*>(panel->GetPage(i)))
-                {
-                    panel->SetSelection(i);
-                    return view;
-                }
-        }
-        return nullptr;
     }
     // A universe clicked on the plan of the view is selected, and the plan
     // takes the keys with the panes following the selection: the arrows pan
@@ -335,7 +321,7 @@ TEST_F(MainFrameKeys, PlansOfAnOpenedShowTakeTheKeys)
         tbtest::PumpEvents(300);
         ASSERT_EQ(m_Frame->m_CurrentFile, show);
         tbFilterCanvas* docked = DockedPlan();
-        tbFilterCanvas* floating = FloatingPlan();
+        tbFilterCanvas* floating = PlanTab(true);
         ASSERT_NE(docked, nullptr);
         ASSERT_NE(floating, nullptr);
         for (tbFilterCanvas* view : {docked, floating})
