@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/arrstr.h>
 #include <wx/dcclient.h>
+#include <wx/weakref.h>
 
 #include <cstdlib>
 #include <memory>
@@ -299,8 +300,12 @@ TEST_F(ToolBarTest, NoRebuildTakesTheButtonWhoseClickIsBeingHandled)
 {
     tbToolObject* asking = AddTool(wxT("asks"));
     Build(230);
-    wxBitmapButton* button = m_Bar->GetEntry(8)->m_Button;
-    bool stillDirty = false;
+    // The clicked button is followed by a weak reference, which its
+    // destruction clears: an address would not tell it from its successor,
+    // as the allocator hands a freed block on.
+    wxWeakRef<wxBitmapButton> clicked(m_Bar->GetEntry(8)->m_Button);
+    ASSERT_TRUE(clicked);
+    bool stillDirty = false, aliveDuringRun = false;
     // The run asks a modal question, and the one-second rebuild and a size
     // change come due while it is open.
     tbToolObject::ms_LoadPartialFile = [&](wxString&) {
@@ -310,12 +315,17 @@ TEST_F(ToolBarTest, NoRebuildTakesTheButtonWhoseClickIsBeingHandled)
         wxSizeEvent size(wxSize(300, 600));
         m_Bar->ProcessWindowEvent(size);
         stillDirty = m_Bar->IsDirty();
+        aliveDuringRun = clicked.get() != nullptr;
     };
-    Click(button);
+    Click(clicked.get());
+    EXPECT_TRUE(aliveDuringRun);
     EXPECT_TRUE(stillDirty);
-    EXPECT_EQ(m_Bar->GetEntry(8)->m_Button, button);
+    ASSERT_TRUE(clicked);
+    // Both live, so the same address is the same button.
+    EXPECT_EQ(m_Bar->GetEntry(8)->m_Button, clicked.get());
     m_Bar->RebuildIfDirty();
-    EXPECT_NE(m_Bar->GetEntry(8)->m_Button, button);
+    EXPECT_FALSE(clicked);
+    EXPECT_NE(m_Bar->GetEntry(8)->m_Button, nullptr);
     EXPECT_FALSE(m_Bar->IsDirty());
     (void)asking;
 }
