@@ -25,6 +25,7 @@ app="$PWD/$dir/common/tembra"
 for program in Xvfb twm xdotool xwininfo; do
   command -v "$program" >/dev/null 2>&1 || skip "$program is missing"
 done
+env --default-signal=HUP true 2>/dev/null || skip "env cannot reset SIGHUP (coreutils 9 or later)"
 # Never on a real network: this namespace may hold only loopback.
 links="$(ip -o link show)"
 if [ "$(printf '%s\n' "$links" | grep -c -v ': lo:')" -ne 0 ]; then
@@ -210,7 +211,10 @@ make_home() {
 start_program() {
   printf 'FixtureLibraryLocation=%s\n' "$library" >"$home/.Tembrav4"
   log="$home/program.log"
-  HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" "$app" "$show" >"$log" 2>&1 &
+  # SIGHUP at its default: a run started under nohup hands every child an
+  # ignored SIGHUP, which the program keeps ignored, and case sighup needs it.
+  HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
+    env --default-signal=HUP "$app" "$show" >"$log" 2>&1 &
   pid=$!
   main="$(window "Pirova by TPW Lighting Systems - show")"
   [ -n "$main" ] || fail "$case: the show's window never came"
