@@ -93,6 +93,11 @@ void pqPropertyGrid::ObjectSelected(pqObjectWithProperties* object)
 {
     if (!object || m_ObjectSet.count(object))
         return;
+    // The rows are built anew for the new objects: what was typed goes to
+    // the objects it was typed for.
+    ApplyTypedValue();
+    if (m_ObjectSet.count(object))
+        return;
     object->AddReference(this);
     m_Objects.Append(object);
     m_ObjectSet.insert(object);
@@ -109,12 +114,30 @@ bool pqPropertyGrid::ObjectDeselected(pqObjectWithProperties* object, bool remov
 {
     if (!object)
         return false;
+    // Typed for the objects shown until now, this one included.
+    if (m_ObjectSet.count(object))
+        ApplyTypedValue();
     if (removeReference)
         object->RemoveReference(this);
     if (!RemoveShown(object))
         return false;
     MarkRefill();
     return true;
+}
+
+void pqPropertyGrid::ApplyTypedValue()
+{
+    // Inside an edit the value is being applied already (its question may be
+    // open), and the editor's flag is cleared once it has been.
+    if (m_Applying || m_Objects.IsEmpty() || !GetSelection() || !IsEditorsValueModified())
+        return;
+    CommitChangesFromEditor();
+}
+
+void pqPropertyGrid::DiscardTypedValue()
+{
+    if (IsEditorsValueModified())
+        EditorsValueWasNotModified();
 }
 
 bool pqPropertyGrid::RemoveShown(const wxObject* object)

@@ -56,6 +56,14 @@ public:
     // Puts changed values of the shown objects into their rows in place.
     void RefreshValues();
 
+    // A value typed into a row and not applied yet (no Enter, no Escape) goes
+    // to the shown objects now, as Enter sends it: with the property's
+    // question, as one undo step, the listeners told. Before a save, and
+    // before a change of the shown objects takes the row away.
+    void ApplyTypedValue();
+    // Such a value is dropped: its objects are about to go.
+    void DiscardTypedValue();
+
     void SetUndoController(pqUndoController* controller) { m_UndoController = controller; }
     pqUndoController* GetUndoController() const { return m_UndoController; }
     void SetFillOnlyWhenShown(bool only) { m_FillOnlyWhenShown = only; }

@@ -1,6 +1,7 @@
 #include "common/App/SettingsDialog.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "common/Platform/AtomicFile.h"
 #include "common/ShowFile/ShowFile.h"
@@ -817,16 +818,8 @@ void tbSettingsDialog::OnBrowseRdmProfiles(wxCommandEvent&)
 
 void tbSettingsDialog::OnSaveCurrentLayout(wxCommandEvent&)
 {
-    wxString path = AskFile(_("Save current Layout"), wxT("Default layout (*.tmb)|*.tmb"), wxFD_SAVE);
+    const wxString path = pqAskSavePath(this, _("Save current Layout"), wxString(), wxT("Default layout (*.tmb)|*.tmb"), wxT(".tmb"));
     if (path.empty())
-        return;
-    if (!path.EndsWith(wxT(".tmb")))
-        path += wxT(".tmb");
-    // Asked here, about the path that is written, not by the file dialog about
-    // the path without its extension.
-    if (wxFileName::Exists(path) &&
-        pqMessageBox(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), wxT("Warning"),
-                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) != wxYES)
         return;
 
     wxXmlDocument doc;

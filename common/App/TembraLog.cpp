@@ -1,6 +1,7 @@
 #include "common/App/TembraLog.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
@@ -175,11 +176,7 @@ void tbLog::OnClear(wxCommandEvent&)
 
 void tbLog::Export(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Save log as"), wxString(), wxString(), _("Tembra v4 log(*.txt)|*.txt"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                        wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
-    if (pqShowModal(&dialog) != wxID_OK)
-        return;
-    ExportTo(dialog.GetPath());
+    ExportTo(pqAskSavePath(this, _("Save log as"), wxString(), _("Tembra v4 log(*.txt)|*.txt"), wxT(".txt")));
 }
 
 bool tbLog::ExportTo(const wxString& chosen)
@@ -187,11 +184,7 @@ bool tbLog::ExportTo(const wxString& chosen)
     if (chosen.empty())
         return false;
     const wxString path = tbLogRows::ExportPath(chosen);
-    // The dialog asked about the name as typed; the name with ".txt" may be
-    // another, existing file.
-    if (path != chosen && wxFileName::FileExists(path) &&
-        pqMessageBox(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), wxT("Warning"), wxYES_NO | wxNO_DEFAULT,
-                     this) != wxYES)
+    if (!pqMayReplace(chosen, path, this))
         return false;
     // Written beside the target and renamed over it: a failed export leaves
     // the old file whole.

@@ -1,6 +1,7 @@
 #include "common/ImportFile/AdjustmentQuestions.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "common/Platform/AtomicFile.h"
 
 #include <wx/button.h>
@@ -66,11 +67,7 @@ wxString tbSaveAdjustment(wxWindow* parent, wxString& path, const std::function<
 {
     if (path.empty())
     {
-        wxFileDialog dialog(parent, wxT("Save Adjustment File"), wxString(), tbAdjustmentFile::kDefaultName,
-                            tbAdjustmentFile::kWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
-                            wxDefaultSize, wxT("filedlg"));
-        if (pqShowModal(&dialog) == wxID_OK)
-            path = pqGetChosenPath(dialog);
+        path = pqAskSavePath(parent, wxT("Save Adjustment File"), tbAdjustmentFile::kDefaultName, tbAdjustmentFile::kWildcard, wxString());
     }
     if (path.empty())
         return wxString();

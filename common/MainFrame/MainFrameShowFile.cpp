@@ -3,6 +3,7 @@
 #include "common/MainFrame/TembraMainFrame.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "Library/Object/PoolPrint.h"
@@ -13,6 +14,7 @@
 #include "common/MainFrame/MainFrameMenus.h"
 #include "common/MainFrame/MainFrameTimerHold.h"
 #include "common/NetworkItems/NetworkItem.h"
+#include "common/PropertyGridWithPool.h"
 #include "common/ShowFile/PartialFile.h"
 #include "common/ShowFile/ShowFile.h"
 #include "common/SingleTypeList.h"
@@ -179,15 +181,7 @@ bool tbMainFrame::OpenEnteringShow(const wxString& path, ShowEntry entry)
         if (!zip && !received && hold && wxFileName(path).SameAs(wxFileName(m_CurrentFile)))
             checked = tbShowFileReader::Read(path);
     }
-    bool opened = false;
-    if (zip)
-        opened = OpenShow(path);
-    else
-    {
-        if (entry == ShowEntry::Document && checked.Ok())
-            CloseLoadLastShowDialog();
-        opened = OpenChecked(path, checked);
-    }
+    const bool opened = zip ? OpenShow(path) : OpenChecked(path, checked);
     if (opened && entry == ShowEntry::Document)
         AddRecentFile(m_FileHistory, m_CurrentFile);
     return opened;
@@ -299,6 +293,9 @@ bool tbMainFrame::OpenChecked(const wxString& path, tbShowReadResult& checked)
         loading.Update(100, _("Loading Done"));
         loading.Hide();
     }
+    // A show opened while the start-up question counts answers it No (also
+    // before it is asked): the show opened now is the last show.
+    CloseLoadLastShowDialog();
     return true;
 }
 
@@ -352,14 +349,22 @@ void tbMainFrame::NewShow()
 
 bool tbMainFrame::SaveShow(const wxString& path, bool readOnly)
 {
-    wxString target = path;
-    if (!tbShowFileName::HasStem(target))
+    // The file holds what the windows show: a value typed into the property
+    // grid goes to its objects first, as Enter would send it.
+    if (g_PropertyGrid)
+        g_PropertyGrid->ApplyTypedValue();
+    wxString chosen = path;
+    if (!tbShowFileName::HasStem(chosen))
     {
-        target = AskShowPath(_("Save file as"), kDefaultShowName, kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (target.empty())
+        chosen = AskShowPath(_("Save file as"), kDefaultShowName, kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (chosen.empty())
             return false;
     }
-    target = tbShowFileName::WithExtension(target);
+    const wxString target = tbShowFileName::WithExtension(chosen);
+    // The dialog asked about the name as typed; the name with ".tmb" may be
+    // another, existing show.
+    if (!pqMayReplace(chosen, target, this))
+        return false;
 
     tbShowContext context = MakeShowContext();
     wxString error;
@@ -483,6 +488,9 @@ void tbMainFrame::PauseNetwork(bool pause)
 void tbMainFrame::ClearShow()
 {
     m_KeptFixtures.clear();
+    // The objects go: a value typed for them goes too, unasked.
+    if (g_PropertyGrid)
+        g_PropertyGrid->DiscardTypedValue();
     if (!g_Pool)
         return;
     g_Pool->DeselectAll(true);
@@ -670,14 +678,15 @@ void tbMainFrame::OnPartialLoad(wxCommandEvent&)
 void tbMainFrame::SavePartialFile()
 {
     tbTimerHold hold(m_Timer);
+    if (g_PropertyGrid)
+        g_PropertyGrid->ApplyTypedValue();
     // The nodes are those selected when the command was given.
     const std::string bytes = tbPartialFile::ToBytes(g_Pool);
-    const wxString chosen = AskShowPath(_("Save file as"), wxT("NodeConfig.tmb"), kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (chosen.empty())
+    const wxString target = pqAskSavePath(this, _("Save file as"), wxT("NodeConfig.tmb"), kShowWildcard, wxT(".tmb"));
+    if (target.empty())
         return;
     // Written as a whole or not at all; the open show, its path and the
     // recent files stay as they are.
-    const wxString target = tbShowFileName::WithExtension(chosen);
     wxString error;
     if (!tbAtomicFile::Write(target, bytes, error))
         pqMessageBox(wxString::Format(_("The partial file could not be saved to \"%s\":\n%s"), target, error), wxT("Error"),

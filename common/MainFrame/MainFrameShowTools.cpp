@@ -4,6 +4,7 @@
 #include "common/MainFrame/TembraMainFrame.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
 #include "common/ShowFile/CsvReport.h"
@@ -73,7 +74,9 @@ void tbMainFrame::PublishZip(wxCommandEvent&)
     DebugPrint(show.GetName() + wxT("\n"));
 
     tbTimerHold hold(m_Timer);
-    const wxString path = AskShowPath(_("Select name and location to save the published files"), show.GetName(), wxT("*.zip"), wxFD_SAVE);
+    // The chosen path is used as it is; the dialog asks before it replaces a file.
+    const wxString path = pqAskSavePath(this, _("Select name and location to save the published files"), show.GetName(), wxT("*.zip"),
+                                        wxString());
     if (path.empty())
         return;
     wxString error;
@@ -147,8 +150,8 @@ void tbMainFrame::ExportCsv(wxCommandEvent&)
         sections.m_NetworkItems = choice.IsTicked(1);
         sections.m_Fixtures = choice.IsTicked(2);
     }
-    const wxString path = AskShowPath(_("Export file"), wxFileName(m_CurrentFile).GetName() + wxT(".csv"), wxT("csv files(*.csv)|*.csv"),
-                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString path =
+        pqAskSavePath(this, _("Export file"), wxFileName(m_CurrentFile).GetName() + wxT(".csv"), wxT("csv files(*.csv)|*.csv"), wxString());
     if (path.empty())
         return;
     wxString error;

@@ -397,7 +397,9 @@ tbMainFrame::tbMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     LoadDefaultLayout(1);
     Trace("default layout");
 
-    m_CurrentFile = m_Config->Read(wxT("LastShow"), wxString());
+    // Offered by the first tick; the open show has no file until one is opened
+    // or saved.
+    m_OfferedShow = m_Config->Read(wxT("LastShow"), wxString());
     Trace("last show");
 
     // The sockets are opened for address reuse, so a second copy would bind
@@ -743,16 +745,19 @@ void tbMainFrame::OnFirstTick()
 {
     if (m_DocumentBeforeFirstTick)
         return;
-    if (HasShowStem(m_CurrentFile))
+    if (HasShowStem(m_OfferedShow))
     {
-        tbLoadLastShowDialog* dialog = new tbLoadLastShowDialog(nullptr, ID_LOAD_LAST_SHOW_QUESTION, m_CurrentFile);
+        tbLoadLastShowDialog* dialog = new tbLoadLastShowDialog(nullptr, ID_LOAD_LAST_SHOW_QUESTION, m_OfferedShow);
         const wxRect display = wxDisplay((unsigned)0).GetGeometry();
         const wxSize size = dialog->GetSize();
         dialog->Move(display.GetWidth() / 2 - size.GetWidth() / 2, display.GetHeight() / 2 - size.GetHeight() / 2);
         m_DialogList.Add(dialog, true);
     }
     else
+    {
+        m_OfferedShow.clear();
         LoadDefaultLayout(0);
+    }
 }
 
 void tbMainFrame::TickAll(uint32_t elapsedMs)
@@ -859,6 +864,11 @@ void tbMainFrame::UpdateRdmActivityIndicator()
 
 void tbMainFrame::ProcessClosedDialogs()
 {
+    // A start-up question answered Yes opens its show only when the show may
+    // change: not under a dialog, a question or a show being opened.
+    if (const wxDialog* offer = m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION);
+        offer && !offer->IsShown() && offer->GetReturnCode() == wxYES && MustEnteringShowWait())
+        return;
     wxDialog* dialog = m_DialogList.PopClosed();
     if (!dialog)
         return;
@@ -879,16 +889,17 @@ void tbMainFrame::ProcessClosedDialogs()
         {
             tbLoadLastShowDialog* question = dynamic_cast<tbLoadLastShowDialog*>(dialog);
             const bool superseded = question && question->m_Superseded;
+            const wxString offered = question ? question->m_ShowPath : m_OfferedShow;
             dialog->Destroy();
-            // A document that arrived during the question was opened already;
-            // its path stays.
+            // A show opened during the question answered it; that show stays.
             if (superseded)
                 break;
-            // A last show that no longer opens is not kept as the open file,
-            // so a later save cannot write the empty show over it.
-            if (answer != wxYES || !OpenShow(wxString(m_CurrentFile)))
-                m_CurrentFile.clear();
-            if (tbSettingsDialog::ms_UseDefaultLayout && m_CurrentFile.empty())
+            // Yes opens what was offered, whatever the user did meanwhile, and
+            // asks as File > Open does: Cancel keeps the show the user made.
+            // A last show that no longer opens leaves the open show as it is.
+            const bool opened = answer == wxYES && OpenEnteringShow(offered, ShowEntry::LastShow);
+            m_OfferedShow.clear();
+            if (tbSettingsDialog::ms_UseDefaultLayout && !opened && m_CurrentFile.empty())
                 LoadDefaultLayout(0);
             break;
         }
@@ -949,6 +960,8 @@ void tbMainFrame::CheckRdmMatches()
 
 void tbMainFrame::CloseLoadLastShowDialog()
 {
+    // The offer goes with its question: the show opened now is the last show.
+    m_OfferedShow.clear();
     if (m_Schedule.m_FirstTick)
         m_DocumentBeforeFirstTick = true;
     if (tbLoadLastShowDialog* d = dynamic_cast<tbLoadLastShowDialog*>(m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION)))
@@ -1035,11 +1048,22 @@ void tbMainFrame::ClearTabPanels()
     }
 }
 
+wxString tbMainFrame::LastShowToKeep() const
+{
+    if (!m_CurrentFile.empty() || m_OfferedShow.empty())
+        return m_CurrentFile;
+    // Answered No and not yet taken: the offer has gone.
+    if (const wxDialog* offer = m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION);
+        offer && !offer->IsShown() && offer->GetReturnCode() == wxNO)
+        return m_CurrentFile;
+    return m_OfferedShow;
+}
+
 void tbMainFrame::WriteConfiguration()
 {
     if (!m_Config)
         return;
-    m_Config->Write(wxT("LastShow"), m_CurrentFile);
+    m_Config->Write(wxT("LastShow"), LastShowToKeep());
     m_FileHistory.Save(*m_Config);
     m_Config->Flush();
 }

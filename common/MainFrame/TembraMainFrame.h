@@ -153,7 +153,8 @@ public:
     enum class ShowEntry
     {
         Document,  // named on the command line, handed over by a second start or the desktop
-        Download   // downloaded from another copy with "Download and open"
+        Download,  // downloaded from another copy with "Download and open"
+        LastShow   // the last show, offered at start, accepted
     };
     // The one way in for such a show: asked about as File > Open asks, and
     // opened only when no modal dialog or question is open and no other show
@@ -256,6 +257,11 @@ public:
     // The menus' shortcuts from the frame and its floating frames alike.
     std::unique_ptr<tbMenuShortcuts> m_MenuShortcuts;
     wxString m_CurrentFile;
+    // The last show ("LastShow") that the start-up question offers. It is not
+    // the open show's path, so no save writes to it while the question
+    // counts; it is emptied once the question is answered or another show
+    // opened.
+    wxString m_OfferedShow;
     wxFileHistory m_FileHistory;
     wxFileConfig* m_Config = nullptr;
     tbSettingsDialog* m_SettingsDialog = nullptr;
@@ -324,6 +330,9 @@ private:
     // The last show and the recent files into the configuration, and the
     // configuration to its file.
     void WriteConfiguration();
+    // What "LastShow" holds: the open show's file; while the start-up
+    // question is unanswered and the show has no file, the offered show.
+    wxString LastShowToKeep() const;
 
     // "Save Changes?" under the caption; false when the command must stop
     // (Cancel, or Yes and the save did not happen).

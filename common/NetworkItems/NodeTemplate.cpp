@@ -2,6 +2,7 @@
 // identity and plan position) as a small XML document, stored in .ntx files
 // and used to copy settings between nodes.
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "Library/Object/Pool.h"
 #include "common/NetworkItems/RVTNode.h"
 #include "common/OutsideXml.h"
@@ -140,15 +141,9 @@ bool tbRVTNode::SaveTemplateFile(const wxString& path, wxString& error)
 
 void tbRVTNode::SaveTemplateDialog(wxWindow* parent)
 {
-    wxFileDialog dialog(parent, _("Save node template as"), wxEmptyString, wxT("template.ntx"), kWildcard,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (pqShowModal(&dialog) != wxID_OK)
-        return;
-    wxString path = ChosenPath(dialog);
+    const wxString path = pqAskSavePath(parent, _("Save node template as"), wxT("template.ntx"), kWildcard, wxT(".ntx"));
     if (path.empty())
         return;
-    if (!path.EndsWith(wxT(".ntx")))
-        path += wxT(".ntx");
     wxString error;
     if (!SaveTemplateFile(path, error))
         pqMessageBox(wxString::Format(_("The node template could not be saved to \"%s\": %s"), path, error),

@@ -1,6 +1,7 @@
 #include "common/RDM/SaveRDMProfileDialog.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/App/Preferences.h"
 #include "common/RDM/RdmLibrary.h"
@@ -130,15 +131,10 @@ void tbSaveRDMProfileDialog::OnSave(wxCommandEvent&)
         return;
     if (tbPreferences::ms_RdmFixtureProfilesLocation.empty())
     {
-        wxFileDialog ask(this, _("Save RDM Fixture Profiles"), wxString(), wxT("RdmProfiles.rtb"),
-                         wxT("RDM Fixture Profile(*.rtb)|*.rtb"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (pqShowModal(&ask) != wxID_OK)
-            return;
-        wxString path = pqGetChosenPath(ask);
+        const wxString path =
+            pqAskSavePath(this, _("Save RDM Fixture Profiles"), wxT("RdmProfiles.rtb"), wxT("RDM Fixture Profile(*.rtb)|*.rtb"), wxT(".rtb"));
         if (path.empty())
             return;
-        if (!path.EndsWith(wxT(".rtb")))
-            path += wxT(".rtb");
         tbPreferences::ms_RdmFixtureProfilesLocation = path;
         if (g_MainFrame && g_MainFrame->m_SettingsDialog)
             g_MainFrame->m_SettingsDialog->ApplyPathSettings();

@@ -1,6 +1,7 @@
 #include "common/Socket/ChatPanel.h"
 
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "Library/Dialogs/SharedLook.h"
 #include "Library/Object/DebugPrint.h"
 #include "common/Platform/AlertSound.h"
@@ -229,14 +230,7 @@ wxString tbChatPanel::ExportPath(const wxString& chosen)
 
 void tbChatPanel::SaveChatAs()
 {
-    wxFileDialog dialog(this, _("Save chat as"), wxString(), wxT("Tembra v4 chat"), _("Tembra v4 chat(*.txt)|*.txt"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
-    if (pqShowModal(&dialog) != wxID_OK)
-        return;
-    // The toolkit's chooser answers only once shown; a path set while it was
-    // not shown is kept by the base.
-    const wxString picked = dialog.GetPath();
-    ExportTo(picked.empty() ? dialog.wxFileDialogBase::GetPath() : picked);
+    ExportTo(pqAskSavePath(this, _("Save chat as"), wxT("Tembra v4 chat"), _("Tembra v4 chat(*.txt)|*.txt"), wxT(".txt")));
 }
 
 bool tbChatPanel::ExportTo(const wxString& chosen)
@@ -244,11 +238,7 @@ bool tbChatPanel::ExportTo(const wxString& chosen)
     if (chosen.empty())
         return false;
     const wxString path = ExportPath(chosen);
-    // The dialog asked about the name as typed; the name with ".txt" may be
-    // another, existing file.
-    if (path != chosen && wxFileName::FileExists(path) &&
-        pqMessageBox(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), wxT("Warning"),
-                     wxYES_NO | wxNO_DEFAULT, this) != wxYES)
+    if (!pqMayReplace(chosen, path, this))
         return false;
     wxString error;
     if (!tbAtomicFile::Write(path, m_Model.ExportText(), error))

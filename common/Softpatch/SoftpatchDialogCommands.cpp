@@ -2,6 +2,7 @@
 // types, View Parameters, the dual-custom offsets, the flex controls' state,
 // closing and the template buttons.
 #include "Library/Dialogs/ModalSeam.h"
+#include "Library/Dialogs/SavePath.h"
 #include "common/Dialogs/SoftpatchChannelDialog.h"
 #include "common/Softpatch/SoftpatchDialog.h"
 #include "common/Softpatch/SoftpatchRules.h"
@@ -388,7 +389,8 @@ void tbSoftpatchDialog::SaveTemplate()
 {
     if (m_Detached)
         return;
-    const wxString path = AskPath(this, _("Save template"), wxT("template.stp"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString path =
+        pqAskSavePath(this, _("Save template"), wxT("template.stp"), wxT("Tembra v4 softpatch template(*.stp)|*.stp"), wxString());
     if (!path.empty())
         SaveTemplateTo(path);
 }

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/evtloop.h>
@@ -52,6 +53,17 @@ int ModalRecorder::Answer(const pqModalRequest& req)
     if (fromHook != -1)
         return fromHook;
     return req.kind == pqModalRequest::Dialog ? m_FallbackDialog : m_FallbackMessage;
+}
+
+void ModalRecorder::AnswerFileDialogs(const wxString& path)
+{
+    OnDialog([path](wxDialog* d) {
+        auto* f = dynamic_cast<wxFileDialog*>(d);
+        if (!f || path.empty())
+            return (int)wxID_CANCEL;
+        f->SetPath(path);
+        return (int)wxID_OK;
+    });
 }
 
 void PumpEvents(int ms)

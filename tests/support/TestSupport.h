@@ -31,6 +31,9 @@ public:
     void QueueAnswer(int answer) { m_Answers.push_back(answer); }
     // Called for every dialog request before it is answered (fill controls, etc.).
     void OnDialog(std::function<int(wxDialog*)> fn) { m_OnDialog = std::move(fn); }
+    // Every file dialog from now on ends with OK and this path (Cancel for an
+    // empty path); other dialogs are cancelled.
+    void AnswerFileDialogs(const wxString& path);
 
     const std::vector<pqModalRequest>& Requests() const { return m_Requests; }
     size_t Count() const { return m_Requests.size(); }

@@ -859,3 +859,96 @@ TEST_F(PropertyGridTest, TheTimerRestsWhileNothingIsShownAndWakesForASelectionOr
     EXPECT_FALSE(m_Grid->IsPolling());
     EXPECT_EQ(m_Grid->GetRoot()->GetChildCount(), 0u);
 }
+
+namespace
+{
+// The row's editor with the text typed into it, as keys do (Enter not pressed).
+void Type(pqPropertyGrid* grid, const wxString& row, const wxString& text)
+{
+    ASSERT_TRUE(grid->SelectProperty(row, true));
+    auto* editor = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(text);  // its text event marks the value typed
+    ASSERT_TRUE(grid->IsEditorsValueModified());
+}
+}  // namespace
+
+// A value typed into a row and not entered goes to the objects it was typed
+// for before they leave the grid (or others join them), and before a save
+// asks for it: as Enter sends it, one undo step, the listeners told.
+TEST_F(PropertyGridTest, ATypedValueGoesToItsObjectsBeforeTheShownObjectsChange)
+{
+    TestObject* a = Make(wxT("a"));
+    TestObject* b = Make(wxT("b"));
+    TestObject* c = Make(wxT("c"));
+    Listener listener;
+    a->AddReference(&listener);
+    // The listener leaves before it goes, however the test ends.
+    struct Leave
+    {
+        TestObject* object;
+        Listener* listener;
+        ~Leave() { object->RemoveReference(listener); }
+    } leave{a, &listener};
+    a->SetSelected(true);
+    b->SetSelected(true);
+    Settle();
+
+    // Deselected: the value goes to both objects shown when it was typed.
+    Type(m_Grid, wxT("GenericName"), wxT("typed"));
+    a->SetSelected(false);
+    EXPECT_EQ(a->m_Name.GetValue(), wxT("typed"));
+    EXPECT_EQ(b->m_Name.GetValue(), wxT("typed"));
+    ASSERT_EQ(m_Undo.GetUndoCount(), 1u);
+    EXPECT_EQ(m_Undo.GetNewestStep()->size(), 2u);
+    Settle();
+    EXPECT_EQ(listener.clientData.size(), 1u);
+
+    // Another object joins: the value goes to those shown before it only.
+    Type(m_Grid, wxT("GenericName"), wxT("again"));
+    c->SetSelected(true);
+    EXPECT_EQ(b->m_Name.GetValue(), wxT("again"));
+    EXPECT_EQ(c->m_Name.GetValue(), wxT("c"));
+    EXPECT_EQ(m_Undo.GetUndoCount(), 2u);
+    Settle();
+
+    // On request (a save); nothing typed, nothing done.
+    Type(m_Grid, wxT("GenericName"), wxT("saved"));
+    m_Grid->ApplyTypedValue();
+    EXPECT_EQ(b->m_Name.GetValue(), wxT("saved"));
+    EXPECT_EQ(c->m_Name.GetValue(), wxT("saved"));
+    EXPECT_EQ(m_Undo.GetUndoCount(), 3u);
+    m_Grid->ApplyTypedValue();
+    c->SetSelected(false);
+    EXPECT_EQ(m_Undo.GetUndoCount(), 3u);
+    Settle();
+
+    // Dropped when its objects go with the show.
+    Type(m_Grid, wxT("GenericName"), wxT("dropped"));
+    m_Grid->DiscardTypedValue();
+    b->SetSelected(false);
+    EXPECT_EQ(b->m_Name.GetValue(), wxT("saved"));
+    EXPECT_EQ(m_Undo.GetUndoCount(), 3u);
+    tbtest::PumpEvents();
+}
+
+// A property that asks before it changes asks for a typed value too: OK
+// applies it, Cancel leaves the objects as they were.
+TEST_F(PropertyGridTest, ATypedValueAsksAsEnterAsks)
+{
+    TestObject* a = Make(wxT("a"), false, pqPROPERTY_CONFIRM);
+    for (const int answer : {wxCANCEL, wxOK})
+    {
+        a->SetSelected(true);
+        Settle();
+        Type(m_Grid, wxT("GenericNote"), wxT("typed"));
+        tbtest::ModalRecorder modal(answer);
+        a->SetSelected(false);
+        ASSERT_EQ(modal.Count(), 1u);
+        EXPECT_EQ(modal.Requests()[0].caption, wxT("Warning"));
+        EXPECT_EQ(a->m_Note.GetValue(), answer == wxOK ? wxT("typed") : wxT("n"));
+        EXPECT_EQ(m_Undo.GetUndoCount(), answer == wxOK ? 1u : 0u);
+        EXPECT_FALSE(m_Grid->IsShowing(a));
+        Settle();
+    }
+}

@@ -96,17 +96,6 @@ protected:
         Aui().Update();
         tbtest::PumpEvents();
     }
-    // The next file dialog is answered with OK and this path.
-    static void AnswerFileDialog(tbtest::ModalRecorder& rec, const wxString& path)
-    {
-        rec.OnDialog([path](wxDialog* d) {
-            auto* f = dynamic_cast<wxFileDialog*>(d);
-            if (!f)
-                return (int)wxID_CANCEL;
-            f->SetPath(path);
-            return (int)wxID_OK;
-        });
-    }
 
     wxString m_Show;
     std::vector<std::pair<const char*, wxWindow*>> m_Panes;
@@ -137,7 +126,7 @@ TEST_F(FloatingInputTest, PanesAShowFloatsTakeInputFloatingAndDockedAgain)
          [this] {
              tbtest::ModalRecorder rec(wxOK);
              rec.QueueAnswer(wxNO);
-             AnswerFileDialog(rec, m_Show);
+             rec.AnswerFileDialogs(m_Show);
              Command(wxID_OPEN);
              EXPECT_EQ(rec.Count(), 2u);
          }},

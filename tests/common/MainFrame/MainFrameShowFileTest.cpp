@@ -107,17 +107,6 @@ protected:
         if (m_Frame->m_ArtNetReceiveThread)
             EXPECT_FALSE(m_Frame->m_ArtNetReceiveThread->m_Paused) << where;
     }
-    // The next file dialog is answered with OK and this path.
-    static void AnswerFileDialog(tbtest::ModalRecorder& rec, const wxString& path)
-    {
-        rec.OnDialog([path](wxDialog* d) {
-            wxFileDialog* f = dynamic_cast<wxFileDialog*>(d);
-            if (!f)
-                return (int)wxID_CANCEL;
-            f->SetPath(path);
-            return (int)wxID_OK;
-        });
-    }
 
     bool m_Started = false;
     tbtest::TempDir m_Home;
@@ -283,7 +272,7 @@ TEST_F(ShowFileFrameTest, SaveChangesAnswersAndSavesThatDoNotHappen)
         tbtest::ModalRecorder rec(wxOK);
         rec.QueueAnswer(c.answer);
         if (c.dialogOk)
-            AnswerFileDialog(rec, good);
+            rec.AnswerFileDialogs(good);
         std::remove(good.utf8_str());
         AddShow();
         const std::string which = c.currentFile;
@@ -467,7 +456,7 @@ TEST_F(ShowFileFrameTest, OpenCommandAsksOnlyForAShowAndListsOnlyWhatOpened)
     {
         // An empty show: no question, straight to the dialog, which fails to open.
         tbtest::ModalRecorder rec(wxOK);
-        AnswerFileDialog(rec, bad);
+        rec.AnswerFileDialogs(bad);
         m_Frame->ProcessWindowEvent(open);
         ASSERT_EQ(rec.Count(), 2u);
         EXPECT_EQ(rec.Requests()[0].kind, pqModalRequest::Dialog);
@@ -480,7 +469,7 @@ TEST_F(ShowFileFrameTest, OpenCommandAsksOnlyForAShowAndListsOnlyWhatOpened)
         // A show: "Save Changes?" first; No, then the chosen file opens and is listed.
         tbtest::ModalRecorder rec(wxOK);
         rec.QueueAnswer(wxNO);
-        AnswerFileDialog(rec, good);
+        rec.AnswerFileDialogs(good);
         m_Frame->ProcessWindowEvent(open);
         ASSERT_EQ(rec.Count(), 2u);
         EXPECT_EQ(rec.Requests()[0].caption, wxT("Open File"));
@@ -705,4 +694,93 @@ TEST_F(ShowFileFrameFollowTest, OpenRecentFollowsEveryOpenAndSaveNewestFirst)
     EXPECT_NE(texts[1].Find(wxT("a.tmb")), wxNOT_FOUND) << texts[1];
     EXPECT_NE(texts[2].Find(wxT("c.tmb")), wxNOT_FOUND) << texts[2];
     EXPECT_TRUE(item->IsEnabled());
+}
+
+namespace
+{
+class SaveOverAFileTest : public ShowFileFrameTest
+{
+};
+}  // namespace
+
+// Every command that writes a show asks before it replaces a file that the
+// name typed into its dialog did not name: the path written has ".tmb"
+// added. No keeps the file whole; Yes replaces it.
+TEST_F(SaveOverAFileTest, EverySaveAsksAboutThePathItWrites)
+{
+    AddShow();
+    const wxString dotted = m_Shows.File(wxT("my.shows"));
+    ASSERT_TRUE(wxMkdir(dotted));
+    const struct
+    {
+        const char* name;
+        int command;          // the menu command, or 0 for a save of the open show's file
+        const char* typed;    // into the file dialog, below the shows' folder
+        const char* written;  // the file that stands before
+    } cases[] = {
+        {"Save As, a dot in the name", 5004, "docked.v1", "docked.v1.tmb"},
+        {"Save As, a dot in the folder's name", 5004, "my.shows/docked", "my.shows/docked.tmb"},
+        {"Save of a new show", 5003, "new.v2", "new.v2.tmb"},
+        {"read-only save", 6033, "show.tmb (Read Only)", "show.tmb (Read Only).tmb"},
+        {"Partially Save", 6039, "nodes", "nodes.tmb"},
+        {"Save of a show opened as .TMB", 0, "opened.TMB", "opened.TMB.tmb"},
+    };
+    for (const auto& c : cases)
+    {
+        for (const int answer : {wxNO, wxYES})
+        {
+            SCOPED_TRACE(std::string(c.name) + (answer == wxYES ? ", Yes" : ", No"));
+            const wxString typed = m_Shows.File(wxString::FromUTF8(c.typed));
+            const wxString written = m_Shows.File(wxString::FromUTF8(c.written));
+            tbtest::WriteFile(written, "old");
+            tbtest::ModalRecorder rec(answer);
+            rec.AnswerFileDialogs(typed);
+            m_Frame->m_CurrentFile.clear();
+            if (c.command)
+            {
+                wxCommandEvent command(wxEVT_MENU, c.command);
+                m_Frame->ProcessWindowEvent(command);
+            }
+            else
+            {
+                m_Frame->m_CurrentFile = typed;
+                m_Frame->SaveShow(m_Frame->m_CurrentFile, false);
+            }
+            const size_t dialogs = c.command ? 1 : 0;
+            ASSERT_EQ(rec.Count(), dialogs + 1);
+            const pqModalRequest& question = rec.Requests()[dialogs];
+            EXPECT_EQ(question.caption, wxT("Warning"));
+            EXPECT_NE(question.message.Find(written), wxNOT_FOUND) << question.message;
+            if (answer == wxNO)
+                EXPECT_EQ(tbtest::ReadFile(written), "old");
+            else
+                EXPECT_NE(tbtest::ReadFile(written).find("<Tembra version=\"4.0\""), std::string::npos);
+            ExpectRunning(c.name);
+        }
+    }
+}
+
+// Publish asks before it replaces a file; the zip is written to the path
+// chosen, as it is.
+TEST_F(SaveOverAFileTest, PublishAsksBeforeItReplacesAFile)
+{
+    AddShow();
+    const wxString show = m_Shows.File(wxT("published.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(show, false));
+    tbtest::ModalRecorder rec;
+    long style = 0;
+    rec.OnDialog([&](wxDialog* d) {
+        auto* f = dynamic_cast<wxFileDialog*>(d);
+        if (!f)
+            return (int)wxID_CANCEL;
+        style = f->GetWindowStyleFlag();
+        f->SetPath(m_Shows.File(wxT("published.zip")));
+        return (int)wxID_OK;
+    });
+    wxCommandEvent publish(wxEVT_MENU, 6038);
+    m_Frame->ProcessWindowEvent(publish);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_TRUE(style & wxFD_SAVE);
+    EXPECT_TRUE(style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_TRUE(wxFileExists(m_Shows.File(wxT("published.zip"))));
 }

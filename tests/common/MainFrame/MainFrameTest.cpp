@@ -183,7 +183,9 @@ TEST_F(MainFrameTest, FullStartInOrderAndShutdownInOrder)
     EXPECT_NE(m_Frame->m_FileUploader, nullptr);
     EXPECT_NE(m_Frame->m_SacnDetection, nullptr);
     EXPECT_TRUE(m_Frame->m_Schedule.m_FirstTick);
-    EXPECT_EQ(m_Frame->m_CurrentFile, wxT("/shows/venue.tmb"));
+    // The last show is offered, not the open show's file.
+    EXPECT_EQ(m_Frame->m_OfferedShow, wxT("/shows/venue.tmb"));
+    EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
     EXPECT_EQ(m_Frame->GetTitle(), wxT("Pirova by TPW Lighting Systems"));  // no file part, whatever LastShow holds
     EXPECT_EQ(m_Frame->GetSize(), wxSize(1200, 700));
     EXPECT_EQ(m_Frame->GetMinSize(), wxSize(800, 350));
@@ -389,13 +391,16 @@ TEST_F(MainFrameTest, LastShowOfferedOnFirstTickAnswersAndDocumentRequest)
     EXPECT_TRUE(q->IsShown());
     EXPECT_EQ(q->m_ShowPath, wxT("/shows/venue.tmb"));
 
-    // No: processed at the next once-a-second duty, the path emptied.
+    EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
+
+    // No: processed at the next once-a-second duty, the offer emptied.
     wxCommandEvent no(wxEVT_BUTTON, wxID_NO);
     q->OnNo(no);
     Ticks(18);
-    EXPECT_EQ(m_Frame->m_CurrentFile, wxT("/shows/venue.tmb"));
+    EXPECT_EQ(m_Frame->m_OfferedShow, wxT("/shows/venue.tmb"));
     Ticks(1);
     EXPECT_EQ(m_Frame->m_DialogList.FindById(6095), nullptr);
+    EXPECT_TRUE(m_Frame->m_OfferedShow.empty());
     EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
 }
 
@@ -462,7 +467,8 @@ TEST_F(MainFrameTest, ADocumentThatCannotBeOpenedLeavesTheLastShowOffered)
     // While the question is up: it stays up.
     EXPECT_FALSE(m_Frame->OpenDocument(m_Home.Path()));
     EXPECT_FALSE(q->m_Superseded);
-    EXPECT_EQ(m_Frame->m_CurrentFile, venue);
+    EXPECT_EQ(m_Frame->m_OfferedShow, venue);
+    EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
     EXPECT_FALSE(g_Loading);
 
     // A last show that no longer opens is not kept as the open file.

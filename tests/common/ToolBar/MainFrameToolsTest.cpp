@@ -67,16 +67,6 @@ protected:
                 items.push_back(i);
         return items;
     }
-    static void AnswerFileDialog(tbtest::ModalRecorder& rec, const wxString& path)
-    {
-        rec.OnDialog([path](wxDialog* d) {
-            auto* f = dynamic_cast<wxFileDialog*>(d);
-            if (!f || path.empty())
-                return (int)wxID_CANCEL;
-            f->SetPath(path);
-            return (int)wxID_OK;
-        });
-    }
     // The partial file of these nodes, written to the name given.
     wxString WritePartial(const wxString& name, const std::string& bytes)
     {
@@ -285,7 +275,7 @@ TEST_F(MainFrameToolsTest, PartialSaveKeepsOnlySelectedNativeNodes)
     const wxString target = m_Files.File(wxT("nodes"));
     {
         tbtest::ModalRecorder rec;
-        AnswerFileDialog(rec, target);
+        rec.AnswerFileDialogs(target);
         wxCommandEvent save(wxEVT_MENU, 6039);
         m_Frame->ProcessWindowEvent(save);
     }
@@ -308,20 +298,20 @@ TEST_F(MainFrameToolsTest, PartialSaveKeepsOnlySelectedNativeNodes)
     const wxString empty = m_Files.File(wxT("empty.tmb"));
     {
         tbtest::ModalRecorder rec;
-        AnswerFileDialog(rec, empty);
+        rec.AnswerFileDialogs(empty);
         m_Frame->SavePartialFile();
     }
     EXPECT_NE(ReadAll(empty).find("<NetworkItems/>"), std::string::npos);
     {
         tbtest::ModalRecorder rec;
-        AnswerFileDialog(rec, wxString());
+        rec.AnswerFileDialogs(wxString());
         m_Frame->SavePartialFile();
     }
     EXPECT_FALSE(wxFileExists(m_Files.File(wxT("NodeConfig.tmb"))));
     // A write that fails is reported.
     {
         tbtest::ModalRecorder rec;
-        AnswerFileDialog(rec, m_Files.File(wxT("no such folder/x.tmb")));
+        rec.AnswerFileDialogs(m_Files.File(wxT("no such folder/x.tmb")));
         m_Frame->SavePartialFile();
         ASSERT_EQ(rec.Count(), 2u);
         EXPECT_EQ(rec.Requests()[1].caption, wxT("Error"));
@@ -335,7 +325,7 @@ TEST_F(MainFrameToolsTest, PartialLoadMergesAndItsQuestions)
     const wxString path = m_Files.File(wxT("rig (a) & b.tmb"));
     {
         tbtest::ModalRecorder rec;
-        AnswerFileDialog(rec, path);
+        rec.AnswerFileDialogs(path);
         m_Frame->SavePartialFile();
     }
     ASSERT_TRUE(wxFileExists(path));
@@ -360,7 +350,7 @@ TEST_F(MainFrameToolsTest, PartialLoadMergesAndItsQuestions)
         tbtest::ModalRecorder rec(wxCANCEL);
         for (int answer : c.answers)
             rec.QueueAnswer(answer);
-        AnswerFileDialog(rec, path);
+        rec.AnswerFileDialogs(path);
         wxCommandEvent load(wxEVT_MENU, 6040);
         m_Frame->ProcessWindowEvent(load);
         EXPECT_EQ(rec.Count(), c.questions) << c.name;

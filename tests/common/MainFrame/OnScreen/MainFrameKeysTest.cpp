@@ -8,6 +8,7 @@
 #include "Library/Dialogs/FilterComboCtrl.h"
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/UndoController.h"
 #include "common/App/TembraLog.h"
 #include "common/Canvas/Canvas.h"
 #include "common/Canvas/FilterCanvas.h"
@@ -47,6 +48,8 @@ using tbtest::GiveKeyboardFocus;
 using tbtest::HoldsFocus;
 using tbtest::PressKey;
 using tbtest::PumpUntil;
+
+extern pqUndoController* g_UndoController;
 
 namespace
 {
@@ -738,4 +741,85 @@ TEST_F(MainFrameKeys, AFixtureClickedOnThePlanKeepsTheKeys)
             tbtest::PumpEvents(200);
         }
     }
+}
+
+// A name typed into the property grid's Name row of a universe clicked on the
+// plan, with no Enter: Ctrl+S writes it to the file, a click on the plan's
+// empty space applies it before the selection goes, and Escape takes it back.
+TEST_F(MainFrameKeys, ANameTypedIntoTheGridIsSavedAndOutlivesTheSelection)
+{
+    if (!StartFrame(""))
+        return;
+    m_Frame->TickAt(m_Frame->m_Schedule.m_LastTickTime + 50);
+    tbtest::PumpEvents(300);
+    AddUniverse(wxT("A 01"), 1);
+    const wxString show = m_Home->File(wxT("typed.tmb"));
+    ASSERT_TRUE(m_Frame->SaveShow(show, false));
+    {
+        tbtest::ModalRecorder rec(wxNO);
+        ASSERT_TRUE(m_Frame->OpenDocument(show));
+    }
+    tbtest::PumpEvents(300);
+    ASSERT_EQ(g_Pool->GetCount(), 1u);
+    auto* universe = dynamic_cast<tbUniverse*>(g_Pool->GetList().front());
+    ASSERT_NE(universe, nullptr);
+    tbFilterCanvas* view = DockedPlan();
+    ASSERT_NE(view, nullptr);
+    tbCanvas* canvas = view->GetCanvas();
+    ASSERT_TRUE(GiveKeyboardFocus(m_Frame));
+    CentreOnOrigin(canvas);
+    tbtest::ModalRecorder answers(wxCANCEL, wxID_CANCEL);
+
+    // Clicks the universe, then the Name row's value, and types over its text.
+    auto typeName = [&](const char* text) {
+        ClickAt(canvas, Middle(canvas));
+        if (!PumpUntil([&] { return universe->IsSelected(); }))
+            return std::string("the click selected nothing");
+        LetPanesFollow(universe);
+        wxPGProperty* row = g_PropertyGrid->GetPropertyByLabel(wxT("Name"));
+        if (!row)
+            return std::string("no Name row");
+        const wxRect rect = g_PropertyGrid->GetPropertyRect(row, row);
+        const wxPoint value(g_PropertyGrid->GetSplitterPosition() + 30, rect.y + rect.height / 2);
+        ClickAt(g_PropertyGrid, g_PropertyGrid->CalcScrolledPosition(value));
+        auto* editor = wxDynamicCast(g_PropertyGrid->GetEditorControl(), wxTextCtrl);
+        if (!PumpUntil([&] {
+                editor = wxDynamicCast(g_PropertyGrid->GetEditorControl(), wxTextCtrl);
+                return editor && HoldsFocus(editor);
+            }))
+            return std::string("the click gave the Name row's editor no keyboard focus");
+        PressKey(WXK_END);
+        for (size_t i = 0; i < universe->m_Name.GetValue().length(); ++i)
+            PressKey(WXK_BACK);
+        for (const char* c = text; *c; ++c)
+            PressKey(*c);
+        if (!PumpUntil([&] { return editor->GetValue() == wxString::FromUTF8(text); }))
+            return "the editor shows \"" + editor->GetValue().utf8_string() + "\"";
+        return std::string();
+    };
+    // A point of the plan where no object (and no button of the plan) lies.
+    const wxPoint empty(canvas->GetClientSize().x / 4, canvas->GetClientSize().y * 3 / 4);
+    const wxRealPoint emptyWorld = canvas->PixelToWorld(empty);
+    ASSERT_EQ(canvas->HitTestObject(emptyWorld.x, emptyWorld.y), nullptr);
+
+    ASSERT_EQ(typeName("stage"), "");
+    PressKey('s', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return tbtest::ReadFile(show).find("Name=\"stage\"") != std::string::npos; }))
+        << "the file does not hold the typed name";
+    EXPECT_EQ(universe->m_Name.GetValue(), wxT("stage"));
+    EXPECT_EQ(g_UndoController->GetUndoCount(), 1u);
+
+    ASSERT_EQ(typeName("front"), "");
+    ClickAt(canvas, empty);
+    EXPECT_TRUE(PumpUntil([&] { return !universe->IsSelected(); }));
+    EXPECT_EQ(universe->m_Name.GetValue(), wxT("front")) << "the typed name went with the selection";
+    EXPECT_EQ(g_UndoController->GetUndoCount(), 2u);
+
+    ASSERT_EQ(typeName("gone"), "");
+    PressKey(WXK_ESCAPE);
+    tbtest::PumpEvents(100);
+    ClickAt(canvas, empty);
+    EXPECT_TRUE(PumpUntil([&] { return !universe->IsSelected(); }));
+    EXPECT_EQ(universe->m_Name.GetValue(), wxT("front")) << "Escape did not take the typed name back";
+    EXPECT_EQ(g_UndoController->GetUndoCount(), 2u);
 }
