@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the app need.
-# Idempotent: does nothing (quickly) when everything is present.
+#   install-deps.sh run    what building and running the program needs
+#   install-deps.sh test   that and the tests' tools (also with no argument)
+# Idempotent: does nothing (quickly) when everything is present. Installing
+# needs root; as a user it goes through sudo.
 set -euo pipefail
 
-PKGS=(
+what="${1:-test}"
+case "$what" in
+  run | test) ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+# What a tree configured without tests and benchmarks (as scripts/run.sh
+# configures it) finds with find_package and pkg_check_modules, and the
+# tools that build it.
+RUN_PKGS=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-dev lld
   libwxgtk3.2-dev
-  # GTK's own headers: the platform layer asks GTK which widgets take input,
-  # and the tests give the X input focus to a window.
+  # GTK's own headers: the platform layer asks GTK which widgets take input.
   libgtk-3-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsecret-1-dev libglib2.0-dev libx11-dev
+  libsecret-1-dev libglib2.0-dev
   # Kept text layouts of the plan's fixture panels (the toolkit draws text with them).
   libpango1.0-dev
   # The web remote's HTTP server.
   libmicrohttpd-dev
   # The reader of XML patch files.
   libexpat1-dev
+)
+
+TEST_PKGS=(
+  # The sanitizers' and the fuzz targets' compiler, and its linker.
+  clang libclang-rt-dev lld
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # The tests give the X input focus to a window.
+  libx11-dev
   # Turns the real-input check's patch list into the schemas it imports.
   xsltproc
   xvfb xauth xfonts-base fonts-dejavu-core
@@ -45,11 +65,17 @@ PKGS=(
   desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev lintian strace twm
 )
 
+PKGS=("${RUN_PKGS[@]}")
+if [ "$what" = test ]; then PKGS+=("${TEST_PKGS[@]}"); fi
+
+# One query for all: a query per package took seconds on a busy machine.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed["$name"]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PKGS[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PKGS[@]}"; do
-  if ! grep -q "install ok installed" <<<"$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)"; then
-    missing+=("$p")
-  fi
+  if [ -z "${installed[$p]:-}" ]; then missing+=("$p"); fi
 done
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -15,7 +15,7 @@ TEMBRA_STAGE_TIMES="$(mktemp)"
 TEMBRA_TEST_SKIPS="$(mktemp)"
 export TEMBRA_STAGE_TIMES TEMBRA_TEST_SKIPS
 trap 'stage_table; skip_table; rm -f "$TEMBRA_STAGE_TIMES" "$TEMBRA_TEST_SKIPS"' EXIT
-stage install-deps bash scripts/install-deps.sh
+stage install-deps bash scripts/install-deps.sh test
 
 export CC=clang CXX=clang++
 # Line tables are all a sanitizer report needs; full debug info only slowed the build.
@@ -51,7 +51,7 @@ if [ "$(id -u)" -ne 0 ]; then ns=(unshare -rn); fi
   for e2e in artnet-poll-tshark artnet-rdm-tshark artnet-olad-peer artnet-rdm-olad fixture-view-olad \
     fixture-control-olad scene-olad tool-olad rvtnet-lists-tshark chat-two-copies file-sharing-e2e \
     show-tools-e2e universe-view-olad csv-import-e2e xml-import-e2e web-remote-chromium install-desktop \
-    exit-floating-wm; do
+    exit-floating-wm save-questions-wm; do
     stage "$e2e" bash "tests/$e2e.sh" build-test
   done
   stage fuzz-replays bash scripts/run-fuzz.sh build-test
