@@ -15,6 +15,8 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(pqPropertyGrid, wxPropertyGrid);
 
+int pqPropertyGrid::PeerSelection::ms_Depth = 0;
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(pqPropertyGrid, wxPropertyGrid)
     EVT_PG_CHANGED(wxID_ANY, pqPropertyGrid::OnPropertyChanged)
@@ -95,9 +97,12 @@ void pqPropertyGrid::ObjectSelected(pqObjectWithProperties* object)
         return;
     // The rows are built anew for the new objects: what was typed goes to
     // the objects it was typed for.
-    ApplyTypedValue();
-    if (m_ObjectSet.count(object))
-        return;
+    if (!PeerSelection::Active())
+    {
+        ApplyTypedValue();
+        if (m_ObjectSet.count(object))
+            return;
+    }
     object->AddReference(this);
     m_Objects.Append(object);
     m_ObjectSet.insert(object);
@@ -115,7 +120,7 @@ bool pqPropertyGrid::ObjectDeselected(pqObjectWithProperties* object, bool remov
     if (!object)
         return false;
     // Typed for the objects shown until now, this one included.
-    if (m_ObjectSet.count(object))
+    if (m_ObjectSet.count(object) && !PeerSelection::Active())
         ApplyTypedValue();
     if (removeReference)
         object->RemoveReference(this);

@@ -63,6 +63,21 @@ public:
     void ApplyTypedValue();
     // Such a value is dropped: its objects are about to go.
     void DiscardTypedValue();
+    // While one lives, selection changes are a peer's (a device's button, an
+    // answer from the network, a web remote command) and apply no typed
+    // value: a peer never puts a question on the desktop.
+    class PeerSelection
+    {
+    public:
+        PeerSelection() { ++ms_Depth; }
+        ~PeerSelection() { --ms_Depth; }
+        PeerSelection(const PeerSelection&) = delete;
+        PeerSelection& operator=(const PeerSelection&) = delete;
+        static bool Active() { return ms_Depth > 0; }
+
+    private:
+        static int ms_Depth;
+    };
 
     void SetUndoController(pqUndoController* controller) { m_UndoController = controller; }
     pqUndoController* GetUndoController() const { return m_UndoController; }

@@ -376,6 +376,7 @@ bool tbMainFrame::SaveShow(const wxString& path, bool readOnly)
     }
     // Only a show that is whole on disk becomes the open file and the last show.
     m_CurrentFile = target;
+    m_SavedWhileOffered = OffersLastShow();
     AddRecentFile(m_FileHistory, target);
     UpdateTitle();
     if (m_Config)

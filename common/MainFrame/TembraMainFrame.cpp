@@ -985,7 +985,9 @@ void tbMainFrame::OnUniverseSeen(tbRequestUniverseEvent& event)
     if (!g_Loading && g_Pool)
     {
         universe = tbUniverse::FindInPool(number, type);
-        if (!universe)
+        // While the last show is offered nothing is made from what is heard:
+        // it would go with that show's open (it is heard again afterwards).
+        if (!universe && !OffersLastShow())
         {
             universe = new tbUniverse();
             universe->m_Id.SetValue((uint32_t)number);
@@ -1050,7 +1052,7 @@ void tbMainFrame::ClearTabPanels()
 
 wxString tbMainFrame::LastShowToKeep() const
 {
-    if (!m_CurrentFile.empty() || m_OfferedShow.empty())
+    if (!m_CurrentFile.empty() || m_OfferedShow.empty() || m_SavedWhileOffered)
         return m_CurrentFile;
     // Answered No and not yet taken: the offer has gone.
     if (const wxDialog* offer = m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION);

@@ -118,6 +118,9 @@ public:
     void CheckNetworkInterfaces();
     static void CheckRdmMatches();
     void CloseLoadLastShowDialog();
+    // The last show is offered (from the start until its question is
+    // answered and taken): nothing is made from the network meanwhile.
+    bool OffersLastShow() const { return !m_OfferedShow.empty(); }
     void PlaceNewObject(pqCanvasObjectWithProperties* object);
 
     // Events of the receive threads and the sockets.
@@ -262,6 +265,9 @@ public:
     // counts; it is emptied once the question is answered or another show
     // opened.
     wxString m_OfferedShow;
+    // The show was saved while the last show was offered: the file it went
+    // to is the last show from then on.
+    bool m_SavedWhileOffered = false;
     wxFileHistory m_FileHistory;
     wxFileConfig* m_Config = nullptr;
     tbSettingsDialog* m_SettingsDialog = nullptr;

@@ -308,8 +308,8 @@ tbNetworkItem* FindNetworkItemInPool(uint32_t ipv4, Test test)
 // How many items stand under the address in the index (for tests).
 size_t CountIndexedNetworkItems(uint32_t ipv4);
 // True when a reply from the address may not make a new item: the show or
-// the address holds its most. The first refusal after an item was made is
-// logged.
+// the address holds its most (the first refusal after an item was made is
+// logged), or the last show is still offered at start.
 bool RefuseAnnouncedItem(uint32_t ipv4);
 
 // Keep-alive to every third-generation native node of the list.

@@ -7,6 +7,7 @@
 
 #include "Library/Object/Pool.h"
 #include "common/App/TembraLog.h"
+#include "common/MainFrame/TembraMainFrame.h"
 #include "common/SingleTypeList.h"
 #include "common/TembraObjects/Universe.h"
 
@@ -100,6 +101,11 @@ tbNetworkItem* FindNetworkItemInPoolImpl(uint32_t ipv4, bool (*test)(tbNetworkIt
 
 bool RefuseAnnouncedItem(uint32_t ipv4)
 {
+    // Nodes heard while the last show is offered are heard again after the
+    // answer: made now they would go with that show's open, and would make
+    // its Yes ask "Save Changes?" about objects nobody made.
+    if (g_MainFrame && g_MainFrame->OffersLastShow())
+        return true;
     static bool logged = false;
     size_t here = 0;
     auto it = Index().find(ipv4);

@@ -4,6 +4,7 @@
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Object/DebugPrint.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/ProgramNodeDialog.h"
 #include "common/NetworkItems/RVTNode.h"
@@ -215,11 +216,14 @@ void tbRVTNode::HandleUnsolicitedPacket(const uint8_t* packet, uint32_t length, 
     {
     case OpVerifyMe: StartVerify(); break;
     case OpSelectMe:
+    {
+        pqPropertyGrid::PeerSelection peer;
         if (g_Pool)
             for (pqObjectWithProperties* o : g_Pool->GetList())
                 o->SetSelected(false, true);
         SetSelected(true, true);
         break;
+    }
     case OpStatus: OnStatusPacket(packet, length); break;
     case OpPortStatus: ForwardToPort(packet, length, sender); break;
     default: OnOtherPacket(packet, length); break;

@@ -5,6 +5,7 @@
 #include "common/TembraObjects/RdmDevice.h"
 
 #include "Library/Object/DebugPrint.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "common/RDM/RdmPids.h"
 #include "common/App/TembraLog.h"
 
@@ -132,6 +133,7 @@ void tbRdmDevice::ParseSetResponse(const uint8_t* message)
         if (pid == tbRDM_PID_LOCK_STATE)
         {
             RefreshProperties();
+            pqPropertyGrid::PeerSelection peer;
             SetSelected(false, true);
         }
         break;

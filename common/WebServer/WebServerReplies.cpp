@@ -4,6 +4,7 @@
 
 #include "Library/Object/ObjectFilter.h"
 #include "Library/Object/Pool.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "common/FixtureLibrary/FixtureLibrary.h"
 #include "common/FixtureLibrary/LibFixture.h"
 #include "common/NetworkItems/NetworkItem.h"
@@ -297,6 +298,8 @@ void tbWebServerController::ReplyNote(pqWebServerConnection* connection)
 
 void tbWebServerController::ReplyCommand(pqWebServerConnection* connection)
 {
+    // What a remote command selects puts no question on the desktop.
+    pqPropertyGrid::PeerSelection peer;
     const Kind kind = ReadKind(connection, true);
     wxString idText, parameter, action;
     LastValue(connection, wxT("object_id"), idText);

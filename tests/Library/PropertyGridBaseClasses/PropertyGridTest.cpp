@@ -952,3 +952,23 @@ TEST_F(PropertyGridTest, ATypedValueAsksAsEnterAsks)
         Settle();
     }
 }
+
+// A selection that a peer changes (a device's button, a remote command)
+// applies no typed value: no question comes from the network.
+TEST_F(PropertyGridTest, APeersSelectionChangeAsksNothing)
+{
+    TestObject* a = Make(wxT("a"), false, pqPROPERTY_CONFIRM);
+    a->SetSelected(true);
+    Settle();
+    Type(m_Grid, wxT("GenericNote"), wxT("typed"));
+    tbtest::ModalRecorder modal(wxOK);
+    {
+        pqPropertyGrid::PeerSelection peer;
+        a->SetSelected(false);
+    }
+    EXPECT_EQ(modal.Count(), 0u);
+    EXPECT_EQ(a->m_Note.GetValue(), wxT("n"));
+    EXPECT_EQ(m_Undo.GetUndoCount(), 0u);
+    EXPECT_FALSE(m_Grid->IsShowing(a));
+    Settle();
+}

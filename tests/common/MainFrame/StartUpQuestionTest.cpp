@@ -4,6 +4,8 @@
 #include "Library/Dialogs/ModalSeam.h"
 #include "Library/Object/Pool.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/NetworkItems/NetworkItem.h"
+#include "common/Socket/SocketEvents.h"
 #include "common/ShowFile/LoadLastShowDialog.h"
 #include "common/TembraObjects/Universe.h"
 #include "support/FrameHome.h"
@@ -228,6 +230,34 @@ TEST_F(StartUpQuestionTest, AShowOpenedMeanwhileAnswersItNo)
     }
 }
 
+// What the network brings while the question counts makes no object: those
+// would go with the offered show's open, and its Yes would ask about them.
+// A universe the user made still takes what is heard for it; after the
+// answer the network makes objects again.
+TEST_F(StartUpQuestionTest, NothingHeardWhileItCountsMakesItAsk)
+{
+    tbLoadLastShowDialog* q = StartWithTheQuestion();
+    ASSERT_NE(q, nullptr);
+    auto hear = [this](uint32_t universe) {
+        tbRequestUniverseEvent heard(tbEVT_REQUEST_UNIVERSE, universe, 1);
+        m_Frame->OnUniverseSeen(heard);
+    };
+    hear(5);
+    EXPECT_TRUE(Universes().empty());
+    EXPECT_TRUE(RefuseAnnouncedItem(0x7f000002));  // no item from a poll reply or an announcement
+    CountDown(q);
+    {
+        tbtest::ModalRecorder rec;
+        Ticks(20);
+        EXPECT_EQ(rec.Count(), 0u);
+    }
+    EXPECT_EQ(m_Frame->m_CurrentFile, m_Venue);
+    EXPECT_EQ(Universes(), std::vector<wxString>{wxT("Venue")});
+    EXPECT_FALSE(RefuseAnnouncedItem(0x7f000002));
+    hear(5);
+    EXPECT_EQ(Universes().size(), 2u);
+}
+
 // Yes while a modal dialog is open (the question answered just before it)
 // waits for the dialog to close, and opens the offered show then.
 TEST_F(StartUpQuestionTest, YesWaitsForAnOpenDialog)
@@ -275,6 +305,25 @@ TEST_F(StartUpQuestionTest, AnExitWhileItCountsKeepsTheLastShow)
     EXPECT_EQ(m_Frame->m_CurrentFile, mine);
     ASSERT_TRUE(CloseFrame(wxNO));
     EXPECT_NE(Config().find("LastShow=" + mine.utf8_string() + "\n"), std::string::npos) << Config();
+    EXPECT_EQ(tbtest::ReadFile(m_Venue), m_VenueBytes);
+
+    // Saved, then a new show: as for any new show never saved, no last show;
+    // the offer no longer stands for the show the user went on with.
+    ASSERT_NE(StartWithTheQuestion(), nullptr);
+    AddUniverse(wxT("Mine"));
+    {
+        tbtest::ModalRecorder rec;
+        rec.AnswerFileDialogs(mine);  // the dialog asked about mine.tmb itself
+        Command(wxID_SAVE);
+    }
+    EXPECT_EQ(m_Frame->m_CurrentFile, mine);
+    {
+        tbtest::ModalRecorder rec(wxNO);
+        Command(wxID_NEW);
+    }
+    EXPECT_TRUE(m_Frame->m_CurrentFile.empty());
+    ASSERT_TRUE(CloseFrame(wxNO));
+    EXPECT_NE(Config().find("LastShow=\n"), std::string::npos) << Config();
     EXPECT_EQ(tbtest::ReadFile(m_Venue), m_VenueBytes);
 
     // Answered No: the offer is gone, also before the frame takes the answer.
