@@ -55,10 +55,12 @@ int ModalRecorder::Answer(const pqModalRequest& req)
     return req.kind == pqModalRequest::Dialog ? m_FallbackDialog : m_FallbackMessage;
 }
 
-void ModalRecorder::AnswerFileDialogs(const wxString& path)
+void ModalRecorder::AnswerFileDialogs(const wxString& path, long* style)
 {
-    OnDialog([path](wxDialog* d) {
+    OnDialog([path, style](wxDialog* d) {
         auto* f = dynamic_cast<wxFileDialog*>(d);
+        if (f && style)
+            *style = f->GetWindowStyleFlag();
         if (!f || path.empty())
             return (int)wxID_CANCEL;
         f->SetPath(path);

@@ -32,8 +32,9 @@ public:
     // Called for every dialog request before it is answered (fill controls, etc.).
     void OnDialog(std::function<int(wxDialog*)> fn) { m_OnDialog = std::move(fn); }
     // Every file dialog from now on ends with OK and this path (Cancel for an
-    // empty path); other dialogs are cancelled.
-    void AnswerFileDialogs(const wxString& path);
+    // empty path), its window style kept in style when given; other dialogs
+    // are cancelled.
+    void AnswerFileDialogs(const wxString& path, long* style = nullptr);
 
     const std::vector<pqModalRequest>& Requests() const { return m_Requests; }
     size_t Count() const { return m_Requests.size(); }

@@ -55,14 +55,7 @@ TEST(SavePath, TheQuestionCoversThePathWritten)
 
         tbtest::ModalRecorder rec(c.answer);
         long style = 0;
-        rec.OnDialog([&](wxDialog* d) {
-            auto* f = dynamic_cast<wxFileDialog*>(d);
-            if (!f)
-                return (int)wxID_CANCEL;
-            style = f->GetWindowStyleFlag();
-            f->SetPath(chosen);
-            return (int)wxID_OK;
-        });
+        rec.AnswerFileDialogs(chosen, &style);
         const wxString written = pqAskSavePath(nullptr, wxT("Save file as"), wxT("Pirova.tmb"), wxT("*.tmb"), wxString::FromUTF8(c.extension));
         EXPECT_EQ(written, *c.written ? dir.File(wxString::FromUTF8(c.written)) : wxString());
         // The dialog itself asks about the name as typed.

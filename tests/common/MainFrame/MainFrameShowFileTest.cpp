@@ -769,14 +769,7 @@ TEST_F(SaveOverAFileTest, PublishAsksBeforeItReplacesAFile)
     ASSERT_TRUE(m_Frame->SaveShow(show, false));
     tbtest::ModalRecorder rec;
     long style = 0;
-    rec.OnDialog([&](wxDialog* d) {
-        auto* f = dynamic_cast<wxFileDialog*>(d);
-        if (!f)
-            return (int)wxID_CANCEL;
-        style = f->GetWindowStyleFlag();
-        f->SetPath(m_Shows.File(wxT("published.zip")));
-        return (int)wxID_OK;
-    });
+    rec.AnswerFileDialogs(m_Shows.File(wxT("published.zip")), &style);
     wxCommandEvent publish(wxEVT_MENU, 6038);
     m_Frame->ProcessWindowEvent(publish);
     ASSERT_EQ(rec.Count(), 1u);
