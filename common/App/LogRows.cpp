@@ -1,5 +1,6 @@
 #include "common/App/LogRows.h"
 
+#include "Library/Dialogs/SavePath.h"
 #include "Library/PropertyGridBaseClasses/ObjectWithProperties.h"
 
 tbLogRow tbLogRows::MakeRow(const wxString& message, const pqObjectWithProperties* sender, const wxDateTime& when)
@@ -45,5 +46,5 @@ std::string tbLogRows::ExportText() const
 
 wxString tbLogRows::ExportPath(const wxString& chosen)
 {
-    return chosen.EndsWith(wxT(".txt")) ? chosen : chosen + wxT(".txt");
+    return pqWithExtension(chosen, wxT(".txt"));
 }

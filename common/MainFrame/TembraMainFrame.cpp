@@ -866,8 +866,7 @@ void tbMainFrame::ProcessClosedDialogs()
 {
     // A start-up question answered Yes opens its show only when the show may
     // change: not under a dialog, a question or a show being opened.
-    if (const wxDialog* offer = m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION);
-        offer && !offer->IsShown() && offer->GetReturnCode() == wxYES && MustEnteringShowWait())
+    if (UntakenOfferAnswer() == wxYES && MustEnteringShowWait())
         return;
     wxDialog* dialog = m_DialogList.PopClosed();
     if (!dialog)
@@ -1050,13 +1049,16 @@ void tbMainFrame::ClearTabPanels()
     }
 }
 
+int tbMainFrame::UntakenOfferAnswer() const
+{
+    const wxDialog* offer = m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION);
+    return offer && !offer->IsShown() ? offer->GetReturnCode() : 0;
+}
+
 wxString tbMainFrame::LastShowToKeep() const
 {
-    if (!m_CurrentFile.empty() || m_OfferedShow.empty() || m_SavedWhileOffered)
-        return m_CurrentFile;
     // Answered No and not yet taken: the offer has gone.
-    if (const wxDialog* offer = m_DialogList.FindById(ID_LOAD_LAST_SHOW_QUESTION);
-        offer && !offer->IsShown() && offer->GetReturnCode() == wxNO)
+    if (!m_CurrentFile.empty() || m_OfferedShow.empty() || m_SavedWhileOffered || UntakenOfferAnswer() == wxNO)
         return m_CurrentFile;
     return m_OfferedShow;
 }

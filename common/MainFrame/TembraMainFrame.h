@@ -339,6 +339,9 @@ private:
     // What "LastShow" holds: the open show's file; while the start-up
     // question is unanswered and the show has no file, the offered show.
     wxString LastShowToKeep() const;
+    // The answer of the start-up question that the frame has not taken yet
+    // (wxYES, wxNO); 0 while it counts or when there is none.
+    int UntakenOfferAnswer() const;
 
     // "Save Changes?" under the caption; false when the command must stop
     // (Cancel, or Yes and the save did not happen).

@@ -1,5 +1,6 @@
 #include "common/ShowFile/ShowFile.h"
 
+#include "Library/Dialogs/SavePath.h"
 #include "Library/Object/Pool.h"
 #include "Library/Object/XmlText.h"
 #include "common/OutsideXml.h"
@@ -80,7 +81,7 @@ bool tbShowFileName::HasStem(const wxString& path)
 
 wxString tbShowFileName::WithExtension(const wxString& path)
 {
-    return path.EndsWith(wxT(".tmb")) ? path : path + wxT(".tmb");
+    return pqWithExtension(path, wxT(".tmb"));
 }
 
 bool tbShowFileName::IsZip(const wxString& path)

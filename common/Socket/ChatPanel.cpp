@@ -225,7 +225,7 @@ void tbChatPanel::OnMenu(wxCommandEvent& event)
 
 wxString tbChatPanel::ExportPath(const wxString& chosen)
 {
-    return chosen.EndsWith(wxT(".txt")) ? chosen : chosen + wxT(".txt");
+    return pqWithExtension(chosen, wxT(".txt"));
 }
 
 void tbChatPanel::SaveChatAs()

@@ -39,6 +39,7 @@ const Case kCases[] = {
     {"the name as typed stands, not the one written", "nodes", ".tmb", "nodes", wxYES, false, "nodes.tmb"},
     {"no extension rule: the name as typed", "show.zip", "", "show.zip", wxNO, false, "show.zip"},
     {"other kinds of file", "template", ".ntx", "template.ntx", wxNO, true, ""},
+    {"a name with & ( ) and %s", "Gala (2) & co %s", ".tmb", "Gala (2) & co %s.tmb", wxNO, true, ""},
 };
 }  // namespace
 
