@@ -13,6 +13,9 @@
 # entered is saved by Ctrl+S, and applied when a click on the plan takes the
 # selection away. Save As, Partially Save and Publish never replace an
 # existing file unasked (No / Cancel: the file stays).
+# Run "quit": Ctrl+Q, File > Exit and SIGTERM while the question counts each
+# end the program within seconds and keep the offered show as the last show;
+# a copy started afterwards with another show opens it itself.
 # A failed check is reported and the run goes on where it can; a run that
 # cannot go on ends, the other still runs.
 # Runs inside the test's private namespace (test.sh provides one), as every
@@ -141,9 +144,12 @@ write_show() {
 EOF
 }
 # Starts the program in folder $1 (where its file dialogs open) with
-# "LastShow" naming $2 and no show named, and waits for its window, moved
-# to the top left corner so the panes stand where the clicks expect them.
+# "LastShow" naming $2 and no show named (or the show $3 named on its command
+# line), and waits for its window, moved to the top left corner so the panes
+# stand where the clicks expect them.
 start_program() {
+  local shown="$title"
+  [ -z "${3:-}" ] || shown="$title - $(basename "$3" .tmb)"
   home="$work/$run"
   mkdir -p "$home/run" "$home/data"
   chmod 700 "$home/run"
@@ -151,10 +157,10 @@ start_program() {
   log="$home/program.log"
   # SIGHUP at its default, whatever the test run was started with.
   (cd "$1" && HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
-    exec env --default-signal=HUP "$app") >"$log" 2>&1 &
+    exec env --default-signal=HUP "$app" ${3:+"$3"}) >"$log" 2>&1 &
   pid=$!
-  main="$(await "$title")"
-  [ -n "$main" ] || fail "the program's window never came"
+  main="$(await "$shown")"
+  [ -n "$main" ] || fail "the program's window \"$shown\" never came"
   for _ in $(seq 300); do managed "$main" && break; sleep 0.2; done
   managed "$main" || fail "twm never took the program's window in"
   xdotool windowmove "$main" 0 0
@@ -475,9 +481,61 @@ run_opened() {
   end_cleanly
 }
 
+# ---------------------------------------------------------------- run "quit"
+# Quitting while the question counts ends the program within seconds, with
+# the offered show kept as the last show: Ctrl+Q on an empty show, File >
+# Exit after a universe was added ("Save Changes?" answered No), and the
+# session's SIGTERM. A copy started afterwards with another show opens it in
+# a window of its own (a copy left running unseen would take it over).
+run_quit() {
+  run=quit
+  local shows="$work/quit-shows" offered other how waited
+  mkdir -p "$shows"
+  offered="$shows/offered.tmb"
+  other="$shows/other.tmb"
+  write_show "$offered" Offered
+  write_show "$other" Other
+  for how in ctrl-q file-exit sigterm; do
+    step
+    start_program "$shows" "$offered"
+    [ -n "$(await "$offered")" ] || fail "$how: no start-up question came"
+    [ "$how" != file-exit ] || add_universe
+    [ -n "$(titled "$offered")" ] || fail "$how: the countdown ended before the quit (machine too slow for this check)"
+    shot "quit-$how-counting"
+    case "$how" in
+      ctrl-q) point_main; xdotool key ctrl+q ;;
+      file-exit) file_menu Up Return; answer Exit alt+n ;;
+      sigterm) kill -TERM "$pid" ;;
+    esac
+    # Within seconds: a sanitized program on a loaded machine takes a few;
+    # one that stays (the question its last window) never ends.
+    waited=0
+    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 300 ]; do
+      sleep 0.2
+      waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      shot "quit-$how-still-running"
+      fail "$how: the program still runs a minute after the quit ($(xwininfo -root -tree | grep -c '"tembra"' || true) window(s) of it left)"
+    fi
+    end_cleanly
+    grep -c -x -F "LastShow=$offered" "$home/.Tembrav4" >/dev/null || flaw "$how: \"LastShow\" does not name the offered show"
+    passed "$how while the question counted ended the program in $((waited / 5)) s; \"LastShow\" names the offered show"
+  done
+  step
+  start_program "$shows" "$offered" "$other"
+  [ -z "$(titled "$offered")" ] || flaw "a show named at start was offered the last show too"
+  shot quit-other-opened
+  point_main
+  xdotool key ctrl+q
+  answer Exit alt+n
+  end_cleanly
+  passed "a copy started afterwards with another show opened it in its own window"
+}
+
 # Each run in a subshell of its own: a run that cannot go on ends there and
 # the next still runs. A run that ends for another reason is a failure too.
-for each in run_yes run_opened; do
+for each in run_yes run_opened run_quit; do
   failed="$(grep -c . "$work/failures" 2>/dev/null || true)"
   set +e
   (
@@ -496,4 +554,4 @@ if [ -s "$work/failures" ]; then
   cat "$work/failures"
   exit 1
 fi
-echo "$e2e_name: the start-up question, the replace questions and a typed value hold under a window manager"
+echo "$e2e_name: the start-up question, the replace questions, a typed value and quitting hold under a window manager"

@@ -15,9 +15,11 @@
 #include <wx/snglinst.h>
 #include <wx/socket.h>
 #include <wx/sysopt.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <vector>
 
 std::vector<wxThread*> tbTembrav4App::m_Threads;
 wxCriticalSection tbTembrav4App::m_CritSect(wxCRITSEC_DEFAULT);
@@ -124,6 +126,8 @@ bool tbTembrav4App::OnInit()
     m_Frame = new tbMainFrame(nullptr, wxID_ANY, wxT("Tembra v4"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER,
                               anotherRunning);
     SetTopWindow(m_Frame);
+    m_Frame->Bind(wxEVT_DESTROY, &tbTembrav4App::OnMainFrameDestroyed, this);
+    tbEndWithMainWindow(m_Frame);
     m_Frame->Show(true);
     // A session that ends sends SIGTERM or SIGHUP: the frame closes as the
     // session's own close would, writing what it keeps.
@@ -151,6 +155,32 @@ int tbTembrav4App::OnExit()
     m_DocumentServer.reset();
     m_InstanceChecker.reset();
     return wxApp::OnExit();
+}
+
+void tbTembrav4App::OnMainFrameDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() == m_Frame)
+        m_Frame = nullptr;
+}
+
+void tbEndWithMainWindow(wxWindow* main)
+{
+    // The toolkit ends the program when its last top-level window goes. One
+    // made with no parent (the start-up question, a progress window) would
+    // otherwise stay after the main window, keep the process running unseen
+    // and take the next start's show; windows with a parent go with it.
+    main->Bind(wxEVT_DESTROY, [main](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != main)
+            return;
+        std::vector<wxWindow*> parentless;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window != main && !window->GetParent() && !window->IsBeingDeleted())
+                parentless.push_back(window);
+        for (wxWindow* window : parentless)
+            window->Destroy();
+    });
 }
 
 void tbTembrav4App::OnCommandLineDocuments()

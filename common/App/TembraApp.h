@@ -13,6 +13,10 @@ class tbMainFrame;
 // texts count as empty.
 wxString tbFormatAssertDetails(const wxChar* file, int line, const wxChar* func, const wxChar* cond, const wxChar* msg);
 
+// When main is destroyed, every other top-level window without a parent is
+// destroyed too, so that the program ends with its main window.
+void tbEndWithMainWindow(wxWindow* main);
+
 // The application object: starts the program, receives documents to open,
 // reports failed assertions and keeps the registry of running worker threads.
 class tbTembrav4App : public wxApp
@@ -48,6 +52,7 @@ public:
     tbMainFrame* m_Frame = nullptr;
 
 private:
+    void OnMainFrameDestroyed(wxWindowDestroyEvent& event);
     void OnCommandLineDocuments();
     // Hands documents to an already running copy; true when it took them.
     bool HandToRunningInstance(const wxArrayString& documents);

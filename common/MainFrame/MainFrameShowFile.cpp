@@ -649,6 +649,8 @@ void tbMainFrame::OnClose(wxCloseEvent& event)
     // "LastShow" and the recent files reach the file now as well as when the
     // frame goes, so nothing that happens from here on can cost them.
     WriteConfiguration();
+    // After "LastShow", which an unanswered start-up question still decides.
+    EndModelessQuestions();
     PauseNetwork(true);
     // The threads end before the show goes, so none can still hold an object.
     StopWorkerThreads();

@@ -593,6 +593,7 @@ tbMainFrame::~tbMainFrame()
         DockOutFloatingFrames(true);
     // No web request is answered from a show on its way out.
     m_WebServerController.Stop();
+    EndModelessQuestions();
 
     m_FileHistory.Save(*m_Config);
     Trace("~recent files");
@@ -955,6 +956,15 @@ void tbMainFrame::CheckRdmMatches()
     for (pqObjectWithProperties* o : fixtures)
         if (tbFixture* f = dynamic_cast<tbFixture*>(o))
             f->CheckRdmLink(devices);
+}
+
+void tbMainFrame::EndModelessQuestions()
+{
+    // Unanswered or untaken, they go with the program: none may act on a
+    // show that closes, and the start-up question, which has no parent,
+    // would otherwise stay as the process's last window and keep it alive.
+    while (wxDialog* question = m_DialogList.PopAny())
+        question->Destroy();
 }
 
 void tbMainFrame::CloseLoadLastShowDialog()

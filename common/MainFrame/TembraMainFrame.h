@@ -115,6 +115,8 @@ public:
     void WakeMainTimer();
     void UpdateRdmActivityIndicator();
     void ProcessClosedDialogs();
+    // Destroys every listed modeless question, answered or not.
+    void EndModelessQuestions();
     void CheckNetworkInterfaces();
     static void CheckRdmMatches();
     void CloseLoadLastShowDialog();

@@ -16,7 +16,10 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -333,4 +336,59 @@ TEST_F(StartUpQuestionTest, AnExitWhileItCountsKeepsTheLastShow)
     q->OnNo(no);
     ASSERT_TRUE(CloseFrame(wxNO));
     EXPECT_NE(Config().find("LastShow=\n"), std::string::npos) << Config();
+}
+
+// However the program is quit while the question counts, the question goes
+// with the main window: a window left behind, which has no parent, would keep
+// the process running unseen. "LastShow" still names the offered show.
+TEST_F(StartUpQuestionTest, TheQuestionGoesWithTheMainWindow)
+{
+    const auto topLevel = [] {
+        std::set<wxWindow*> windows;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (!wxPendingDelete.Member(w))
+                windows.insert(w);
+        return windows;
+    };
+    const std::set<wxWindow*> before = topLevel();
+    const struct
+    {
+        const char* name;
+        bool universe;
+        std::function<void(tbMainFrame*)> quit;
+    } ways[] = {
+        {"File > Exit (Ctrl+Q)", false, [](tbMainFrame* f) {
+             wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+             f->ProcessWindowEvent(exit);
+         }},
+        {"File > Exit with a universe, No", true, [](tbMainFrame* f) {
+             wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+             f->ProcessWindowEvent(exit);
+         }},
+        {"the window manager's close", false, [](tbMainFrame* f) { f->Close(); }},
+        {"SIGTERM", true, [](tbMainFrame* f) { f->EndOnSignal(); }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        wxWeakRef<tbLoadLastShowDialog> q(StartWithTheQuestion());
+        ASSERT_TRUE(q);
+        ASSERT_TRUE(q->IsShown());
+        if (way.universe)
+            AddUniverse(wxT("Mine"));
+        {
+            tbtest::ModalRecorder rec(wxNO);
+            way.quit(m_Frame);
+            for (int i = 0; i < 200 && (g_MainFrame || q); ++i)
+            {
+                wxTheApp->ProcessIdle();
+                tbtest::PumpEvents();
+            }
+            EXPECT_EQ(rec.Count(), way.universe ? 1u : 0u);
+        }
+        ASSERT_EQ(g_MainFrame, nullptr);
+        EXPECT_FALSE(q);
+        EXPECT_EQ(topLevel(), before);
+        EXPECT_NE(Config().find("LastShow=" + m_Venue.utf8_string() + "\n"), std::string::npos) << Config();
+    }
 }
