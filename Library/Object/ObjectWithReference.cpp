@@ -14,6 +14,8 @@ pqObjectWithReference::pqObjectWithReference() = default;
 
 pqObjectWithReference::~pqObjectWithReference()
 {
+    if (m_Alive)
+        *m_Alive = false;
     // The base version on purpose: the derived parts are gone already.
     pqObjectWithReference::NotifyListeners(pqEVT_OBJECT_DELETED, nullptr, -1, wxEmptyString);
     m_References.Clear();
@@ -101,9 +103,20 @@ void pqObjectWithReference::PostToListeners(wxEventType type, void* clientData, 
 {
     if (m_References.IsEmpty())
         return;
+    // An object can go before the loop delivers what it queued (a value
+    // edited, then the object removed at once): the event would name it
+    // to listeners that have already heard of its end.
+    if (!m_Alive)
+        m_Alive = std::make_shared<bool>(true);
     wxCommandEvent event = MakeEvent(type, clientData, integer, text);
     for (auto node = m_References.GetFirst(); node; node = node->GetNext())
-        node->GetData()->AddPendingEvent(event);
+    {
+        wxEvtHandler* listener = node->GetData();
+        listener->CallAfter([listener, alive = m_Alive, event]() mutable {
+            if (*alive)
+                listener->ProcessEvent(event);
+        });
+    }
 }
 
 void pqObjectWithReference::OnReferenceHook()

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <memory>
 
 // Typed list of event handlers; it never owns (or deletes) the handlers.
 WX_DECLARE_LIST(wxEvtHandler, pqEventHandlerList);
@@ -38,7 +39,8 @@ public:
     virtual void NotifyListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
                                  const wxString& text = wxEmptyString);
     // Queues one copy of the event to every listener; the toolkit's event loop
-    // delivers them later on the GUI thread.
+    // delivers them later on the GUI thread, while the object still lives (a
+    // copy for an object deleted meanwhile is dropped).
     virtual void PostToListeners(wxEventType type, void* clientData = nullptr, int integer = -1,
                                  const wxString& text = wxEmptyString);
     virtual void OnReferenceHook();
@@ -56,6 +58,9 @@ protected:
 
 private:
     std::atomic<wxEvtHandler*> m_EvtHandler{nullptr};
+    // True while the object lives, shared with the events it has queued;
+    // made at its first post.
+    std::shared_ptr<bool> m_Alive;
     wxCommandEvent MakeEvent(wxEventType type, void* clientData, int integer, const wxString& text);
 
     wxDECLARE_DYNAMIC_CLASS(pqObjectWithReference);

@@ -262,3 +262,28 @@ TEST(ObjectWithReference, OwnHandlerAskedFromTwoThreadsAtOnceIsOne)
         EXPECT_EQ(object.GetEventHandler(), seen[0]);
     }
 }
+
+// An object deleted before the loop delivers what it queued names nothing
+// afterwards: its listeners hear of its end, and nothing more.
+TEST(ObjectWithReference, WhatAnObjectQueuedGoesWithIt)
+{
+    std::vector<Seen> log;
+    Listener a(1, log), b(2, log);
+    auto* object = new pqObjectWithReference;
+    object->AddReference(&a);
+    object->AddReference(&b);
+    object->PostToListeners(TEST_EVT_A);
+    delete object;
+    pqObjectWithReference kept;
+    kept.AddReference(&a);
+    kept.PostToListeners(TEST_EVT_A);
+    for (int i = 0; i < 200 && log.size() < 3; ++i)
+        tbtest::PumpEvents(10);
+    tbtest::PumpEvents(20);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].type, pqEVT_OBJECT_DELETED);
+    EXPECT_EQ(log[1].type, pqEVT_OBJECT_DELETED);
+    EXPECT_EQ(log[2].type, TEST_EVT_A);
+    EXPECT_EQ(log[2].object, &kept);
+    kept.RemoveAllReferences();
+}

@@ -35,6 +35,8 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -198,6 +200,33 @@ TEST_F(ShowToolsFrameTest, RemoveSelectedLetsGoOfEverythingThatPointsAtTheObject
     // The patch check and the CSV report still read the fixtures whole.
     m_Frame->OnCheckPatch(m_Event);
     EXPECT_EQ(TakeResults(), (std::vector<std::pair<wxString, wxString>>{{wxT("Check Patch Result"), wxT("Patch is ok!")}}));
+}
+
+// A name typed into the property grid and not entered is applied as the
+// removal deselects the universe; what that edit tells the lists later must
+// not name the universe, which has gone by then.
+TEST_F(ShowToolsFrameTest, ANameTypedForRemovedObjectsNamesThemToNobodyAfterwards)
+{
+    tbUniverse* universe = AddUniverse(1);
+    AddUniverse(2);
+    universe->SetSelected(true);
+    for (int i = 0; i < 40 && g_PropertyGrid->IsRefillPending(); ++i)
+    {
+        wxTheApp->ProcessIdle();
+        tbtest::PumpEvents(50);
+    }
+    wxPGProperty* row = g_PropertyGrid->GetPropertyByLabel(wxT("Name"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(g_PropertyGrid->SelectProperty(row, true));
+    auto* editor = wxDynamicCast(g_PropertyGrid->GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(wxT("typed"));  // as keys type it: no Enter
+    m_Frame->OnRemoveSelected(m_Event);
+    // The lists take what was queued for them (a sanitizer stops here if an
+    // event still names the universe).
+    tbtest::PumpEvents(100);
+    ASSERT_EQ(g_Pool->GetCount(), 1u);
+    EXPECT_EQ(static_cast<tbUniverse*>(g_Pool->GetList().front())->m_Name.GetValue(), wxT("U2"));
 }
 
 TEST_F(ShowToolsFrameTest, ShowInformationAndPatchErrors)
