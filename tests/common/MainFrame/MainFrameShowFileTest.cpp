@@ -8,6 +8,7 @@
 #include "common/Socket/RvtnetSocket.h"
 #include "common/Socket/TakeOverThread.h"
 #include "common/MainFrame/TembraMainFrame.h"
+#include "common/PropertyGridWithPool.h"
 #include "common/TembraObjects/Fixture.h"
 #include "common/TembraObjects/Universe.h"
 #include "common/ToolBar/ToolBar.h"
@@ -22,6 +23,8 @@
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -302,6 +305,80 @@ TEST_F(ShowFileFrameTest, SaveChangesAnswersAndSavesThatDoNotHappen)
         if (saved)
             EXPECT_TRUE(tbShowFileReader::Read(good).Ok()) << c.name;
         g_Pool->Clear(false, true);
+    }
+}
+
+namespace
+{
+// A universe that tells the name it had when it went.
+class TellingUniverse : public tbUniverse
+{
+public:
+    explicit TellingUniverse(wxString& lastName) : m_LastName(lastName) {}
+    ~TellingUniverse() override { m_LastName = m_Name.GetValue(); }
+
+private:
+    wxString& m_LastName;
+};
+}  // namespace
+
+// A value typed into the property grid and not entered goes with the show
+// that closes: New, Open and Exit, each after "Save Changes?" answered No,
+// apply it to none of the objects on their way out.
+TEST_F(ShowFileFrameTest, AValueTypedForAShowThatClosesUnsavedIsDropped)
+{
+    const wxString other = m_Shows.File(wxT("other.tmb"));
+    tbtest::WriteFile(other, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tembra version=\"4.0\"></Tembra>\n");
+    const struct
+    {
+        const char* name;
+        int command;
+        size_t requests;  // "Save Changes?" and the open's file dialog
+    } ways[] = {
+        {"File > New", wxID_NEW, 1},
+        {"File > Open", wxID_OPEN, 2},
+        {"File > Exit", wxID_EXIT, 1},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        wxString lastName;
+        auto* universe = new TellingUniverse(lastName);
+        universe->m_UniverseType.SetValue(1);
+        universe->m_Id.SetValue(1);
+        universe->m_Name.SetValue(wxT("Stage"));
+        g_Pool->Add(universe);
+        universe->SetSelected(true);
+        for (int i = 0; i < 40 && g_PropertyGrid->IsRefillPending(); ++i)
+        {
+            wxTheApp->ProcessIdle();
+            tbtest::PumpEvents(50);
+        }
+        wxPGProperty* row = g_PropertyGrid->GetPropertyByLabel(wxT("Name"));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(g_PropertyGrid->SelectProperty(row, true));
+        auto* editor = wxDynamicCast(g_PropertyGrid->GetEditorControl(), wxTextCtrl);
+        ASSERT_NE(editor, nullptr);
+        editor->SetValue(wxT("typed"));  // as keys type it: no Enter
+        ASSERT_TRUE(g_PropertyGrid->IsEditorsValueModified());
+        {
+            tbtest::ModalRecorder rec(wxNO);
+            rec.AnswerFileDialogs(other);
+            wxCommandEvent command(wxEVT_MENU, way.command);
+            m_Frame->ProcessWindowEvent(command);
+            Pump();
+            EXPECT_EQ(rec.Count(), way.requests);
+            EXPECT_EQ(rec.Requests().at(0).message, wxT("Save Changes?"));
+        }
+        EXPECT_EQ(lastName.utf8_string(), "Stage") << "the typed name was applied to the show being closed";
+        if (way.command == wxID_EXIT)
+        {
+            EXPECT_EQ(g_MainFrame, nullptr);
+            m_Frame = nullptr;
+            continue;
+        }
+        EXPECT_EQ(m_Frame->m_CurrentFile, way.command == wxID_OPEN ? other : wxString());
+        EXPECT_EQ(g_Pool->GetCount(), 0u);
     }
 }
 

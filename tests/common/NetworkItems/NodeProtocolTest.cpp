@@ -4,6 +4,7 @@
 // on the node's tick, and the guard of the one request slot.
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Object/TickWalk.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NodeGenerations.h"
@@ -12,6 +13,7 @@
 #include "tests/common/CustomProperties/PortFixture.h"
 #include "tests/common/NetworkItems/NodeWire.h"
 
+#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -699,12 +701,33 @@ TEST_F(NodeWireTest, UnsolicitedPackets)
         return;
     V2* node = Add(MakeNode<V2>(2, 1));
     V2* other = Add(MakeNode<V2>(2, 1));
+    // The other node is shown in the property grid with a name typed into
+    // its row and not entered: the node's Select Me applies nothing of it
+    // (a peer never puts the grid's question on the desktop).
+    pqPropertyGrid grid(m_Frame);
+    other->m_Name.SetValue(wxT("Other"));
+    other->SetOwner(&grid);
     other->SetSelected(true, false);
+    grid.FillFromSelection();
+    wxPGProperty* row = grid.GetPropertyByLabel(wxT("Name"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(grid.SelectProperty(row, true));
+    auto* editor = wxDynamicCast(grid.GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(wxT("Typed"));
+    ASSERT_TRUE(grid.IsEditorsValueModified());
     m_Device->script = nullptr;
     const Bytes selectMe = Header(0, 0x03);
-    node->HandlePacket(selectMe.data(), (uint32_t)selectMe.size(), kDevice);
+    {
+        tbtest::ModalRecorder modal;
+        node->HandlePacket(selectMe.data(), (uint32_t)selectMe.size(), kDevice);
+        EXPECT_EQ(modal.Count(), 0u);
+    }
     EXPECT_TRUE(node->IsSelected());
     EXPECT_FALSE(other->IsSelected());
+    EXPECT_FALSE(grid.IsShowing(other));
+    EXPECT_EQ(other->m_Name.GetValue().utf8_string(), "Other");
+    other->SetOwner(nullptr);
     const Bytes verifyMe = Header(0, 0x02);
     node->HandlePacket(verifyMe.data(), (uint32_t)verifyMe.size(), kDevice);
     EXPECT_EQ(node->m_Operation, (uint32_t)tbNODE_VERIFY);

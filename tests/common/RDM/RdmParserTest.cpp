@@ -7,6 +7,10 @@
 
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 
 #include <string>
 #include <vector>
@@ -223,10 +227,34 @@ TEST_F(RdmParser, SetAckOfLockStateRefreshesAndDeselects)
     EXPECT_EQ(m_Device->m_ReadStep, 0);
     EXPECT_EQ(record->m_SupportedKnown, 1u);
     EXPECT_TRUE(m_Device->IsSelected());
+    // Shown in the property grid with a label typed into its row and not
+    // entered: the answer's deselection applies nothing of it (a peer never
+    // puts the grid's question on the desktop).
+    Hand(Answer(Fields(0x21, 0x0082, 0, tbtest::Text("Stage"))));  // the label row opens
+    pqPropertyGrid grid(m_Frame);
+    m_Device->SetOwner(&grid);
+    struct Leave
+    {
+        tbRdmDevice* device;
+        ~Leave() { device->SetOwner(nullptr); }
+    } leave{m_Device};
+    grid.ObjectSelected(m_Device);
+    grid.FillFromSelection();
+    wxPGProperty* row = grid.GetPropertyByLabel(wxT("Label"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(grid.SelectProperty(row, true));
+    auto* editor = wxDynamicCast(grid.GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(wxT("Typed"));
+    ASSERT_TRUE(grid.IsEditorsValueModified());
+    tbtest::ModalRecorder modal;
     Hand(Answer(Fields(0x31, 0x0641, 0, {})));
     EXPECT_EQ(m_Device->m_ReadStep, 1);
     EXPECT_EQ(record->m_SupportedKnown, 0u);
     EXPECT_FALSE(m_Device->IsSelected());
+    EXPECT_FALSE(grid.IsShowing(m_Device));
+    EXPECT_EQ(m_Device->GetValueText(wxT("GenericLabel")).utf8_string(), "Stage");
+    EXPECT_EQ(modal.Count(), 0u);
 }
 
 // Answers whose PDL lies: the parameter data is the smallest of the PDL, the

@@ -11,6 +11,7 @@
 #include "common/ToolBar/ToolBar.h"
 #include "common/ToolBar/ToolObject.h"
 #include "common/MainFrame/Layout.h"
+#include "common/PropertyGridWithPool.h"
 #include "Library/Dialogs/MessageDialog.h"
 #include "support/DefaultFixtureLibrary.h"
 #include "support/FrameHome.h"
@@ -20,7 +21,9 @@
 #include <wx/bmpbuttn.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/sstream.h>
+#include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
 #include <sys/stat.h>
@@ -316,6 +319,35 @@ TEST_F(MainFrameToolsTest, PartialSaveKeepsOnlySelectedNativeNodes)
         ASSERT_EQ(rec.Count(), 2u);
         EXPECT_EQ(rec.Requests()[1].caption, wxT("Error"));
     }
+}
+
+// A name typed into the property grid for the selected node and not
+// entered is applied before the partial file is written, as a save does.
+TEST_F(MainFrameToolsTest, PartialSaveWritesANameTypedIntoTheGrid)
+{
+    tbRVTRobin* a = Robin(1, wxT("A"));
+    a->SetSelected(true);
+    for (int i = 0; i < 40 && g_PropertyGrid->IsRefillPending(); ++i)
+    {
+        wxTheApp->ProcessIdle();
+        tbtest::PumpEvents(50);
+    }
+    wxPGProperty* row = g_PropertyGrid->GetPropertyByLabel(wxT("Name"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(g_PropertyGrid->SelectProperty(row, true));
+    auto* editor = wxDynamicCast(g_PropertyGrid->GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(wxT("Typed"));  // as keys type it: no Enter
+    const wxString target = m_Files.File(wxT("nodes.tmb"));
+    {
+        tbtest::ModalRecorder rec;
+        rec.AnswerFileDialogs(target);
+        m_Frame->SavePartialFile();
+    }
+    EXPECT_EQ(a->m_Name.GetValue().utf8_string(), "Typed");
+    const std::string bytes = ReadAll(target);
+    EXPECT_NE(bytes.find("Name=\"Typed\""), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("Name=\"A\""), std::string::npos) << bytes;
 }
 
 TEST_F(MainFrameToolsTest, PartialLoadMergesAndItsQuestions)

@@ -7,10 +7,13 @@
 #include "common/TembraObjects/Group.h"
 #include "common/ToolBar/ToolObject.h"
 #include "common/WebServer/WebServerController.h"
+#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/propgrid/propgrid.h>
 #include <wx/sstream.h>
+#include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
 #include <string>
@@ -494,6 +497,39 @@ TEST_F(WebRemote, CommandsActOnFixturesGroupsAndTools)
     EXPECT_EQ(m_Wash->m_Status.GetValue(), 2);
     Ask(wxT("/command.xml"), "object_type=Group&object_id=4&action=release");
     EXPECT_EQ(m_Spot->m_Status.GetValue(), 0);
+}
+
+// A remote command that changes the selection (a tool that selects a group)
+// applies nothing typed into the property grid on the desktop: a peer never
+// puts the grid's question there. The typed value goes with the rows.
+TEST_F(WebRemote, ACommandThatSelectsAppliesNoValueTypedOnTheDesktop)
+{
+    pqPropertyGrid grid(m_Frame);
+    m_Unbound->SetOwner(&grid);
+    m_Unbound->SetSelected(true);
+    grid.FillFromSelection();
+    wxPGProperty* row = grid.GetPropertyByLabel(wxT("Name"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(grid.SelectProperty(row, true));
+    auto* editor = wxDynamicCast(grid.GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(wxT("Typed"));  // as keys type it: no Enter
+    ASSERT_TRUE(grid.IsEditorsValueModified());
+    auto* select = new tbToolObject();
+    select->m_Id.SetValue(7);
+    select->m_ToolType.SetValue(tbToolObject::TOOL_GROUP_SELECT);
+    select->m_SelectNr.SetValue(4);
+    g_Pool->Add(select, true, false);
+
+    tbtest::ModalRecorder modal;
+    Ask(wxT("/command.xml"), "object_type=Tool&object_id=7");
+    EXPECT_FALSE(m_Unbound->IsSelected());  // the group's fixtures took the selection
+    EXPECT_TRUE(m_Spot->IsSelected());
+    EXPECT_FALSE(grid.IsShowing(m_Unbound));
+    EXPECT_EQ(m_Unbound->m_Name.GetValue().utf8_string(), "Unknown");
+    EXPECT_EQ(modal.Count(), 0u);
+    g_Pool->DeselectAll(true);
+    m_Unbound->SetOwner(nullptr);
 }
 
 TEST_F(WebRemote, ObjectsAreFoundAfterTheirIdChangesAndNotAfterTheyGo)
