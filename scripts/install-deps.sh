@@ -35,6 +35,10 @@ RUN_PKGS=(
 TEST_PKGS=(
   # The sanitizers' and the fuzz targets' compiler, and its linker.
   clang libclang-rt-dev lld
+  # llvm-symbolizer of that compiler: without it a sanitizer report has no
+  # function names, and the leak suppressions (which name functions) match
+  # nothing.
+  llvm
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The tests give the X input focus to a window.
   libx11-dev
@@ -45,7 +49,8 @@ TEST_PKGS=(
   # The German locale's source, which the tests build to save under a decimal comma.
   locales
   # Reference decoder of the ArtPoll check; its question whether non-root
-  # users may capture takes the default (no) here, which the check does not need.
+  # users may capture is not asked (the front end below) and takes its
+  # default (no), which the check does not need.
   tshark
   # An Art-Net node of another program (olad), the peer of the end-to-end check.
   ola
@@ -80,9 +85,10 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Through env, so sudo's env_reset does not drop the front end and no
+  # package asks its questions in the terminal.
+  as_root=(env DEBIAN_FRONTEND=noninteractive)
+  if [ "$(id -u)" -ne 0 ]; then as_root=(sudo "${as_root[@]}"); fi
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

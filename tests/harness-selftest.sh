@@ -5,13 +5,14 @@
 # in a ctest tree of their own, <build>/tests/harness. With CI=true every suite
 # of harness_mustfail must fail for its own reason (a failed expectation, a
 # skip for a reason of the environment, a test that ends the process with
-# status 0, a suite that runs no test), and those of harness_mustpass must
-# pass, each process in a network namespace of its own, the meant skip
-# reported. Without CI the environment's skip passes and is reported. A test
-# program whose filter selects no test fails, and so does every end-to-end
-# script that drives a test program before it starts any peer, given a build
-# tree whose programs run no test of its filter. No script pipes into a quiet
-# grep.
+# status 0, a suite that runs no test, a leak, whose report must name its
+# function: without the symbolizer no suppression matches), and those of
+# harness_mustpass must pass, each process in a network namespace of its
+# own, the meant skip reported. Without CI the environment's skip passes and
+# is reported. A test program whose filter selects no test fails, and so
+# does every end-to-end script that drives a test program before it starts
+# any peer, given a build tree whose programs run no test of its filter. No
+# script pipes into a quiet grep.
 # Runs inside the test's private namespace (test.sh provides one); brings its
 # own Xvfb when there is no display.
 set -uo pipefail
@@ -80,6 +81,9 @@ def expect(run, test, status, words=None):
         problems.append("%s: %s, not %s\n%s" % (test, got[0], status, got[1]))
     elif words and words not in got[1]:
         problems.append("%s failed, but not because %r\n%s" % (test, words, got[1]))
+        if test == "harness:HarnessLeak":
+            problems.append("a sanitizer report without function names: no llvm-symbolizer "
+                            "(scripts/install-deps.sh installs it with Debian's llvm)")
 
 ci = results("ci")
 # test | result with CI=true | what its output must say
@@ -89,13 +93,14 @@ for test, status, words in [
     ("harness:HarnessEarlyExit", "fail", "ended with status 0 before its run of the tests returned"),
     ("harness:HarnessExit", "fail", "ended with status 0 before its run of the tests returned"),
     ("harness:HarnessNoTestRuns", "fail", "no test ran"),
+    ("harness:HarnessLeak", "fail", "in HarnessLeakingFunction"),
     ("harness:First/HarnessOwnNetwork", "run", None),
     ("harness:Second/HarnessOwnNetwork", "run", None),
     ("harness:HarnessMeantSkip", "run", None),
 ]:
     expect(ci, test, status, words)
-if len(ci) != 8:
-    problems.append("%d tests in the harness's tree, not 8: %s" % (len(ci), sorted(ci)))
+if len(ci) != 9:
+    problems.append("%d tests in the harness's tree, not 9: %s" % (len(ci), sorted(ci)))
 meant = ["harness_mustpass", "HarnessMeantSkip.PassesAndIsReported", "screenshots on request"]
 if meant not in skips("ci"):
     problems.append("the meant skip was not reported: %r" % skips("ci"))
@@ -136,4 +141,4 @@ for script in web-remote-chromium show-tools-e2e csv-import-e2e xml-import-e2e; 
   fi
 done
 
-echo "harness-selftest: failures, a CI environment skip, early exits and runs of no test fail; passes, a meant skip and own networks seen; no script pipes into a quiet grep"
+echo "harness-selftest: failures, a CI environment skip, early exits, runs of no test and a leak (named) fail; passes, a meant skip and own networks seen; no script pipes into a quiet grep"

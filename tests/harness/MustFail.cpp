@@ -46,3 +46,18 @@ TEST(HarnessNoTestRuns, DISABLED_IsNeverRun)
 {
     ADD_FAILURE() << "a disabled test ran";
 }
+
+// Memory lost through a function of the program's own: the leak report must
+// name the function (a machine without the symbolizer gives addresses only,
+// and no suppression, which names functions, can match there).
+void* volatile g_HarnessSink = nullptr;
+__attribute__((noinline)) void HarnessLeakingFunction()
+{
+    g_HarnessSink = malloc(64);
+    g_HarnessSink = nullptr;
+}
+
+TEST(HarnessLeak, IsReportedWithItsFunctionsName)
+{
+    HarnessLeakingFunction();
+}
