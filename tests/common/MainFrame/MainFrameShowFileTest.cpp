@@ -14,6 +14,7 @@
 #include "common/ToolBar/ToolBar.h"
 #include "common/Platform/ResourceLocator.h"
 #include "support/DefaultFixtureLibrary.h"
+#include "support/GridTyping.h"
 #include "support/GrowingXml.h"
 #include "support/TestSupport.h"
 
@@ -23,8 +24,6 @@
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-#include <wx/propgrid/propgrid.h>
-#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -349,18 +348,7 @@ TEST_F(ShowFileFrameTest, AValueTypedForAShowThatClosesUnsavedIsDropped)
         universe->m_Name.SetValue(wxT("Stage"));
         g_Pool->Add(universe);
         universe->SetSelected(true);
-        for (int i = 0; i < 40 && g_PropertyGrid->IsRefillPending(); ++i)
-        {
-            wxTheApp->ProcessIdle();
-            tbtest::PumpEvents(50);
-        }
-        wxPGProperty* row = g_PropertyGrid->GetPropertyByLabel(wxT("Name"));
-        ASSERT_NE(row, nullptr);
-        ASSERT_TRUE(g_PropertyGrid->SelectProperty(row, true));
-        auto* editor = wxDynamicCast(g_PropertyGrid->GetEditorControl(), wxTextCtrl);
-        ASSERT_NE(editor, nullptr);
-        editor->SetValue(wxT("typed"));  // as keys type it: no Enter
-        ASSERT_TRUE(g_PropertyGrid->IsEditorsValueModified());
+        ASSERT_EQ(tbtest::TypeIntoGridRow(g_PropertyGrid, wxT("Name"), wxT("typed")), "");
         {
             tbtest::ModalRecorder rec(wxNO);
             rec.AnswerFileDialogs(other);

@@ -4,7 +4,6 @@
 // on the node's tick, and the guard of the one request slot.
 #include "Library/Dialogs/MessageDialog.h"
 #include "Library/Object/TickWalk.h"
-#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
 #include "common/CustomProperties/OutputPortProperty.h"
 #include "common/Dialogs/StringDialogs.h"
 #include "common/NetworkItems/NodeGenerations.h"
@@ -12,8 +11,8 @@
 #include "common/SingleTypeList.h"
 #include "tests/common/CustomProperties/PortFixture.h"
 #include "tests/common/NetworkItems/NodeWire.h"
+#include "support/GridTyping.h"
 
-#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -708,14 +707,7 @@ TEST_F(NodeWireTest, UnsolicitedPackets)
     other->m_Name.SetValue(wxT("Other"));
     other->SetOwner(&grid);
     other->SetSelected(true, false);
-    grid.FillFromSelection();
-    wxPGProperty* row = grid.GetPropertyByLabel(wxT("Name"));
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(grid.SelectProperty(row, true));
-    auto* editor = wxDynamicCast(grid.GetEditorControl(), wxTextCtrl);
-    ASSERT_NE(editor, nullptr);
-    editor->SetValue(wxT("Typed"));
-    ASSERT_TRUE(grid.IsEditorsValueModified());
+    ASSERT_EQ(tbtest::TypeIntoGridRow(&grid, wxT("Name"), wxT("Typed")), "");
     m_Device->script = nullptr;
     const Bytes selectMe = Header(0, 0x03);
     {

@@ -7,10 +7,7 @@
 
 #include "common/RDM/RdmLibrary.h"
 #include "common/RDM/RdmPids.h"
-#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
-
-#include <wx/propgrid/propgrid.h>
-#include <wx/textctrl.h>
+#include "support/GridTyping.h"
 
 #include <string>
 #include <vector>
@@ -239,14 +236,7 @@ TEST_F(RdmParser, SetAckOfLockStateRefreshesAndDeselects)
         ~Leave() { device->SetOwner(nullptr); }
     } leave{m_Device};
     grid.ObjectSelected(m_Device);
-    grid.FillFromSelection();
-    wxPGProperty* row = grid.GetPropertyByLabel(wxT("Label"));
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(grid.SelectProperty(row, true));
-    auto* editor = wxDynamicCast(grid.GetEditorControl(), wxTextCtrl);
-    ASSERT_NE(editor, nullptr);
-    editor->SetValue(wxT("Typed"));
-    ASSERT_TRUE(grid.IsEditorsValueModified());
+    ASSERT_EQ(tbtest::TypeIntoGridRow(&grid, wxT("Label"), wxT("Typed")), "");
     tbtest::ModalRecorder modal;
     Hand(Answer(Fields(0x31, 0x0641, 0, {})));
     EXPECT_EQ(m_Device->m_ReadStep, 1);

@@ -24,6 +24,7 @@
 #include "common/ToolBar/ToolObject.h"
 #include "support/DefaultFixtureLibrary.h"
 #include "support/FrameHome.h"
+#include "support/GridTyping.h"
 #include "support/PatchParts.h"
 #include "support/TestSupport.h"
 #include "support/TwoOutputNode.h"
@@ -35,8 +36,6 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
-#include <wx/propgrid/propgrid.h>
-#include <wx/textctrl.h>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -210,17 +209,7 @@ TEST_F(ShowToolsFrameTest, ANameTypedForRemovedObjectsNamesThemToNobodyAfterward
     tbUniverse* universe = AddUniverse(1);
     AddUniverse(2);
     universe->SetSelected(true);
-    for (int i = 0; i < 40 && g_PropertyGrid->IsRefillPending(); ++i)
-    {
-        wxTheApp->ProcessIdle();
-        tbtest::PumpEvents(50);
-    }
-    wxPGProperty* row = g_PropertyGrid->GetPropertyByLabel(wxT("Name"));
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(g_PropertyGrid->SelectProperty(row, true));
-    auto* editor = wxDynamicCast(g_PropertyGrid->GetEditorControl(), wxTextCtrl);
-    ASSERT_NE(editor, nullptr);
-    editor->SetValue(wxT("typed"));  // as keys type it: no Enter
+    ASSERT_EQ(tbtest::TypeIntoGridRow(g_PropertyGrid, wxT("Name"), wxT("typed")), "");
     m_Frame->OnRemoveSelected(m_Event);
     // The lists take what was queued for them (a sanitizer stops here if an
     // event still names the universe).

@@ -15,15 +15,14 @@
 #include "Library/Dialogs/MessageDialog.h"
 #include "support/DefaultFixtureLibrary.h"
 #include "support/FrameHome.h"
+#include "support/GridTyping.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
-#include <wx/propgrid/propgrid.h>
 #include <wx/sstream.h>
-#include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
 #include <sys/stat.h>
@@ -327,17 +326,7 @@ TEST_F(MainFrameToolsTest, PartialSaveWritesANameTypedIntoTheGrid)
 {
     tbRVTRobin* a = Robin(1, wxT("A"));
     a->SetSelected(true);
-    for (int i = 0; i < 40 && g_PropertyGrid->IsRefillPending(); ++i)
-    {
-        wxTheApp->ProcessIdle();
-        tbtest::PumpEvents(50);
-    }
-    wxPGProperty* row = g_PropertyGrid->GetPropertyByLabel(wxT("Name"));
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(g_PropertyGrid->SelectProperty(row, true));
-    auto* editor = wxDynamicCast(g_PropertyGrid->GetEditorControl(), wxTextCtrl);
-    ASSERT_NE(editor, nullptr);
-    editor->SetValue(wxT("Typed"));  // as keys type it: no Enter
+    ASSERT_EQ(tbtest::TypeIntoGridRow(g_PropertyGrid, wxT("Name"), wxT("Typed")), "");
     const wxString target = m_Files.File(wxT("nodes.tmb"));
     {
         tbtest::ModalRecorder rec;

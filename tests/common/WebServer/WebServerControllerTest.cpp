@@ -7,13 +7,11 @@
 #include "common/TembraObjects/Group.h"
 #include "common/ToolBar/ToolObject.h"
 #include "common/WebServer/WebServerController.h"
-#include "Library/PropertyGridBaseClasses/PropertyGrid.h"
+#include "support/GridTyping.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/propgrid/propgrid.h>
 #include <wx/sstream.h>
-#include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
 #include <string>
@@ -507,14 +505,7 @@ TEST_F(WebRemote, ACommandThatSelectsAppliesNoValueTypedOnTheDesktop)
     pqPropertyGrid grid(m_Frame);
     m_Unbound->SetOwner(&grid);
     m_Unbound->SetSelected(true);
-    grid.FillFromSelection();
-    wxPGProperty* row = grid.GetPropertyByLabel(wxT("Name"));
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(grid.SelectProperty(row, true));
-    auto* editor = wxDynamicCast(grid.GetEditorControl(), wxTextCtrl);
-    ASSERT_NE(editor, nullptr);
-    editor->SetValue(wxT("Typed"));  // as keys type it: no Enter
-    ASSERT_TRUE(grid.IsEditorsValueModified());
+    ASSERT_EQ(tbtest::TypeIntoGridRow(&grid, wxT("Name"), wxT("Typed")), "");
     auto* select = new tbToolObject();
     select->m_Id.SetValue(7);
     select->m_ToolType.SetValue(tbToolObject::TOOL_GROUP_SELECT);
