@@ -24,9 +24,11 @@
 #include <wx/filename.h>
 #include <wx/xml/xml.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <sys/mount.h>
@@ -759,21 +761,49 @@ std::vector<wxString> FolderEntries(const wxString& folder)
 
 constexpr uid_t kNobody = 65534;
 
-// Runs the call with the rights of an unprivileged user. As root (as CI
-// runs) it runs on a thread of its own that becomes nobody: the raw system
-// calls change the credentials of the calling thread only, and they go with
-// the thread.
+// Root of the system, who may give files to other users (as CI runs). A
+// developer's run is root only inside a user namespace that maps nobody
+// else: there the user's files are root's, and nobody is no user at all.
+bool IsSystemRoot()
+{
+    if (geteuid() != 0)
+        return false;
+    unsigned long inside = 1, outside = 1, count = 0;
+    FILE* map = std::fopen("/proc/self/uid_map", "r");
+    const bool read = map && std::fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3;
+    if (map)
+        std::fclose(map);
+    return read && inside == 0 && outside == 0 && count == 4294967295UL;
+}
+
+// Runs the call with the rights of an unprivileged user. As root it runs on
+// a thread of its own that becomes nobody (the system's root) or, as root of
+// a user namespace, keeps its user and gives up its capabilities: the raw
+// system calls change the calling thread only, and they go with the thread.
 bool AsUnprivileged(const std::function<bool()>& call)
 {
     if (geteuid() != 0)
         return call();
     bool result = false;
     std::thread([&] {
-        if (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setresgid, kNobody, kNobody, kNobody) != 0 ||
-            syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0)
+        if (IsSystemRoot())
         {
-            ADD_FAILURE() << "could not become nobody: " << strerror(errno);
-            return;
+            if (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setresgid, kNobody, kNobody, kNobody) != 0 ||
+                syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0)
+            {
+                ADD_FAILURE() << "could not become nobody: " << strerror(errno);
+                return;
+            }
+        }
+        else
+        {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+            if (syscall(SYS_capset, &header, none) != 0)
+            {
+                ADD_FAILURE() << "could not give up the capabilities: " << strerror(errno);
+                return;
+            }
         }
         result = call();
     }).join();
@@ -944,7 +974,7 @@ TEST(AtomicFile, AFolderThatMayBeWrittenButNotReadTakesSaves)
 {
     tbtest::TempDir dir;
     chmod(dir.Path().utf8_str(), 0711);  // nobody passes through
-    const bool root = geteuid() == 0;
+    const bool root = IsSystemRoot();
     struct Case
     {
         const char* what;
@@ -1018,7 +1048,7 @@ TEST(AtomicFile, TheTemporaryFileHasTheFinalModeFromItsCreation)
     umask(mask);
 
     // Root saving another user's show gives the new one back to that user.
-    if (geteuid() == 0)
+    if (IsSystemRoot())
     {
         const wxString show = dir.File(wxT("theirs.tmb"));
         tbtest::WriteFile(show, "old");
