@@ -16,10 +16,23 @@ command -v ola_patch >/dev/null 2>&1 || skip "ola_patch is not installed"
 if grep -qv ': lo:' <<<"$(ip -o link show)"; then
   echo "$e2e_name: not in a loopback-only namespace"; exit 1
 fi
-id -u olad >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin olad 2>/dev/null ||
-  skip "no user to run olad as"
-# olad refuses to run as root; in a user namespace no other user may exist.
-runuser -u olad -- true 2>/dev/null || skip "cannot run a process as the olad user"
+# olad refuses to run as root. The system's root runs it as the user olad. In
+# a user namespace (tests run by a user other than root) no other user is mapped, so
+# it runs as id 1 of a nested namespace, which is still this user outside.
+as_olad=()
+if id -u olad >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin olad 2>/dev/null; then
+  runuser -u olad -- true 2>/dev/null && as_olad=(runuser -u olad --)
+fi
+if [ ${#as_olad[@]} -eq 0 ] && unshare --map-user=1 --map-group=1 true 2>/dev/null; then
+  as_olad=(unshare --map-user=1 --map-group=1 --)
+fi
+[ ${#as_olad[@]} -gt 0 ] || skip "cannot run a process as a user other than root"
+# Hands olad's configuration folder to the user it runs as.
+give_to_olad() {
+  chmod 755 "$work"
+  if [ "${as_olad[0]}" = runuser ]; then chown -R olad "$1"; fi
+  chmod 700 "$1"
+}
 
 work="$(mktemp -d)"
 holders=()
@@ -28,7 +41,7 @@ feeders=()
 links=()
 cleanup() {
   for f in "${feeders[@]}"; do kill "$f" 2>/dev/null && wait "$f" 2>/dev/null; done
-  # olad runs as the child of runuser: stop it by its id, then runuser.
+  # olad may run as the child of runuser: stop it by its id, then runuser.
   for o in "${olads[@]}"; do
     for child in $(pgrep -P "$o"); do kill "$child" 2>/dev/null; done
     kill "$o" 2>/dev/null
@@ -98,10 +111,8 @@ long_name = OLA - Art-Net node
 use_limited_broadcast = false
 always_broadcast = $3
 CONF
-  chmod 755 "$work"
-  chown -R olad "$conf"
-  chmod 700 "$conf"
-  nsenter -t "$holder" -n runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
+  give_to_olad "$conf"
+  nsenter -t "$holder" -n "${as_olad[@]}" olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 >"$work/olad.log" 2>&1 &
   local olad_pid=$!
   olads+=("$olad_pid")
   # Both devices registered first, so that device 1 is the one meant.

@@ -34,10 +34,8 @@ use_limited_broadcast = false
 always_broadcast = false
 CONF
 echo "enabled = true" >"$conf/ola-dummy.conf"
-chmod 755 "$work"
-chown -R olad "$conf"
-chmod 700 "$conf"
-nsenter -t "$holder" -n runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 \
+give_to_olad "$conf"
+nsenter -t "$holder" -n "${as_olad[@]}" olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 \
   >"$work/olad.log" 2>&1 &
 olad_pid=$!
 olads+=("$olad_pid")

@@ -33,10 +33,8 @@ start_source() {
     echo "enabled = false" >"$conf/ola-$p.conf"
   done
   printf 'enabled = true\nip = 10.213.%s.2\n' "$net" >"$conf/ola-e131.conf"
-  chmod 755 "$work"
-  chown -R olad "$conf"
-  chmod 700 "$conf"
-  nsenter -t "$holder" -n runuser -u olad -- olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 \
+  give_to_olad "$conf"
+  nsenter -t "$holder" -n "${as_olad[@]}" olad -c "$conf" --no-http --no-register-with-dns-sd -l 3 \
     >"$work/olad-$name.log" 2>&1 &
   local olad_pid=$!
   olads+=("$olad_pid")
