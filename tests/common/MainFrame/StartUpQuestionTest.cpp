@@ -351,20 +351,18 @@ TEST_F(StartUpQuestionTest, TheQuestionGoesWithTheMainWindow)
         return windows;
     };
     const std::set<wxWindow*> before = topLevel();
+    const auto exitMenu = [](tbMainFrame* f) {
+        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+        f->ProcessWindowEvent(exit);
+    };
     const struct
     {
         const char* name;
         bool universe;
         std::function<void(tbMainFrame*)> quit;
     } ways[] = {
-        {"File > Exit (Ctrl+Q)", false, [](tbMainFrame* f) {
-             wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-             f->ProcessWindowEvent(exit);
-         }},
-        {"File > Exit with a universe, No", true, [](tbMainFrame* f) {
-             wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-             f->ProcessWindowEvent(exit);
-         }},
+        {"File > Exit (Ctrl+Q)", false, exitMenu},
+        {"File > Exit with a universe, No", true, exitMenu},
         {"the window manager's close", false, [](tbMainFrame* f) { f->Close(); }},
         {"SIGTERM", true, [](tbMainFrame* f) { f->EndOnSignal(); }},
     };
