@@ -287,3 +287,24 @@ TEST(ObjectWithReference, WhatAnObjectQueuedGoesWithIt)
     EXPECT_EQ(log[2].object, &kept);
     kept.RemoveAllReferences();
 }
+
+// A listener that goes before the loop delivers takes its copy with it; the
+// others still get theirs.
+TEST(ObjectWithReference, AListenerThatGoesTakesItsQueuedCopyWithIt)
+{
+    std::vector<Seen> log;
+    auto* gone = new Listener(1, log);
+    Listener stays(2, log);
+    pqObjectWithReference object;
+    object.AddReference(gone);
+    object.AddReference(&stays);
+    object.PostToListeners(TEST_EVT_A);
+    object.RemoveReference(gone);
+    delete gone;
+    for (int i = 0; i < 200 && log.empty(); ++i)
+        tbtest::PumpEvents(10);
+    tbtest::PumpEvents(20);
+    ASSERT_EQ(Tags(log), (std::vector<int>{2}));
+    EXPECT_EQ(log[0].type, TEST_EVT_A);
+    object.RemoveAllReferences();
+}
